@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: a private Wine prefix and, when there is no
+# display, an Xvfb of our own. wine_env_stop undoes both.
+KORV_WINEPREFIX="${KORV_WINEPREFIX:-$PWD/build/wineprefix}"
+export KORV_WINEPREFIX WINEPREFIX="$KORV_WINEPREFIX" WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+KORV_XVFB_PID=""
+
+wine_env_start() {
+  local want_own_display="${1:-no}"
+  if [ "$want_own_display" = yes ] || [ -z "${DISPLAY:-}" ]; then
+    local n
+    for n in $(seq 91 140); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+      Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+      KORV_XVFB_PID=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+      done
+      break
+    done
+  fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+  fi
+  # One persistent server keeps every test program's start fast.
+  wineserver -p >/dev/null 2>&1 || true
+}
+
+wine_env_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$KORV_XVFB_PID" ]; then
+    kill "$KORV_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$KORV_XVFB_PID" 2>/dev/null || true
+  fi
+}

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "support/TempDir.h"
+TEST(Smoke, TempDir) { korvtest::TempDir d; EXPECT_TRUE(korvtest::FileExists(d.Path())); }
