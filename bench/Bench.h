@@ -1,0 +1,27 @@
+// Benchmarks register themselves; the program runs all of them (or those whose
+// name is given on the command line) and prints their figures.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+namespace korvbench {
+
+using BenchFn = void (*)();
+
+struct BenchEntry {
+    const wchar_t* name;
+    BenchFn fn;
+};
+
+std::vector<BenchEntry>& Registry();
+
+struct Register {
+    Register(const wchar_t* name, BenchFn fn) { Registry().push_back({name, fn}); }
+};
+
+inline double SecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace korvbench
