@@ -11,7 +11,15 @@
 namespace korv {
 
 struct FsEvent {
-    enum Kind : int { kAdded = 0, kRemoved = 1, kModified = 2, kRenamedOld = 3, kRenamedNew = 4, kOverflow = 5, kError = 6 };
+    enum Kind : int {
+        kAdded = 0,
+        kRemoved = 1,
+        kModified = 2,
+        kRenamedOld = 3,
+        kRenamedNew = 4,
+        kOverflow = 5,
+        kError = 6,
+    };
     int kind = kAdded;
     std::wstring path;
     int error = 0;
@@ -36,7 +44,8 @@ public:
 private:
     FsWatcher() = default;
     ~FsWatcher() = default;
-    void Loop();
+    // Sets `armed` once the first read request is pending (or has failed).
+    void Loop(HANDLE armed);
     void Emit(int kind, const std::wstring& path, int error) const noexcept;
 
     HANDLE m_folder = INVALID_HANDLE_VALUE;

@@ -34,11 +34,15 @@ void RemoveTree(const std::wstring& path) {
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
-    wchar_t base[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, base);
-    if (n == 0 || n > MAX_PATH) throw std::runtime_error("GetTempPathW failed");
+    // Ask for the length first: a temporary folder may be longer than MAX_PATH.
+    DWORD need = GetTempPathW(0, nullptr);
+    if (need == 0) throw std::runtime_error("GetTempPathW failed");
+    std::wstring base(need, L'\0');
+    DWORD n = GetTempPathW(need, base.data());
+    if (n == 0 || n >= need) throw std::runtime_error("GetTempPathW failed");
+    base.resize(n);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::wstring p = std::wstring(base) + L"korvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+        std::wstring p = base + L"korvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                          std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount());
         if (CreateDirectoryW(p.c_str(), nullptr)) {
             m_path = p;

@@ -1,0 +1,280 @@
+#include "core/config/Config.h"
+
+#include "core/FileUtil.h"
+#include "core/Looks.h"
+#include "core/config/AreaReadHelpers.h"
+#include "core/config/ConfigIds.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+constexpr size_t kMaxNoteQuickArea = 64;
+constexpr size_t kMaxExcludeText = 4000;
+
+// A number member clamped to lo..hi; missing, mistyped or beyond the 64-bit
+// range gives def.
+int GetClamped(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
+    const long long v = obj.GetInt64(key, def);
+    return static_cast<int>(std::clamp<long long>(v, lo, hi));
+}
+
+bool IsLogLevelName(const std::wstring& s) {
+    return s == L"debug" || s == L"info" || s == L"warn" || s == L"error" || s == L"off";
+}
+
+// The document's version number; numbers beyond the int range count as newer
+// rather than as 0, so a newer file is never taken for an old one.
+bool IsNewerSchema(const JsonValue& root) {
+    const JsonValue* v = root.Find(L"schemaVersion");
+    return v && v->IsNumber() && v->Number() >= kConfigSchemaVersion + 1;
+}
+
+JsonValue RulesToJson(const std::vector<RuleRecord>& rules) {
+    JsonValue arr = JsonValue::MakeArray();
+    for (const RuleRecord& r : rules)
+        arr.Push(r);
+    return arr;
+}
+
+void RulesFromJson(const JsonValue* value, std::vector<RuleRecord>& out) {
+    if (!value || !value->IsArray()) return;
+    for (const JsonValue& e : value->Elements())
+        out.push_back(e);
+}
+
+void ReadUsage(const JsonValue* value, std::vector<UsageEntry>& out) {
+    if (!value || !value->IsArray()) return;
+    for (const JsonValue& e : value->Elements()) {
+        if (out.size() >= kMaxUsageEntries) break;
+        if (!e.IsObject()) continue;
+        UsageEntry u;
+        u.p = e.GetString(L"p", L"");
+        if (u.p.empty()) continue;
+        long long t = 0;
+        const JsonValue* tv = e.Find(L"t");
+        if (tv && tv->IsNumber() && DoubleToInt64(tv->Number(), t)) u.t = t < 1 ? 0 : t;
+        const int n = e.GetInt(L"n", 1);
+        u.n = std::clamp(n, 1, kMaxUsageCount);
+        out.push_back(std::move(u));
+    }
+}
+
+void ReadProfiles(const JsonValue* value, std::vector<Profile>& out) {
+    if (!value || !value->IsArray()) return;
+    for (const JsonValue& e : value->Elements()) {
+        if (!e.IsObject()) continue;
+        Profile p;
+        p.id = e.GetString(L"id", L"");
+        if (p.id.empty()) continue;
+        p.name = e.GetString(L"name", L"");
+        if (p.name.empty()) p.name = p.id;
+        std::vector<ReplacedAreaId> replaced;
+        AreasFromJson(e.Find(L"areas"), p.areas, &replaced);
+        RulesFromJson(e.Find(L"rules"), p.rules);
+        RetargetRules(p.rules, FirstReplacements(replaced));
+        out.push_back(std::move(p));
+    }
+}
+
+void ReadStringMap(const JsonValue* value, std::map<std::wstring, std::wstring>& out) {
+    if (!value || !value->IsObject()) return;
+    for (const auto& [key, v] : value->Members()) {
+        if (key.empty() || !v.IsString()) continue;
+        out[key] = v.AsString();
+    }
+}
+
+}  // namespace
+
+bool CheckConfigJson(const JsonValue& root, std::wstring* error) {
+    if (!root.IsObject()) {
+        if (error) *error = L"Wurzelelement ist kein Objekt";
+        return false;
+    }
+    if (IsNewerSchema(root)) {
+        if (error) *error = L"Konfiguration stammt aus einer neueren Programmversion";
+        return false;
+    }
+    return true;
+}
+
+JsonValue Config::ToJson() const {
+    JsonValue o = JsonValue::MakeObject();
+    auto str = [&](const wchar_t* key, const std::wstring& v) { o.Set(key, JsonValue::MakeString(v)); };
+    auto num = [&](const wchar_t* key, double v) { o.Set(key, JsonValue::MakeNumber(v)); };
+    auto flag = [&](const wchar_t* key, bool v) { o.Set(key, JsonValue::MakeBool(v)); };
+
+    num(L"schemaVersion", kConfigSchemaVersion);
+    str(L"language", language);
+    str(L"peekHotkey", peekHotkey);
+    str(L"peekFallback", peekFallback);
+    str(L"searchHotkey", searchHotkey);
+    str(L"focusHotkey", focusHotkey);
+    str(L"snippetHotkey", snippetHotkey);
+    str(L"noteHotkey", noteHotkey);
+    str(L"noteFallback", noteFallback);
+    if (!noteQuickArea.empty()) str(L"noteQuickArea", noteQuickArea);
+    if (noteQuickSource) flag(L"noteQuickSource", true);
+    flag(L"snippetExpand", snippetExpand);
+    str(L"snippetExpandExclude", snippetExpandExclude);
+    num(L"grid", grid);
+    num(L"itemsAlpha", itemsAlpha);
+    num(L"otherAlpha", otherAlpha);
+    if (bgDim > 0) num(L"bgDim", bgDim);
+    if (!itemsHover) flag(L"itemsHover", false);
+    if (hintRemoveShown) flag(L"hintRemoveShown", true);
+    if (introShown) flag(L"introShown", true);
+    str(L"defaultLayout", defaultLayout);
+    str(L"logLevel", logLevel);
+    flag(L"autostart", autostart);
+    flag(L"wizardDone", wizardDone);
+    o.Set(L"areas", AreasToJson(areas));
+    if (!rules.empty()) o.Set(L"rules", RulesToJson(rules));
+    if (!ruleInput.IsNull()) o.Set(L"ruleInput", ruleInput);
+    if (!ruleCategories.IsNull()) o.Set(L"ruleCategories", ruleCategories);
+
+    if (!usage.empty()) {
+        JsonValue arr = JsonValue::MakeArray();
+        for (const UsageEntry& u : usage) {
+            JsonValue e = JsonValue::MakeObject();
+            e.Set(L"p", JsonValue::MakeString(u.p));
+            e.Set(L"t", JsonValue::MakeNumber(static_cast<double>(u.t)));
+            e.Set(L"n", JsonValue::MakeNumber(u.n));
+            arr.Push(std::move(e));
+        }
+        o.Set(L"usage", std::move(arr));
+    }
+
+    JsonValue profs = JsonValue::MakeArray();
+    for (const Profile& p : profiles) {
+        JsonValue e = JsonValue::MakeObject();
+        e.Set(L"id", JsonValue::MakeString(p.id));
+        e.Set(L"name", JsonValue::MakeString(p.name));
+        if (p.id != activeProfile) {
+            e.Set(L"areas", AreasToJson(p.areas));
+            if (!p.rules.empty()) e.Set(L"rules", RulesToJson(p.rules));
+        }
+        profs.Push(std::move(e));
+    }
+    o.Set(L"profiles", std::move(profs));
+    str(L"activeProfile", activeProfile);
+
+    JsonValue desk = JsonValue::MakeObject();
+    for (const auto& [key, value] : desktopProfiles)
+        desk.Set(key, JsonValue::MakeString(value));
+    o.Set(L"desktopProfiles", std::move(desk));
+    return o;
+}
+
+bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
+    if (!CheckConfigJson(root, error)) return false;
+
+    Config c;
+    c.language = root.GetString(L"language", c.language);
+    c.peekHotkey = root.GetString(L"peekHotkey", c.peekHotkey);
+    c.peekFallback = root.GetString(L"peekFallback", c.peekFallback);
+    c.searchHotkey = root.GetString(L"searchHotkey", c.searchHotkey);
+    c.focusHotkey = root.GetString(L"focusHotkey", c.focusHotkey);
+    c.snippetHotkey = root.GetString(L"snippetHotkey", c.snippetHotkey);
+    c.noteHotkey = root.GetString(L"noteHotkey", c.noteHotkey);
+    c.noteFallback = root.GetString(L"noteFallback", c.noteFallback);
+    c.noteQuickArea = GetBoundedString(root, L"noteQuickArea", kMaxNoteQuickArea);
+    c.noteQuickSource = root.GetBool(L"noteQuickSource", false);
+    c.snippetExpand = root.GetBool(L"snippetExpand", false);
+    if (const JsonValue* v = root.Find(L"snippetExpandExclude"); v && v->IsString())
+        c.snippetExpandExclude = CutText(v->AsString(), kMaxExcludeText);
+    c.grid = GetClamped(root, L"grid", 0, 0, 200);
+    c.itemsAlpha = GetClamped(root, L"itemsAlpha", 255, 0, 255);
+    c.otherAlpha = GetClamped(root, L"otherAlpha", 255, 0, 255);
+    c.bgDim = GetClamped(root, L"bgDim", 0, 0, 100);
+    c.itemsHover = root.GetBool(L"itemsHover", true);
+    c.hintRemoveShown = root.GetBool(L"hintRemoveShown", false);
+    c.introShown = root.GetBool(L"introShown", false);
+    const std::wstring layout = root.GetString(L"defaultLayout", L"");
+    c.defaultLayout = FindLayout(layout) ? layout : L"standard";
+    const std::wstring level = ToLower(root.GetString(L"logLevel", L"info"));
+    c.logLevel = IsLogLevelName(level) ? level : L"info";
+    c.autostart = root.GetBool(L"autostart", true);
+    c.wizardDone = root.GetBool(L"wizardDone", true);
+
+    std::vector<ReplacedAreaId> replaced;
+    AreasFromJson(root.Find(L"areas"), c.areas, &replaced);
+    if (const JsonValue* v = root.Find(L"ruleInput"); v && !v->IsNull()) c.ruleInput = *v;
+    if (const JsonValue* v = root.Find(L"ruleCategories"); v && !v->IsNull()) c.ruleCategories = *v;
+    RulesFromJson(root.Find(L"rules"), c.rules);
+    // References to an area whose id the reader had to replace follow it.
+    const AreaIdMap renamed = FirstReplacements(replaced);
+    RetargetRules(c.rules, renamed);
+    if (auto it = renamed.find(c.noteQuickArea); it != renamed.end()) c.noteQuickArea = it->second;
+    ReadUsage(root.Find(L"usage"), c.usage);
+    ReadProfiles(root.Find(L"profiles"), c.profiles);
+    c.activeProfile = root.GetString(L"activeProfile", L"");
+    ReadStringMap(root.Find(L"desktopProfiles"), c.desktopProfiles);
+
+    // Configuration ids name files and parked windows: unsafe or repeated ids
+    // are replaced before anything refers to the profile list.
+    RepairProfileIds(c);
+    c.EnsureDefaultProfile();
+    // The active configuration's own lists are the current ones; areas or
+    // rules a document stored under it would otherwise vanish at the next save.
+    if (Profile* active = c.FindProfile(c.activeProfile)) {
+        for (AreaCfg& a : active->areas)
+            c.areas.push_back(std::move(a));
+        for (RuleRecord& r : active->rules)
+            c.rules.push_back(std::move(r));
+        active->areas.clear();
+        active->rules.clear();
+    }
+    c.GatherSharedAreas();
+    // Two areas with one id would share one window record and one notes folder.
+    RenumberRepeatedAreaIds(c);
+    for (auto it = c.desktopProfiles.begin(); it != c.desktopProfiles.end();) {
+        if (c.FindProfile(it->second))
+            ++it;
+        else
+            it = c.desktopProfiles.erase(it);
+    }
+
+    out = std::move(c);
+    out.schemaVersion = kConfigSchemaVersion;
+    out.readOnlyNewer = false;
+    out.readOnlyKept = false;
+    return true;
+}
+
+bool Config::Save(const std::wstring& path) const {
+    if (readOnlyNewer || readOnlyKept) return false;
+    return WriteFileAtomic(path, ToJson().ToString(true));
+}
+
+void Config::EnsureDefaultProfile() {
+    if (profiles.empty()) profiles.push_back(Profile{L"profile-1", L"Standard", {}, {}});
+    if (!FindProfile(activeProfile)) activeProfile = profiles.front().id;
+}
+
+int Config::GatherSharedAreas() {
+    int moved = 0;
+    for (Profile& p : profiles) {
+        if (p.id == activeProfile) continue;
+        std::vector<AreaCfg> kept;
+        kept.reserve(p.areas.size());
+        for (AreaCfg& a : p.areas) {
+            if (!a.allConfigs) {
+                kept.push_back(std::move(a));
+                continue;
+            }
+            if (!FindArea(a.id)) {
+                areas.push_back(std::move(a));
+                ++moved;
+            }
+        }
+        p.areas = std::move(kept);
+    }
+    return moved;
+}
+
+}  // namespace korv

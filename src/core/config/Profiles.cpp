@@ -1,0 +1,247 @@
+// Configurations: look-ups by id, adding, renaming, deleting and switching
+// configurations, and moving or copying areas between them.
+#include "core/config/Config.h"
+
+#include "fw/Win32.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+const std::wstring kEmptyText;
+
+template <typename Areas>
+auto FindIn(Areas& areas, const std::wstring& id) -> decltype(&areas.front()) {
+    for (auto& a : areas)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+bool ListHolds(const std::vector<AreaCfg>& areas, const std::wstring& id) { return FindIn(areas, id) != nullptr; }
+
+// The id of the active configuration as EnsureDefaultProfile would leave it.
+std::wstring EffectiveActiveId(const Config& cfg) {
+    if (cfg.profiles.empty()) return L"profile-1";
+    return cfg.FindProfile(cfg.activeProfile) ? cfg.activeProfile : cfg.profiles.front().id;
+}
+
+// Ids for copies of areas: "area-" + a per-call counter + "-" + the tick
+// count, tried again while any configuration or the copies not yet placed
+// hold the id.
+class CopyIdMaker {
+public:
+    explicit CopyIdMaker(const Config& cfg) : m_cfg(cfg) {}
+
+    std::wstring Next() {
+        for (;;) {
+            std::wstring id = L"area-" + std::to_wstring(m_n++) + L"-" + std::to_wstring(GetTickCount64());
+            if (!m_cfg.AreaIdExists(id) && !m_given.count(id)) {
+                m_given.insert(id);
+                return id;
+            }
+        }
+    }
+
+private:
+    const Config& m_cfg;
+    unsigned long long m_n = 1;
+    std::set<std::wstring> m_given;
+};
+
+void ResetRunningState(AreaCfg& a) {
+    a.swElapsedMs = 0;
+    a.swStartedAt = 0;
+    a.swLaps.clear();
+    a.cdEndsAt = 0;
+    a.cdRemainingMs = -1;
+}
+
+}  // namespace
+
+AreaCfg* Config::FindArea(const std::wstring& id) { return FindIn(areas, id); }
+const AreaCfg* Config::FindArea(const std::wstring& id) const { return FindIn(areas, id); }
+Profile* Config::FindProfile(const std::wstring& id) { return FindIn(profiles, id); }
+const Profile* Config::FindProfile(const std::wstring& id) const { return FindIn(profiles, id); }
+
+RuleRecord* Config::FindRule(const std::wstring& id) {
+    return const_cast<RuleRecord*>(static_cast<const Config*>(this)->FindRule(id));
+}
+
+const RuleRecord* Config::FindRule(const std::wstring& id) const {
+    for (const RuleRecord& r : rules) {
+        const JsonValue* v = r.IsObject() ? r.Find(L"id") : nullptr;
+        if (v && v->IsString() && v->AsString() == id) return &r;
+    }
+    return nullptr;
+}
+
+bool Config::AreaIdExists(const std::wstring& id) const {
+    if (ListHolds(areas, id)) return true;
+    for (const Profile& p : profiles)
+        if (ListHolds(p.areas, id)) return true;
+    return false;
+}
+
+const std::wstring& Config::ActiveProfileName() const {
+    const Profile* p = FindProfile(activeProfile);
+    return p ? p->name : kEmptyText;
+}
+
+std::vector<AreaCfg>* Config::ProfileAreas(const std::wstring& id) {
+    EnsureDefaultProfile();
+    if (id == activeProfile) return &areas;
+    Profile* p = FindProfile(id);
+    return p ? &p->areas : nullptr;
+}
+
+const std::vector<AreaCfg>* Config::ProfileAreas(const std::wstring& id) const {
+    if (id == EffectiveActiveId(*this)) return &areas;
+    const Profile* p = FindProfile(id);
+    return p ? &p->areas : nullptr;
+}
+
+std::wstring Config::UniqueAreaId(const std::wstring& wanted) const {
+    std::wstring id = wanted;
+    while (AreaIdExists(id))
+        id += L'x';
+    return id;
+}
+
+bool Config::RemoveArea(const std::wstring& id) {
+    auto it = std::find_if(areas.begin(), areas.end(), [&](const AreaCfg& a) { return a.id == id; });
+    if (it == areas.end()) return false;
+    areas.erase(it);
+    return true;
+}
+
+std::wstring Config::AddProfile(const std::wstring& name, bool copyCurrent) {
+    EnsureDefaultProfile();
+    std::wstring id;
+    for (unsigned long long n = 2;; ++n) {
+        id = L"profile-" + std::to_wstring(n);
+        if (!FindProfile(id)) break;
+    }
+    Profile p{id, name, {}, {}};
+    if (copyCurrent) {
+        // The copies get ids of their own: parked windows and notes folders
+        // are found by area id, so one id in two configurations would let two
+        // windows share them. The copied rules follow their areas.
+        CopyIdMaker ids(*this);
+        std::map<std::wstring, std::wstring> renamed;
+        for (const AreaCfg& a : areas) {
+            if (a.allConfigs) continue;
+            AreaCfg copy = a;
+            copy.id = ids.Next();
+            renamed.emplace(a.id, copy.id);
+            p.areas.push_back(std::move(copy));
+        }
+        p.rules = rules;
+        for (RuleRecord& r : p.rules) {
+            JsonValue* target = r.IsObject() ? r.Find(L"targetArea") : nullptr;
+            if (!target || !target->IsString()) continue;
+            auto it = renamed.find(target->AsString());
+            if (it != renamed.end()) *target = JsonValue::MakeString(it->second);
+        }
+    }
+    profiles.push_back(std::move(p));
+    return id;
+}
+
+bool Config::RenameProfile(const std::wstring& id, const std::wstring& name) {
+    Profile* p = FindProfile(id);
+    if (!p || name.empty()) return false;
+    p->name = name;
+    return true;
+}
+
+bool Config::DeleteProfile(const std::wstring& id) {
+    EnsureDefaultProfile();
+    if (profiles.size() < 2 || !FindProfile(id)) return false;
+    GatherSharedAreas();
+    if (id == activeProfile) {
+        size_t index = 0;
+        while (profiles[index].id != id)
+            ++index;
+        SwitchProfile(profiles[index == 0 ? 1 : index - 1].id);
+    }
+    std::erase_if(profiles, [&](const Profile& p) { return p.id == id; });
+    std::erase_if(desktopProfiles, [&](const auto& entry) { return entry.second == id; });
+    return true;
+}
+
+bool Config::SwitchProfile(const std::wstring& id) {
+    EnsureDefaultProfile();
+    if (!FindProfile(id)) return false;
+    if (id == activeProfile) return true;
+    GatherSharedAreas();
+
+    std::vector<AreaCfg> shared;
+    std::vector<AreaCfg> own;
+    for (AreaCfg& a : areas)
+        (a.allConfigs ? shared : own).push_back(std::move(a));
+    areas.clear();
+
+    Profile* old = FindProfile(activeProfile);
+    Profile* next = FindProfile(id);
+    // Appended rather than assigned: a stored list of the active configuration
+    // is empty by rule, and whatever a document put there must not vanish.
+    for (AreaCfg& a : own)
+        old->areas.push_back(std::move(a));
+    for (RuleRecord& r : rules)
+        old->rules.push_back(std::move(r));
+    rules.clear();
+
+    areas = std::move(next->areas);
+    next->areas.clear();
+    rules = std::move(next->rules);
+    next->rules.clear();
+    for (AreaCfg& a : shared)
+        areas.push_back(std::move(a));
+    activeProfile = id;
+    return true;
+}
+
+std::vector<std::wstring> Config::TransferAreas(const std::wstring& from, const std::wstring& to,
+                                                const std::vector<std::wstring>& ids, bool move) {
+    std::vector<std::wstring> result;
+    if (from == to) return result;
+    std::vector<AreaCfg>* source = ProfileAreas(from);
+    std::vector<AreaCfg>* target = ProfileAreas(to);
+    if (!source || !target) return result;
+
+    std::vector<AreaCfg> moved;
+    CopyIdMaker copyIds(*this);
+    auto pendingHolds = [&](const std::wstring& id) { return ListHolds(moved, id); };
+    for (const std::wstring& id : ids) {
+        auto it = std::find_if(source->begin(), source->end(), [&](const AreaCfg& a) { return a.id == id; });
+        if (it == source->end()) continue;
+        if (move && it->allConfigs) continue;
+        if (!move) {
+            AreaCfg copy = *it;
+            copy.allConfigs = false;
+            do
+                copy.id = copyIds.Next();
+            while (pendingHolds(copy.id));
+            ResetRunningState(copy);
+            moved.push_back(std::move(copy));
+            continue;
+        }
+        AreaCfg a = std::move(*it);
+        source->erase(it);
+        // Renamed not only when the target holds the id but wherever it is in
+        // use, so no two configurations ever share one area id.
+        while (ListHolds(*target, a.id) || AreaIdExists(a.id) || pendingHolds(a.id))
+            a.id += L'x';
+        moved.push_back(std::move(a));
+    }
+    for (AreaCfg& a : moved) {
+        result.push_back(a.id);
+        target->push_back(std::move(a));
+    }
+    return result;
+}
+
+}  // namespace korv

@@ -1,0 +1,32 @@
+// The program's clocks. Code that measures intervals or stamps times reads
+// them here, so that tests can set the time: a ClockSeam in scope replaces
+// either clock. Safe to read from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace fw {
+
+// Milliseconds since the system started (GetTickCount64).
+uint64_t TickCount();
+// The current UTC time as a FILETIME value: 100 ns units since 1601.
+uint64_t SystemFileTime();
+
+class ClockSeam {
+public:
+    using Source = std::function<uint64_t()>;
+
+    // An empty source keeps the clock that was in place. A source runs under
+    // the clocks' lock: it must not read the clocks itself.
+    ClockSeam(Source ticks, Source fileTime);
+    ~ClockSeam();
+    ClockSeam(const ClockSeam&) = delete;
+    ClockSeam& operator=(const ClockSeam&) = delete;
+
+private:
+    Source m_previousTicks;
+    Source m_previousFileTime;
+};
+
+}  // namespace fw

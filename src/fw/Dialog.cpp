@@ -1,0 +1,204 @@
+#include "fw/Dialog.h"
+
+#include "fw/App.h"
+#include "fw/DialogSeam.h"
+#include "fw/Window.h"
+
+namespace fw {
+
+DialogTemplate DialogTemplate::FromResource(int id, HINSTANCE module) {
+    DialogTemplate t;
+    t.m_module = module ? module : ModuleInstance();
+    t.m_id = id;
+    return t;
+}
+
+DialogTemplate DialogTemplate::FromMemory(const void* tmpl) {
+    DialogTemplate t;
+    t.m_module = ModuleInstance();
+    t.m_memory = tmpl;
+    return t;
+}
+
+Dialog::Dialog(const DialogTemplate& tmpl) : m_template(tmpl) {}
+
+Dialog::~Dialog() {
+    if (!m_hwnd) return;
+    HWND hwnd = m_hwnd;
+    Detach();
+    DestroyWindow(hwnd);
+}
+
+Dialog* Dialog::FromHwnd(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    DWORD pid = 0;
+    if (!GetWindowThreadProcessId(hwnd, &pid) || pid != GetCurrentProcessId()) return nullptr;
+    if (GetWindowLongPtrW(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&Dialog::StaticDialogProc)) return nullptr;
+    return reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+}
+
+HWND Dialog::CreateWindowFromTemplate(HWND parent) {
+    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    if (m_template.Memory()) {
+        return CreateDialogIndirectParamW(m_template.Module(), static_cast<LPCDLGTEMPLATEW>(m_template.Memory()),
+                                          parent, &Dialog::StaticDialogProc, self);
+    }
+    return CreateDialogParamW(m_template.Module(), MAKEINTRESOURCEW(m_template.ResourceId()), parent,
+                              &Dialog::StaticDialogProc, self);
+}
+
+INT_PTR Dialog::DoModal(HWND owner) {
+    if (m_hwnd) return -1;
+    // Like the system's modal dialogs: owned by, and disabling, the top-level window.
+    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    m_modal = true;
+    m_ended = false;
+    m_result = -1;
+    const bool disableOwner = top && IsWindowEnabled(top);
+    if (disableOwner) EnableWindow(top, FALSE);
+    // WM_INITDIALOG may already end the dialog; the window then still exists.
+    HWND hwnd = CreateWindowFromTemplate(top);
+    if (hwnd) {
+        if (!m_ended) ShowWindow(hwnd, SW_SHOW);
+        if (const DialogSeam::Handlers* seam = DialogSeam::Active()) {
+            if (!m_ended && seam->modal) seam->modal(hwnd);
+            if (m_hwnd && !m_ended) End(IDCANCEL);
+        }
+        RunModalLoop();
+    }
+    // The owner gets the activation back before the dialog disappears.
+    if (disableOwner) EnableWindow(top, TRUE);
+    if (m_hwnd) {
+        HWND dialog = m_hwnd;
+        if (top && GetActiveWindow() == dialog) SetActiveWindow(top);
+        DestroyWindow(dialog);
+    }
+    m_modal = false;
+    return hwnd ? m_result : -1;
+}
+
+void Dialog::RunModalLoop() {
+    MSG msg;
+    while (!m_ended && m_hwnd) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) {
+            // The quit belongs to the outer loop.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            if (!m_ended) m_result = IDCANCEL;
+            break;
+        }
+        const bool ours = msg.hwnd && (msg.hwnd == m_hwnd || IsChild(m_hwnd, msg.hwnd));
+        if (ours && PreTranslateMessage(msg)) continue;
+        if (ours && IsDialogMessageW(m_hwnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool Dialog::Create(HWND parent) {
+    if (m_hwnd) return false;
+    m_modal = false;
+    m_ended = false;
+    HWND hwnd = CreateWindowFromTemplate(parent);
+    if (!hwnd || m_hwnd != hwnd) return false;
+    if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
+        if (App* app = App::Current()) {
+            app->AddModelessDialog(hwnd);
+            m_registered = true;
+        }
+    }
+    return true;
+}
+
+void Dialog::End(INT_PTR result) {
+    if (!m_hwnd) return;
+    m_result = result;
+    if (m_modal) {
+        m_ended = true;
+        // Wakes the modal loop when End comes from outside a dispatched message.
+        PostMessageW(m_hwnd, WM_NULL, 0, 0);
+        return;
+    }
+    DestroyWindow(m_hwnd);
+}
+
+bool Dialog::PreTranslateMessage(MSG&) {
+    return false;
+}
+
+bool Dialog::OnInitDialog() {
+    return true;
+}
+
+void Dialog::OnOK() {
+    End(IDOK);
+}
+
+void Dialog::OnCancel() {
+    End(IDCANCEL);
+}
+
+bool Dialog::OnCommand(int, int, HWND) {
+    return false;
+}
+
+INT_PTR Dialog::SetResult(LRESULT result) {
+    if (m_hwnd) SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        return OnInitDialog() ? TRUE : FALSE;
+    case WM_COMMAND: {
+        const int id = LOWORD(wp);
+        const int code = HIWORD(wp);
+        if (OnCommand(id, code, reinterpret_cast<HWND>(lp))) return TRUE;
+        if (id == IDOK && code == BN_CLICKED) {
+            OnOK();
+            return TRUE;
+        }
+        if (id == IDCANCEL && code == BN_CLICKED) {
+            OnCancel();
+            return TRUE;
+        }
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+void Dialog::Detach() {
+    if (m_registered) {
+        if (App* app = App::Current()) app->RemoveModelessDialog(m_hwnd);
+        m_registered = false;
+    }
+    SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
+    m_hwnd = nullptr;
+}
+
+INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    Dialog* self = nullptr;
+    if (msg == WM_INITDIALOG) {
+        self = reinterpret_cast<Dialog*>(lp);
+        if (!self) return FALSE;
+        self->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (!self) return FALSE;
+    INT_PTR result = FALSE;
+    try {
+        result = self->OnMessage(msg, wp, lp);
+    } catch (...) {
+        OutputDebugStringW(L"fw::Dialog: exception in a message handler dropped\n");
+    }
+    if (msg == WM_NCDESTROY && self->m_hwnd == hwnd) self->Detach();
+    return result;
+}
+
+}  // namespace fw

@@ -1,0 +1,95 @@
+// Base of every dialog: modal, modeless, or a child page inside another
+// dialog, from a .rc template or one built in memory. A derived class reacts
+// in OnInitDialog, OnOK, OnCancel and OnCommand, or in OnMessage for anything
+// else. The owner holds the object; a dialog never deletes itself.
+//
+// Modal dialogs run their own message loop, so that PreTranslateMessage sees
+// their keys before the dialog manager does; while a DialogSeam is in scope
+// the loop hands the live dialog to the seam instead of waiting for the user.
+#pragma once
+
+#include "fw/Win32.h"
+
+namespace fw {
+
+// Where a dialog's template comes from.
+class DialogTemplate {
+public:
+    // A dialog resource of the module (this program's when null).
+    static DialogTemplate FromResource(int id, HINSTANCE module = nullptr);
+    // A DLGTEMPLATE or DLGTEMPLATEEX in memory (DWORD aligned) that stays
+    // valid while the dialog is being created.
+    static DialogTemplate FromMemory(const void* tmpl);
+
+    HINSTANCE Module() const { return m_module; }
+    int ResourceId() const { return m_id; }
+    const void* Memory() const { return m_memory; }
+
+private:
+    HINSTANCE m_module = nullptr;
+    int m_id = 0;
+    const void* m_memory = nullptr;
+};
+
+class Dialog {
+public:
+    explicit Dialog(const DialogTemplate& tmpl);
+    // Clears the window's link to the object first, so no message reaches a
+    // half-destroyed derived class, then destroys a window that still exists.
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // The value given to End, or -1 when the dialog could not be created.
+    // The owner (its top-level window) is disabled while the dialog runs.
+    INT_PTR DoModal(HWND owner);
+    // A modeless dialog (registered with the application's message loop for
+    // keyboard navigation), or a child page when the template has WS_CHILD.
+    // False when it exists already or cannot be created.
+    bool Create(HWND parent);
+    // Ends a modal dialog with the result; destroys a modeless one or a page.
+    void End(INT_PTR result);
+
+    HWND Hwnd() const { return m_hwnd; }
+    HWND Item(int id) const { return m_hwnd ? GetDlgItem(m_hwnd, id) : nullptr; }
+    bool IsModal() const { return m_modal; }
+
+    // The dialog object behind a window of this process, or null.
+    static Dialog* FromHwnd(HWND hwnd);
+
+    // Called for every message aimed at the dialog or its controls before the
+    // dialog manager sees it; true consumes the message.
+    virtual bool PreTranslateMessage(MSG& msg);
+
+protected:
+    // The result of WM_INITDIALOG: true lets the system set the focus.
+    virtual bool OnInitDialog();
+    // Default: End(IDOK) and End(IDCANCEL).
+    virtual void OnOK();
+    virtual void OnCancel();
+    // True when handled; IDOK and IDCANCEL that are not handled here go to
+    // OnOK and OnCancel.
+    virtual bool OnCommand(int id, int code, HWND control);
+    // Every message from WM_INITDIALOG to WM_NCDESTROY, with the meaning of a
+    // dialog procedure's result (FALSE: not handled). The default dispatches
+    // to the handlers above; derived classes call it for what they leave.
+    virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    // For handlers of messages whose result travels in DWLP_MSGRESULT.
+    INT_PTR SetResult(LRESULT result);
+
+private:
+    static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    HWND CreateWindowFromTemplate(HWND parent);
+    void RunModalLoop();
+    void Detach();
+
+    DialogTemplate m_template;
+    HWND m_hwnd = nullptr;
+    bool m_modal = false;
+    bool m_ended = false;
+    bool m_registered = false;
+    INT_PTR m_result = -1;
+};
+
+}  // namespace fw

@@ -1,0 +1,30 @@
+// Every message box of the program goes through ShowMessageBox, so that tests
+// can answer it instead of blocking on a modal window: a MessageBoxSeam in
+// scope receives the calls and returns the button (IDOK, IDYES, ...).
+// UI thread only.
+#pragma once
+
+#include "fw/Win32.h"
+
+#include <functional>
+#include <string>
+
+namespace fw {
+
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
+class MessageBoxSeam {
+public:
+    using Handler = std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+
+    explicit MessageBoxSeam(Handler handler);
+    // Puts back the handler that was in place before (seams nest).
+    ~MessageBoxSeam();
+    MessageBoxSeam(const MessageBoxSeam&) = delete;
+    MessageBoxSeam& operator=(const MessageBoxSeam&) = delete;
+
+private:
+    Handler m_previous;
+};
+
+}  // namespace fw

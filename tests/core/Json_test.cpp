@@ -1,0 +1,355 @@
+#include "core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+
+using korv::JsonParse;
+using korv::JsonValue;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+JsonValue Parsed(const std::wstring& text) {
+    JsonValue v;
+    std::wstring error;
+    EXPECT_TRUE(JsonParse(text, v, &error)) << text << L" -> " << error;
+    return v;
+}
+
+std::wstring ParseError(const std::wstring& text) {
+    JsonValue v;
+    std::wstring error;
+    EXPECT_FALSE(JsonParse(text, v, &error)) << text;
+    return error;
+}
+
+std::wstring Nested(int levels, const std::wstring& inner = L"") {
+    return std::wstring(levels, L'[') + inner + std::wstring(levels, L']');
+}
+
+}  // namespace
+
+TEST(JsonWriter, NumberForms) {
+    struct Case {
+        double value;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {3, L"3"},
+        {-0.0, L"0"},
+        {2.5, L"2.5"},
+        {0.1, L"0.10000000000000001"},
+        {-7, L"-7"},
+        {999999999999999.0, L"999999999999999"},
+        {-999999999999999.0, L"-999999999999999"},
+        // From 1e15 on the "%.17g" form applies, which writes 1e15 in full.
+        {1e15, L"1000000000000000"},
+        {1e17, L"1e+17"},
+        {300000000000000.5, L"300000000000000.5"},
+        {1e300, L"1.0000000000000001e+300"},
+        {5e-324, L"4.9406564584124654e-324"},
+        {1e-5, L"1.0000000000000001e-05"},
+        // Not finite: no JSON form, so null keeps the document readable.
+        {kInf, L"null"},
+        {-kInf, L"null"},
+        {kNaN, L"null"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonValue::MakeNumber(c.value).ToString(), c.text) << c.value;
+    }
+}
+
+TEST(JsonWriter, StringEscapes) {
+    std::wstring s = L"q\" b\\ \b\f\n\r\t";
+    s += L'\0';
+    s += L"\x01\x1f/\x7f\u00e4\u20ac";
+    s += static_cast<wchar_t>(0xD800);  // unpaired surrogate
+    const std::wstring expected = std::wstring(L"\"q\\\" b\\\\ \\b\\f\\n\\r\\t\\u0000\\u0001\\u001f/\x7f\u00e4\u20ac") +
+                                  static_cast<wchar_t>(0xD800) + L"\"";
+    EXPECT_EQ(JsonValue::MakeString(s).ToString(), expected);
+    EXPECT_EQ(JsonValue::MakeString(L"").ToString(), L"\"\"");
+}
+
+TEST(JsonWriter, CompactAndPrettyForms) {
+    JsonValue v;
+    v.Set(L"a", JsonValue::MakeNumber(1));
+    JsonValue& list = v.Set(L"list", JsonValue::MakeArray());
+    list.Push(JsonValue::MakeBool(true));
+    list.Push(JsonValue());
+    list.Push(JsonValue::MakeObject()).Set(L"k", JsonValue::MakeString(L"x"));
+    v.Set(L"empty", JsonValue::MakeObject());
+    v.Set(L"none", JsonValue::MakeArray());
+
+    EXPECT_EQ(v.ToString(), L"{\"a\":1,\"list\":[true,null,{\"k\":\"x\"}],\"empty\":{},\"none\":[]}");
+    EXPECT_EQ(v.ToString(true),
+              L"{\n"
+              L"  \"a\": 1,\n"
+              L"  \"list\": [\n"
+              L"    true,\n"
+              L"    null,\n"
+              L"    {\n"
+              L"      \"k\": \"x\"\n"
+              L"    }\n"
+              L"  ],\n"
+              L"  \"empty\": {},\n"
+              L"  \"none\": []\n"
+              L"}");
+
+    JsonValue onlyEmpty;
+    onlyEmpty.Set(L"a", JsonValue::MakeArray());
+    EXPECT_EQ(onlyEmpty.ToString(true), L"{\n  \"a\": []\n}");
+    EXPECT_EQ(JsonValue().ToString(true), L"null");
+    EXPECT_EQ(JsonValue::MakeArray().ToString(true), L"[]");
+}
+
+TEST(JsonReader, WhiteSpaceAroundEveryToken) {
+    const JsonValue v = Parsed(L" \t\r\n{ \"k\" :\n[ 1 ,\t2.5 , \"x\" ] } \r\n");
+    EXPECT_EQ(v.ToString(), L"{\"k\":[1,2.5,\"x\"]}");
+}
+
+TEST(JsonReader, ErrorsAndPositions) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"", L"Unerwartetes Ende (Position 0)"},
+        {L"  ", L"Unerwartetes Ende (Position 2)"},
+        {L"[1,", L"Unerwartetes Ende (Position 3)"},
+        {L"{\"a\":1,}", L"Schluessel erwartet (Position 7)"},
+        {L"{", L"Schluessel erwartet (Position 1)"},
+        {L"{1:2}", L"Schluessel erwartet (Position 1)"},
+        {L"{\"a\" 1}", L"':' erwartet (Position 5)"},
+        {L"{\"a\"", L"':' erwartet (Position 4)"},
+        {L"{\"a\":1 \"b\":2}", L"',' oder '}' erwartet (Position 7)"},
+        {L"{\"a\":1", L"',' oder '}' erwartet (Position 6)"},
+        {L"[1,]", L"Unerwartetes Zeichen (Position 3)"},
+        {L"[1 2]", L"',' oder ']' erwartet (Position 3)"},
+        {L"[1", L"',' oder ']' erwartet (Position 2)"},
+        {L"+1", L"Unerwartetes Zeichen (Position 0)"},
+        {L"tru", L"Unerwartetes Zeichen (Position 0)"},
+        {L"True", L"Unerwartetes Zeichen (Position 0)"},
+        {L"\xFEFF{}", L"Unerwartetes Zeichen (Position 0)"},
+        {L"-", L"Ungueltige Zahl (Position 1)"},
+        {L"[-]", L"Ungueltige Zahl (Position 2)"},
+        {L"1e", L"Ungueltige Zahl (Position 2)"},
+        {L"1-2", L"Ungueltige Zahl (Position 3)"},
+        {L"[1.2.3]", L"Ungueltige Zahl (Position 6)"},
+        {L"\"abc", L"Zeichenkette nicht beendet (Position 4)"},
+        {L"\"a\\", L"Zeichenkette nicht beendet (Position 3)"},
+        {L"\"a\tb\"", L"Steuerzeichen in Zeichenkette (Position 3)"},
+        {L"\"\\u12\"", L"Ungueltige \\u-Sequenz (Position 3)"},
+        {L"\"\\u00g4\"", L"Ungueltige \\u-Sequenz (Position 6)"},
+        {L"\"\\x\"", L"Ungueltige Escape-Sequenz (Position 3)"},
+        {L"1 2", L"Zusaetzliche Zeichen nach dem Wert (Position 2)"},
+        {L"trueX", L"Zusaetzliche Zeichen nach dem Wert (Position 4)"},
+        {L"[]\f", L"Zusaetzliche Zeichen nach dem Wert (Position 2)"},
+        {L"{}}", L"Zusaetzliche Zeichen nach dem Wert (Position 2)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text;
+    }
+}
+
+TEST(JsonReader, FailureLeavesValueUntouched) {
+    JsonValue v = JsonValue::MakeString(L"kept");
+    EXPECT_FALSE(JsonParse(L"[1,", v));
+    EXPECT_EQ(v.AsString(), L"kept");
+    EXPECT_TRUE(JsonParse(L"[1]", v));
+    EXPECT_TRUE(v.IsArray());
+}
+
+TEST(JsonReader, DepthLimit) {
+    EXPECT_TRUE(Parsed(Nested(65)).IsArray());
+    EXPECT_EQ(ParseError(Nested(66)), L"Verschachtelung zu tief (Position 65)");
+    // At 65 containers the innermost one must be empty.
+    EXPECT_EQ(ParseError(Nested(65, L"1")), L"Verschachtelung zu tief (Position 65)");
+
+    std::wstring objects;
+    for (int i = 0; i < 64; ++i) objects += L"{\"a\":";
+    objects += L"{}" + std::wstring(64, L'}');
+    EXPECT_TRUE(Parsed(objects).IsObject());
+}
+
+TEST(JsonReader, NumberLeniencies) {
+    struct Case {
+        const wchar_t* text;
+        double value;
+    };
+    const Case cases[] = {
+        {L"007", 7}, {L"1.", 1}, {L"-.5", -0.5}, {L"0.e1", 0}, {L"1E+2", 100},
+        {L"2.5e-1", 0.25}, {L"1e400", kInf}, {L"-1e400", -kInf}, {L"1e-400", 0},
+        {L"0.00001e99999999999999999999", kInf}, {L"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : cases) {
+        const JsonValue v = Parsed(c.text);
+        ASSERT_TRUE(v.IsNumber()) << c.text;
+        EXPECT_EQ(v.Number(), c.value) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(Parsed(L"-0").Number()));
+    EXPECT_TRUE(std::signbit(Parsed(L"-1e-400").Number()));
+}
+
+TEST(JsonReader, StringEscapes) {
+    EXPECT_EQ(Parsed(L"\"\\u00e4\\u00C4\"").AsString(), L"\u00e4\u00c4");
+    EXPECT_EQ(Parsed(L"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"").AsString(), L"\"\\/\b\f\n\r\t");
+    EXPECT_EQ(Parsed(L"\"\\ud83d\\ude00\"").AsString(), L"\xD83D\xDE00");
+    EXPECT_EQ(Parsed(L"\"\\udc00x\"").AsString(), std::wstring(1, static_cast<wchar_t>(0xDC00)) + L"x");
+
+    const std::wstring nul = Parsed(L"\"a\\u0000b\"").AsString();
+    ASSERT_EQ(nul.size(), 3u);
+    EXPECT_EQ(nul[1], L'\0');
+    // Raw non-ASCII and DEL pass through unchanged.
+    EXPECT_EQ(Parsed(L"\"\u00fc\x7f\u20ac\"").AsString(), L"\u00fc\x7f\u20ac");
+}
+
+TEST(JsonReader, RepeatedKeyReplacesInPlace) {
+    const JsonValue v = Parsed(L"{\"a\":1,\"b\":2,\"a\":3}");
+    ASSERT_EQ(v.Members().size(), 2u);
+    EXPECT_EQ(v.Members()[0].first, L"a");
+    EXPECT_EQ(v.Members()[0].second.Number(), 3);
+    EXPECT_EQ(v.Members()[1].first, L"b");
+
+    // Long objects are read through a key index; the rule must not change.
+    std::wstring text = L"{";
+    for (int i = 0; i < 200; ++i) text += L"\"k" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
+    text += L"\"k5\":-5,\"k150\":-150,\"k200\":200}";
+    const JsonValue big = Parsed(text);
+    ASSERT_EQ(big.Members().size(), 201u);
+    EXPECT_EQ(big.Members()[5].second.Number(), -5);
+    EXPECT_EQ(big.Members()[150].second.Number(), -150);
+    EXPECT_EQ(big.Members()[200].first, L"k200");
+}
+
+TEST(JsonReader, LiteralsNeedNothingAfterThem) {
+    const JsonValue v = Parsed(L"[true,false,null]");
+    ASSERT_EQ(v.Elements().size(), 3u);
+    EXPECT_TRUE(v.Elements()[0].BoolValue());
+    EXPECT_TRUE(v.Elements()[1].IsBool());
+    EXPECT_FALSE(v.Elements()[1].BoolValue());
+    EXPECT_TRUE(v.Elements()[2].IsNull());
+    EXPECT_EQ(ParseError(L"[truex]"), L"',' oder ']' erwartet (Position 5)");
+}
+
+TEST(JsonValue, ChangeOperations) {
+    JsonValue obj;
+    obj.Set(L"a", JsonValue::MakeNumber(1));
+    obj.Set(L"b", JsonValue::MakeNumber(2));
+    obj.Set(L"c", JsonValue::MakeNumber(3));
+    EXPECT_TRUE(obj.IsObject());
+    obj.Set(L"a", JsonValue::MakeString(L"x")).Set(L"inner", JsonValue::MakeBool(true));
+    EXPECT_EQ(obj.ToString(), L"{\"a\":\"x\",\"b\":2,\"c\":3}");  // a string keeps its kind
+    EXPECT_TRUE(obj.Remove(L"b"));
+    EXPECT_FALSE(obj.Remove(L"b"));
+    EXPECT_FALSE(obj.Remove(L"A"));
+    EXPECT_EQ(obj.ToString(), L"{\"a\":\"x\",\"c\":3}");
+    EXPECT_EQ(obj.Find(L"C"), nullptr);
+    ASSERT_NE(obj.Find(L"c"), nullptr);
+    obj.Find(L"c")->Push(JsonValue());  // a number keeps its kind
+    EXPECT_EQ(obj.Find(L"c")->Number(), 3);
+
+    JsonValue arr;
+    arr.Push(JsonValue::MakeNumber(1));
+    EXPECT_TRUE(arr.IsArray());
+    arr.Set(L"k", JsonValue::MakeNumber(2));
+    EXPECT_TRUE(arr.IsArray());
+    EXPECT_EQ(arr.Find(L"k"), nullptr);
+    EXPECT_FALSE(arr.Remove(L"k"));
+    EXPECT_EQ(arr.ToString(), L"[1]");
+
+    // Copies are deep.
+    JsonValue copy = obj;
+    copy.Set(L"c", JsonValue::MakeNumber(9));
+    EXPECT_EQ(obj.GetInt(L"c", 0), 3);
+}
+
+TEST(JsonValue, GetIntTruncatesAndRangeChecks) {
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {
+        {3.99, 3},
+        {-3.99, -3},
+        {2147483647.0, INT_MAX},
+        {2147483647.9, INT_MAX},
+        {-2147483648.0, INT_MIN},
+        {-2147483648.9, INT_MIN},
+        {2147483648.0, INT_MIN},
+        {-2147483649.0, INT_MIN},
+        {1e300, INT_MIN},
+        {kInf, INT_MIN},
+        {-kInf, INT_MIN},
+        {kNaN, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        JsonValue v;
+        v.Set(L"n", JsonValue::MakeNumber(c.value));
+        EXPECT_EQ(v.GetInt(L"n", 42), c.expected) << c.value;
+    }
+}
+
+TEST(JsonValue, Int64Conversion) {
+    struct Case {
+        double value;
+        bool ok;
+        long long expected;
+    };
+    const Case cases[] = {
+        {-3.9, true, -3},
+        {9007199254740993.0, true, 9007199254740992LL},
+        {-9223372036854775808.0, true, LLONG_MIN},
+        {9223372036854774784.0, true, 9223372036854774784LL},  // the largest double below 2^63
+        {9223372036854775808.0, false, 0},
+        {-9223372036854777856.0, false, 0},
+        {kInf, false, 0},
+        {kNaN, false, 0},
+    };
+    for (const auto& c : cases) {
+        long long out = 7;
+        EXPECT_EQ(korv::DoubleToInt64(c.value, out), c.ok) << c.value;
+        JsonValue v;
+        v.Set(L"n", JsonValue::MakeNumber(c.value));
+        EXPECT_EQ(v.GetInt64(L"n", 7), c.ok ? c.expected : 7) << c.value;
+        if (c.ok) {
+            EXPECT_EQ(out, c.expected);
+        }
+    }
+}
+
+TEST(JsonValue, TypedGettersDoNotConvertKinds) {
+    const JsonValue v = Parsed(L"{\"s\":\"5\",\"n\":1,\"b\":true,\"z\":null}");
+    EXPECT_EQ(v.GetInt(L"s", -1), -1);
+    EXPECT_EQ(v.GetInt(L"missing", -1), -1);
+    EXPECT_EQ(v.GetInt64(L"b", -1), -1);
+    EXPECT_TRUE(v.GetBool(L"b", false));
+    EXPECT_FALSE(v.GetBool(L"n", false));
+    EXPECT_EQ(v.GetNumber(L"n", 0), 1);
+    EXPECT_EQ(v.GetNumber(L"z", 2.5), 2.5);
+    EXPECT_EQ(v.GetString(L"s", L"d"), L"5");
+    EXPECT_EQ(v.GetString(L"n", L"d"), L"d");
+    EXPECT_EQ(v.Find(L"n")->AsString(), L"");
+    // Getters on a value that is no object give their defaults.
+    EXPECT_EQ(JsonValue::MakeArray().GetInt(L"n", 4), 4);
+}
+
+TEST(JsonRoundTrip, KeepsValuesAndOrder) {
+    const std::wstring compact =
+        L"{\"zeta\":1,\"alpha\":[true,false,null,-2.5,0.10000000000000001,1.0000000000000001e+300,"
+        L"\"tab\\t\\u0001\\\"\\\\/\u00e4\"],"
+        L"\"empty\":{},\"list\":[],\"nested\":{\"b\":{\"c\":[[{}]]},\"a\":-999999999999999},"
+        L"\"\\u001f key\":\"\xD83D\xDE00\"}";
+    const JsonValue v = Parsed(compact);
+    EXPECT_EQ(v.ToString(), compact);
+
+    const std::wstring pretty = v.ToString(true);
+    const JsonValue again = Parsed(pretty);
+    EXPECT_EQ(again.ToString(), compact);
+    EXPECT_EQ(again.ToString(true), pretty);
+}

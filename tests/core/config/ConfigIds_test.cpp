@@ -1,0 +1,118 @@
+#include "ConfigTestHelpers.h"
+
+#include "core/config/Config.h"
+#include "core/config/Ids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using configtest::AllAreaIdsUnique;
+using configtest::Area;
+using configtest::IdsOf;
+using configtest::ReadConfig;
+using configtest::Rule;
+using configtest::TargetOf;
+using korv::Config;
+using Ids = std::vector<std::wstring>;
+
+TEST(ConfigIds, RepeatedAreaIdsInOneListAreRenumberedAfterTheFirst) {
+    const Config c = ReadConfig(
+        LR"({
+        "noteQuickArea": "area-1",
+        "areas": [{"id": "area-1", "title": "first"}, {"id": "area-1", "title": "second"}, {"id": "area-2"}],
+        "rules": [{"id": "rule-1", "targetArea": "area-1"}]
+    })");
+    EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-1", L"area-3", L"area-2"}));
+    EXPECT_EQ(c.areas[0].title, L"first");
+    EXPECT_EQ(TargetOf(c.rules[0]), L"area-1");
+    EXPECT_EQ(c.noteQuickArea, L"area-1");
+}
+
+TEST(ConfigIds, AreaIdsRepeatedAcrossConfigurationsAreRenumberedWithTheirRules) {
+    // Stored configurations whose areas lack ids get "area-1", "area-2"...
+    // again; they also repeat ids of the current areas.
+    const Config c = ReadConfig(
+        LR"({
+        "areas": [{"id": "area-1"}, {"id": "area-2"}],
+        "rules": [{"id": "rule-1", "targetArea": "area-2"}],
+        "profiles": [
+            {"id": "profile-1"},
+            {"id": "profile-2", "areas": [{"title": "no id"}, {"id": "area-2"}, {"id": "area-2"}, {"id": "area-9"}],
+             "rules": [{"id": "rule-1", "targetArea": "area-2"}, {"id": "rule-2", "targetArea": "area-9"},
+                       {"id": "rule-3", "targetArea": "area-1"}, {"id": "rule-4", "name": "move"}]},
+            {"id": "profile-3", "areas": [{"id": "area-9"}], "rules": [{"id": "rule-1", "targetArea": "area-9"}]}
+        ],
+        "activeProfile": "profile-1"
+    })");
+    EXPECT_TRUE(AllAreaIdsUnique(c));
+    EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-1", L"area-2"}));
+    EXPECT_EQ(TargetOf(c.rules[0]), L"area-2");
+
+    const auto& p2 = c.profiles[1];
+    // area-1 and area-2 are taken by the current areas, area-9 stays in place.
+    EXPECT_EQ(IdsOf(p2.areas), (Ids{L"area-3", L"area-4", L"area-5", L"area-9"}));
+    EXPECT_EQ(p2.areas[0].title, L"no id");
+    // Rules follow their own configuration's first area of the id.
+    EXPECT_EQ(TargetOf(p2.rules[0]), L"area-4");
+    EXPECT_EQ(TargetOf(p2.rules[1]), L"area-9");
+    EXPECT_EQ(TargetOf(p2.rules[2]), L"area-3");
+    EXPECT_EQ(p2.rules[3].ToString(), LR"({"id":"rule-4","name":"move"})");
+
+    const auto& p3 = c.profiles[2];
+    EXPECT_EQ(IdsOf(p3.areas), (Ids{L"area-6"}));
+    EXPECT_EQ(TargetOf(p3.rules[0]), L"area-6");
+}
+
+TEST(ConfigIds, SharedAreaKeepsItsIdOverAStoredAreaOfTheSameId) {
+    const Config c = ReadConfig(
+        LR"({
+        "areas": [{"id": "area-1", "allConfigs": true}],
+        "profiles": [{"id": "profile-1"}, {"id": "profile-2", "areas": [{"id": "area-1", "title": "own"}],
+                      "rules": [{"id": "rule-1", "targetArea": "area-1"}]}],
+        "activeProfile": "profile-1"
+    })");
+    EXPECT_EQ(c.areas[0].id, L"area-1");
+    EXPECT_EQ(c.profiles[1].areas[0].id, L"area-2");
+    EXPECT_EQ(c.profiles[1].areas[0].title, L"own");
+    EXPECT_EQ(TargetOf(c.profiles[1].rules[0]), L"area-2");
+}
+
+TEST(ConfigIds, ConfigurationIdsAreMadeSafeAndUnique) {
+    const Config c = ReadConfig(
+        LR"({
+        "profiles": [{"id": "profile-1", "name": "A"}, {"id": "..\\..\\x", "name": "B"}, {"id": "profile-1", "name": "C"},
+                     {"id": "CON", "name": "D"}, {"id": "profile-3", "name": "E"}],
+        "activeProfile": "..\\..\\x",
+        "desktopProfiles": {"aa": "..\\..\\x", "bb": "profile-1", "cc": "CON"}
+    })");
+    Ids ids;
+    std::vector<std::wstring> names;
+    for (const auto& p : c.profiles) {
+        ids.push_back(p.id);
+        names.push_back(p.name);
+        EXPECT_TRUE(korv::IsSafeIdComponent(p.id));
+    }
+    EXPECT_EQ(ids, (Ids{L"profile-1", L"profile-2", L"profile-4", L"profile-5", L"profile-3"}));
+    EXPECT_EQ(names, (Ids{L"A", L"B", L"C", L"D", L"E"}));
+    // References to an unsafe id follow it; a repeated safe id stays with its
+    // first holder.
+    EXPECT_EQ(c.activeProfile, L"profile-2");
+    const std::map<std::wstring, std::wstring> bindings{
+        {L"aa", L"profile-2"}, {L"bb", L"profile-1"}, {L"cc", L"profile-5"}};
+    EXPECT_EQ(c.desktopProfiles, bindings);
+}
+
+TEST(ConfigIds, UniqueAreaIdLooksAtEveryConfiguration) {
+    Config c;
+    c.areas = {Area(L"area-5")};
+    c.profiles = {{L"profile-1", L"A", {}, {}}, {L"profile-2", L"B", {Area(L"area-7"), Area(L"area-7x")}, {}}};
+    c.activeProfile = L"profile-1";
+    struct Case {
+        const wchar_t* wanted;
+        const wchar_t* got;
+    } cases[] = {{L"area-6", L"area-6"}, {L"area-5", L"area-5x"}, {L"area-7", L"area-7xx"}};
+    for (const Case& k : cases)
+        EXPECT_EQ(c.UniqueAreaId(k.wanted), k.got);
+}

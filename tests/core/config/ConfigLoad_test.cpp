@@ -1,0 +1,266 @@
+#include "ConfigTestHelpers.h"
+
+#include "core/FileUtil.h"
+#include "core/config/Config.h"
+#include "core/config/ConfigLoad.h"
+#include "support/TempDir.h"
+
+#include "fw/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using korv::Config;
+using korv::ConfigLoadOptions;
+using korv::ConfigLoadOutcome;
+using korv::ConfigLoadReport;
+using korv::LoadConfigFile;
+using korvtest::FileExists;
+using korvtest::ReadBytes;
+using korvtest::TempDir;
+using korvtest::WriteBytes;
+
+namespace {
+
+// No real waiting between read attempts; counts them instead.
+ConfigLoadOptions CountingWaits(int& waits) {
+    ConfigLoadOptions o;
+    o.afterFailedRead = [&waits](int) { ++waits; };
+    return o;
+}
+
+class FileLock {
+public:
+    explicit FileLock(const std::wstring& path)
+        : m_h(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~FileLock() { Release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool Held() const { return m_h != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(m_h);
+        m_h = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+const char kGoodDoc[] = R"({"language": "en", "grid": 8, "areas": [{"id": "area-7", "title": "Mine"}]})";
+
+}  // namespace
+
+TEST(ConfigLoad, MissingFileGivesTheFirstRunDefaults) {
+    TempDir dir;
+    Config c;
+    ConfigLoadReport rep;
+    std::wstring error = L"untouched";
+    EXPECT_TRUE(LoadConfigFile(dir / L"config.json", c, &error, &rep));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kMissing);
+    EXPECT_EQ(rep.textId, 0);
+    EXPECT_EQ(error, L"untouched");
+    EXPECT_FALSE(c.wizardDone);
+    EXPECT_EQ(c.areas.size(), 4u);
+    EXPECT_EQ(c.activeProfile, L"profile-1");
+    EXPECT_FALSE(FileExists(dir / L"config.json"));
+}
+
+TEST(ConfigLoad, GoodFileIsRead) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir / L"config.json", kGoodDoc));
+    Config c;
+    ConfigLoadReport rep;
+    EXPECT_TRUE(LoadConfigFile(dir / L"config.json", c, nullptr, &rep));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kLoaded);
+    EXPECT_EQ(c.language, L"en");
+    EXPECT_EQ(c.grid, 8);
+    EXPECT_TRUE(c.wizardDone);
+    ASSERT_EQ(c.areas.size(), 1u);
+    EXPECT_EQ(c.areas[0].title, L"Mine");
+}
+
+TEST(ConfigLoad, ByteOrderMarkIsSkipped) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir / L"config.json", std::string("\xEF\xBB\xBF") + kGoodDoc));
+    Config c;
+    EXPECT_TRUE(LoadConfigFile(dir / L"config.json", c));
+    EXPECT_EQ(c.language, L"en");
+}
+
+TEST(ConfigLoad, BrokenDocumentsAreSetAside) {
+    struct Case {
+        const char* content;
+        const wchar_t* errorStart;
+    } cases[] = {
+        {"{\"language\": ", L"Unerwartetes Ende"},
+        {"[1, 2]", L"Wurzelelement ist kein Objekt"},
+        {"", L"Unerwartetes Ende"},
+    };
+    for (const Case& k : cases) {
+        TempDir dir;
+        const std::wstring path = dir / L"config.json";
+        ASSERT_TRUE(WriteBytes(path, k.content));
+        Config c;
+        c.language = L"xx";
+        ConfigLoadReport rep;
+        std::wstring error;
+        EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep)) << k.content;
+        EXPECT_EQ(error.rfind(k.errorStart, 0), 0u) << k.content;
+        EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kBroken);
+        EXPECT_EQ(rep.textId, 5);
+        EXPECT_EQ(rep.backupPath, path + L".corrupt");
+        EXPECT_EQ(ReadBytes(path + L".corrupt"), k.content);
+        EXPECT_FALSE(FileExists(path));
+        // Defaults of a first run; saving them is allowed, the old file is safe.
+        EXPECT_EQ(c.language, L"de");
+        EXPECT_FALSE(c.wizardDone);
+        EXPECT_FALSE(c.readOnlyKept);
+        EXPECT_TRUE(c.Save(path));
+    }
+}
+
+TEST(ConfigLoad, BackupNamesCountUpFromTwo) {
+    TempDir dir;
+    const std::wstring path = dir / L"config.json";
+    ASSERT_TRUE(WriteBytes(path + L".corrupt", "old"));
+    ASSERT_TRUE(WriteBytes(path + L".corrupt-2", "older"));
+    ASSERT_TRUE(WriteBytes(path, "{broken"));
+    Config c;
+    ConfigLoadReport rep;
+    EXPECT_FALSE(LoadConfigFile(path, c, nullptr, &rep));
+    EXPECT_EQ(rep.backupPath, path + L".corrupt-3");
+    EXPECT_EQ(ReadBytes(path + L".corrupt-3"), "{broken");
+    EXPECT_EQ(ReadBytes(path + L".corrupt"), "old");
+    EXPECT_EQ(ReadBytes(path + L".corrupt-2"), "older");
+}
+
+TEST(ConfigLoad, BrokenFileWithoutRoomForABackupIsKeptAndNeverSavedOver) {
+    TempDir dir;
+    const std::wstring path = dir / L"config.json";
+    ASSERT_TRUE(WriteBytes(path + L".corrupt", "0"));
+    for (int n = 2; n <= 999; ++n)
+        ASSERT_TRUE(WriteBytes(path + L".corrupt-" + std::to_wstring(n), "n"));
+    EXPECT_EQ(korv::BrokenConfigBackupName(path), path + L".corrupt-999");
+    ASSERT_TRUE(WriteBytes(path, "{broken"));
+
+    Config c;
+    ConfigLoadReport rep;
+    std::wstring error;
+    EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(c.readOnlyKept);
+    EXPECT_TRUE(c.wizardDone);
+    EXPECT_FALSE(c.Save(path));
+    EXPECT_EQ(ReadBytes(path), "{broken");
+    EXPECT_EQ(ReadBytes(path + L".corrupt-999"), "n");
+}
+
+TEST(ConfigLoad, LockedFileIsRetriedThenKeptUntouched) {
+    TempDir dir;
+    const std::wstring path = dir / L"config.json";
+    ASSERT_TRUE(WriteBytes(path, kGoodDoc));
+    FileLock lock(path);
+    ASSERT_TRUE(lock.Held());
+
+    int waits = 0;
+    Config c;
+    ConfigLoadReport rep;
+    std::wstring error;
+    EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep, CountingWaits(waits)));
+    EXPECT_EQ(waits, 5);
+    EXPECT_EQ(error, L"Datei nicht lesbar");
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+    EXPECT_EQ(rep.textId, 0);
+    EXPECT_TRUE(rep.backupPath.empty());
+    EXPECT_TRUE(c.readOnlyKept);
+    EXPECT_FALSE(c.Save(path));
+    lock.Release();
+    EXPECT_EQ(ReadBytes(path), kGoodDoc);
+    EXPECT_FALSE(FileExists(path + L".corrupt"));
+}
+
+TEST(ConfigLoad, FileThatIsNoFileIsKept) {
+    TempDir dir;
+    const std::wstring path = dir / L"config.json";
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    int waits = 0;
+    Config c;
+    ConfigLoadReport rep;
+    EXPECT_FALSE(LoadConfigFile(path, c, nullptr, &rep, CountingWaits(waits)));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+    EXPECT_TRUE(korv::PathExists(path));
+    EXPECT_FALSE(c.Save(path));
+}
+
+TEST(ConfigLoad, FileFreedDuringTheRetriesIsRead) {
+    TempDir dir;
+    const std::wstring path = dir / L"config.json";
+    ASSERT_TRUE(WriteBytes(path, kGoodDoc));
+    FileLock lock(path);
+    int waits = 0;
+    ConfigLoadOptions o;
+    o.afterFailedRead = [&](int attempt) {
+        ++waits;
+        if (attempt == 3) lock.Release();
+    };
+    Config c;
+    ConfigLoadReport rep;
+    EXPECT_TRUE(LoadConfigFile(path, c, nullptr, &rep, o));
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kLoaded);
+    EXPECT_EQ(c.language, L"en");
+}
+
+TEST(ConfigLoad, NewerVersionIsReadButNotSaved) {
+    struct Case {
+        const char* version;
+        bool newer;
+    } cases[] = {{"6", true}, {"17", true}, {"1e20", true}, {"5.9", false}, {"5", false}, {"\"7\"", false}};
+    for (const Case& k : cases) {
+        TempDir dir;
+        const std::wstring path = dir / L"config.json";
+        const std::string doc = std::string("{\"schemaVersion\": ") + k.version + ", \"language\": \"en\"}";
+        ASSERT_TRUE(WriteBytes(path, doc));
+        Config c;
+        ConfigLoadReport rep;
+        EXPECT_TRUE(LoadConfigFile(path, c, nullptr, &rep)) << k.version;
+        EXPECT_EQ(c.language, L"en");
+        EXPECT_EQ(c.schemaVersion, 5);
+        EXPECT_EQ(c.readOnlyNewer, k.newer) << k.version;
+        EXPECT_EQ(rep.outcome, k.newer ? ConfigLoadOutcome::kNewer : ConfigLoadOutcome::kLoaded);
+        EXPECT_EQ(rep.textId, k.newer ? 253 : 0);
+        EXPECT_EQ(c.Save(path), !k.newer);
+        if (k.newer) {
+            EXPECT_EQ(ReadBytes(path), doc);
+            c.readOnlyNewer = false;
+            EXPECT_TRUE(c.Save(dir / L"config-v5.json"));
+            EXPECT_EQ(ReadBytes(path), doc);
+        }
+    }
+}
+
+TEST(ConfigLoad, SaveWritesThePrettyDocumentAtomically) {
+    TempDir dir;
+    const std::wstring path = dir / L"sub\\config.json";
+    Config c = configtest::ReadConfig(LR"({"language": "en", "areas": [{"id": "area-2", "title": "Ä"}]})");
+    ASSERT_TRUE(c.Save(path));
+    EXPECT_FALSE(FileExists(path + L".tmp"));
+    std::wstring text;
+    ASSERT_TRUE(korv::ReadUtf8File(path, text));
+    EXPECT_EQ(text, c.ToJson().ToString(true));
+    EXPECT_EQ(ReadBytes(path).substr(0, 4), "{\n  ");  // UTF-8 without a byte-order mark
+
+    Config back;
+    ASSERT_TRUE(LoadConfigFile(path, back));
+    EXPECT_EQ(back.ToJson().ToString(true), text);
+
+    // A failed write leaves the old file as it was.
+    FileLock lock(path);
+    ASSERT_TRUE(lock.Held());
+    c.language = L"de";
+    EXPECT_FALSE(c.Save(path));
+    lock.Release();
+    EXPECT_EQ(korv::ReadUtf8File(path, text) ? text : L"", back.ToJson().ToString(true));
+}
