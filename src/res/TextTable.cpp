@@ -483,7 +483,7 @@ const wchar_t* const kTextTable[1367][2] = {
     /* 475 */ {L"Belegter Grafikspeicher", L"Graphics memory in use"},
     /* 476 */ {L"Grafik anzeigen (falls verfügbar)", L"Show graphics (if available)"},
     /* 477 */ {L"Temperatur anzeigen (falls verfügbar)", L"Show temperature (if available)"},
-    /* 478 */ {L"", L""},
+    /* 478 */ {L"Die Konfiguration „%s“ konnte nicht gelesen werden und bleibt unverändert. Es werden Standardwerte verwendet; Änderungen werden nicht gespeichert.", L"The configuration \"%s\" could not be read and is left unchanged. Defaults are used; changes are not saved."},
     /* 479 */ {L"", L""},
     /* 480 */ {L"", L""},
     /* 481 */ {L"", L""},

@@ -46,7 +46,7 @@ protected:
         col.cx = 90;
         col.pszText = const_cast<wchar_t*>(L"Name");
         SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
-        col.cx = 80;
+        col.cx = lastColumnWidth;
         col.pszText = const_cast<wchar_t*>(L"Size");
         SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
         LVITEMW item{};
@@ -73,6 +73,7 @@ protected:
 
 public:
     korv::DialogThemeOptions options;
+    int lastColumnWidth = 80;
 };
 
 // The template of the sample: inputs at the top, OK and Cancel at the bottom.

@@ -134,7 +134,8 @@ TEST(TextTable, BothLanguagesOrNeither) {
         EXPECT_EQ(de, en) << "text " << n;
         if (de && en) ++filled;
     }
-    EXPECT_EQ(filled, 1315);
+    // Every quoted text is there; free numbers may carry texts of our own.
+    EXPECT_GE(filled, 1315);
 }
 
 TEST(TextTable, NoEscapeSequencesLeft) {

@@ -66,6 +66,7 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         // and is not saved over.
         out = KeptDefaults();
         rep.outcome = ConfigLoadOutcome::kKept;
+        rep.textId = 478;
         rep.error = L"Datei nicht lesbar";
         return finish(false);
     }
@@ -99,6 +100,7 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
     // Without a backup the defaults must not replace the only copy.
     out = KeptDefaults();
     rep.outcome = ConfigLoadOutcome::kKept;
+    rep.textId = 478;
     return finish(false);
 }
 

@@ -24,8 +24,8 @@ struct ConfigLoadReport {
     std::wstring error;       // German; empty unless the document was refused
     std::wstring backupPath;  // kBroken: where the broken file is now
     // The message for the user: 253 (newer, filled with the own file's path),
-    // 5 (broken and backed up); 0 when nothing is to be shown. The table has
-    // no text for kKept yet, so it stays 0 there.
+    // 5 (broken and backed up), 478 (kept, filled with the file's path); 0 when
+    // nothing is to be shown.
     int textId = 0;
 };
 

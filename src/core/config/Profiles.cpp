@@ -2,9 +2,13 @@
 // configurations, and moving or copying areas between them.
 #include "core/config/Config.h"
 
+#include "core/config/ConfigIds.h"
+
 #include "fw/Win32.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace korv {
@@ -13,10 +17,11 @@ namespace {
 
 const std::wstring kEmptyText;
 
-template <typename Areas>
-auto FindIn(Areas& areas, const std::wstring& id) -> decltype(&areas.front()) {
-    for (auto& a : areas)
-        if (a.id == id) return &a;
+// The first record of an area or profile list with the id.
+template <typename List>
+auto FindIn(List& list, const std::wstring& id) -> decltype(&list.front()) {
+    for (auto& e : list)
+        if (e.id == id) return &e;
     return nullptr;
 }
 
@@ -130,7 +135,7 @@ std::wstring Config::AddProfile(const std::wstring& name, bool copyCurrent) {
         // are found by area id, so one id in two configurations would let two
         // windows share them. The copied rules follow their areas.
         CopyIdMaker ids(*this);
-        std::map<std::wstring, std::wstring> renamed;
+        AreaIdMap renamed;
         for (const AreaCfg& a : areas) {
             if (a.allConfigs) continue;
             AreaCfg copy = a;
@@ -139,12 +144,7 @@ std::wstring Config::AddProfile(const std::wstring& name, bool copyCurrent) {
             p.areas.push_back(std::move(copy));
         }
         p.rules = rules;
-        for (RuleRecord& r : p.rules) {
-            JsonValue* target = r.IsObject() ? r.Find(L"targetArea") : nullptr;
-            if (!target || !target->IsString()) continue;
-            auto it = renamed.find(target->AsString());
-            if (it != renamed.end()) *target = JsonValue::MakeString(it->second);
-        }
+        RetargetRules(p.rules, renamed);
     }
     profiles.push_back(std::move(p));
     return id;

@@ -149,6 +149,7 @@ TEST(ConfigLoad, BrokenFileWithoutRoomForABackupIsKeptAndNeverSavedOver) {
     std::wstring error;
     EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep));
     EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+    EXPECT_EQ(rep.textId, 478);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(c.readOnlyKept);
     EXPECT_TRUE(c.wizardDone);
@@ -172,7 +173,7 @@ TEST(ConfigLoad, LockedFileIsRetriedThenKeptUntouched) {
     EXPECT_EQ(waits, 5);
     EXPECT_EQ(error, L"Datei nicht lesbar");
     EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
-    EXPECT_EQ(rep.textId, 0);
+    EXPECT_EQ(rep.textId, 478);
     EXPECT_TRUE(rep.backupPath.empty());
     EXPECT_TRUE(c.readOnlyKept);
     EXPECT_FALSE(c.Save(path));
