@@ -150,9 +150,7 @@ const DialogPalette& Palette() {
     return s.palette;
 }
 
-void LoadPalette(DialogPalette& out) {
-    BuildDialogPalette(ReadThemeInputs(), out);
-}
+void LoadPalette(DialogPalette& out) { BuildDialogPalette(ReadThemeInputs(), out); }
 
 void ResetPaletteAndBrushes() {
     PaletteStore& s = Store();
@@ -165,9 +163,7 @@ void ResetPaletteAndBrushes() {
 
 }  // namespace Theme
 
-bool IsDarkTheme() {
-    return Theme::Palette().dark;
-}
+bool IsDarkTheme() { return Theme::Palette().dark; }
 
 HBRUSH SolidBrushCached(COLORREF color) {
     PaletteStore& s = Store();
@@ -193,9 +189,7 @@ int ScaleForDpi(UINT dpi, float length) {
     return static_cast<int>(std::lround(static_cast<double>(length) * dpi / USER_DEFAULT_SCREEN_DPI));
 }
 
-int ScaleForWindow(HWND hwnd, float length) {
-    return ScaleForDpi(hwnd ? GetDpiForWindow(hwnd) : 0, length);
-}
+int ScaleForWindow(HWND hwnd, float length) { return ScaleForDpi(hwnd ? GetDpiForWindow(hwnd) : 0, length); }
 
 float WindowScale(HWND hwnd) {
     UINT dpi = hwnd ? GetDpiForWindow(hwnd) : 0;

@@ -45,15 +45,13 @@ struct DialogPalette {
 // environment, the registry and the desktop window manager; tests fill it by
 // hand.
 struct ThemeInputs {
-    std::optional<std::wstring> themeVariable;        // KORV_THEME; none when unset
-    std::optional<uint32_t> appsUseLightTheme;        // none when the value cannot be read
+    std::optional<std::wstring> themeVariable;          // KORV_THEME; none when unset
+    std::optional<uint32_t> appsUseLightTheme;          // none when the value cannot be read
     std::optional<std::vector<uint8_t>> accentPalette;  // the bytes read; none when the read failed
-    std::optional<uint32_t> colorization;             // 0xAARRGGBB; none when the call failed
+    std::optional<uint32_t> colorization;               // 0xAARRGGBB; none when the call failed
 };
 
-constexpr COLORREF RgbToColorRef(uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+constexpr COLORREF RgbToColorRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 constexpr uint32_t ColorRefToRgb(COLORREF c) {
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }

@@ -24,17 +24,13 @@ namespace {
 constexpr int kFooterButtonIds[] = {IDOK, IDCANCEL, 12323, 12324, 12325};
 constexpr int kClassNameChars = 64;
 
-bool Contains(const std::vector<int>& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 void DeleteFont(HFONT font) {
     if (font) DeleteObject(font);
 }
 
-bool IsEditClass(HWND control) {
-    return HasClassName(control, L"Edit");
-}
+bool IsEditClass(HWND control) { return HasClassName(control, L"Edit"); }
 
 LRESULT InputColors(HDC dc, HWND control) {
     const DialogPalette& p = Theme::Palette();
@@ -62,19 +58,19 @@ LRESULT StaticColors(HDC dc, HWND control, const ThemedDialogState& state) {
 LRESULT ButtonCustomDraw(const NMCUSTOMDRAW& cd) {
     if (cd.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
     switch (GetWindowLongW(cd.hdr.hwndFrom, GWL_STYLE) & BS_TYPEMASK) {
-    case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON:
-        return PaintPushButton(cd);
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return PaintCheckOrRadio(cd, true);
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-        return PaintCheckOrRadio(cd, false);
-    default:
-        return CDRF_DODEFAULT;
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON:
+            return PaintPushButton(cd);
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return PaintCheckOrRadio(cd, true);
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return PaintCheckOrRadio(cd, false);
+        default:
+            return CDRF_DODEFAULT;
     }
 }
 
@@ -104,7 +100,8 @@ bool HighContrastOn() {
 
 ThemedDialogState* ThemedDialogData(HWND window) {
     DWORD_PTR data = 0;
-    if (!window || !FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data)) return nullptr;
+    if (!window || !FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data))
+        return nullptr;
     return reinterpret_cast<ThemedDialogState*>(data);
 }
 
@@ -267,77 +264,78 @@ LRESULT CALLBACK ThemedDialogSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     auto* state = reinterpret_cast<ThemedDialogState*>(data);
     try {
         switch (msg) {
-        case WM_ERASEBKGND:
-            PaintDialogBackground(hwnd, reinterpret_cast<HDC>(wp));
-            return 1;
-        case WM_PRINTCLIENT:
-            if (lp & PRF_ERASEBKGND) PaintDialogBackground(hwnd, reinterpret_cast<HDC>(wp));
-            break;
-        case WM_CTLCOLORDLG:
-            return reinterpret_cast<LRESULT>(SolidBrushCached(Theme::Palette().dialogBg));
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            return InputColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            HWND control = reinterpret_cast<HWND>(lp);
-            // A read-only or disabled edit asks as a static: it keeps the input colours.
-            if (msg == WM_CTLCOLORSTATIC && IsEditClass(control)) return InputColors(reinterpret_cast<HDC>(wp), control);
-            if (state) return StaticColors(reinterpret_cast<HDC>(wp), control, *state);
-            break;
-        }
-        case WM_NOTIFY: {
-            const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-            if (!hdr || hdr->code != NM_CUSTOMDRAW) break;
-            const auto& cd = *reinterpret_cast<const NMCUSTOMDRAW*>(lp);
-            if (HasClassName(hdr->hwndFrom, L"Button")) return ButtonCustomDraw(cd);
-            if (HasClassName(hdr->hwndFrom, TRACKBAR_CLASSW)) return PaintTrackbar(cd);
-            if (HasClassName(hdr->hwndFrom, WC_LISTVIEWW))
-                return PaintListViewBackground(*reinterpret_cast<const NMLVCUSTOMDRAW*>(lp));
-            break;
-        }
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-            if (item && item->CtlType == ODT_LISTBOX && HasClassName(item->hwndItem, L"ListBox")) {
-                PaintListBoxItem(*item);
-                return TRUE;
+            case WM_ERASEBKGND:
+                PaintDialogBackground(hwnd, reinterpret_cast<HDC>(wp));
+                return 1;
+            case WM_PRINTCLIENT:
+                if (lp & PRF_ERASEBKGND) PaintDialogBackground(hwnd, reinterpret_cast<HDC>(wp));
+                break;
+            case WM_CTLCOLORDLG:
+                return reinterpret_cast<LRESULT>(SolidBrushCached(Theme::Palette().dialogBg));
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORLISTBOX:
+                return InputColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN: {
+                HWND control = reinterpret_cast<HWND>(lp);
+                // A read-only or disabled edit asks as a static: it keeps the input colours.
+                if (msg == WM_CTLCOLORSTATIC && IsEditClass(control))
+                    return InputColors(reinterpret_cast<HDC>(wp), control);
+                if (state) return StaticColors(reinterpret_cast<HDC>(wp), control, *state);
+                break;
             }
-            break;
-        }
-        case WM_COMMAND:
-            if (lp && HasClassName(reinterpret_cast<HWND>(lp), L"ComboBox"))
-                InvalidateRect(reinterpret_cast<HWND>(lp), nullptr, FALSE);
-            break;
-        case WM_HSCROLL:
-            if (lp && HasClassName(reinterpret_cast<HWND>(lp), TRACKBAR_CLASSW)) {
+            case WM_NOTIFY: {
+                const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+                if (!hdr || hdr->code != NM_CUSTOMDRAW) break;
+                const auto& cd = *reinterpret_cast<const NMCUSTOMDRAW*>(lp);
+                if (HasClassName(hdr->hwndFrom, L"Button")) return ButtonCustomDraw(cd);
+                if (HasClassName(hdr->hwndFrom, TRACKBAR_CLASSW)) return PaintTrackbar(cd);
+                if (HasClassName(hdr->hwndFrom, WC_LISTVIEWW))
+                    return PaintListViewBackground(*reinterpret_cast<const NMLVCUSTOMDRAW*>(lp));
+                break;
+            }
+            case WM_DRAWITEM: {
+                const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+                if (item && item->CtlType == ODT_LISTBOX && HasClassName(item->hwndItem, L"ListBox")) {
+                    PaintListBoxItem(*item);
+                    return TRUE;
+                }
+                break;
+            }
+            case WM_COMMAND:
+                if (lp && HasClassName(reinterpret_cast<HWND>(lp), L"ComboBox"))
+                    InvalidateRect(reinterpret_cast<HWND>(lp), nullptr, FALSE);
+                break;
+            case WM_HSCROLL:
+                if (lp && HasClassName(reinterpret_cast<HWND>(lp), TRACKBAR_CLASSW)) {
+                    const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                    InvalidateRect(reinterpret_cast<HWND>(lp), nullptr, TRUE);
+                    return r;
+                }
+                break;
+            case WM_SETTINGCHANGE:
+                if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"ImmersiveColorSet") == 0) ReloadTheme(hwnd);
+                break;
+            case WM_DWMCOLORIZATIONCOLORCHANGED:
+                ReloadTheme(hwnd);
+                break;
+            case WM_DPICHANGED:
+            case WM_DPICHANGED_AFTERPARENT: {
                 const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-                InvalidateRect(reinterpret_cast<HWND>(lp), nullptr, TRUE);
+                ApplyThemeToWindow(hwnd);
                 return r;
             }
-            break;
-        case WM_SETTINGCHANGE:
-            if (lp && lstrcmpiW(reinterpret_cast<const wchar_t*>(lp), L"ImmersiveColorSet") == 0) ReloadTheme(hwnd);
-            break;
-        case WM_DWMCOLORIZATIONCOLORCHANGED:
-            ReloadTheme(hwnd);
-            break;
-        case WM_DPICHANGED:
-        case WM_DPICHANGED_AFTERPARENT: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            ApplyThemeToWindow(hwnd);
-            return r;
-        }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, ThemedDialogSubclassProc, id);
-            if (state) {
-                DeleteFont(state->normalFont);
-                DeleteFont(state->headingFont);
-                DeleteFont(state->titleFont);
-                delete state;
-            }
-            break;
-        default:
-            break;
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, ThemedDialogSubclassProc, id);
+                if (state) {
+                    DeleteFont(state->normalFont);
+                    DeleteFont(state->headingFont);
+                    DeleteFont(state->titleFont);
+                    delete state;
+                }
+                break;
+            default:
+                break;
         }
     } catch (...) {
         Log::Write(Log::kError, L"Ausnahme in ThemedDialogSubclassProc");

@@ -14,6 +14,10 @@ constexpr uint64_t kMaxReadBytes = 0x10000000;
 // WriteFile and the code-page conversions take 32-bit lengths; larger texts are
 // handled in chunks.
 constexpr size_t kChunk = 0x40000000;
+// A UTF-16 unit becomes up to 3 UTF-8 bytes: this keeps each chunk's output
+// below the int result of the conversion, which would otherwise fail and leave
+// an empty text (that WriteFileAtomic would then store as success).
+constexpr size_t kWideChunk = 0x20000000;
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -189,7 +193,7 @@ std::string WideToUtf8(const std::wstring& text) {
     std::string out;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t len = std::min(text.size() - pos, kChunk);
+        size_t len = std::min(text.size() - pos, kWideChunk);
         // Keep a surrogate pair together across the cut.
         if (pos + len < text.size() && IS_HIGH_SURROGATE(text[pos + len - 1]) && len > 1) --len;
         int n = WideCharToMultiByte(CP_UTF8, 0, text.data() + pos, static_cast<int>(len), nullptr, 0, nullptr, nullptr);

@@ -23,13 +23,9 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kItemTextChars = 128;  // header and tab texts: up to 127 characters
 
-bool Contains(const std::vector<int>& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-UINT PrefixFormat(HWND control) {
-    return AccelCuesHidden(control) ? DT_HIDEPREFIX : 0;
-}
+UINT PrefixFormat(HWND control) { return AccelCuesHidden(control) ? DT_HIDEPREFIX : 0; }
 
 RECT ClientRectOf(HWND hwnd) {
     RECT rc{};
@@ -37,9 +33,7 @@ RECT ClientRectOf(HWND hwnd) {
     return rc;
 }
 
-RectF ToRectF(float x, float y, float w, float h) {
-    return RectF(x, y, w, h);
-}
+RectF ToRectF(float x, float y, float w, float h) { return RectF(x, y, w, h); }
 
 void FillCircle(Gdiplus::Graphics& g, float cx, float cy, float diameter, COLORREF color) {
     Gdiplus::SolidBrush brush(GdipColor(color));
@@ -51,9 +45,7 @@ bool HasSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data = nu
     return FindWindowSubclass(hwnd, proc, id, data ? data : &ignored);
 }
 
-void LogFault(const wchar_t* where) {
-    Log::Write(Log::kError, std::wstring(L"Ausnahme in ") + where);
-}
+void LogFault(const wchar_t* where) { Log::Write(Log::kError, std::wstring(L"Ausnahme in ") + where); }
 
 }  // namespace
 
@@ -72,22 +64,23 @@ ButtonColors PushButtonColors(const DialogPalette& p, bool accent, ControlState 
             c.text = p.textOnAccentDisabled;
             return c;
         }
-        c.face = state == ControlState::kPressed ? p.accentPressed : state == ControlState::kHot ? p.accentHot
-                                                                                                  : p.accent;
+        c.face = state == ControlState::kPressed ? p.accentPressed
+                 : state == ControlState::kHot   ? p.accentHot
+                                                 : p.accent;
         c.topBorder = LerpColor(c.face, kWhite, 0.08);
         c.bottomBorder = LerpColor(c.face, kBlack, 0.3);
         c.text = state == ControlState::kPressed ? LerpColor(p.textOnAccent, c.face, 0.2) : p.textOnAccent;
         return c;
     }
     switch (state) {
-    case ControlState::kDisabled:
-        return {p.buttonDisabledBg, p.border, p.border, p.disabledText};
-    case ControlState::kPressed:
-        return {p.buttonPressedBg, p.border, p.border, p.mutedText};
-    case ControlState::kHot:
-        return {p.buttonHotBg, p.border, p.buttonBottomBorder, p.text};
-    case ControlState::kNormal:
-        break;
+        case ControlState::kDisabled:
+            return {p.buttonDisabledBg, p.border, p.border, p.disabledText};
+        case ControlState::kPressed:
+            return {p.buttonPressedBg, p.border, p.border, p.mutedText};
+        case ControlState::kHot:
+            return {p.buttonHotBg, p.border, p.buttonBottomBorder, p.text};
+        case ControlState::kNormal:
+            break;
     }
     return {p.buttonBg, p.border, p.buttonBottomBorder, p.text};
 }
@@ -109,8 +102,7 @@ LRESULT PaintPushButton(const NMCUSTOMDRAW& cd) {
     HDC dc = cd.hdc;
     const DialogPalette& p = Theme::Palette();
     const float s = WindowScale(button);
-    const bool pressed = (cd.uItemState & CDIS_SELECTED) ||
-                         (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    const bool pressed = (cd.uItemState & CDIS_SELECTED) || (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     const ControlState state =
         ControlStateFrom((cd.uItemState & CDIS_DISABLED) != 0, pressed, (cd.uItemState & CDIS_HOT) != 0);
     const ButtonColors colors = PushButtonColors(p, IsAccentButton(button), state);
@@ -138,8 +130,7 @@ LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio) {
     HDC dc = cd.hdc;
     const DialogPalette& p = Theme::Palette();
     const float s = WindowScale(button);
-    const bool pressed = (cd.uItemState & CDIS_SELECTED) ||
-                         (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    const bool pressed = (cd.uItemState & CDIS_SELECTED) || (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     const ControlState state =
         ControlStateFrom((cd.uItemState & CDIS_DISABLED) != 0, pressed, (cd.uItemState & CDIS_HOT) != 0);
     const LRESULT check = SendMessageW(button, BM_GETCHECK, 0, 0);
@@ -216,8 +207,8 @@ LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio) {
         const RECT measured = MeasureControlText(dc, button, text, textRect, format);
         const float right = std::min(measured.right + 4 * s, static_cast<float>(rc.right - 1));
         GdipSurface surface(dc);
-        StrokeRoundRect(surface.G(), ToRectF(rc.left + 0.5f, rc.top + 0.5f, right - rc.left, itemHeight - 1.0f),
-                        4 * s, p.text, 1.5f * s);
+        StrokeRoundRect(surface.G(), ToRectF(rc.left + 0.5f, rc.top + 0.5f, right - rc.left, itemHeight - 1.0f), 4 * s,
+                        p.text, 1.5f * s);
     }
     return CDRF_SKIPDEFAULT;
 }
@@ -231,38 +222,38 @@ LRESULT PaintTrackbar(const NMCUSTOMDRAW& cd) {
     const bool enabled = IsWindowEnabled(bar) != FALSE;
     const RECT rc = cd.rc;
     switch (cd.dwItemSpec) {
-    case TBCD_TICS:
-        return CDRF_SKIPDEFAULT;  // no tick marks
-    case TBCD_CHANNEL: {
-        RECT thumb{};
-        SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
-        const float top = (thumb.top + thumb.bottom) / 2.0f - 2 * s;
-        const float width = static_cast<float>(rc.right - rc.left);
-        GdipSurface surface(cd.hdc);
-        FillRoundRect(surface.G(), ToRectF(static_cast<float>(rc.left), top, width, 4 * s), 2 * s,
-                      enabled ? p.strongBorder : p.disabledText);
-        const float filled = std::max((thumb.left + thumb.right) / 2.0f - rc.left, 4 * s);
-        FillRoundRect(surface.G(), ToRectF(static_cast<float>(rc.left), top, filled, 4 * s), 2 * s,
-                      enabled ? p.accent : p.accentDisabled);
-        return CDRF_SKIPDEFAULT;
-    }
-    case TBCD_THUMB: {
-        const float w = static_cast<float>(rc.right - rc.left);
-        const float h = static_cast<float>(rc.bottom - rc.top);
-        const float d = std::min(h, 20 * s);
-        const float cx = rc.left + w / 2;
-        const float cy = rc.top + h / 2;
-        GdipSurface surface(cd.hdc);
-        Gdiplus::Graphics& g = surface.G();
-        FillCircle(g, cx, cy, d, p.thumbBg);
-        Gdiplus::Pen pen(GdipColor(p.border), std::max(s, 1.0f));
-        g.DrawEllipse(&pen, cx - d / 2, cy - d / 2, d, d);
-        const float factor = (cd.uItemState & CDIS_SELECTED) ? 0.42f : (cd.uItemState & CDIS_HOT) ? 0.62f : 0.52f;
-        FillCircle(g, cx, cy, d * factor, enabled ? p.accent : p.accentDisabled);
-        return CDRF_SKIPDEFAULT;
-    }
-    default:
-        return CDRF_DODEFAULT;
+        case TBCD_TICS:
+            return CDRF_SKIPDEFAULT;  // no tick marks
+        case TBCD_CHANNEL: {
+            RECT thumb{};
+            SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+            const float top = (thumb.top + thumb.bottom) / 2.0f - 2 * s;
+            const float width = static_cast<float>(rc.right - rc.left);
+            GdipSurface surface(cd.hdc);
+            FillRoundRect(surface.G(), ToRectF(static_cast<float>(rc.left), top, width, 4 * s), 2 * s,
+                          enabled ? p.strongBorder : p.disabledText);
+            const float filled = std::max((thumb.left + thumb.right) / 2.0f - rc.left, 4 * s);
+            FillRoundRect(surface.G(), ToRectF(static_cast<float>(rc.left), top, filled, 4 * s), 2 * s,
+                          enabled ? p.accent : p.accentDisabled);
+            return CDRF_SKIPDEFAULT;
+        }
+        case TBCD_THUMB: {
+            const float w = static_cast<float>(rc.right - rc.left);
+            const float h = static_cast<float>(rc.bottom - rc.top);
+            const float d = std::min(h, 20 * s);
+            const float cx = rc.left + w / 2;
+            const float cy = rc.top + h / 2;
+            GdipSurface surface(cd.hdc);
+            Gdiplus::Graphics& g = surface.G();
+            FillCircle(g, cx, cy, d, p.thumbBg);
+            Gdiplus::Pen pen(GdipColor(p.border), std::max(s, 1.0f));
+            g.DrawEllipse(&pen, cx - d / 2, cy - d / 2, d, d);
+            const float factor = (cd.uItemState & CDIS_SELECTED) ? 0.42f : (cd.uItemState & CDIS_HOT) ? 0.62f : 0.52f;
+            FillCircle(g, cx, cy, d * factor, enabled ? p.accent : p.accentDisabled);
+            return CDRF_SKIPDEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
     }
 }
 
@@ -273,39 +264,39 @@ LRESULT PaintListViewBackground(const NMLVCUSTOMDRAW& lv) {
     const DialogPalette& p = Theme::Palette();
     const RECT client = ClientRectOf(list);
     switch (cd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-    case CDDS_ITEMPREPAINT: {
-        RECT bounds{};
-        bounds.left = LVIR_BOUNDS;
-        if (SendMessageW(list, LVM_GETITEMRECT, cd.dwItemSpec, reinterpret_cast<LPARAM>(&bounds))) {
-            bounds.left = client.left;
-            bounds.right = client.right;
-            FillSolid(cd.hdc, bounds, p.inputBg);
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT: {
+            RECT bounds{};
+            bounds.left = LVIR_BOUNDS;
+            if (SendMessageW(list, LVM_GETITEMRECT, cd.dwItemSpec, reinterpret_cast<LPARAM>(&bounds))) {
+                bounds.left = client.left;
+                bounds.right = client.right;
+                FillSolid(cd.hdc, bounds, p.inputBg);
+            }
+            return CDRF_DODEFAULT;
         }
-        return CDRF_DODEFAULT;
-    }
-    case CDDS_POSTPAINT: {
-        int top = client.top;
-        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-        if (header && IsWindowVisible(header)) {
-            RECT hr{};
-            GetWindowRect(header, &hr);
-            MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&hr), 2);
-            top = hr.bottom;
+        case CDDS_POSTPAINT: {
+            int top = client.top;
+            HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+            if (header && IsWindowVisible(header)) {
+                RECT hr{};
+                GetWindowRect(header, &hr);
+                MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&hr), 2);
+                top = hr.bottom;
+            }
+            const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+            if (count > 0) {
+                RECT last{};
+                last.left = LVIR_BOUNDS;
+                if (SendMessageW(list, LVM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last)))
+                    top = std::max<int>(top, last.bottom);
+            }
+            if (top < client.bottom) FillSolid(cd.hdc, RECT{client.left, top, client.right, client.bottom}, p.inputBg);
+            return CDRF_DODEFAULT;
         }
-        const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        if (count > 0) {
-            RECT last{};
-            last.left = LVIR_BOUNDS;
-            if (SendMessageW(list, LVM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last)))
-                top = std::max<int>(top, last.bottom);
-        }
-        if (top < client.bottom) FillSolid(cd.hdc, RECT{client.left, top, client.right, client.bottom}, p.inputBg);
-        return CDRF_DODEFAULT;
-    }
-    default:
-        return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
     }
 }
 
@@ -314,47 +305,48 @@ LRESULT PaintListHeader(const NMCUSTOMDRAW& cd) {
     const DialogPalette& p = Theme::Palette();
     const float s = WindowScale(header);
     switch (cd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-    case CDDS_ITEMPREPAINT: {
-        const RECT rc = cd.rc;
-        FillSolid(cd.hdc, rc, p.inputBg);
-        const int inset = RoundHalfAway(6 * s);
-        FillSolid(cd.hdc, RECT{rc.right - 1, rc.top + inset, rc.right, rc.bottom - inset}, p.border);
-        wchar_t text[kItemTextChars] = {};
-        HDITEMW item{};
-        item.mask = HDI_TEXT | HDI_FORMAT;
-        item.pszText = text;
-        item.cchTextMax = kItemTextChars;
-        SendMessageW(header, HDM_GETITEMW, cd.dwItemSpec, reinterpret_cast<LPARAM>(&item));
-        RECT textRect = rc;
-        const int pad = RoundHalfAway(8 * s);
-        textRect.left += pad;
-        textRect.right -= pad;
-        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-        if (item.fmt & HDF_RIGHT) {
-            format |= DT_RIGHT;
-        } else if (item.fmt & HDF_CENTER) {
-            format |= DT_CENTER;
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPREPAINT: {
+            const RECT rc = cd.rc;
+            FillSolid(cd.hdc, rc, p.inputBg);
+            const int inset = RoundHalfAway(6 * s);
+            FillSolid(cd.hdc, RECT{rc.right - 1, rc.top + inset, rc.right, rc.bottom - inset}, p.border);
+            wchar_t text[kItemTextChars] = {};
+            HDITEMW item{};
+            item.mask = HDI_TEXT | HDI_FORMAT;
+            item.pszText = text;
+            item.cchTextMax = kItemTextChars;
+            SendMessageW(header, HDM_GETITEMW, cd.dwItemSpec, reinterpret_cast<LPARAM>(&item));
+            RECT textRect = rc;
+            const int pad = RoundHalfAway(8 * s);
+            textRect.left += pad;
+            textRect.right -= pad;
+            UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+            if (item.fmt & HDF_RIGHT) {
+                format |= DT_RIGHT;
+            } else if (item.fmt & HDF_CENTER) {
+                format |= DT_CENTER;
+            }
+            DrawControlText(cd.hdc, header, text, textRect, p.mutedText, format);
+            return CDRF_SKIPDEFAULT;
         }
-        DrawControlText(cd.hdc, header, text, textRect, p.mutedText, format);
-        return CDRF_SKIPDEFAULT;
-    }
-    case CDDS_POSTPAINT: {
-        const RECT client = ClientRectOf(header);
-        int right = client.left;
-        const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
-        if (count > 0) {
-            const int index = static_cast<int>(SendMessageW(header, HDM_ORDERTOINDEX, count - 1, 0));
-            RECT last{};
-            if (SendMessageW(header, HDM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&last))) right = last.right;
+        case CDDS_POSTPAINT: {
+            const RECT client = ClientRectOf(header);
+            int right = client.left;
+            const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+            if (count > 0) {
+                const int index = static_cast<int>(SendMessageW(header, HDM_ORDERTOINDEX, count - 1, 0));
+                RECT last{};
+                if (SendMessageW(header, HDM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&last))) right = last.right;
+            }
+            if (right < client.right)
+                FillSolid(cd.hdc, RECT{right, client.top, client.right, client.bottom}, p.inputBg);
+            FillSolid(cd.hdc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, p.border);
+            return CDRF_DODEFAULT;
         }
-        if (right < client.right) FillSolid(cd.hdc, RECT{right, client.top, client.right, client.bottom}, p.inputBg);
-        FillSolid(cd.hdc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, p.border);
-        return CDRF_DODEFAULT;
-    }
-    default:
-        return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
     }
 }
 
@@ -480,8 +472,9 @@ void PaintTabControl(HWND tab, HDC target, int hot) {
             FillRoundRect(surface.G(), RectF(t.left + (tw - 16 * s) / 2, rc.bottom - 5 * s, 16 * s, 3 * s), 1.5f * s,
                           p.accent);
             if (focus) {
-                StrokeRoundRect(surface.G(), RectF(t.left - 6 * s, rc.top + 1.0f, tw + 12 * s, rc.bottom - rc.top - 2.0f),
-                                4 * s, p.text, 1.5f * s);
+                StrokeRoundRect(surface.G(),
+                                RectF(t.left - 6 * s, rc.top + 1.0f, tw + 12 * s, rc.bottom - rc.top - 2.0f), 4 * s,
+                                p.text, 1.5f * s);
             }
         }
     }
@@ -640,39 +633,38 @@ void TrackMouseLeave(HWND hwnd, HoverState& state) {
     state.tracking = TrackMouseEvent(&tme) != FALSE;
 }
 
-LRESULT CALLBACK ThemedBorderSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR) noexcept {
+LRESULT CALLBACK ThemedBorderSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) noexcept {
     try {
         switch (msg) {
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_ENABLE: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
-            return r;
-        }
-        case WM_NCCALCSIZE: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            RECT* proposed = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
-            if (proposed) *proposed = BorderInsets(hwnd, *proposed);
-            return r;
-        }
-        case WM_NCPAINT: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            PaintControlBorder(hwnd);
-            return r;
-        }
-        case WM_NOTIFY: {
-            const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-            if (hdr && hdr->code == NM_CUSTOMDRAW && HasClassName(hdr->hwndFrom, WC_HEADERW))
-                return PaintListHeader(*reinterpret_cast<const NMCUSTOMDRAW*>(lp));
-            break;
-        }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, ThemedBorderSubclassProc, id);
-            break;
-        default:
-            break;
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+            case WM_ENABLE: {
+                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
+                return r;
+            }
+            case WM_NCCALCSIZE: {
+                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                RECT* proposed = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+                if (proposed) *proposed = BorderInsets(hwnd, *proposed);
+                return r;
+            }
+            case WM_NCPAINT: {
+                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                PaintControlBorder(hwnd);
+                return r;
+            }
+            case WM_NOTIFY: {
+                const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+                if (hdr && hdr->code == NM_CUSTOMDRAW && HasClassName(hdr->hwndFrom, WC_HEADERW))
+                    return PaintListHeader(*reinterpret_cast<const NMCUSTOMDRAW*>(lp));
+                break;
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, ThemedBorderSubclassProc, id);
+                break;
+            default:
+                break;
         }
     } catch (...) {
         LogFault(L"ThemedBorderSubclassProc");
@@ -685,51 +677,51 @@ LRESULT CALLBACK ThemedComboSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     auto* hover = reinterpret_cast<HoverState*>(data);
     try {
         switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps{};
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (dc) PaintComboBox(hwnd, dc, hover && hover->hot == 1);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            PaintComboBox(hwnd, reinterpret_cast<HDC>(wp), hover && hover->hot == 1);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_ENABLE:
-        case WM_KEYDOWN:
-        case CB_SETCURSEL:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
-        case WM_MOUSEMOVE:
-            if (hover) {
-                TrackMouseLeave(hwnd, *hover);
-                if (hover->hot != 1) {
-                    hover->hot = 1;
-                    InvalidateRect(hwnd, nullptr, FALSE);
+            case WM_PAINT: {
+                PAINTSTRUCT ps{};
+                HDC dc = BeginPaint(hwnd, &ps);
+                if (dc) PaintComboBox(hwnd, dc, hover && hover->hot == 1);
+                EndPaint(hwnd, &ps);
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                PaintComboBox(hwnd, reinterpret_cast<HDC>(wp), hover && hover->hot == 1);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+            case WM_ENABLE:
+            case WM_KEYDOWN:
+            case CB_SETCURSEL:
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP: {
+                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                InvalidateRect(hwnd, nullptr, FALSE);
+                return r;
+            }
+            case WM_MOUSEMOVE:
+                if (hover) {
+                    TrackMouseLeave(hwnd, *hover);
+                    if (hover->hot != 1) {
+                        hover->hot = 1;
+                        InvalidateRect(hwnd, nullptr, FALSE);
+                    }
                 }
-            }
-            break;
-        case WM_MOUSELEAVE:
-            if (hover) {
-                hover->hot = -1;
-                hover->tracking = false;
-            }
-            InvalidateRect(hwnd, nullptr, FALSE);
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, ThemedComboSubclassProc, id);
-            delete hover;
-            break;
-        default:
-            break;
+                break;
+            case WM_MOUSELEAVE:
+                if (hover) {
+                    hover->hot = -1;
+                    hover->tracking = false;
+                }
+                InvalidateRect(hwnd, nullptr, FALSE);
+                break;
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, ThemedComboSubclassProc, id);
+                delete hover;
+                break;
+            default:
+                break;
         }
     } catch (...) {
         LogFault(L"ThemedComboSubclassProc");
@@ -742,53 +734,54 @@ LRESULT CALLBACK ThemedTabSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     auto* hover = reinterpret_cast<HoverState*>(data);
     try {
         switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps{};
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (dc) PaintTabControl(hwnd, dc, hover ? hover->hot : -1);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            PaintTabControl(hwnd, reinterpret_cast<HDC>(wp), hover ? hover->hot : -1);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_ENABLE:
-        case WM_KEYDOWN:
-        case WM_LBUTTONDOWN:
-        case TCM_SETCURSEL: {
-            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return r;
-        }
-        case WM_MOUSEMOVE:
-            if (hover) {
-                TrackMouseLeave(hwnd, *hover);
-                TCHITTESTINFO hit{};
-                hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-                const int index = static_cast<int>(SendMessageW(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-                if (index != hover->hot) {
-                    hover->hot = index;
-                    InvalidateRect(hwnd, nullptr, FALSE);
+            case WM_PAINT: {
+                PAINTSTRUCT ps{};
+                HDC dc = BeginPaint(hwnd, &ps);
+                if (dc) PaintTabControl(hwnd, dc, hover ? hover->hot : -1);
+                EndPaint(hwnd, &ps);
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                PaintTabControl(hwnd, reinterpret_cast<HDC>(wp), hover ? hover->hot : -1);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+            case WM_ENABLE:
+            case WM_KEYDOWN:
+            case WM_LBUTTONDOWN:
+            case TCM_SETCURSEL: {
+                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+                InvalidateRect(hwnd, nullptr, FALSE);
+                return r;
+            }
+            case WM_MOUSEMOVE:
+                if (hover) {
+                    TrackMouseLeave(hwnd, *hover);
+                    TCHITTESTINFO hit{};
+                    hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+                    const int index =
+                        static_cast<int>(SendMessageW(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+                    if (index != hover->hot) {
+                        hover->hot = index;
+                        InvalidateRect(hwnd, nullptr, FALSE);
+                    }
                 }
-            }
-            break;
-        case WM_MOUSELEAVE:
-            if (hover) {
-                hover->hot = -1;
-                hover->tracking = false;
-            }
-            InvalidateRect(hwnd, nullptr, FALSE);
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, ThemedTabSubclassProc, id);
-            delete hover;
-            break;
-        default:
-            break;
+                break;
+            case WM_MOUSELEAVE:
+                if (hover) {
+                    hover->hot = -1;
+                    hover->tracking = false;
+                }
+                InvalidateRect(hwnd, nullptr, FALSE);
+                break;
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(hwnd, ThemedTabSubclassProc, id);
+                delete hover;
+                break;
+            default:
+                break;
         }
     } catch (...) {
         LogFault(L"ThemedTabSubclassProc");

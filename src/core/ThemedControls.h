@@ -58,7 +58,6 @@ LRESULT CALLBACK ThemedBorderSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
                                           DWORD_PTR data) noexcept;
 LRESULT CALLBACK ThemedComboSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                          DWORD_PTR data) noexcept;
-LRESULT CALLBACK ThemedTabSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                       DWORD_PTR data) noexcept;
+LRESULT CALLBACK ThemedTabSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) noexcept;
 
 }  // namespace korv

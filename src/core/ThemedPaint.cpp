@@ -7,13 +7,9 @@
 
 namespace korv {
 
-int RoundHalfAway(float v) {
-    return static_cast<int>(std::lround(v));
-}
+int RoundHalfAway(float v) { return static_cast<int>(std::lround(v)); }
 
-Gdiplus::Color GdipColor(COLORREF c) {
-    return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
-}
+Gdiplus::Color GdipColor(COLORREF c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 PaintBuffer::PaintBuffer(HDC target, const RECT& rect) : m_target(target), m_rect(rect) {
     const int w = std::max<int>(1, rect.right - rect.left);
@@ -40,9 +36,7 @@ PaintBuffer::~PaintBuffer() {
     DeleteDC(m_dc);
 }
 
-GdipSurface::GdipSurface(HDC dc) : m_graphics(dc) {
-    m_graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-}
+GdipSurface::GdipSurface(HDC dc) : m_graphics(dc) { m_graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias); }
 
 void AddRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
     const float d = std::min({2 * radius, r.Width, r.Height});
@@ -71,9 +65,7 @@ void StrokeRoundRect(Gdiplus::Graphics& g, const Gdiplus::RectF& r, float radius
     g.DrawPath(&pen, &path);
 }
 
-void FillSolid(HDC dc, const RECT& r, COLORREF color) {
-    FillRect(dc, &r, SolidBrushCached(color));
-}
+void FillSolid(HDC dc, const RECT& r, COLORREF color) { FillRect(dc, &r, SolidBrushCached(color)); }
 
 std::wstring WindowTextOf(HWND hwnd) {
     const int n = GetWindowTextLengthW(hwnd);
@@ -96,13 +88,9 @@ int FontTextHeight(HWND hwnd) {
     return height;
 }
 
-bool FocusCuesShown(HWND hwnd) {
-    return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
-}
+bool FocusCuesShown(HWND hwnd) { return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0; }
 
-bool AccelCuesHidden(HWND hwnd) {
-    return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
-}
+bool AccelCuesHidden(HWND hwnd) { return (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0; }
 
 RECT MeasureControlText(HDC dc, HWND control, const std::wstring& text, RECT rect, UINT format) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -151,8 +139,8 @@ void PaintButtonShape(Gdiplus::Graphics& g, const RECT& rect, float s, COLORREF 
     AddRoundRectPath(outline, shape, 4 * s);
     g.DrawPath(&pen, &outline);
 
-    if (focus) StrokeRoundRect(g, Gdiplus::RectF(left + s, top + s, width - 2 * s, height - 2 * s), 4 * s,
-                               focusColor, 2 * s);
+    if (focus)
+        StrokeRoundRect(g, Gdiplus::RectF(left + s, top + s, width - 2 * s, height - 2 * s), 4 * s, focusColor, 2 * s);
 }
 
 }  // namespace korv

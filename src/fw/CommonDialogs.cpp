@@ -26,9 +26,7 @@ Fn ProcAs(FARPROC proc) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
 }
 
-const wchar_t* OrNull(const std::wstring& s) {
-    return s.empty() ? nullptr : s.c_str();
-}
+const wchar_t* OrNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 
 std::wstring ItemPath(IShellItem* item) {
     std::wstring path;
@@ -51,7 +49,8 @@ bool Prepare(IFileDialog* dialog, const FileDialogOptions& o, const std::vector<
 
     std::vector<COMDLG_FILTERSPEC> specs;
     specs.reserve(filters.size());
-    for (const FileFilter& f : filters) specs.push_back({f.name.c_str(), f.pattern.c_str()});
+    for (const FileFilter& f : filters)
+        specs.push_back({f.name.c_str(), f.pattern.c_str()});
     if (!specs.empty()) {
         dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
         dialog->SetFileTypeIndex(1);
@@ -81,7 +80,8 @@ std::vector<FileFilter> ParseFileFilter(const std::wstring& text) {
         start = bar + 1;
     }
     std::vector<FileFilter> filters;
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) filters.push_back({parts[i], parts[i + 1]});
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+        filters.push_back({parts[i], parts[i + 1]});
     return filters;
 }
 
@@ -124,7 +124,8 @@ std::optional<std::wstring> ShowSaveFileDialog(HWND owner, const FileDialogOptio
         return std::nullopt;
     }
     const std::vector<FileFilter> filters = ParseFileFilter(options.filter);
-    if (!Prepare(dialog.Get(), options, filters, options.overwritePrompt ? static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT) : 0))
+    if (!Prepare(dialog.Get(), options, filters,
+                 options.overwritePrompt ? static_cast<FILEOPENDIALOGOPTIONS>(FOS_OVERWRITEPROMPT) : 0))
         return std::nullopt;
     if (FAILED(dialog->Show(owner))) return std::nullopt;
     ComPtr<IShellItem> item;
@@ -209,9 +210,11 @@ TaskDialogResult ShowTaskDialog(HWND owner, const TaskDialogOptions& o) {
         return result;
     }
     std::vector<TASKDIALOG_BUTTON> buttons;
-    for (const TaskDialogButton& b : o.buttons) buttons.push_back({b.id, b.text.c_str()});
+    for (const TaskDialogButton& b : o.buttons)
+        buttons.push_back({b.id, b.text.c_str()});
     std::vector<TASKDIALOG_BUTTON> radios;
-    for (const TaskDialogButton& b : o.radioButtons) radios.push_back({b.id, b.text.c_str()});
+    for (const TaskDialogButton& b : o.radioButtons)
+        radios.push_back({b.id, b.text.c_str()});
 
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof(config);

@@ -20,9 +20,11 @@ std::wstring ReadItemText(HWND hwnd, UINT lengthMsg, UINT textMsg, int index) {
 
 std::optional<int> ParseInt(const std::wstring& text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
+        ++i;
     size_t end = text.size();
-    while (end > i && (text[end - 1] == L' ' || text[end - 1] == L'\t')) --end;
+    while (end > i && (text[end - 1] == L' ' || text[end - 1] == L'\t'))
+        --end;
     if (i == end) return std::nullopt;
     bool negative = false;
     if (text[i] == L'-' || text[i] == L'+') {
@@ -53,9 +55,7 @@ std::wstring GetWindowTextString(HWND hwnd) {
     return text;
 }
 
-void Control::Attach(HWND dialog, int id) {
-    m_hwnd = dialog ? GetDlgItem(dialog, id) : nullptr;
-}
+void Control::Attach(HWND dialog, int id) { m_hwnd = dialog ? GetDlgItem(dialog, id) : nullptr; }
 
 void Control::SetText(const std::wstring& text) const {
     if (m_hwnd) SetWindowTextW(m_hwnd, text.c_str());
@@ -65,17 +65,13 @@ void Control::Enable(bool enabled) const {
     if (m_hwnd) EnableWindow(m_hwnd, enabled ? TRUE : FALSE);
 }
 
-bool Control::IsEnabled() const {
-    return m_hwnd && IsWindowEnabled(m_hwnd);
-}
+bool Control::IsEnabled() const { return m_hwnd && IsWindowEnabled(m_hwnd); }
 
 void Control::Show(bool visible) const {
     if (m_hwnd) ShowWindow(m_hwnd, visible ? SW_SHOW : SW_HIDE);
 }
 
-bool Control::IsVisible() const {
-    return m_hwnd && (GetWindowLongW(m_hwnd, GWL_STYLE) & WS_VISIBLE);
-}
+bool Control::IsVisible() const { return m_hwnd && (GetWindowLongW(m_hwnd, GWL_STYLE) & WS_VISIBLE); }
 
 void Control::Focus() const {
     if (!m_hwnd) return;
@@ -92,13 +88,9 @@ void EditBox::SetCueBanner(const std::wstring& text) const {
     Send(EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::optional<int> EditBox::Int() const {
-    return ParseInt(Text());
-}
+std::optional<int> EditBox::Int() const { return ParseInt(Text()); }
 
-void EditBox::SetInt(int value) const {
-    SetText(std::to_wstring(value));
-}
+void EditBox::SetInt(int value) const { SetText(std::to_wstring(value)); }
 
 int ComboBox::Add(const std::wstring& text, LPARAM data) const {
     const LRESULT index = Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -118,9 +110,7 @@ int ComboBox::Selected() const {
     return sel == CB_ERR ? -1 : static_cast<int>(sel);
 }
 
-std::wstring ComboBox::ItemText(int index) const {
-    return ReadItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
-}
+std::wstring ComboBox::ItemText(int index) const { return ReadItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 
 LPARAM ComboBox::ItemData(int index) const {
     const LRESULT data = Send(CB_GETITEMDATA, static_cast<WPARAM>(index));
@@ -166,9 +156,7 @@ std::vector<int> ListBox::SelectedItems() const {
     return items;
 }
 
-std::wstring ListBox::ItemText(int index) const {
-    return ReadItemText(m_hwnd, LB_GETTEXTLEN, LB_GETTEXT, index);
-}
+std::wstring ListBox::ItemText(int index) const { return ReadItemText(m_hwnd, LB_GETTEXTLEN, LB_GETTEXT, index); }
 
 LPARAM ListBox::ItemData(int index) const {
     const LRESULT data = Send(LB_GETITEMDATA, static_cast<WPARAM>(index));
@@ -235,9 +223,7 @@ LPARAM ListView::ItemData(int item) const {
     return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv)) ? lv.lParam : 0;
 }
 
-int ListView::Count() const {
-    return static_cast<int>(Send(LVM_GETITEMCOUNT));
-}
+int ListView::Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
 
 int ListView::Selected() const {
     if (!m_hwnd) return -1;
@@ -320,9 +306,9 @@ void DateTimePicker::SetFormat(const std::wstring& format) const {
 
 bool Tooltip::Create(HWND dialog) {
     if (m_hwnd || !dialog) return false;
-    m_hwnd = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
-                             ModuleInstance(), nullptr);
+    m_hwnd =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, ModuleInstance(), nullptr);
     m_dialog = m_hwnd ? dialog : nullptr;
     return m_hwnd != nullptr;
 }

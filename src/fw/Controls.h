@@ -35,7 +35,9 @@ public:
     void Focus() const;
 
 protected:
-    LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const { return m_hwnd ? SendMessageW(m_hwnd, msg, wp, lp) : 0; }
+    LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const {
+        return m_hwnd ? SendMessageW(m_hwnd, msg, wp, lp) : 0;
+    }
 
     HWND m_hwnd = nullptr;
 };

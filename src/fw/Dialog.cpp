@@ -62,9 +62,11 @@ INT_PTR Dialog::DoModal(HWND owner) {
         if (!m_ended) ShowWindow(hwnd, SW_SHOW);
         if (const DialogSeam::Handlers* seam = DialogSeam::Active()) {
             if (!m_ended && seam->modal) seam->modal(hwnd);
+            // What the handler posted still reaches the dialog; then it never waits.
+            RunModalLoop(false);
             if (m_hwnd && !m_ended) End(IDCANCEL);
         }
-        RunModalLoop();
+        RunModalLoop(true);
     }
     // The owner gets the activation back before the dialog disappears.
     if (disableOwner) EnableWindow(top, TRUE);
@@ -77,10 +79,16 @@ INT_PTR Dialog::DoModal(HWND owner) {
     return hwnd ? m_result : -1;
 }
 
-void Dialog::RunModalLoop() {
+void Dialog::RunModalLoop(bool wait) {
     MSG msg;
     while (!m_ended && m_hwnd) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        BOOL got = 0;
+        if (wait) {
+            got = GetMessageW(&msg, nullptr, 0, 0);
+        } else {
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+            got = msg.message == WM_QUIT ? 0 : 1;
+        }
         if (got == -1) break;
         if (got == 0) {
             // The quit belongs to the outer loop.
@@ -123,25 +131,15 @@ void Dialog::End(INT_PTR result) {
     DestroyWindow(m_hwnd);
 }
 
-bool Dialog::PreTranslateMessage(MSG&) {
-    return false;
-}
+bool Dialog::PreTranslateMessage(MSG&) { return false; }
 
-bool Dialog::OnInitDialog() {
-    return true;
-}
+bool Dialog::OnInitDialog() { return true; }
 
-void Dialog::OnOK() {
-    End(IDOK);
-}
+void Dialog::OnOK() { End(IDOK); }
 
-void Dialog::OnCancel() {
-    End(IDCANCEL);
-}
+void Dialog::OnCancel() { End(IDCANCEL); }
 
-bool Dialog::OnCommand(int, int, HWND) {
-    return false;
-}
+bool Dialog::OnCommand(int, int, HWND) { return false; }
 
 INT_PTR Dialog::SetResult(LRESULT result) {
     if (m_hwnd) SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, result);
@@ -150,24 +148,24 @@ INT_PTR Dialog::SetResult(LRESULT result) {
 
 INT_PTR Dialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG:
-        return OnInitDialog() ? TRUE : FALSE;
-    case WM_COMMAND: {
-        const int id = LOWORD(wp);
-        const int code = HIWORD(wp);
-        if (OnCommand(id, code, reinterpret_cast<HWND>(lp))) return TRUE;
-        if (id == IDOK && code == BN_CLICKED) {
-            OnOK();
-            return TRUE;
+        case WM_INITDIALOG:
+            return OnInitDialog() ? TRUE : FALSE;
+        case WM_COMMAND: {
+            const int id = LOWORD(wp);
+            const int code = HIWORD(wp);
+            if (OnCommand(id, code, reinterpret_cast<HWND>(lp))) return TRUE;
+            if (id == IDOK && code == BN_CLICKED) {
+                OnOK();
+                return TRUE;
+            }
+            if (id == IDCANCEL && code == BN_CLICKED) {
+                OnCancel();
+                return TRUE;
+            }
+            return FALSE;
         }
-        if (id == IDCANCEL && code == BN_CLICKED) {
-            OnCancel();
-            return TRUE;
-        }
-        return FALSE;
-    }
-    default:
-        return FALSE;
+        default:
+            return FALSE;
     }
 }
 

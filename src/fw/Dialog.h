@@ -6,6 +6,8 @@
 // Modal dialogs run their own message loop, so that PreTranslateMessage sees
 // their keys before the dialog manager does; while a DialogSeam is in scope
 // the loop hands the live dialog to the seam instead of waiting for the user.
+// A quit message that arrives during a modal loop ends the dialog with
+// IDCANCEL and is posted again for the outer loop.
 #pragma once
 
 #include "fw/Win32.h"
@@ -81,7 +83,8 @@ protected:
 private:
     static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     HWND CreateWindowFromTemplate(HWND parent);
-    void RunModalLoop();
+    // Until the dialog ends; without `wait` only while messages are queued.
+    void RunModalLoop(bool wait);
     void Detach();
 
     DialogTemplate m_template;

@@ -17,14 +17,14 @@ MessageBoxSeam::Handler MessageBoxHandler(const MessageBoxSeam::Handler& given) 
 
 int CancelAnswerForMessageBox(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OK:
-        return IDOK;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    case MB_YESNO:
-        return IDNO;
-    default:  // OK/Cancel, Yes/No/Cancel, Retry/Cancel, Cancel/Try/Continue
-        return IDCANCEL;
+        case MB_OK:
+            return IDOK;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
+        case MB_YESNO:
+            return IDNO;
+        default:  // OK/Cancel, Yes/No/Cancel, Retry/Cancel, Cancel/Try/Continue
+            return IDCANCEL;
     }
 }
 
@@ -33,12 +33,8 @@ DialogSeam::DialogSeam(Handlers handlers)
     g_active = &m_handlers;
 }
 
-DialogSeam::~DialogSeam() {
-    g_active = m_previous;
-}
+DialogSeam::~DialogSeam() { g_active = m_previous; }
 
-const DialogSeam::Handlers* DialogSeam::Active() {
-    return g_active;
-}
+const DialogSeam::Handlers* DialogSeam::Active() { return g_active; }
 
 }  // namespace fw

@@ -152,10 +152,11 @@ TEST(DialogPalette, ScaleRoundsHalfAwayFromZero) {
         int expected;
     };
     const Case cases[] = {
-        {96, 2.5f, 3},   {96, -2.5f, -3}, {96, 1.49f, 1}, {96, 0.5f, 1},  {144, 1.0f, 2},
+        {96, 2.5f, 3},    {96, -2.5f, -3}, {96, 1.49f, 1}, {96, 0.5f, 1},   {144, 1.0f, 2},
         {144, -1.0f, -2}, {120, 2.0f, 3},  {120, 6.0f, 8}, {192, 0.25f, 1}, {0, 2.5f, 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(korv::ScaleForDpi(c.dpi, c.length), c.expected) << c.dpi << " " << c.length;
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::ScaleForDpi(c.dpi, c.length), c.expected) << c.dpi << " " << c.length;
 
     korvtest::EnsureGuiEnvironment();
     HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -193,8 +194,8 @@ public:
         DWORD size = 0;
         if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &m_type, nullptr, &size) == ERROR_SUCCESS) {
             m_data.resize(size);
-            m_had = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &m_type, m_data.data(), &size) ==
-                    ERROR_SUCCESS;
+            m_had =
+                RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &m_type, m_data.data(), &size) == ERROR_SUCCESS;
             m_data.resize(size);
         }
     }
@@ -369,7 +370,8 @@ TEST(DialogFonts, CreatedFromTheDialogFont) {
     GetObjectW(fallback.normal, sizeof(lf), &lf);
     EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(ncm.lfMessageFont.lfFaceName));
     EXPECT_EQ(lf.lfHeight, ncm.lfMessageFont.lfHeight);
-    for (HFONT font : {fallback.normal, fallback.heading, fallback.title}) DeleteObject(font);
+    for (HFONT font : {fallback.normal, fallback.heading, fallback.title})
+        DeleteObject(font);
     DestroyWindow(plain);
 }
 

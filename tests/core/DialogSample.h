@@ -93,8 +93,8 @@ inline DialogTemplateBuilder SampleTemplate(DWORD extraStyle = 0) {
         .Add(kStaticClass, kSampleSunken, L"", SS_SUNKEN, 10, 136, 150, 1)
         .Add(kStaticClass, kSampleSunkenText, L"sunken", SS_SUNKEN, 10, 140, 60, 10)
         .Add(kEditClass, kSampleReadOnly, L"fixed", WS_BORDER | ES_READONLY, 180, 140, 80, 12)
-        .Add(kListBoxClass, kSampleListBox, L"", WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
-             90, 114, 70, 30)
+        .Add(kListBoxClass, kSampleListBox, L"", WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, 90, 114,
+             70, 30)
         .Add(kStaticClass, kSampleFootnote, L"Note", SS_LEFT, 10, 174, 60, 10)
         .Add(kButtonClass, IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 150, 170, 55, 14)
         .Add(kButtonClass, IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 215, 170, 55, 14);

@@ -201,8 +201,7 @@ TEST_F(DialogThemeTest, ControlColourMessages) {
         EXPECT_EQ(Hex(GetTextColor(dc.Get())), Hex(p.*c.text)) << c.name;
     }
 
-    EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageW(dlg.Hwnd(), WM_CTLCOLORDLG,
-                                                    reinterpret_cast<WPARAM>(dc.Get()),
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(SendMessageW(dlg.Hwnd(), WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.Get()),
                                                     reinterpret_cast<LPARAM>(dlg.Hwnd()))),
               korv::SolidBrushCached(p.dialogBg));
 
@@ -229,7 +228,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     const HFONT oldTitle = state->titleFont;
     DWORD_PTR comboData = 0;
     ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                  korv::kThemedComboSubclassId, &comboData));
+                                         korv::kThemedComboSubclassId, &comboData));
 
     korv::DialogThemeOptions second;
     second.headingIds = {korvtest::kSampleLabel};
@@ -250,7 +249,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), state->headingFont);
     DWORD_PTR comboAfter = 0;
     ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                  korv::kThemedComboSubclassId, &comboAfter));
+                                         korv::kThemedComboSubclassId, &comboAfter));
     EXPECT_EQ(comboAfter, comboData) << "control subclasses are not installed twice";
 
     // The fonts go with the window.

@@ -178,6 +178,15 @@ TEST(ReadUtf8File, RefusesFilesOf256MiB) {
     EXPECT_EQ(out, L"untouched");
 }
 
+TEST(ReadUtf8File, ReadsFileOneByteBelowTheLimit) {
+    TempDir dir;
+    const std::wstring path = dir / L"big.bin";
+    ASSERT_TRUE(MakeFileOfSize(path, 0x0FFFFFFF));
+    std::wstring out;
+    ASSERT_TRUE(korv::ReadUtf8File(path, out));
+    EXPECT_EQ(out.size(), 0x0FFFFFFFu);  // zero bytes convert one to one
+}
+
 TEST(ReadUtf8File, MissingFileLeavesOutput) {
     TempDir dir;
     std::wstring out = L"untouched";

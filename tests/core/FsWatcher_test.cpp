@@ -180,6 +180,8 @@ TEST(FsWatcher, NoCallbackAfterStop) {
     std::atomic<bool> stopped{false};
     std::atomic<int> late{0};
     Recorder rec;
+    // Declared before the watcher, which feeds it until it is destroyed.
+    Recorder second;
     auto inner = rec.Callback();
     auto w = FsWatcher::Create();
     ASSERT_TRUE(FsWatcher::Start(
@@ -196,7 +198,6 @@ TEST(FsWatcher, NoCallbackAfterStop) {
     stopped = true;
     ASSERT_TRUE(WriteBytes(dir / L"after.txt", "x"));
     // Only a restarted watch can see the next change.
-    Recorder second;
     ASSERT_TRUE(FsWatcher::Start(w.get(), dir.Path(), second.Callback(), false));
     ASSERT_TRUE(WriteBytes(dir / L"restart.txt", "x"));
     ASSERT_GE(second.WaitFor(FsEvent::kAdded, dir / L"restart.txt"), 0);

@@ -130,6 +130,19 @@ TEST_F(LogTest, RotatesOnlyAboveLimit) {
     EXPECT_EQ(Parse(lines[0]).GetString(L"msg", L""), L"neu");
 }
 
+TEST_F(LogTest, FailedRotationKeepsWritingTheOldFile) {
+    // A folder in place of ".1" makes the move fail.
+    ASSERT_TRUE(CreateDirectoryW((m_path + L".1").c_str(), nullptr));
+    const std::string big(0x100001, 'c');
+    ASSERT_TRUE(WriteBytes(m_path, big));
+    korv::Log::Write(korv::Log::kInfo, L"weiter");
+    const std::string bytes = ReadBytes(m_path);
+    ASSERT_GT(bytes.size(), big.size());
+    EXPECT_EQ(bytes.compare(0, big.size(), big), 0);
+    korv::JsonValue line = Parse(bytes.substr(big.size(), bytes.size() - big.size() - 1));
+    EXPECT_EQ(line.GetString(L"msg", L""), L"weiter");
+}
+
 TEST_F(LogTest, ThreadsWriteCompleteLines) {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 200;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cwchar>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +84,24 @@ TEST_F(TextsTest, EscapesBecomeRealCharacters) {
     EXPECT_STREQ(korv::Tr(1148), L"Remove %d icons from \"%s\"?\n\nThe files are kept.");
     EXPECT_STREQ(korv::Tr(36), L"Setup \u2013 Korvala");
     EXPECT_STREQ(korv::Tr(50), L"Arrangement (*.korv.json)|*.korv.json|All files (*.*)|*.*||");
+}
+
+TEST_F(TextsTest, WorkerSeesOneLanguageOrTheOtherDuringSwitches) {
+    constexpr int kReads = 20000;
+    std::atomic<int> reads{0};
+    std::atomic<int> mixed{0};
+    std::thread reader([&] {
+        for (; reads.load() < kReads; ++reads) {
+            const std::wstring text = korv::Tr(2);
+            if (text != L"Beenden" && text != L"Exit") ++mixed;
+        }
+    });
+    // The switches go on for as long as the reader reads.
+    for (int i = 0; reads.load() < kReads; ++i) korv::SetUiLanguage(i % 2 ? L"de" : L"en");
+    reader.join();
+    korv::SetUiLanguage(L"de");
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_STREQ(korv::Tr(2), L"Beenden");
 }
 
 TEST_F(TextsTest, OutOfRangeIsEmpty) {

@@ -59,7 +59,8 @@ private:
         Word(HIWORD(d));
     }
     void String(const wchar_t* s) {
-        for (; *s; ++s) Word(static_cast<WORD>(*s));
+        for (; *s; ++s)
+            Word(static_cast<WORD>(*s));
         Word(0);
     }
     void AlignDword() {
@@ -125,10 +126,35 @@ inline void EnsureGuiEnvironment() {
 }
 
 // Whether the program runs with the common controls 6 manifest: only then do
-// buttons send custom-draw notifications and TaskDialogIndirect exist.
+// buttons send custom-draw notifications and task dialogs work. Wine reports
+// version 5.81 for both libraries, so the buttons are asked themselves.
 inline bool HasCommonControls6() {
-    HMODULE module = GetModuleHandleW(L"comctl32.dll");
-    return module && GetProcAddress(module, "TaskDialogIndirect") != nullptr;
+    static const bool v6 = [] {
+        static bool customDraw = false;
+        HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 40, nullptr, nullptr, nullptr, nullptr);
+        if (!parent) return false;
+        SetWindowSubclass(
+            parent,
+            [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) -> LRESULT {
+                if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == NM_CUSTOMDRAW) customDraw = true;
+                return DefSubclassProc(hwnd, msg, wp, lp);
+            },
+            1, 0);
+        HWND button = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | BS_PUSHBUTTON, 0, 0, 60, 20, parent, nullptr,
+                                      nullptr, nullptr);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 20);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        DestroyWindow(parent);
+        return customDraw;
+    }();
+    return v6;
 }
 
 // Handles every message that is waiting, without blocking.

@@ -1,3 +1,13 @@
+#include "app/KorvalaApp.h"
 #include "fw/Win32.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+namespace {
+
+// Constructed before the entry point runs, like every application object.
+korv::CKorvalaApp g_app;
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    return g_app.Run();
+}

@@ -72,10 +72,10 @@ void ReadProfiles(const JsonValue* value, std::vector<Profile>& out) {
         if (p.id.empty()) continue;
         p.name = e.GetString(L"name", L"");
         if (p.name.empty()) p.name = p.id;
-        std::vector<ReplacedAreaId> replaced;
-        AreasFromJson(e.Find(L"areas"), p.areas, &replaced);
+        const JsonValue* storedAreas = e.Find(L"areas");
+        AreasFromJson(storedAreas, p.areas);
         RulesFromJson(e.Find(L"rules"), p.rules);
-        RetargetRules(p.rules, FirstReplacements(replaced));
+        RetargetRules(p.rules, SettleStandInAreaIds(storedAreas, p.areas));
         out.push_back(std::move(p));
     }
 }
@@ -201,13 +201,13 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.autostart = root.GetBool(L"autostart", true);
     c.wizardDone = root.GetBool(L"wizardDone", true);
 
-    std::vector<ReplacedAreaId> replaced;
-    AreasFromJson(root.Find(L"areas"), c.areas, &replaced);
+    const JsonValue* areasJson = root.Find(L"areas");
+    AreasFromJson(areasJson, c.areas);
     if (const JsonValue* v = root.Find(L"ruleInput"); v && !v->IsNull()) c.ruleInput = *v;
     if (const JsonValue* v = root.Find(L"ruleCategories"); v && !v->IsNull()) c.ruleCategories = *v;
     RulesFromJson(root.Find(L"rules"), c.rules);
     // References to an area whose id the reader had to replace follow it.
-    const AreaIdMap renamed = FirstReplacements(replaced);
+    const AreaIdMap renamed = SettleStandInAreaIds(areasJson, c.areas);
     RetargetRules(c.rules, renamed);
     if (auto it = renamed.find(c.noteQuickArea); it != renamed.end()) c.noteQuickArea = it->second;
     ReadUsage(root.Find(L"usage"), c.usage);

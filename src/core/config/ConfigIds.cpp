@@ -33,11 +33,37 @@ void RenumberList(std::vector<AreaCfg>& areas, std::vector<RuleRecord>& rules, s
 
 }  // namespace
 
-AreaIdMap FirstReplacements(const std::vector<ReplacedAreaId>& replaced) {
-    AreaIdMap map;
-    for (const ReplacedAreaId& r : replaced)
-        map.emplace(r.oldId, r.newId);
-    return map;
+AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& areas) {
+    AreaIdMap renamed;
+    if (!array || !array->IsArray()) return renamed;
+    // One record per object element, in order: which ones stand in, and for
+    // what stored text.
+    std::vector<const std::wstring*> storedIds;
+    std::vector<bool> standIn;
+    for (const JsonValue& e : array->Elements()) {
+        if (!e.IsObject()) continue;
+        const JsonValue* id = e.Find(L"id");
+        const bool safe = id && id->IsString() && IsSafeIdComponent(id->AsString());
+        standIn.push_back(!safe);
+        storedIds.push_back(id && id->IsString() ? &id->AsString() : nullptr);
+    }
+    if (standIn.size() != areas.size()) return renamed;
+
+    std::set<std::wstring> held;
+    std::set<std::wstring> taken;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        taken.insert(areas[i].id);
+        if (!standIn[i]) held.insert(areas[i].id);
+    }
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (!standIn[i]) continue;
+        if (held.count(areas[i].id)) {
+            areas[i].id = FreshAreaId(taken);
+            taken.insert(areas[i].id);
+        }
+        if (storedIds[i] && !storedIds[i]->empty()) renamed.emplace(*storedIds[i], areas[i].id);
+    }
+    return renamed;
 }
 
 void RetargetRules(std::vector<RuleRecord>& rules, const AreaIdMap& renamed) {

@@ -14,9 +14,12 @@ namespace korv {
 // Old area id to new area id.
 using AreaIdMap = std::map<std::wstring, std::wstring>;
 
-// The first change of each old id from the area reader's list of replaced ids:
-// references to an id resolved to its first holder.
-AreaIdMap FirstReplacements(const std::vector<ReplacedAreaId>& replaced);
+// `areas` holds exactly the records the area reader made of `array`. A record
+// whose stored id was missing or unsafe stands in as "area-" + its position;
+// where another record was stored with that very id, the holder keeps it and
+// the stand-in gets a fresh id. Returns each unsafe stored id (first change)
+// with the id its record has now, for the references to follow.
+AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& areas);
 
 // Rules whose "targetArea" is a key of the map get the new id.
 void RetargetRules(std::vector<RuleRecord>& rules, const AreaIdMap& renamed);

@@ -14,8 +14,9 @@ enum class ConfigLoadOutcome : int {
     kMissing,     // no file: defaults
     kNewer,       // from a newer version: read as far as possible, readOnlyNewer set
     kBroken,      // unreadable document set aside under backupPath: defaults
-    kKept,        // could not be read or could not be set aside: the file stays
-                  // untouched, defaults are used and readOnlyKept blocks saving
+    kKept,        // could not be read (or not even looked up) or could not be
+                  // set aside: the file stays untouched, defaults are used and
+                  // readOnlyKept blocks saving
 };
 
 // What the start-up shows and logs about the load.

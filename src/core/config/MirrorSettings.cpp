@@ -18,18 +18,10 @@ constexpr int kTextNewerVersion = 841;
 constexpr int kTextTooManyPairs = 842;
 constexpr int kTextBadPair = 843;
 
-// A number clamped into lo..hi by its value, so that a huge value lands on the
-// near end of the range instead of on the default; anything else gives def.
-int ClampedNumber(const JsonValue* v, int def, int lo, int hi) {
-    if (!v || !v->IsNumber()) return def;
-    double d = v->Number();
-    if (!(d > lo)) return lo;  // also catches NaN
-    if (d >= hi) return hi;
-    return static_cast<int>(d);  // in range: truncation toward zero
-}
-
+// GetInt gives INT_MIN for a number outside the int range, so such a number
+// lands on the low end of the range; a mistyped or missing one gives def.
 int ClampedKey(const JsonValue& obj, const wchar_t* key, int def, int lo, int hi) {
-    return ClampedNumber(obj.Find(key), def, lo, hi);
+    return std::clamp(obj.GetInt(key, def), lo, hi);
 }
 
 // Cut to at most `max` UTF-16 units without splitting a surrogate pair.
@@ -56,8 +48,8 @@ MirrorPair PairFromJson(const JsonValue& o) {
     if (const JsonValue* v = o.Find(L"mode")) p.mode = ParseMirrorMode(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"conflict")) p.conflict = ParseConflictRule(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"run")) p.run = ParseRunMode(StringOf(v), 0);
-    if (const JsonValue* v = o.Find(L"intervalMin")) p.intervalMin = ClampedNumber(v, 60, 1, 100000);
-    if (const JsonValue* v = o.Find(L"dailyMinute")) p.dailyMinute = ClampedNumber(v, 120, 0, 1439);
+    if (o.Find(L"intervalMin")) p.intervalMin = ClampedKey(o, L"intervalMin", 60, 1, 100000);
+    if (o.Find(L"dailyMinute")) p.dailyMinute = ClampedKey(o, L"dailyMinute", 120, 0, 1439);
     if (const JsonValue* v = o.Find(L"speed")) p.speed = ParseSpeed(StringOf(v), 1);
     return p;
 }
@@ -235,10 +227,9 @@ bool ReadMirrorProfile(const std::wstring& text, MirrorSettings& block, std::wst
     if (!JsonParse(text, doc) || !doc.IsObject()) return Refuse(error, Tr(kTextNotJson));
     if (doc.GetString(L"format", L"") != kProfileFormat) return Refuse(error, Tr(kTextNotProfile));
 
-    // Compared as a number: a huge version is newer, not "no version".
-    const JsonValue* version = doc.Find(L"version");
-    if (version && version->IsNumber() && version->Number() >= 2) return Refuse(error, Tr(kTextNewerVersion));
-    if (!version || !version->IsNumber() || !(version->Number() >= 1)) return Refuse(error, Tr(kTextNotProfile));
+    const int version = doc.GetInt(L"version", 0);
+    if (version > kProfileVersion) return Refuse(error, Tr(kTextNewerVersion));
+    if (version <= 0) return Refuse(error, Tr(kTextNotProfile));
 
     const JsonValue* mirror = doc.Find(L"mirror");
     if (!mirror || !mirror->IsObject()) return Refuse(error, Tr(kTextNotProfile));

@@ -1,6 +1,7 @@
 #include "mirror/engine/MirrorNames.h"
 
 #include "core/FileUtil.h"
+#include "fw/Win32.h"
 
 #include <cwctype>
 #include <memory>
@@ -120,8 +121,10 @@ SplitPath Split(const std::wstring& input) {
 
 std::wstring Join(const SplitPath& sp) {
     std::wstring out = sp.root;
+    // "C:x" names x in the drive's current folder, not "C:\x".
+    bool driveRelative = !sp.rooted && sp.root.size() == 2 && sp.root[1] == L':';
     for (const std::wstring& seg : sp.segments) {
-        if (!out.empty() && out.back() != L'\\') out += L'\\';
+        if (!out.empty() && out.back() != L'\\' && !(driveRelative && out.size() == 2)) out += L'\\';
         out += seg;
     }
     return out;
@@ -248,11 +251,18 @@ std::wstring ExpandPortablePath(const std::wstring& path, const PortableContext&
 std::wstring NormalizeMirrorPath(const std::wstring& path) { return ToLower(NormalizeKeepCase(path)); }
 
 bool IsSameOrInside(const std::wstring& folder, const std::wstring& path) {
-    std::wstring f = NormalizeMirrorPath(folder);
-    if (f.empty()) return false;
-    std::wstring p = NormalizeMirrorPath(path);
-    if (p == f) return true;
-    return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == L'\\';
+    // Compared by root and segments, so that a bare root such as "\" holds what
+    // lies below it and nothing of another root.
+    SplitPath f = Split(folder);
+    if (f.root.empty() && f.segments.empty()) return false;
+    SplitPath p = Split(path);
+    if (f.rooted != p.rooted || ToLower(f.root) != ToLower(p.root) || f.segments.size() > p.segments.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < f.segments.size(); ++i) {
+        if (ToLower(f.segments[i]) != ToLower(p.segments[i])) return false;
+    }
+    return true;
 }
 
 bool IsRootedMirrorPath(const std::wstring& path) { return Split(path).rooted; }

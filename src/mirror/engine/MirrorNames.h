@@ -69,7 +69,7 @@ std::wstring ExpandPortablePath(const std::wstring& path, const PortableContext&
 // lower case. True when equal or the path lies inside the folder; false for an
 // empty folder.
 bool IsSameOrInside(const std::wstring& folder, const std::wstring& path);
-// The normal form IsSameOrInside compares (lower case).
+// The normal form in which IsSameOrInside sees a path (lower case).
 std::wstring NormalizeMirrorPath(const std::wstring& path);
 // True for "X:\..." and "\\server\share..." paths and for a leading "[label]"
 // that names a removable drive not present now; false for relative paths.

@@ -446,3 +446,41 @@ TEST(ConfigDocument, ListsStoredUnderTheActiveConfigurationJoinTheCurrentOnes) {
     EXPECT_TRUE(c.profiles[0].areas.empty());
     EXPECT_TRUE(c.profiles[0].rules.empty());
 }
+
+TEST(ConfigDocument, StoredListsAreWrittenForInactiveConfigurationsOnly) {
+    Config c;
+    c.areas = {configtest::Area(L"area-1")};
+    c.rules = {configtest::Rule(L"rule-1", L"area-1")};
+    c.profiles = {{L"profile-1", L"Eins", {}, {}},
+                  {L"profile-2", L"Zwei", {}, {}},
+                  {L"profile-3", L"Drei", {configtest::Area(L"area-3")}, {configtest::Rule(L"rule-1", L"area-3")}}};
+    c.activeProfile = L"profile-1";
+    const JsonValue profiles = *c.ToJson().Find(L"profiles");
+    ASSERT_EQ(profiles.Elements().size(), 3u);
+    EXPECT_EQ(profiles.Elements()[0].ToString(), LR"({"id":"profile-1","name":"Eins"})");
+    EXPECT_EQ(profiles.Elements()[1].ToString(), LR"({"id":"profile-2","name":"Zwei","areas":[]})");
+    const JsonValue& third = profiles.Elements()[2];
+    ASSERT_EQ(third.Members().size(), 4u);
+    EXPECT_EQ(third.Members()[2].first, L"areas");
+    EXPECT_EQ(third.Members()[3].first, L"rules");
+
+    const Config back = ReadConfig(c.ToJson().ToString());
+    EXPECT_EQ(back.ToJson().ToString(), c.ToJson().ToString());
+}
+
+TEST(ConfigDocument, GatherSharedAreasCountsWhatItAppends) {
+    using configtest::Area;
+    Config c;
+    c.areas = {Area(L"area-1"), Area(L"area-2", {}, true)};
+    c.profiles = {{L"profile-1", L"Eins", {Area(L"area-9", {}, true)}, {}},
+                  {L"profile-2", L"Zwei", {Area(L"area-3", {}, true), Area(L"area-4"), Area(L"area-2", {}, true)}, {}},
+                  {L"profile-3", L"Drei", {Area(L"area-5", {}, true)}, {}}};
+    c.activeProfile = L"profile-1";
+    EXPECT_EQ(c.GatherSharedAreas(), 2);
+    EXPECT_EQ(configtest::IdsOf(c.areas), (std::vector<std::wstring>{L"area-1", L"area-2", L"area-3", L"area-5"}));
+    // The active configuration's own list is not looked at.
+    EXPECT_EQ(configtest::IdsOf(c.profiles[0].areas), (std::vector<std::wstring>{L"area-9"}));
+    EXPECT_EQ(configtest::IdsOf(c.profiles[1].areas), (std::vector<std::wstring>{L"area-4"}));
+    EXPECT_TRUE(c.profiles[2].areas.empty());
+    EXPECT_EQ(c.GatherSharedAreas(), 0);
+}

@@ -116,3 +116,34 @@ TEST(ConfigIds, UniqueAreaIdLooksAtEveryConfiguration) {
     for (const Case& k : cases)
         EXPECT_EQ(c.UniqueAreaId(k.wanted), k.got);
 }
+
+TEST(ConfigIds, StandInIdsNeverTakeAnIdTheDocumentGaveAnotherArea) {
+    // An area whose stored id is missing or unsafe stands in as "area-" + its
+    // position; where another area of the document holds that id, the holder
+    // keeps it, and references to the unsafe id follow the stand-in.
+    const std::wstring areas =
+        LR"([{"id": "area-2", "title": "holds 2"}, {"id": "..\\x", "title": "unsafe"},
+             {"title": "no id"}, {"id": "area-3", "title": "holds 3"}])";
+    const std::wstring rules =
+        LR"([{"id": "rule-1", "targetArea": "..\\x"}, {"id": "rule-2", "targetArea": "area-2"},
+             {"id": "rule-3", "targetArea": "area-3"}])";
+    const Config c = ReadConfig(L"{\"noteQuickArea\": \"..\\\\x\", \"areas\": " + areas + L", \"rules\": " + rules +
+                                L", \"profiles\": [{\"id\": \"profile-1\"}, {\"id\": \"profile-2\", \"areas\": " +
+                                areas + L", \"rules\": " + rules + L"}], \"activeProfile\": \"profile-1\"}");
+    EXPECT_TRUE(AllAreaIdsUnique(c));
+
+    auto check = [](const std::vector<korv::AreaCfg>& list, const std::vector<korv::RuleRecord>& ruleList,
+                    const char* where) {
+        ASSERT_EQ(list.size(), 4u) << where;
+        EXPECT_EQ(list[0].title, L"holds 2") << where;
+        EXPECT_EQ(list[3].title, L"holds 3") << where;
+        ASSERT_EQ(ruleList.size(), 3u) << where;
+        EXPECT_EQ(TargetOf(ruleList[0]), list[1].id) << where;
+        EXPECT_EQ(TargetOf(ruleList[1]), list[0].id) << where;
+        EXPECT_EQ(TargetOf(ruleList[2]), list[3].id) << where;
+    };
+    check(c.areas, c.rules, "current");
+    EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-2", L"area-1", L"area-4", L"area-3"}));
+    EXPECT_EQ(c.noteQuickArea, L"area-1");
+    check(c.profiles[1].areas, c.profiles[1].rules, "stored");
+}

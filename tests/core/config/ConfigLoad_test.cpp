@@ -66,6 +66,35 @@ TEST(ConfigLoad, MissingFileGivesTheFirstRunDefaults) {
     EXPECT_FALSE(FileExists(dir / L"config.json"));
 }
 
+TEST(ConfigLoad, MissingFolderIsAFirstRunToo) {
+    TempDir dir;
+    Config c;
+    ConfigLoadReport rep;
+    EXPECT_TRUE(LoadConfigFile(dir / L"Korvala\\config.json", c, nullptr, &rep));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kMissing);
+    EXPECT_FALSE(c.wizardDone);
+    EXPECT_FALSE(c.readOnlyKept);
+}
+
+TEST(ConfigLoad, FileWhoseExistenceCannotBeCheckedIsKept) {
+    // The look-up fails for another reason than "not found" (here a name the
+    // file system refuses; in use a network folder not reachable yet): the
+    // user's file may be there, so the first-run defaults must not replace it.
+    TempDir dir;
+    const std::wstring path = dir / L"con?fig.json";
+    int waits = 0;
+    Config c;
+    ConfigLoadReport rep;
+    std::wstring error;
+    EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep, CountingWaits(waits)));
+    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+    EXPECT_EQ(rep.textId, 478);
+    EXPECT_EQ(error, L"Datei nicht lesbar");
+    EXPECT_EQ(waits, 5);
+    EXPECT_TRUE(c.readOnlyKept);
+    EXPECT_FALSE(c.Save(path));
+}
+
 TEST(ConfigLoad, GoodFileIsRead) {
     TempDir dir;
     ASSERT_TRUE(WriteBytes(dir / L"config.json", kGoodDoc));

@@ -116,8 +116,8 @@ TEST(MirrorSettingsJson, PairOverrides) {
     EXPECT_EQ(b.deleteMode, kDeleteRecycle);
     EXPECT_FALSE(b.mode.has_value());
     EXPECT_FALSE(b.excludes.has_value());
-    // A huge number lands on the top of the range.
-    EXPECT_EQ(m.mirrorPairs[2].intervalMin, 100000);
+    // A number outside the int range reads as the int minimum, then is clamped.
+    EXPECT_EQ(m.mirrorPairs[2].intervalMin, 1);
 }
 
 TEST(MirrorSettingsJson, PairWritesOnlyWhatItHolds) {
@@ -149,6 +149,7 @@ TEST(MirrorSettingsJson, AreaKeysAreClampedCutAndParsed) {
         LR"({"mirrorKeepDays": 99999, "mirrorRetryCount": -1, "mirrorDailyMinute": 1440,
         "mirrorIntervalMin": 0, "mirrorMode": "TwoWay", "mirrorSpeed": "slow", "mirrorRun": "manual",
         "mirrorGuardMaxFiles": 1e15, "mirrorGuardPercent": -1e15, "mirrorKeepCount": 12.9,
+        "mirrorMaxSizeMb": 2147483647, "mirrorOlderDays": 36499.99,
         "mirrorTimeTolSec": "7", "mirrorConflict": "source", "mirrorDeleteMode": "versions",
         "mirrorVerifyHash": true, "mirrorSkipHidden": 1})");
     EXPECT_EQ(m.mirrorKeepDays, 3650);
@@ -158,8 +159,10 @@ TEST(MirrorSettingsJson, AreaKeysAreClampedCutAndParsed) {
     EXPECT_EQ(m.mirrorMode, kMirrorModeMirror);
     EXPECT_EQ(m.mirrorSpeed, kSpeedNormal);
     EXPECT_EQ(m.mirrorRun, kRunManual);
-    EXPECT_EQ(m.mirrorGuardMaxFiles, 1000000);
+    EXPECT_EQ(m.mirrorGuardMaxFiles, 0);  // outside the int range: the int minimum, clamped
     EXPECT_EQ(m.mirrorGuardPercent, 0);
+    EXPECT_EQ(m.mirrorMaxSizeMb, 10000000);
+    EXPECT_EQ(m.mirrorOlderDays, 36499);
     EXPECT_EQ(m.mirrorKeepCount, 12);
     EXPECT_EQ(m.mirrorTimeTolSec, 2);  // mistyped: default
     EXPECT_EQ(m.mirrorConflict, kConflictSource);
@@ -348,7 +351,9 @@ TEST_F(MirrorProfile, EveryRefusalGivesItsText) {
         {LR"({"format": "korvala-spiegelprofil", "version": 1, "mirror": {}})", notProfile},
         {LR"({"format": 5, "version": 1, "mirror": {}})", notProfile},
         {Profile(L"", L"2"), newer},
-        {Profile(L"", L"1e10"), newer},
+        {Profile(L"", L"2.5"), newer},
+        {Profile(L"", L"1e10"), notProfile},  // outside the int range: the int minimum
+        {Profile(L"", L"0.9"), notProfile},
         {LR"({"format": "Korvala-Spiegelprofil", "mirror": {}})", notProfile},
         {Profile(L"", L"0"), notProfile},
         {Profile(L"", L"-3"), notProfile},
@@ -392,6 +397,10 @@ TEST_F(MirrorProfile, FiftyPairsAndPortableDrivesAreAccepted) {
     MirrorSettings block;
     ASSERT_TRUE(ReadMirrorProfile(Profile(LR"("mirrorPairs": [)" + fifty + L"]"), block));
     EXPECT_EQ(block.mirrorPairs.size(), 50u);
+
+    // The version is truncated toward zero: 1.7 is version 1.
+    ASSERT_TRUE(ReadMirrorProfile(Profile(L"", L"1.7"), block));
+    EXPECT_TRUE(block.mirrorPairs.empty());
 
     // A labelled drive that is not plugged in now keeps its portable form.
     ASSERT_TRUE(ReadMirrorProfile(

@@ -67,10 +67,21 @@ TEST(MirrorPaths, SameOrInside) {
         {L"\\\\?\\UNC\\srv\\share\\a", L"\\\\srv\\share\\a\\b", true},
         {L"\\\\srv\\share", L"\\\\srv\\share2", false},
         {L"[USB]\\Fotos", L"[usb]\\fotos\\2024", true},
+        // A bare root holds what lies below it and nothing of another root.
+        {L"\\", L"\\Daten", true},
+        {L"/", L"\\Daten\\Sub", true},
+        {L"\\", L"C:\\Daten", false},
+        {L"\\", L"\\\\srv\\share\\x", false},
+        // A drive-relative path is not the folder of the same name at the root.
+        {L"C:\\Daten", L"C:Daten", false},
+        {L"C:Daten", L"C:Daten\\x", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSameOrInside(c.folder, c.path), c.expected) << c.folder << L" | " << c.path;
     }
+    EXPECT_EQ(NormalizeMirrorPath(L" C:/Daten/./Sub/ "), L"c:\\daten\\sub");
+    EXPECT_EQ(NormalizeMirrorPath(L"C:Daten\\x"), L"c:daten\\x");
+    EXPECT_EQ(NormalizeMirrorPath(L"C:\\"), L"c:");
 }
 
 TEST(MirrorPaths, Rooted) {

@@ -1,0 +1,221 @@
+#include "app/DesktopBackdrop.h"
+
+#include "app/DesktopHost.h"
+#include "core/Log.h"
+#include "fw/Window.h"
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+constexpr wchar_t kIconViewClass[] = L"SHELLDLL_DefView";
+constexpr DWORD kExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+
+// The backdrop the thread-less timer works on.
+DesktopBackdrop* g_current = nullptr;
+bool g_classRegistered = false;
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+HWND IconViewOf(HWND host) {
+    return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr;
+}
+
+}  // namespace
+
+DesktopBackdrop::DesktopBackdrop(MonitorSource monitors) : m_monitors(std::move(monitors)) {}
+
+DesktopBackdrop::~DesktopBackdrop() {
+    if (m_timer) KillTimer(nullptr, m_timer);
+    m_timer = 0;
+    DestroyWindows();
+    m_entries.clear();
+    m_host = nullptr;
+    if (g_current == this) g_current = nullptr;
+}
+
+BYTE DesktopBackdrop::AlphaOf(int percent) {
+    return static_cast<BYTE>(std::clamp(percent, 0, 100) * 255 / 100);
+}
+
+void DesktopBackdrop::SetPercent(int percent) {
+    MakeCurrent();
+    m_percent = std::clamp(percent, 0, 100);
+    Update();
+}
+
+void DesktopBackdrop::SetPeekPause(bool pause) {
+    if (pause == m_peekPause) return;
+    m_peekPause = pause;
+    Update();
+}
+
+void DesktopBackdrop::SetHiddenPause(bool pause) {
+    if (pause == m_hiddenPause) return;
+    m_hiddenPause = pause;
+    Update();
+}
+
+void DesktopBackdrop::Refresh() {
+    MakeCurrent();
+    Update();
+}
+
+void DesktopBackdrop::Reset() {
+    MakeCurrent();
+    DestroyWindows();
+    m_entries.clear();
+    m_host = nullptr;
+    Update();
+}
+
+std::vector<HWND> DesktopBackdrop::Windows() const {
+    std::vector<HWND> windows;
+    for (const Entry& e : m_entries) windows.push_back(e.window);
+    return windows;
+}
+
+void DesktopBackdrop::MakeCurrent() {
+    g_current = this;
+}
+
+void DesktopBackdrop::Update() {
+    if (m_percent == 0) {
+        if (m_timer) KillTimer(nullptr, m_timer);
+        m_timer = 0;
+        DestroyWindows();
+        m_entries.clear();
+        m_host = nullptr;
+        return;
+    }
+    if (m_peekPause || m_hiddenPause) {
+        for (const Entry& e : m_entries)
+            if (e.window) ShowWindow(e.window, SW_HIDE);
+        return;
+    }
+    if (!Rebuild()) return;
+    for (const Entry& e : m_entries) {
+        if (!e.window) continue;
+        SetLayeredWindowAttributes(e.window, 0, AlphaOf(m_percent), LWA_ALPHA);
+        InvalidateRect(e.window, nullptr, TRUE);
+    }
+    if (!m_timer) m_timer = SetTimer(nullptr, 0, kRestackMs, &DesktopBackdrop::OnTimer);
+}
+
+bool DesktopBackdrop::Rebuild() {
+    HWND host = dhost::FindDesktopHost();
+    if (!host) return false;
+    if (host != m_host) {
+        DestroyWindows();
+        m_entries.clear();
+        m_host = host;
+    }
+
+    const std::vector<RECT> monitors = m_monitors ? m_monitors() : dhost::GetMonitors();
+    const bool same = monitors.size() == m_entries.size() &&
+                      std::equal(monitors.begin(), monitors.end(), m_entries.begin(),
+                                 [](const RECT& r, const Entry& e) { return SameRect(r, e.monitor); });
+    if (!same) {
+        DestroyWindows();
+        m_entries.clear();
+        for (const RECT& r : monitors) m_entries.push_back(Entry{r, nullptr});
+    }
+
+    if (!g_classRegistered) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &DesktopBackdrop::WndProc;
+        wc.hInstance = fw::ModuleInstance();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        g_classRegistered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }
+
+    HWND iconView = IconViewOf(host);
+    for (Entry& e : m_entries) {
+        const int width = e.monitor.right - e.monitor.left;
+        const int height = e.monitor.bottom - e.monitor.top;
+        POINT topLeft{e.monitor.left, e.monitor.top};
+        ScreenToClient(host, &topLeft);
+        if (!e.window) {
+            e.window = CreateWindowExW(kExStyle, kClassName, L"", WS_POPUP, e.monitor.left, e.monitor.top, width,
+                                       height, nullptr, nullptr, fw::ModuleInstance(), nullptr);
+            if (e.window && !dhost::AttachToDesktop(e.window, host, AlphaOf(m_percent))) {
+                DestroyWindow(e.window);
+                e.window = nullptr;
+            }
+        }
+        if (!e.window) continue;
+        SetWindowPos(e.window, nullptr, topLeft.x, topLeft.y, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (iconView) PlaceAboveIconView(e.window, iconView);
+    }
+    return true;
+}
+
+bool DesktopBackdrop::IsOwnWindow(HWND window) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.window == window; });
+}
+
+void DesktopBackdrop::PlaceAboveIconView(HWND window, HWND iconView) const {
+    if (!window || !iconView) return;
+    for (HWND below = GetWindow(window, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
+        if (IsOwnWindow(below)) continue;
+        if (below == iconView) return;
+        break;
+    }
+    HWND above = nullptr;
+    for (HWND w = GetWindow(iconView, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+        if (IsOwnWindow(w)) continue;
+        above = w;
+        break;
+    }
+    SetWindowPos(window, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void DesktopBackdrop::DestroyWindows() {
+    for (Entry& e : m_entries) {
+        if (!e.window) continue;
+        SetLayeredWindowAttributes(e.window, 0, 0, LWA_ALPHA);
+        ShowWindow(e.window, SW_HIDE);
+        DestroyWindow(e.window);
+        e.window = nullptr;
+    }
+    if (m_host && IsWindow(m_host))
+        RedrawWindow(m_host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void DesktopBackdrop::Restack() {
+    if (m_percent == 0 || m_peekPause || m_hiddenPause || !m_host) return;
+    HWND iconView = IconViewOf(m_host);
+    for (const Entry& e : m_entries) PlaceAboveIconView(e.window, iconView);
+}
+
+void CALLBACK DesktopBackdrop::OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    try {
+        if (g_current) g_current->Restack();
+    } catch (...) {
+        Log::Write(Log::kError, L"Hintergrund: Fehler beim Neuordnen");
+    }
+}
+
+LRESULT CALLBACK DesktopBackdrop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wp), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace korv

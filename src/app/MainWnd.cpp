@@ -1,0 +1,697 @@
+#include "app/MainWnd.h"
+
+#include "app/AppMessages.h"
+#include "app/Autostart.h"
+#include "app/DataDir.h"
+#include "app/DesktopHost.h"
+#include "app/ProcessValues.h"
+#include "app/ProgramPath.h"
+#include "app/TrayMenu.h"
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "core/Popups.h"
+#include "core/Texts.h"
+#include "core/config/ConfigLoad.h"
+#include "fw/FormatText.h"
+#include "fw/MessageBoxSeam.h"
+#include "fw/PopupMenu.h"
+#include "res/Resource.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+constexpr uint64_t kLogSizeLimit = 0x100000;
+constexpr int kExplorerWaitTickLimit = 20;
+constexpr int kSaveFailureToastMs = 10000;
+constexpr int kUndoToastMs = 4000;
+constexpr int kAutostartFailureToastMs = 6000;
+constexpr int kFirstHotkeyId = 1;
+constexpr int kLastHotkeyId = 5;
+
+// Read through a volatile pointer so that the compiler cannot see the null
+// and replace the write with something other than a plain access violation.
+volatile int* volatile g_crashTarget = nullptr;
+
+bool StartProcess(const std::wstring& commandLine) {
+    std::wstring mutableLine = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+int LogLevelOf(const std::wstring& name) {
+    if (name == L"debug") return Log::kDebug;
+    if (name == L"warn") return Log::kWarn;
+    if (name == L"error") return Log::kError;
+    if (name == L"off") return Log::kOff;
+    return Log::kInfo;
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
+    if (!m_seams.setAutostart) m_seams.setAutostart = [](bool on) { return SetAutostart(on); };
+    if (!m_seams.startProcess) m_seams.startProcess = StartProcess;
+    // Posted, not called: the last modal loop of the window is still returning.
+    m_retired.SetDrainRequest([this] {
+        if (Hwnd()) PostMessageW(Hwnd(), kMsgDrainRetired, 0, 0);
+    });
+}
+
+CMainWnd::~CMainWnd() {
+    m_retired.DestroyAll();
+    m_deleteAreaIds.Close();
+    m_hideAreaIds.Close();
+    m_areaActionIds.Close();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+bool CMainWnd::Start() {
+    m_dataDir = GetDataDir();
+    EnsureDirectory(m_dataDir);
+
+    EnsureDirectory(m_dataDir + L"\\Notes");
+    EnsureDirectory(m_dataDir + L"\\Links");
+    SetAreaWindowFolders();
+
+    Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
+    Log::Write(Log::kInfo, L"Start");
+
+    LoadConfiguration();
+    MigrateNoteTexts();
+    SetUiLanguage(m_config.language);
+    ApplyLogLevel();
+
+    if (!Create(kMainWindowClass, kMainWindowTitle, Kind::kHiddenTopLevel)) {
+        Log::Write(Log::kError, L"Hauptfenster nicht erstellbar, Code " + std::to_wstring(LastError()));
+        return false;
+    }
+
+    AddTrayIcon();
+    if (StartRulesEngine()) StartTimer(kTimerRules, 1000);
+    if (!m_config.wizardDone) ApplySetupWizard();
+    SetAutostartValue(m_config.autostart);
+    m_config.EnsureDefaultProfile();
+    ChooseConfigurationForDesktop();
+    StartTimer(kTimerVirtualDesktop, 500);
+    CreateInitialAreaWindows();
+    if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
+    m_backdrop.SetPercent(m_config.bgDim);
+    PreloadEntryIndex();
+    StartKeyboardHook();
+    RegisterSearchHotkey();
+    RegisterAreaFocusHotkey();
+    RegisterSnippetHotkey();
+    RegisterQuickNoteHotkey();
+    m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
+    StartTimer(kTimerNotes, 5000);
+    InstallSnippetHook();
+
+    if (!m_config.introShown && !m_config.areas.empty()) {
+        m_config.introShown = true;
+        SaveConfig();
+        StartTimer(kTimerIntro, 3000);
+    }
+    if (CrashTestArmed()) PostMessageW(Hwnd(), kMsgCrashTest, 0, 0);
+    return true;
+}
+
+void CMainWnd::LoadConfiguration() {
+    m_configPath = m_dataDir + L"\\config.json";
+    std::wstring error;
+    ConfigLoadReport report;
+    const bool loaded = LoadConfigFile(m_configPath, m_config, &error, &report);
+    if (loaded) {
+        if (m_config.readOnlyNewer) ApplyNewerConfigRule();
+        return;
+    }
+    Log::Write(Log::kError, L"Konfiguration defekt: " + error);
+    int textId = report.textId;
+    if (textId == 0) textId = report.outcome == ConfigLoadOutcome::kKept ? 551 : 5;
+    fw::ShowMessageBox(nullptr, fw::FormatText(Tr(textId), {m_configPath}), Tr(0), MB_ICONWARNING);
+    // The user has just been told that nothing will be saved over the file:
+    // no toast at every refused save on top of that.
+    if (report.outcome == ConfigLoadOutcome::kKept) m_saveFailureShown = true;
+}
+
+void CMainWnd::ApplyNewerConfigRule() {
+    const std::wstring ownPath = m_dataDir + L"\\config-v" + std::to_wstring(kConfigSchemaVersion) + L".json";
+    const bool ownExists = PathExists(ownPath);
+    if (ownExists) {
+        Config fresh;
+        if (LoadConfigFile(ownPath, fresh) && !fresh.readOnlyNewer) m_config = std::move(fresh);
+    }
+    m_config.readOnlyNewer = false;
+    m_configPath = ownPath;
+    Log::Write(Log::kWarn,
+               L"Konfiguration stammt aus einer neueren Programmversion; diese Version speichert in " + ownPath);
+    if (ownExists) return;
+    SetUiLanguage(m_config.language);
+    fw::ShowMessageBox(nullptr, fw::FormatText(Tr(253), {ownPath}), Tr(0), MB_ICONWARNING);
+    SaveConfig();
+}
+
+void CMainWnd::ApplyLogLevel() {
+    Log::SetLevel(LogLevelOf(m_config.logLevel));
+}
+
+void CMainWnd::ChooseConfigurationForDesktop() {
+    m_lastDesktopId = dhost::CurrentDesktopId();
+    if (m_lastDesktopId.empty()) return;
+    auto bound = m_config.desktopProfiles.find(m_lastDesktopId);
+    if (bound != m_config.desktopProfiles.end() && m_config.FindProfile(bound->second)) {
+        m_config.SwitchProfile(bound->second);
+    } else {
+        BindDesktopToConfiguration();
+    }
+}
+
+void CMainWnd::CreateInitialAreaWindows() {
+    for (const AreaCfg& area : m_config.areas) {
+        AreaCfg shown = area;
+        if (shown.collapseOnStart) shown.rolledUp = true;
+        CreateAreaWnd(shown);
+    }
+}
+
+void CMainWnd::StartKeyboardHook() {
+    m_keyboardHookRunning = false;
+    RegisterPeekHotkey();
+    if (!m_keyboardHookRunning)
+        m_keyboardHookRunning = m_keyboardHook.Start(Hwnd(), kMsgPeekDown, kMsgPeekUp, kMsgToggleStartMenuMode, false);
+}
+
+void CMainWnd::UnregisterHotkeys() {
+    for (int id = kFirstHotkeyId; id <= kLastHotkeyId; ++id)
+        if (Hwnd()) UnregisterHotKey(Hwnd(), id);
+}
+
+bool CMainWnd::SetAutostartValue(bool on) {
+    return m_seams.setAutostart(on);
+}
+
+void CMainWnd::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+
+    StopTimer(kTimerRules);
+    StopRulesEngine();
+    DestroyDockLinks();
+    m_mouseHook.Stop();
+    m_keyboardHook.Stop();
+    m_keyboardHookRunning = false;
+    StopSnippetExpander();
+    UnregisterHotkeys();
+    if (HWND host = dhost::FindDesktopHost()) {
+        dhost::SetDesktopIconsAlpha(host, 255);
+        dhost::ReEnableDesktopHost(host);
+    }
+    DestroyAreaWindows();
+    // The message loop has ended, so no modal loop of theirs is left either.
+    m_retired.DestroyAll();
+    ShutdownEntryIndex();
+    SaveConfig();
+    m_tray.Remove();
+    if (Hwnd()) Destroy();
+    // Payloads whose messages will never be handled now.
+    m_deleteAreaIds.Close();
+    m_hideAreaIds.Close();
+    m_areaActionIds.Close();
+    Log::Write(Log::kInfo, L"Ende");
+}
+
+void CMainWnd::SaveConfig() {
+    if (m_config.Save(m_configPath)) {
+        m_saveFailureShown = false;
+    } else {
+        Log::Write(Log::kError, L"Konfiguration nicht speicherbar");
+        if (!m_saveFailureShown) {
+            m_saveFailureShown = true;
+            ShowToast(Tr(551), L"", {}, kSaveFailureToastMs);
+        }
+    }
+    if (Hwnd() && !m_virtualPortalRefreshPosted) {
+        m_virtualPortalRefreshPosted = PostMessageW(Hwnd(), kMsgRefreshVirtualPortals, 0, 0) != FALSE;
+    }
+    ApplyConfigToRules();
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+void CMainWnd::PushUndo(std::wstring label, std::function<void()> restore) {
+    m_undo.Push(std::move(label), std::move(restore));
+}
+
+void CMainWnd::Undo() {
+    std::optional<UndoEntry> entry = m_undo.Pop();
+    if (!entry) return;
+    if (entry->restore) entry->restore();
+    SaveConfig();
+    ShowToast(fw::FormatText(Tr(228), {entry->label}), L"", {}, kUndoToastMs);
+    Log::Write(Log::kInfo, L"Rückgängig: " + entry->label);
+}
+
+void CMainWnd::OnUndoMsg() {
+    Undo();
+}
+
+// ---------------------------------------------------------------------------
+// Messages that carry an area id
+
+bool CMainWnd::PostDeleteArea(const std::wstring& areaId) {
+    return m_deleteAreaIds.Post(Hwnd(), kMsgDeleteArea, 0, std::make_unique<std::wstring>(areaId));
+}
+
+bool CMainWnd::PostHideArea(const std::wstring& areaId) {
+    return m_hideAreaIds.Post(Hwnd(), kMsgHideArea, 0, std::make_unique<std::wstring>(areaId));
+}
+
+bool CMainWnd::PostAreaAction(WPARAM action, const std::wstring& areaId) {
+    return m_areaActionIds.Post(Hwnd(), kMsgAreaAction, action, std::make_unique<std::wstring>(areaId));
+}
+
+size_t CMainWnd::OutstandingAreaPayloads() const {
+    return m_deleteAreaIds.Outstanding() + m_hideAreaIds.Outstanding() + m_areaActionIds.Outstanding();
+}
+
+void CMainWnd::OnDeleteAreaMsg(LPARAM token) {
+    if (std::unique_ptr<std::wstring> id = m_deleteAreaIds.Take(token)) DeleteArea(*id);
+}
+
+void CMainWnd::OnHideAreaMsg(LPARAM token) {
+    if (std::unique_ptr<std::wstring> id = m_hideAreaIds.Take(token)) HideArea(*id, true);
+}
+
+void CMainWnd::OnAreaAction(WPARAM action, LPARAM token) {
+    std::unique_ptr<std::wstring> id = m_areaActionIds.Take(token);
+    if (!id) return;
+    switch (action) {
+    case kAreaActionDuplicate: DuplicateArea(*id); break;
+    case kAreaActionApplyLookToSimilar: ApplyLookToSimilar(*id); break;
+    case kAreaActionSetLayoutAsDefault: SetLayoutAsDefault(*id); break;
+    default: break;
+    }
+}
+
+void CMainWnd::OnRefreshVirtualPortals() {
+    m_virtualPortalRefreshPosted = false;
+    RefreshVirtualPortals();
+}
+
+void CMainWnd::OnDrainRetired() {
+    m_retired.Drain();
+}
+
+// ---------------------------------------------------------------------------
+// Tray icon
+
+void CMainWnd::AddTrayIcon() {
+    m_tray.Add(Hwnd(), kTrayIconId, kMsgTrayNotify, IDI_KORVALA, Tr(0));
+}
+
+LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
+    const UINT event = LOWORD(lp);
+    switch (event) {
+    case WM_CONTEXTMENU:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        StopTimer(kTimerTrayHover);
+        if (m_startMenuMode) SetStartMenuMode(false);
+        if (event != WM_RBUTTONDOWN) {
+            const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
+            POINT at{};
+            GetCursorPos(&at);
+            menu.Track(Hwnd(), at, TPM_RIGHTBUTTON);
+        }
+        break;
+    case WM_MOUSEMOVE:
+        // Every movement postpones the hover tick.
+        if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
+        break;
+    case WM_LBUTTONUP:
+        OpenHub();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+
+LRESULT CMainWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    return WindowProc(msg, wp, lp);
+}
+
+LRESULT CMainWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != 0 && msg == TaskbarCreatedMessage()) {
+        OnTaskbarCreated();
+        return 0;
+    }
+    return Dispatch(msg, wp, lp);
+}
+
+LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case kMsgTrayNotify: return OnTrayNotify(wp, lp);
+    case kMsgPeekDown: OnPeekDown(); return 0;
+    case kMsgPeekUp: OnPeekUp(); return 0;
+    case kMsgDeleteArea: OnDeleteAreaMsg(lp); return 0;
+    case kMsgDropRubberBand: OnDropRubberBand(); return 0;
+    case kMsgDesktopMouseDown: OnDesktopMouseDown(wp, lp); return 0;
+    case kMsgDesktopMouseUp: OnDesktopMouseUp(); return 0;
+    case kMsgRubberBandDone: OnRubberBandDone(); return 0;
+    case kMsgCrashTest: OnCrashTest(); return 0;
+    case kMsgToggleStartMenuMode: OnToggleStartMenuMode(); return 0;
+    case kMsgStartMenuModeOff: OnStartMenuModeOff(); return 0;
+    case kMsgHideArea: OnHideAreaMsg(lp); return 0;
+    case kMsgRefreshVirtualPortals: OnRefreshVirtualPortals(); return 0;
+    case kMsgUndo: OnUndoMsg(); return 0;
+    case kMsgAreaAction: OnAreaAction(wp, lp); return 0;
+    case kMsgNewVirtualDesktop: OnNewVirtualDesktopMsg(); return 0;
+    case kMsgSnippetExpand: OnSnippetExpand(wp, lp); return 0;
+    case kMsgRuleEvents: OnRuleEvents(); return 0;
+    case kMsgDrainRetired: OnDrainRetired(); return 0;
+    case WM_HOTKEY: OnHotKey(wp); return 0;
+    case WM_TIMER: OnTimer(wp); return 0;
+    case WM_SETTINGCHANGE: return OnSettingChange(wp, lp);
+    case WM_DISPLAYCHANGE: return OnDisplayChange(wp, lp);
+    case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
+        break;
+    case WM_CLOSE:
+        // Someone asks the program to end (taskkill without /f, for one):
+        // end it properly instead of letting the default destroy the window
+        // under a running program.
+        OnExit();
+        return 0;
+    default:
+        break;
+    }
+    return fw::MessageWindow::OnMessage(msg, wp, lp);
+}
+
+void CMainWnd::OnCommand(UINT id) {
+    if (id >= kCmdLayoutFirst && id <= kCmdLayoutLast) {
+        ApplyLayoutToAll(static_cast<int>(id - kCmdLayoutFirst));
+        return;
+    }
+    if (id >= kCmdConfigurationFirst && id <= kCmdConfigurationLast) {
+        OnSelectConfiguration(static_cast<int>(id - kCmdConfigurationFirst));
+        return;
+    }
+    switch (id) {
+    case kCmdNewItems: StartNew(L"items"); break;
+    case kCmdNewClock: StartNew(L"clock"); break;
+    case kCmdNewHtml: StartNew(L"html"); break;
+    case kCmdNewDisks: StartNew(L"disks"); break;
+    case kCmdNewRss: StartNew(L"rss"); break;
+    case kCmdNewStopwatch: StartNew(L"stopwatch"); break;
+    case kCmdNewCountdown: StartNew(L"countdown"); break;
+    case kCmdNewMirror: StartNew(L"mirror"); break;
+    case kCmdNewAgenda: StartNew(L"agenda"); break;
+    case kCmdNewUnsorted: StartNew(L"unsorted"); break;
+    case kCmdNewRecent: StartNew(L"recent"); break;
+    case kCmdNewNotes: StartNew(L"notes"); break;
+    case kCmdNewSnippets: StartNew(L"snippets"); break;
+    case kCmdNewWindows: StartNew(L"windows"); break;
+    case kCmdNewSysinfo: StartNew(L"sysinfo"); break;
+    case kCmdNewDesktops: StartNew(L"desktops"); break;
+    case kCmdExit: OnExit(); break;
+    case kCmdRestart: OnRestart(); break;
+    case kCmdDiagnoseMissingIcons: OnDiagnoseMissingIcons(); break;
+    case kCmdRerunSetup: OnRerunSetup(); break;
+    case kCmdNewAll: OnNewAll(); break;
+    case kCmdSaveFile: OnSaveFile(); break;
+    case kCmdLoadFile: OnLoadFile(); break;
+    case kCmdToggleAutostart: OnToggleAutostart(); break;
+    case kCmdSettings: OpenSettings(0); break;
+    case kCmdUndo: Undo(); break;
+    case kCmdGettingStarted: OnGettingStarted(); break;
+    case kCmdHelp: OnHelp(); break;
+    case kCmdShowDesktop:
+        SetPeek(true);
+        StartTimer(kTimerShowDesktop, 3000);
+        break;
+    case kCmdOpacityItems: ChooseOpacity(true); break;
+    case kCmdOpacityOthers: ChooseOpacity(false); break;
+    case kCmdBackground: ChooseBackground(); break;
+    case kCmdHideAll: HideAllAreas(!m_allHidden); break;
+    case kCmdSearch: OnSearch(); break;
+    case kCmdRules: OnRules(); break;
+    case kCmdQuickNote: OpenQuickNote(false, L""); break;
+    case kCmdClipboardToNote: OnClipboardToNote(); break;
+    case kCmdBackupNotes: OnBackupNotes(); break;
+    case kCmdNewConfiguration: NewConfiguration(false); break;
+    case kCmdDuplicateConfiguration: NewConfiguration(true); break;
+    case kCmdRenameConfiguration: OnRenameConfiguration(); break;
+    case kCmdDeleteConfiguration: OnDeleteConfiguration(); break;
+    case kCmdOrganizeConfigurations: OnProfileOrganize(); break;
+    default: break;
+    }
+}
+
+void CMainWnd::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case kTimerExplorerRestart: ExplorerRestartTick(); break;
+    case kTimerPeekHold: PeekHoldTick(); break;
+    case kTimerDisplayChange: DisplayChangeTick(); break;
+    case kTimerIntro:
+        StopTimer(kTimerIntro);
+        ShowIntro(0);
+        break;
+    case kTimerShowDesktop:
+        StopTimer(kTimerShowDesktop);
+        SetPeek(false);
+        break;
+    case kTimerIntroHint:
+        StopTimer(kTimerIntroHint);
+        CloseIntroHint();
+        break;
+    case kTimerTrayHover: TrayHoverTick(); break;
+    case kTimerStartMenuWatch: StartMenuWatchTick(); break;
+    case kTimerVirtualDesktop: CheckVirtualDesktop(); break;
+    case kTimerDesktopHold: StartNewFromDesktop(); break;
+    case kTimerRules: RulesTick(); break;
+    case kTimerNotes:
+        StartTimer(kTimerNotes, 30000);
+        NotesHousekeeping();
+        break;
+    default: break;
+    }
+}
+
+LRESULT CMainWnd::OnSettingChange(WPARAM flags, LPARAM section) {
+    const LRESULT result = fw::MessageWindow::OnMessage(WM_SETTINGCHANGE, flags, section);
+    if (flags == SPI_SETWORKAREA) StartTimer(kTimerDisplayChange, 500);
+    return result;
+}
+
+LRESULT CMainWnd::OnDisplayChange(WPARAM, LPARAM) {
+    StartTimer(kTimerDisplayChange, 500);
+    return 0;
+}
+
+void CMainWnd::OnTaskbarCreated() {
+    AddTrayIcon();
+    Log::Write(Log::kInfo, L"Explorer-Neustart erkannt");
+    m_explorerWaitTicks = 0;
+    StartTimer(kTimerExplorerRestart, 500);
+}
+
+void CMainWnd::ExplorerRestartTick() {
+    if (!dhost::FindDesktopHost()) {
+        ++m_explorerWaitTicks;
+        if (m_explorerWaitTicks < kExplorerWaitTickLimit) return;
+    }
+    StopTimer(kTimerExplorerRestart);
+    RestoreAreas();
+}
+
+void CMainWnd::DisplayChangeTick() {
+    StopTimer(kTimerDisplayChange);
+    FitAreaWindowsToMonitors();
+    Log::Write(Log::kInfo, L"Anzeige geändert, Bereiche neu eingepasst");
+    m_backdrop.Refresh();
+}
+
+void CMainWnd::TrayHoverTick() {
+    StopTimer(kTimerTrayHover);
+    if (m_startMenuMode || GetAsyncKeyState(VK_RBUTTON) < 0) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    NOTIFYICONIDENTIFIER icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = Hwnd();
+    icon.uID = kTrayIconId;
+    RECT r{};
+    if (SUCCEEDED(Shell_NotifyIconGetRect(&icon, &r)) && r.left < r.right && PtInRect(&r, cursor))
+        SetStartMenuMode(true);
+}
+
+void CMainWnd::StartMenuWatchTick() {
+    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
+        SetStartMenuMode(false);
+        return;
+    }
+    const bool down =
+        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
+    if (!down || m_buttonLatch) {
+        m_buttonLatch = down;
+        return;
+    }
+    m_buttonLatch = true;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (PointInShownArea(cursor)) return;  // the press belongs to that area
+    SetStartMenuMode(false);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers of this window's own
+
+void CMainWnd::OnExit() {
+    PostQuitMessage(0);
+}
+
+void CMainWnd::OnRestart() {
+    const std::wstring commandLine =
+        L"\"" + ModuleFilePath() + L"\" --wait-for " + std::to_wstring(GetCurrentProcessId());
+    if (!m_seams.startProcess(commandLine)) {
+        Log::Write(Log::kError, L"Neustart fehlgeschlagen");
+        return;
+    }
+    Log::Write(Log::kInfo, L"Neustart angefordert");
+    PostQuitMessage(0);
+}
+
+void CMainWnd::OnToggleAutostart() {
+    const bool on = !m_config.autostart;
+    // The setting follows the registry, not the wish: a value that could not
+    // be written stays as it was, and the user learns why.
+    if (!SetAutostartValue(on)) {
+        Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
+        ShowToast(Tr(552), L"", {}, kAutostartFailureToastMs);
+        return;
+    }
+    m_config.autostart = on;
+    SaveConfig();
+    Log::Write(Log::kInfo, on ? L"Autostart eingeschaltet" : L"Autostart ausgeschaltet");
+}
+
+void CMainWnd::OnRerunSetup() {
+    ApplySetupWizard();
+    SetAutostartValue(m_config.autostart);
+    m_keyboardHook.Stop();
+    if (Hwnd()) UnregisterHotKey(Hwnd(), kFirstHotkeyId);
+    StartKeyboardHook();
+    RestoreAreas();
+}
+
+void CMainWnd::OnCrashTest() {
+    // Anyone can post this message: only a run started for the test crashes.
+    if (!CrashTestArmed()) return;
+    Log::Write(Log::kWarn, L"Absturztest ausgelöst");
+    *g_crashTarget = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Not built yet. Each of these is filled in by the part of the program it
+// belongs to; until then it does nothing.
+
+void CMainWnd::SetAreaWindowFolders() {}
+void CMainWnd::CreateAreaWnd(const AreaCfg&) {}
+void CMainWnd::DestroyAreaWindows() {}
+void CMainWnd::FitAreaWindowsToMonitors() {}
+bool CMainWnd::PointInShownArea(POINT) const { return false; }
+void CMainWnd::StartNew(const wchar_t*) {}
+void CMainWnd::StartNewFromDesktop() {}
+bool CMainWnd::DeleteArea(const std::wstring&) { return false; }
+void CMainWnd::DuplicateArea(const std::wstring&) {}
+void CMainWnd::HideArea(const std::wstring&, bool) {}
+void CMainWnd::HideAllAreas(bool) {}
+void CMainWnd::RestoreAreas() {}
+void CMainWnd::RefreshVirtualPortals() {}
+void CMainWnd::OnDropRubberBand() {}
+void CMainWnd::OnDesktopMouseDown(WPARAM, LPARAM) {}
+void CMainWnd::OnDesktopMouseUp() {}
+void CMainWnd::OnRubberBandDone() {}
+
+void CMainWnd::ApplySetupWizard() {}
+void CMainWnd::ShowIntro(int) {}
+void CMainWnd::CloseIntroHint() {}
+void CMainWnd::OnGettingStarted() {}
+void CMainWnd::OnHelp() {}
+void CMainWnd::OnDiagnoseMissingIcons() {}
+
+void CMainWnd::DestroyDockLinks() {}
+void CMainWnd::BindDesktopToConfiguration() {}
+void CMainWnd::CheckVirtualDesktop() {}
+void CMainWnd::OnSelectConfiguration(int) {}
+void CMainWnd::NewConfiguration(bool) {}
+void CMainWnd::OnRenameConfiguration() {}
+void CMainWnd::OnDeleteConfiguration() {}
+void CMainWnd::OnProfileOrganize() {}
+void CMainWnd::OnNewVirtualDesktopMsg() {}
+void CMainWnd::OnNewAll() {}
+void CMainWnd::OnSaveFile() {}
+void CMainWnd::OnLoadFile() {}
+void CMainWnd::ApplyLayoutToAll(int) {}
+void CMainWnd::ApplyLookToSimilar(const std::wstring&) {}
+void CMainWnd::SetLayoutAsDefault(const std::wstring&) {}
+void CMainWnd::ChooseOpacity(bool) {}
+void CMainWnd::ChooseBackground() {}
+void CMainWnd::OpenSettings(int) {}
+
+bool CMainWnd::StartRulesEngine() { return false; }
+void CMainWnd::StopRulesEngine() {}
+void CMainWnd::ApplyConfigToRules() {}
+void CMainWnd::RulesTick() {}
+void CMainWnd::OnRuleEvents() {}
+void CMainWnd::OnRules() {}
+void CMainWnd::MigrateNoteTexts() {}
+void CMainWnd::NotesHousekeeping() {}
+void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
+void CMainWnd::OnClipboardToNote() {}
+void CMainWnd::OnBackupNotes() {}
+void CMainWnd::InstallSnippetHook() {}
+void CMainWnd::StopSnippetExpander() {}
+void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
+void CMainWnd::OpenHub() {}
+void CMainWnd::OnSearch() {}
+void CMainWnd::PreloadEntryIndex() {}
+void CMainWnd::ShutdownEntryIndex() {}
+
+void CMainWnd::RegisterPeekHotkey() {}
+void CMainWnd::RegisterSearchHotkey() {}
+void CMainWnd::RegisterAreaFocusHotkey() {}
+void CMainWnd::RegisterSnippetHotkey() {}
+void CMainWnd::RegisterQuickNoteHotkey() {}
+void CMainWnd::OnHotKey(WPARAM) {}
+void CMainWnd::OnPeekDown() {}
+void CMainWnd::OnPeekUp() {}
+void CMainWnd::PeekHoldTick() {}
+void CMainWnd::SetPeek(bool) {}
+void CMainWnd::OnToggleStartMenuMode() {}
+void CMainWnd::OnStartMenuModeOff() {}
+void CMainWnd::SetStartMenuMode(bool) {}
+
+}  // namespace korv

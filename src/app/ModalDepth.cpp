@@ -1,0 +1,12 @@
+#include "app/ModalDepth.h"
+
+namespace korv {
+
+ModalDepth::Scope::~Scope() {
+    if (--m_depth.m_depth > 0 || !m_depth.m_onIdle) return;
+    // A copy: the callback may end up destroying the object that holds it.
+    std::function<void()> onIdle = m_depth.m_onIdle;
+    onIdle();
+}
+
+}  // namespace korv

@@ -1,0 +1,62 @@
+#include "app/MouseHook.h"
+
+namespace korv {
+
+std::atomic<MouseHook*> MouseHook::s_current{nullptr};
+
+MouseReport ClassifyMouseEvent(WPARAM message, DWORD flags) {
+    if (flags & LLMHF_INJECTED) return MouseReport::kNone;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return MouseReport::kLeftDown;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        return MouseReport::kOther;
+    default:
+        return MouseReport::kNone;
+    }
+}
+
+MouseHook::~MouseHook() {
+    Stop();
+}
+
+bool MouseHook::Start(HWND owner, UINT downMsg, UINT otherMsg) {
+    Stop();
+    m_owner = owner;
+    m_downMsg = downMsg;
+    m_otherMsg = otherMsg;
+    s_current.store(this);
+    if (m_thread.Start(WH_MOUSE_LL, &MouseHook::HookProc)) return true;
+    Stop();
+    return false;
+}
+
+void MouseHook::Stop() {
+    m_thread.Stop();
+    MouseHook* self = this;
+    s_current.compare_exchange_strong(self, nullptr);
+}
+
+// Runs on the hook thread: posts only.
+LRESULT CALLBACK MouseHook::HookProc(int code, WPARAM wp, LPARAM lp) noexcept {
+    MouseHook* self = code == HC_ACTION ? s_current.load() : nullptr;
+    if (self) {
+        const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
+        switch (ClassifyMouseEvent(wp, mouse->flags)) {
+        case MouseReport::kLeftDown:
+            PostMessageW(self->m_owner, self->m_downMsg, static_cast<WPARAM>(static_cast<LONG_PTR>(mouse->pt.x)),
+                         static_cast<LPARAM>(mouse->pt.y));
+            break;
+        case MouseReport::kOther:
+            PostMessageW(self->m_owner, self->m_otherMsg, 0, 0);
+            break;
+        case MouseReport::kNone:
+            break;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace korv

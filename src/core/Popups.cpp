@@ -1,0 +1,334 @@
+#include "core/Popups.h"
+
+#include "core/PopupScreen.h"
+#include "fw/ClientDc.h"
+#include "fw/Dpi.h"
+#include "fw/GdiObject.h"
+#include "fw/PaintDc.h"
+#include "fw/SelectScope.h"
+#include "fw/Window.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+
+constexpr wchar_t kToastClass[] = L"KorvToast";
+constexpr UINT_PTR kCloseTimer = 1;
+constexpr wchar_t kHintClass[] = L"KorvHint";
+constexpr int kMaxTitle = 511;
+
+// The one toast of the process (UI thread only).
+struct ToastState {
+    HWND window = nullptr;
+    std::wstring text;
+    std::wstring actionText;
+    ToastAction action;
+    RECT actionRect{};
+    UINT dpi = fw::kDefaultDpi;
+};
+
+ToastState& State() {
+    static ToastState state;
+    return state;
+}
+
+int Scaled(int value) {
+    return fw::ScaleForDpi(value, State().dpi);
+}
+
+bool RegisterToastClass() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &ToastWndProc;
+    wc.hInstance = fw::ModuleInstance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kToastClass;
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+SIZE MeasureText(HDC dc, const std::wstring& text) {
+    SIZE size{};
+    if (!text.empty()) GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+void PaintToast(HWND hwnd, HDC dc) {
+    const ToastState& s = State();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+
+    fw::GdiObject<HBRUSH> background(CreateSolidBrush(kPopupBackground));
+    FillRect(dc, &client, background.Get());
+    fw::GdiObject<HBRUSH> frame(CreateSolidBrush(kToastFrame));
+    FrameRect(dc, &client, frame.Get());
+
+    fw::GdiObject<HFONT> font(CreateToastFont());
+    fw::SelectScope selectFont(dc, font.Get());
+    SetBkMode(dc, TRANSPARENT);
+    const bool hasAction = !s.actionText.empty();
+
+    RECT textRect = client;
+    textRect.left = Scaled(14);
+    textRect.right = hasAction ? s.actionRect.left - Scaled(12) : client.right - Scaled(14);
+    SetTextColor(dc, kPopupText);
+    std::wstring text = s.text;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
+
+    if (hasAction) {
+        RECT actionRect = s.actionRect;
+        SetTextColor(dc, kPopupAccent);
+        DrawTextW(dc, s.actionText.c_str(), static_cast<int>(s.actionText.size()), &actionRect,
+                  DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        fw::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kPopupAccent));
+        fw::SelectScope selectPen(dc, pen.Get());
+        const int y = s.actionRect.bottom - Scaled(9);
+        MoveToEx(dc, s.actionRect.left + Scaled(8), y, nullptr);
+        LineTo(dc, s.actionRect.right - Scaled(8), y);
+    }
+}
+
+bool CursorInAction(HWND hwnd) {
+    const ToastState& s = State();
+    if (s.actionText.empty()) return false;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    return PtInRect(&s.actionRect, pt) != FALSE;
+}
+
+LRESULT HandleToastMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        fw::PaintDc paint(hwnd);
+        PaintToast(hwnd, paint.Hdc());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintToast(hwnd, reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorW(nullptr, CursorInAction(hwnd) ? IDC_HAND : IDC_ARROW));
+        return TRUE;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_TIMER:
+        if (wp == kCloseTimer) {
+            CloseToast();
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP: {
+        const ToastState& s = State();
+        const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        const bool onAction = !s.actionText.empty() && PtInRect(&s.actionRect, pt);
+        // The action may show the next toast: run it only after this one is gone.
+        ToastAction action = onAction ? s.action : ToastAction{};
+        CloseToast();
+        if (action) action();
+        return 0;
+    }
+    case WM_NCDESTROY:
+        if (State().window == hwnd) State().window = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool RegisterHintClass() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &HintWndProc;
+    wc.hInstance = fw::ModuleInstance();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kHintClass;
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The system message font, not per monitor.
+HFONT CreateHintFont() {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return nullptr;
+    return CreateFontIndirectW(&ncm.lfMessageFont);
+}
+
+void PaintHint(HWND hwnd, HDC dc) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    fw::GdiObject<HBRUSH> background(CreateSolidBrush(kPopupBackground));
+    FillRect(dc, &client, background.Get());
+    fw::GdiObject<HBRUSH> frame(CreateSolidBrush(kPopupAccent));
+    FrameRect(dc, &client, frame.Get());
+
+    wchar_t title[kMaxTitle + 1] = {};
+    const int length = GetWindowTextW(hwnd, title, kMaxTitle + 1);
+    fw::GdiObject<HFONT> font(CreateHintFont());
+    fw::SelectScope select(dc, font.Get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kPopupText);
+    RECT textRect = client;
+    textRect.left += 10;
+    textRect.right -= 10;
+    DrawTextW(dc, title, length, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+}
+
+LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        fw::PaintDc paint(hwnd);
+        PaintHint(hwnd, paint.Hdc());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintHint(hwnd, reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+ToastGeometry ComputeToastGeometry(const RECT& workArea, UINT dpi, SIZE textSize, SIZE actionSize, bool hasAction,
+                                   int extraBottom) {
+    auto scaled = [dpi](int v) { return fw::ScaleForDpi(v, dpi); };
+    const int a = hasAction ? scaled(24) + actionSize.cx : 0;
+    const int maxWidth = std::min(static_cast<int>(workArea.right - workArea.left) - scaled(40), scaled(560));
+    const int wanted = scaled(14) + textSize.cx + (hasAction ? scaled(12) + a + scaled(6) : scaled(14));
+    const int width = std::min(maxWidth, wanted);
+    const int height = scaled(24) + std::max(textSize.cy, hasAction ? actionSize.cy : 0);
+
+    ToastGeometry g;
+    if (hasAction) g.action = RECT{width - a - scaled(6), 0, width - scaled(6), height};
+    const int x = workArea.right - scaled(20) - width;
+    const int y = workArea.bottom - height - scaled(20) - scaled(extraBottom);
+    g.window = RECT{x, y, x + width, y + height};
+    return g;
+}
+
+void ShowToast(const std::wstring& text, const std::wstring& actionText, ToastAction action, int durationMs,
+               int extraBottom) {
+    CloseToast();
+    if (text.empty()) return;
+    if (!RegisterToastClass()) return;
+
+    ToastState& s = State();
+    s.text = text;
+    s.actionText = actionText;
+    s.action = {};
+    if (action) s.action = std::move(action);
+    s.dpi = PopupSystemDpi();
+
+    SIZE textSize{};
+    SIZE actionSize{};
+    {
+        fw::ClientDc screen(nullptr);
+        fw::GdiObject<HFONT> font(CreateToastFont());
+        fw::SelectScope select(screen.Hdc(), font.Get());
+        textSize = MeasureText(screen.Hdc(), s.text);
+        actionSize = MeasureText(screen.Hdc(), s.actionText);
+    }
+    const ToastGeometry g =
+        ComputeToastGeometry(PopupPrimaryWorkArea(), s.dpi, textSize, actionSize, !s.actionText.empty(), extraBottom);
+    s.actionRect = g.action;
+
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kToastClass, L"", WS_POPUP,
+                                g.window.left, g.window.top, g.window.right - g.window.left,
+                                g.window.bottom - g.window.top, nullptr, nullptr, fw::ModuleInstance(), nullptr);
+    if (!hwnd) return;
+    s.window = hwnd;
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)), nullptr);
+}
+
+void CloseToast() {
+    ToastState& s = State();
+    HWND hwnd = std::exchange(s.window, nullptr);
+    if (!hwnd) return;
+    KillTimer(hwnd, kCloseTimer);
+    DestroyWindow(hwnd);
+}
+
+HFONT CreateToastFont() {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, State().dpi)) {
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return nullptr;
+        const UINT systemDpi = GetDpiForSystem();
+        ncm.lfMessageFont.lfHeight = MulDiv(ncm.lfMessageFont.lfHeight, static_cast<int>(State().dpi),
+                                            static_cast<int>(systemDpi ? systemDpi : fw::kDefaultDpi));
+    }
+    return CreateFontIndirectW(&ncm.lfMessageFont);
+}
+
+LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    try {
+        return HandleToastMessage(hwnd, msg, wp, lp);
+    } catch (...) {
+        OutputDebugStringW(L"Toast: exception in the window procedure dropped\n");
+        return 0;
+    }
+}
+
+HWND ToastWindow() {
+    return State().window;
+}
+
+const std::wstring& ToastText() {
+    return State().text;
+}
+
+RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre) {
+    const int width = textSize.cx + 22;
+    const int height = textSize.cy + 12;
+    if (centre) x -= width / 2;
+    // std::clamp would refuse a hint larger than the work area: the lower
+    // bound wins then.
+    x = std::max(static_cast<int>(workArea.left), std::min(x, static_cast<int>(workArea.right) - width));
+    y = std::max(static_cast<int>(workArea.top), std::min(y, static_cast<int>(workArea.bottom) - height));
+    return RECT{x, y, x + width, y + height};
+}
+
+HWND ShowHint(const std::wstring& text, int x, int y, bool centre) {
+    if (text.empty()) return nullptr;
+    if (!RegisterHintClass()) return nullptr;
+
+    SIZE size{};
+    {
+        fw::ClientDc screen(nullptr);
+        fw::GdiObject<HFONT> font(CreateHintFont());
+        fw::SelectScope select(screen.Hdc(), font.Get());
+        GetTextExtentPoint32W(screen.Hdc(), text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    const RECT r = ComputeHintRect(PopupWorkAreaNear(POINT{x, y}), size, x, y, centre);
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, text.c_str(),
+                                WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                fw::ModuleInstance(), nullptr);
+    if (!hwnd) return nullptr;
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    return hwnd;
+}
+
+LRESULT CALLBACK HintWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    try {
+        return HandleHintMessage(hwnd, msg, wp, lp);
+    } catch (...) {
+        OutputDebugStringW(L"Hint: exception in the window procedure dropped\n");
+        return 0;
+    }
+}
+
+}  // namespace korv

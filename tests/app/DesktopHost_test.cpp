@@ -1,0 +1,277 @@
+#include "app/DesktopHost.h"
+
+#include "app/fakeshell/FakeShellClient.h"
+#include "app/fakeshell/TestWindows.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using fakeshell::FakeShell;
+using fakeshell::LayeredAlpha;
+using fakeshell::PlainWindow;
+using fakeshell::SameRect;
+using fakeshell::ScreenRectOf;
+
+constexpr RECT kProbeRect{140, 130, 340, 230};
+
+std::wstring ClassOf(HWND w) {
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    return name;
+}
+
+HWND IconViewOf(HWND host) {
+    return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr);
+}
+
+// A point in the strips the stand-in desktop leaves for each of its layers.
+POINT OnIconList() {
+    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 300};
+}
+POINT OnIconViewOnly() {
+    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 740};
+}
+POINT OnHostOnly() {
+    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780};
+}
+POINT OffHost() {
+    return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50};
+}
+
+// Every test leaves the desktop host without windows of this process.
+class DesktopHostShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_shell = std::make_unique<FakeShell>(Options());
+        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start";
+        m_host = korv::dhost::FindDesktopHost();
+        ASSERT_NE(m_host, nullptr);
+    }
+    void TearDown() override {
+        korvtest::PumpPending();
+        if (m_host) {
+            EXPECT_TRUE(fakeshell::ChildrenOfProcess(m_host, GetCurrentProcessId()).empty());
+        }
+        EXPECT_TRUE(m_shell->Close());
+    }
+
+    virtual std::vector<std::wstring> Options() const { return {}; }
+
+    std::unique_ptr<FakeShell> m_shell;
+    HWND m_host = nullptr;
+};
+
+TEST(DesktopHostNoShell, EveryCallTakesTheNoHostPath) {
+    ASSERT_EQ(korv::dhost::FindDesktopHost(), nullptr) << "a desktop shell runs already";
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect));
+    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), nullptr, 255));
+    EXPECT_FALSE(korv::dhost::AttachToDesktop(nullptr, nullptr, 255));
+    EXPECT_FALSE(korv::dhost::DetachFromDesktop(nullptr, 255));
+    EXPECT_FALSE(korv::dhost::SetDesktopIconsAlpha(nullptr, 255));
+    EXPECT_FALSE(korv::dhost::ReEnableDesktopHost(nullptr));
+    korv::dhost::RestoreDesktopAfterCrash(0);
+    for (const POINT p : {POINT{5, 5}, OnIconList(), OnIconViewOnly(), OnHostOnly(), OffHost(), POINT{1599, 999}})
+        EXPECT_FALSE(korv::dhost::IsPointOnDesktop(p)) << p.x << "," << p.y;
+}
+
+TEST(DesktopHostMonitors, ListsEveryMonitorWithItsWorkAreaAndThePrimary) {
+    size_t primary = 99;
+    std::vector<RECT> work;
+    const std::vector<RECT> monitors = korv::dhost::GetMonitors(&primary, &work);
+    ASSERT_FALSE(monitors.empty());
+    ASSERT_EQ(work.size(), monitors.size());
+    ASSERT_LT(primary, monitors.size());
+    EXPECT_EQ(monitors[primary].left, 0);
+    EXPECT_EQ(monitors[primary].top, 0);
+    EXPECT_EQ(monitors[primary].right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(monitors[primary].bottom, GetSystemMetrics(SM_CYSCREEN));
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        RECT inside{};
+        EXPECT_TRUE(IntersectRect(&inside, &monitors[i], &work[i]));
+        EXPECT_TRUE(SameRect(inside, work[i])) << "work area outside its monitor";
+    }
+    EXPECT_EQ(korv::dhost::GetMonitors().size(), monitors.size());
+}
+
+TEST_F(DesktopHostShell, FindsProgmanWithItsIconView) {
+    EXPECT_EQ(ClassOf(m_host), L"Progman");
+    EXPECT_NE(IconViewOf(m_host), nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(m_host, &pid);
+    EXPECT_EQ(pid, m_shell->Pid());
+}
+
+TEST_F(DesktopHostShell, AttachKeepsTheScreenPlaceAndDetachBringsTheWindowBack) {
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 180));
+    EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), m_host);
+    EXPECT_TRUE(SameRect(ScreenRectOf(w.Hwnd()), kProbeRect));
+    const LONG_PTR style = GetWindowLongPtrW(w.Hwnd(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_POPUP);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_TRUE(style & WS_CLIPSIBLINGS);
+    EXPECT_FALSE(GetWindowLongPtrW(w.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindow(m_host, GW_CHILD), w.Hwnd()) << "not on top of the host's children";
+    EXPECT_EQ(LayeredAlpha(w.Hwnd()), 180);
+    EXPECT_EQ(fakeshell::ChildrenOfProcess(m_host, GetCurrentProcessId()).size(), 1u);
+
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
+    EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), GetDesktopWindow());
+    EXPECT_TRUE(SameRect(ScreenRectOf(w.Hwnd()), kProbeRect));
+    const LONG_PTR after = GetWindowLongPtrW(w.Hwnd(), GWL_STYLE);
+    EXPECT_FALSE(after & WS_CHILD);
+    EXPECT_TRUE(after & WS_POPUP);
+    EXPECT_TRUE(IsWindowVisible(w.Hwnd()));
+    EXPECT_TRUE(GetWindowLongPtrW(w.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(LayeredAlpha(w.Hwnd()), 255);
+}
+
+TEST_F(DesktopHostShell, AttachClampsTheAlpha) {
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 300));
+    EXPECT_EQ(LayeredAlpha(w.Hwnd()), 255);
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), -4));
+    EXPECT_EQ(LayeredAlpha(w.Hwnd()), 0);
+}
+
+TEST_F(DesktopHostShell, AttachOfAWindowThatIsNotLayeredEmbedsButReportsTheAlphaFailure) {
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect, WS_EX_TOOLWINDOW));
+    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 200));
+    EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), m_host);
+    korv::dhost::DetachFromDesktop(w.Hwnd(), 255);
+}
+
+TEST_F(DesktopHostShell, AttachEnablesADisabledHostOnlyWhenItOwnsNoVisibleWindow) {
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect));
+
+    ASSERT_EQ(m_shell->Ask(fakeshell::kShowOwnedPopup), 1);
+    EnableWindow(m_host, FALSE);
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    EXPECT_FALSE(IsWindowEnabled(m_host)) << "enabled under an owned window";
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
+
+    ASSERT_EQ(m_shell->Ask(fakeshell::kCloseOwnedPopup), 1);
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    EXPECT_TRUE(IsWindowEnabled(m_host));
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
+}
+
+TEST_F(DesktopHostShell, ReEnableDesktopHost) {
+    EXPECT_FALSE(korv::dhost::ReEnableDesktopHost(m_host)) << "enabled already";
+
+    ASSERT_EQ(m_shell->Ask(fakeshell::kShowOwnedPopup), 1);
+    EnableWindow(m_host, FALSE);
+    EXPECT_FALSE(korv::dhost::ReEnableDesktopHost(m_host));
+    EXPECT_FALSE(IsWindowEnabled(m_host));
+
+    ASSERT_EQ(m_shell->Ask(fakeshell::kCloseOwnedPopup), 1);
+    EXPECT_TRUE(korv::dhost::ReEnableDesktopHost(m_host));
+    EXPECT_TRUE(IsWindowEnabled(m_host));
+}
+
+TEST_F(DesktopHostShell, IconAlphaIsLeftAloneWhileTheIconViewIsNotLayered) {
+    EXPECT_FALSE(korv::dhost::SetDesktopIconsAlpha(m_host, 120));
+    EXPECT_FALSE(GetWindowLongPtrW(IconViewOf(m_host), GWL_EXSTYLE) & WS_EX_LAYERED) << "style added";
+    EXPECT_EQ(m_shell->Ask(fakeshell::kIconAlpha), -1);
+}
+
+struct PointCase {
+    const char* name;
+    POINT (*point)();
+    bool onDesktop;
+};
+
+class DesktopHostPoints : public DesktopHostShell, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(DesktopHostPoints, AnswersForEachLayerOfTheDesktop) {
+    EXPECT_EQ(korv::dhost::IsPointOnDesktop(GetParam().point()), GetParam().onDesktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopHost, DesktopHostPoints,
+                         ::testing::Values(PointCase{"IconList", OnIconList, true},
+                                           PointCase{"IconViewOnly", OnIconViewOnly, true},
+                                           PointCase{"HostOnly", OnHostOnly, true},
+                                           PointCase{"OffTheHost", OffHost, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopHostShell, AWindowOfThisProcessIsNeverTheDesktopEvenWhenEmbedded) {
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    const POINT inside{kProbeRect.left + 20, kProbeRect.top + 20};
+    EXPECT_EQ(WindowFromPoint(inside), w.Hwnd());
+    EXPECT_FALSE(korv::dhost::IsPointOnDesktop(inside));
+    EXPECT_TRUE(korv::dhost::IsPointOnDesktop(OnIconList()));
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
+}
+
+class DesktopHostWorkerShell : public DesktopHostShell {
+protected:
+    std::vector<std::wstring> Options() const override { return {fakeshell::kWorkerOption}; }
+};
+
+TEST_F(DesktopHostWorkerShell, FindsTheWorkerWindowThatHoldsTheIconView) {
+    EXPECT_EQ(ClassOf(m_host), L"WorkerW");
+    EXPECT_NE(IconViewOf(m_host), nullptr);
+    HWND progman = FindWindowW(L"Progman", nullptr);
+    ASSERT_NE(progman, nullptr);
+    EXPECT_EQ(IconViewOf(progman), nullptr);
+    // An empty WorkerW comes first in the window order and is passed over.
+    HWND first = FindWindowExW(nullptr, nullptr, L"WorkerW", nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, m_host);
+    EXPECT_TRUE(korv::dhost::IsPointOnDesktop(OnIconList()));
+    EXPECT_TRUE(korv::dhost::IsPointOnDesktop(OnIconViewOnly()));
+    EXPECT_FALSE(korv::dhost::IsPointOnDesktop(OffHost()));
+}
+
+class DesktopHostLayeredShell : public DesktopHostShell {
+protected:
+    std::vector<std::wstring> Options() const override { return {fakeshell::kLayeredOption}; }
+};
+
+TEST_F(DesktopHostLayeredShell, SetsTheAlphaOfALayeredIconView) {
+    ASSERT_EQ(m_shell->Ask(fakeshell::kIconAlpha), fakeshell::kInitialIconAlpha);
+    EXPECT_TRUE(korv::dhost::SetDesktopIconsAlpha(m_host, 120));
+    EXPECT_EQ(m_shell->Ask(fakeshell::kIconAlpha), 120);
+    EXPECT_TRUE(korv::dhost::SetDesktopIconsAlpha(m_host, 255));
+    EXPECT_EQ(m_shell->Ask(fakeshell::kIconAlpha), 255);
+}
+
+TEST_F(DesktopHostLayeredShell, ACrashedClientLeavesNothingInTheHost) {
+    const std::wstring readyName = fakeshell::UniqueEventName(L"crash-ready");
+    const std::wstring goName = fakeshell::UniqueEventName(L"crash-go");
+    fw::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+    fw::UniqueHandle go(CreateEventW(nullptr, TRUE, FALSE, goName.c_str()));
+    ASSERT_TRUE(ready && go);
+    DWORD pid = 0;
+    fw::UniqueHandle client = fakeshell::StartProcess({fakeshell::kCrashClientOption, readyName, goName}, &pid);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(fakeshell::WaitReady(ready.Get(), client.Get()));
+
+    EXPECT_EQ(fakeshell::ChildrenOfProcess(m_host, pid).size(), 1u);
+    EXPECT_FALSE(IsWindowEnabled(m_host));
+    EXPECT_EQ(m_shell->Ask(fakeshell::kIconAlpha), fakeshell::kCrashClientAlpha);
+
+    SetEvent(go.Get());
+    ASSERT_EQ(WaitForSingleObject(client.Get(), fakeshell::kStartWaitMs), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(client.Get(), &code);
+    EXPECT_EQ(code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+    EXPECT_TRUE(fakeshell::ChildrenOfProcess(m_host, pid).empty());
+    EXPECT_TRUE(IsWindowEnabled(m_host));
+    EXPECT_EQ(m_shell->Ask(fakeshell::kIconAlpha), 255);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The built program as a child process under Wine, each run in a data folder
+// of its own, driven through its hidden window like a user or the shell would.
+#include "AppTestSupport.h"
+
+#include "app/AppMessages.h"
+#include "core/FileUtil.h"
+#include "core/Json.h"
+#include "core/Texts.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using apptest::KorvalaProcess;
+using apptest::LogHas;
+using apptest::LogHasPrefix;
+using apptest::ReadLog;
+using korvtest::TempDir;
+
+// Every file below the folder with its bytes.
+void Snapshot(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out[prefix + name + L"\\"] = "";
+            Snapshot(folder + L"\\" + name, prefix + name + L"\\", out);
+        } else {
+            out[prefix + name] = korvtest::ReadBytes(folder + L"\\" + name);
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
+std::map<std::wstring, std::string> Snapshot(const std::wstring& folder) {
+    std::map<std::wstring, std::string> out;
+    Snapshot(folder, L"", out);
+    return out;
+}
+
+// A configuration that leaves the autostart value alone.
+void WriteQuietConfig(const TempDir& dir) {
+    korvtest::WriteBytes(dir / L"config.json", "{\"schemaVersion\": 5, \"autostart\": false, \"wizardDone\": true}");
+}
+
+bool ReadConfigBool(const std::wstring& path, const wchar_t* key, bool def) {
+    std::wstring text;
+    korv::JsonValue root;
+    if (!korv::ReadUtf8File(path, text) || !korv::JsonParse(text, root)) return def;
+    return root.GetBool(key, def);
+}
+
+void Exit(KorvalaProcess& p) {
+    HWND hwnd = apptest::FindMainWindowOf(p.Pid());
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(PostMessageW(hwnd, WM_COMMAND, korv::kCmdExit, 0));
+    ASSERT_TRUE(p.WaitForExit());
+}
+
+TEST(Korvala, FirstStartCreatesItsFilesAndExitCommandEndsIt) {
+    apptest::AutostartValueGuard keepAutostart;
+    TempDir data;
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    ASSERT_NE(p.WaitForMainWindow(), nullptr);
+
+    EXPECT_TRUE(korvtest::FileExists(data / L"config.json"));
+    EXPECT_TRUE(korv::PathExists(data / L"Notes"));
+    EXPECT_TRUE(korv::PathExists(data / L"Links"));
+    EXPECT_TRUE(LogHas(ReadLog(data / L"app.log"), L"Start"));
+    // Autostart is on by default: the value names the program, quoted.
+    EXPECT_EQ(apptest::ReadAutostartValue(), L"\"" + apptest::KorvalaExePath() + L"\"");
+
+    Exit(p);
+    EXPECT_EQ(p.ExitCode(), 0u);
+    const std::vector<apptest::LogLine> log = ReadLog(data / L"app.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().msg, L"Start");
+    EXPECT_EQ(log.back().msg, L"Ende");
+    EXPECT_TRUE(korvtest::FileExists(data / L"config.json"));
+}
+
+TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
+    TempDir data;
+    TempDir boxes;
+    WriteQuietConfig(data);
+    KorvalaProcess first;
+    ASSERT_TRUE(first.Start(data.Path()));
+    ASSERT_NE(first.WaitForMainWindow(), nullptr);
+    const std::map<std::wstring, std::string> before = Snapshot(data.Path());
+
+    KorvalaProcess second;
+    ASSERT_TRUE(second.Start(data.Path(), L"", {{L"KORV_TEST_MSGBOX_LOG", boxes / L"box.txt"}}));
+    ASSERT_TRUE(second.WaitForExit());
+
+    std::wstring box;
+    ASSERT_TRUE(korv::ReadUtf8File(boxes / L"box.txt", box));
+    korv::SetUiLanguage(L"de");
+    EXPECT_EQ(box, std::wstring(korv::Tr(4)) + L"\n");
+    EXPECT_EQ(Snapshot(data.Path()), before);
+    EXPECT_TRUE(first.Running());
+    Exit(first);
+}
+
+TEST(Korvala, CrashTestWritesADumpAndTheTwoLogLines) {
+    TempDir data;
+    WriteQuietConfig(data);
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path(), L"--crash-test"));
+    ASSERT_TRUE(p.WaitForExit());
+    EXPECT_NE(p.ExitCode(), 0u);
+
+    std::vector<korv::ListedFile> files;
+    ASSERT_TRUE(korv::ListFiles(data.Path(), files));
+    std::wstring dump;
+    for (const korv::ListedFile& f : files)
+        if (f.name.rfind(L"crash-", 0) == 0 && f.name.size() > 10 && f.name.substr(f.name.size() - 4) == L".dmp")
+            dump = f.path;
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(korvtest::ReadBytes(dump).substr(0, 4), "MDMP");
+
+    const std::vector<apptest::LogLine> log = ReadLog(data / L"app.log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].msg, L"Absturztest ausgelöst");
+    EXPECT_EQ(log[log.size() - 2].level, L"WARN");
+    EXPECT_EQ(log.back().msg, L"Absturz, Bericht gespeichert: " + dump);
+    EXPECT_EQ(log.back().level, L"ERROR");
+}
+
+TEST(Korvala, PostedMessagesFromStrangersDoNoHarm) {
+    TempDir data;
+    WriteQuietConfig(data);
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    HWND hwnd = p.WaitForMainWindow();
+    ASSERT_NE(hwnd, nullptr);
+
+    // Addresses that the program never allocated, and the crash test of a
+    // run that was not started for it.
+    PostMessageW(hwnd, korv::kMsgDeleteArea, 0, 0x12345678);
+    PostMessageW(hwnd, korv::kMsgHideArea, 0, 0x10);
+    PostMessageW(hwnd, korv::kMsgAreaAction, korv::kAreaActionDuplicate, static_cast<LPARAM>(-1));
+    PostMessageW(hwnd, korv::kMsgCrashTest, 0, 0);
+    PostMessageW(hwnd, korv::kMsgUndo, 0, 0);
+    // A round trip: once this returns, the posts before it have been handled.
+    DWORD_PTR result = 0;
+    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &result), 0);
+
+    EXPECT_TRUE(p.Running());
+    EXPECT_FALSE(LogHas(ReadLog(data / L"app.log"), L"Absturztest ausgelöst"));
+    Exit(p);
+    EXPECT_EQ(p.ExitCode(), 0u);
+}
+
+TEST(Korvala, TrayCommandsTakeEffect) {
+    apptest::AutostartValueGuard keepAutostart;
+    TempDir data;
+    WriteQuietConfig(data);
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    HWND hwnd = p.WaitForMainWindow();
+    ASSERT_NE(hwnd, nullptr);
+
+    PostMessageW(hwnd, WM_COMMAND, korv::kCmdToggleAutostart, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Autostart eingeschaltet"); }));
+    EXPECT_TRUE(ReadConfigBool(data / L"config.json", L"autostart", false));
+    EXPECT_EQ(apptest::ReadAutostartValue(), L"\"" + apptest::KorvalaExePath() + L"\"");
+
+    PostMessageW(hwnd, WM_COMMAND, korv::kCmdToggleAutostart, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Autostart ausgeschaltet"); }));
+    EXPECT_FALSE(ReadConfigBool(data / L"config.json", L"autostart", true));
+    EXPECT_EQ(apptest::ReadAutostartValue(), L"");
+
+    // Explorer restarted: the tray icon comes back.
+    PostMessageW(hwnd, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Explorer-Neustart erkannt"); }));
+    Exit(p);
+}
+
+TEST(Korvala, RestartLeavesExactlyOneNewInstanceRunning) {
+    TempDir data;
+    WriteQuietConfig(data);
+    KorvalaProcess old;
+    ASSERT_TRUE(old.Start(data.Path()));
+    HWND hwnd = old.WaitForMainWindow();
+    ASSERT_NE(hwnd, nullptr);
+
+    PostMessageW(hwnd, WM_COMMAND, korv::kCmdRestart, 0);
+    ASSERT_TRUE(old.WaitForExit());
+    EXPECT_EQ(old.ExitCode(), 0u);
+
+    HWND next = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (next = apptest::FindMainWindowNotOf(old.Pid())) != nullptr; }));
+    DWORD nextPid = 0;
+    GetWindowThreadProcessId(next, &nextPid);
+    fw::UniqueHandle nextProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, nextPid));
+    ASSERT_TRUE(nextProcess);
+    struct EndIfLeft {
+        HANDLE process;
+        ~EndIfLeft() {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+        }
+    } endIfLeft{nextProcess.Get()};
+
+    const std::vector<apptest::LogLine> log = ReadLog(data / L"app.log");
+    EXPECT_TRUE(LogHas(log, L"Neustart angefordert"));
+    EXPECT_EQ(apptest::LogCount(log, L"Start"), 2);
+
+    PostMessageW(next, WM_COMMAND, korv::kCmdExit, 0);
+    EXPECT_EQ(WaitForSingleObject(nextProcess.Get(), 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(ReadLog(data / L"app.log").back().msg, L"Ende");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "fw/App.h"
+#include "fw/Dialog.h"
+#include "fw/DialogSeam.h"
+#include "fw/DialogTestTemplate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kName = 100;
+constexpr int kApply = 101;
+
+korvtest::DialogTemplateBuilder NameTemplate(DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME) {
+    korvtest::DialogTemplateBuilder b(style, 160, 60, L"Name");
+    b.Add(korvtest::kEditClass, kName, L"", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 5, 5, 150, 14)
+        .Add(korvtest::kButtonClass, kApply, L"Apply", BS_PUSHBUTTON | WS_TABSTOP, 5, 40, 40, 14)
+        .Add(korvtest::kButtonClass, IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 40, 40, 14)
+        .Add(korvtest::kButtonClass, IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 110, 40, 40, 14);
+    return b;
+}
+
+// Records what reaches the handlers.
+class NameDialog : public fw::Dialog {
+public:
+    explicit NameDialog(const DLGTEMPLATE* tmpl) : fw::Dialog(fw::DialogTemplate::FromMemory(tmpl)) {}
+    ~NameDialog() override { *gone = true; }
+
+    std::wstring initialName;
+    std::wstring name;  // read at OK
+    std::vector<std::string> calls;
+    std::vector<WPARAM> keysSeen;
+    std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+    std::shared_ptr<int> callsWhenGone = std::make_shared<int>(0);
+    bool takeDownKeys = false;
+
+    bool PreTranslateMessage(MSG& msg) override {
+        if (msg.message == WM_KEYDOWN) {
+            keysSeen.push_back(msg.wParam);
+            if (takeDownKeys && msg.wParam == VK_DOWN) return true;
+        }
+        return false;
+    }
+
+protected:
+    bool OnInitDialog() override {
+        calls.push_back("init");
+        SetDlgItemTextW(Hwnd(), kName, initialName.c_str());
+        return true;
+    }
+    void OnOK() override {
+        calls.push_back("ok");
+        wchar_t buf[128] = {};
+        GetDlgItemTextW(Hwnd(), kName, buf, 128);
+        name = buf;
+        fw::Dialog::OnOK();
+    }
+    void OnCancel() override {
+        calls.push_back("cancel");
+        fw::Dialog::OnCancel();
+    }
+    bool OnCommand(int id, int code, HWND) override {
+        if (id == kApply && code == BN_CLICKED) {
+            calls.push_back("apply");
+            return true;
+        }
+        return false;
+    }
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (*gone) ++*callsWhenGone;
+        return fw::Dialog::OnMessage(msg, wp, lp);
+    }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { korvtest::EnsureGuiEnvironment(); }
+    korvtest::DialogTemplateBuilder m_tmpl = NameTemplate();
+};
+
+TEST_F(DialogTest, ModalDialogAnsweredThroughTheSeam) {
+    NameDialog dlg(m_tmpl.Data());
+    dlg.initialName = L"old";
+    HWND seen = nullptr;
+    bool initialisedFirst = false;
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND dialog) {
+        seen = dialog;
+        initialisedFirst = !dlg.calls.empty() && dlg.calls[0] == "init";
+        EXPECT_EQ(fw::Dialog::FromHwnd(dialog), &dlg);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        SetDlgItemTextW(dialog, kName, L"Grüße");
+        SendDlgItemMessageW(dialog, kApply, BM_CLICK, 0, 0);
+        SendDlgItemMessageW(dialog, IDOK, BM_CLICK, 0, 0);
+    };
+    fw::DialogSeam seam(std::move(h));
+    EXPECT_EQ(dlg.DoModal(nullptr), IDOK);
+    EXPECT_TRUE(initialisedFirst);
+    EXPECT_EQ(dlg.name, L"Grüße");
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"init", "apply", "ok"}));
+    EXPECT_FALSE(IsWindow(seen)) << "the window is gone when DoModal returns";
+    EXPECT_EQ(dlg.Hwnd(), nullptr);
+}
+
+TEST_F(DialogTest, UnansweredModalDialogEndsWithCancel) {
+    NameDialog dlg(m_tmpl.Data());
+    {
+        fw::DialogSeam seam({});
+        EXPECT_EQ(dlg.DoModal(nullptr), IDCANCEL);
+    }
+    EXPECT_EQ(dlg.calls, (std::vector<std::string>{"init"})) << "ended by the seam, not by the user";
+
+    // A handler that leaves it open.
+    fw::DialogSeam::Handlers h;
+    h.modal = [](HWND) {};
+    fw::DialogSeam seam(std::move(h));
+    EXPECT_EQ(dlg.DoModal(nullptr), IDCANCEL);
+}
+
+TEST_F(DialogTest, ModalResultFromEnd) {
+    NameDialog dlg(m_tmpl.Data());
+    fw::DialogSeam::Handlers h;
+    h.modal = [](HWND dialog) { fw::Dialog::FromHwnd(dialog)->End(42); };
+    fw::DialogSeam seam(std::move(h));
+    EXPECT_EQ(dlg.DoModal(nullptr), 42);
+}
+
+TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    NameDialog dlg(m_tmpl.Data());
+    bool disabled = false;
+    HWND ownerSeen = nullptr;
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND dialog) {
+        disabled = !IsWindowEnabled(owner);
+        ownerSeen = GetWindow(dialog, GW_OWNER);
+    };
+    fw::DialogSeam seam(std::move(h));
+    dlg.DoModal(owner);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(ownerSeen, owner);
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again afterwards";
+    DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, KeysPassPreTranslateMessageBeforeTheDialogManager) {
+    NameDialog dlg(m_tmpl.Data());
+    dlg.takeDownKeys = true;
+    fw::DialogSeam::Handlers h;
+    h.modal = [](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, kName);
+        SetFocus(edit);
+        PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+        // Enter goes through IsDialogMessage to the default button.
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    fw::DialogSeam seam(std::move(h));
+    EXPECT_EQ(dlg.DoModal(nullptr), IDOK);
+    EXPECT_EQ(dlg.keysSeen, (std::vector<WPARAM>{VK_DOWN, VK_RETURN}));
+    EXPECT_EQ(dlg.calls.back(), "ok");
+}
+
+TEST_F(DialogTest, QuitDuringAModalDialogIsPassedOn) {
+    NameDialog dlg(m_tmpl.Data());
+    fw::DialogSeam::Handlers h;
+    h.modal = [](HWND) { PostQuitMessage(7); };
+    {
+        fw::DialogSeam seam(std::move(h));
+        EXPECT_EQ(dlg.DoModal(nullptr), IDCANCEL);
+    }
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is there for the outer loop";
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(DialogTest, MissingTemplateGivesMinusOne) {
+    NameDialog dlg(nullptr);
+    fw::Dialog missing(fw::DialogTemplate::FromResource(32123));
+    fw::DialogSeam seam({});
+    EXPECT_EQ(missing.DoModal(nullptr), -1);
+    EXPECT_FALSE(missing.Create(nullptr));
+}
+
+TEST_F(DialogTest, ModelessDialogUsesTheApplicationLoop) {
+    fw::App app;
+    ASSERT_EQ(fw::App::Current(), &app);
+    NameDialog dlg(m_tmpl.Data());
+    ASSERT_TRUE(dlg.Create(nullptr));
+    EXPECT_FALSE(dlg.IsModal());
+    EXPECT_FALSE(dlg.Create(nullptr)) << "only once";
+    ShowWindow(dlg.Hwnd(), SW_SHOW);
+    HWND edit = dlg.Item(kName);
+    SetFocus(edit);
+    // Escape in the edit reaches the dialog manager only through the loop's
+    // modeless routing.
+    PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostQuitMessage(0);
+    app.RunMessageLoop();
+    EXPECT_EQ(dlg.calls.back(), "cancel");
+    EXPECT_EQ(dlg.Hwnd(), nullptr) << "a modeless dialog is destroyed by End";
+}
+
+TEST_F(DialogTest, ChildPageLivesInsideItsParent) {
+    NameDialog parent(m_tmpl.Data());
+    ASSERT_TRUE(parent.Create(nullptr));
+    korvtest::DialogTemplateBuilder pageTmpl(WS_CHILD | DS_CONTROL, 80, 30);
+    pageTmpl.Add(korvtest::kEditClass, 300, L"page", WS_BORDER, 2, 2, 60, 12);
+    fw::Dialog page(fw::DialogTemplate::FromMemory(pageTmpl.Data()));
+    ASSERT_TRUE(page.Create(parent.Hwnd()));
+    EXPECT_TRUE(IsChild(parent.Hwnd(), page.Hwnd()));
+    EXPECT_EQ(fw::Dialog::FromHwnd(page.Hwnd()), &page);
+    EXPECT_NE(page.Item(300), nullptr);
+    page.End(0);
+    EXPECT_EQ(page.Hwnd(), nullptr);
+    EXPECT_NE(parent.Hwnd(), nullptr);
+}
+
+TEST_F(DialogTest, DestructorStopsMessagesToTheDerivedClass) {
+    auto dlg = std::make_unique<NameDialog>(m_tmpl.Data());
+    ASSERT_TRUE(dlg->Create(nullptr));
+    HWND hwnd = dlg->Hwnd();
+    std::shared_ptr<int> callsWhenGone = dlg->callsWhenGone;
+    dlg.reset();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(*callsWhenGone, 0) << "WM_DESTROY and WM_NCDESTROY do not reach a destroyed derived class";
+}
+
+TEST_F(DialogTest, FromHwndKnowsOnlyOurDialogs) {
+    NameDialog dlg(m_tmpl.Data());
+    ASSERT_TRUE(dlg.Create(nullptr));
+    EXPECT_EQ(fw::Dialog::FromHwnd(dlg.Hwnd()), &dlg);
+    EXPECT_EQ(fw::Dialog::FromHwnd(dlg.Item(kName)), nullptr);
+    EXPECT_EQ(fw::Dialog::FromHwnd(nullptr), nullptr);
+    EXPECT_EQ(fw::Dialog::FromHwnd(GetDesktopWindow()), nullptr);
+}
+
+}  // namespace
