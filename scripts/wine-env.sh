@@ -26,6 +26,12 @@ wine_env_start() {
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
   fi
+  if [ ! -f "$WINEPREFIX/.korv-unmanaged" ]; then
+    # Xvfb has no window manager: unmanaged windows spare a 2 s wait each
+    # time a shown window is hidden or destroyed.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.korv-unmanaged"
+  fi
   # One persistent server keeps every test program's start fast.
   wineserver -p >/dev/null 2>&1 || true
 }

@@ -112,7 +112,8 @@ bool Dialog::Create(HWND parent) {
     if (!hwnd || m_hwnd != hwnd) return false;
     if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
         if (App* app = App::Current()) {
-            app->AddModelessDialog(hwnd);
+            // The dialog sees its keys before the dialog manager does.
+            app->AddModelessDialog(hwnd, [this](MSG& msg) { return PreTranslateMessage(msg); });
             m_registered = true;
         }
     }
