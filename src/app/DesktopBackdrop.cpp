@@ -21,9 +21,7 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-HWND IconViewOf(HWND host) {
-    return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr;
-}
+HWND IconViewOf(HWND host) { return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr; }
 
 }  // namespace
 
@@ -38,9 +36,7 @@ DesktopBackdrop::~DesktopBackdrop() {
     if (g_current == this) g_current = nullptr;
 }
 
-BYTE DesktopBackdrop::AlphaOf(int percent) {
-    return static_cast<BYTE>(std::clamp(percent, 0, 100) * 255 / 100);
-}
+BYTE DesktopBackdrop::AlphaOf(int percent) { return static_cast<BYTE>(std::clamp(percent, 0, 100) * 255 / 100); }
 
 void DesktopBackdrop::SetPercent(int percent) {
     MakeCurrent();
@@ -75,13 +71,12 @@ void DesktopBackdrop::Reset() {
 
 std::vector<HWND> DesktopBackdrop::Windows() const {
     std::vector<HWND> windows;
-    for (const Entry& e : m_entries) windows.push_back(e.window);
+    for (const Entry& e : m_entries)
+        windows.push_back(e.window);
     return windows;
 }
 
-void DesktopBackdrop::MakeCurrent() {
-    g_current = this;
-}
+void DesktopBackdrop::MakeCurrent() { g_current = this; }
 
 void DesktopBackdrop::Update() {
     if (m_percent == 0) {
@@ -122,7 +117,8 @@ bool DesktopBackdrop::Rebuild() {
     if (!same) {
         DestroyWindows();
         m_entries.clear();
-        for (const RECT& r : monitors) m_entries.push_back(Entry{r, nullptr});
+        for (const RECT& r : monitors)
+            m_entries.push_back(Entry{r, nullptr});
     }
 
     if (!g_classRegistered) {
@@ -192,7 +188,8 @@ void DesktopBackdrop::DestroyWindows() {
 void DesktopBackdrop::Restack() {
     if (m_percent == 0 || m_peekPause || m_hiddenPause || !m_host) return;
     HWND iconView = IconViewOf(m_host);
-    for (const Entry& e : m_entries) PlaceAboveIconView(e.window, iconView);
+    for (const Entry& e : m_entries)
+        PlaceAboveIconView(e.window, iconView);
 }
 
 void CALLBACK DesktopBackdrop::OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
@@ -205,16 +202,16 @@ void CALLBACK DesktopBackdrop::OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
 
 LRESULT CALLBACK DesktopBackdrop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     switch (msg) {
-    case WM_ERASEBKGND: {
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wp), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        return 1;
-    }
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wp), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            return 1;
+        }
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 

@@ -34,9 +34,7 @@ constexpr size_t kNameChars = 256;
 // More presses than there can be desktops only flood the input queue.
 constexpr int kMaxSwitchSteps = static_cast<int>(kMaxVirtualDesktops);
 
-BYTE ClampAlpha(int alpha) {
-    return static_cast<BYTE>(std::clamp(alpha, 0, 255));
-}
+BYTE ClampAlpha(int alpha) { return static_cast<BYTE>(std::clamp(alpha, 0, 255)); }
 
 bool SetAlpha(HWND window, int alpha) {
     return SetLayeredWindowAttributes(window, 0, ClampAlpha(alpha), LWA_ALPHA) != FALSE;
@@ -48,13 +46,9 @@ bool HasClass(HWND window, const wchar_t* name) {
     return wcscmp(buffer, name) == 0;
 }
 
-HWND IconViewOf(HWND host) {
-    return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr;
-}
+HWND IconViewOf(HWND host) { return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr; }
 
-HWND RealParent(HWND window) {
-    return GetAncestor(window, GA_PARENT);
-}
+HWND RealParent(HWND window) { return GetAncestor(window, GA_PARENT); }
 
 bool HostOwnsVisibleWindow(HWND host) {
     struct Search {
@@ -85,9 +79,7 @@ std::wstring SessionKey() {
     return kSessionKeyPrefix + std::to_wstring(session) + kSessionKeySuffix;
 }
 
-std::wstring HexOfGuid(const GUID& guid) {
-    return HexOfBytes(reinterpret_cast<const uint8_t*>(&guid), sizeof(guid));
-}
+std::wstring HexOfGuid(const GUID& guid) { return HexOfBytes(reinterpret_cast<const uint8_t*>(&guid), sizeof(guid)); }
 
 std::vector<uint8_t> ReadDesktopList() {
     fw::UniqueRegKey key;
@@ -273,7 +265,8 @@ bool ListDesktops(std::vector<VDesktop>& list, std::wstring& currentId) {
     list.clear();
     currentId = CurrentDesktopId();
     const std::vector<uint8_t> bytes = ReadDesktopList();
-    list = ParseVirtualDesktopIds(bytes.data(), bytes.size(), [](const std::wstring& guid) { return DesktopName(guid); });
+    list =
+        ParseVirtualDesktopIds(bytes.data(), bytes.size(), [](const std::wstring& guid) { return DesktopName(guid); });
     if (list.empty() && !currentId.empty()) list.push_back(VDesktop{currentId, L""});
     return !list.empty();
 }
@@ -295,8 +288,8 @@ bool SetDesktopName(const std::wstring& id, const std::wstring& name) {
     if (guid.empty()) return viaShell;
     fw::UniqueRegKey key;
     const std::wstring path = kNamesKeyPrefix + guid;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(),
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(), nullptr) !=
+        ERROR_SUCCESS)
         return viaShell;
     bool written = false;
     if (!name.empty()) {
@@ -324,8 +317,7 @@ bool RenameDesktopViaShell(const std::wstring& id, const std::wstring& name) {
 
     fw::ComPtr<IObjectArray> desktops;
     UINT count = 0;
-    if (FAILED(vdesk::GetDesktops(service, desktops)) || FAILED(desktops->GetCount(&count)) || count == 0)
-        return false;
+    if (FAILED(vdesk::GetDesktops(service, desktops)) || FAILED(desktops->GetCount(&count)) || count == 0) return false;
     fw::ComPtr<IUnknown> desktop =
         DesktopAt(desktops.Get(), static_cast<UINT>(position), vdesk::Generation(service.generation).desktop);
     if (!desktop) return false;
@@ -349,18 +341,14 @@ bool SwitchToDesktop(int index) {
 
 bool SwitchDesktopByKeys(int steps) {
     if (steps == 0) return true;
-    const int presses = steps < 0 ? (steps < -kMaxSwitchSteps ? kMaxSwitchSteps : -steps)
-                                  : std::min(steps, kMaxSwitchSteps);
+    const int presses =
+        steps < 0 ? (steps < -kMaxSwitchSteps ? kMaxSwitchSteps : -steps) : std::min(steps, kMaxSwitchSteps);
     return SendWithCtrlWin(steps < 0 ? VK_LEFT : VK_RIGHT, presses, true);
 }
 
-bool SwitchDesktopRelative(int steps) {
-    return SwitchDesktopByKeys(steps);
-}
+bool SwitchDesktopRelative(int steps) { return SwitchDesktopByKeys(steps); }
 
-bool NewDesktop() {
-    return SendWithCtrlWin('D', 1, false);
-}
+bool NewDesktop() { return SendWithCtrlWin('D', 1, false); }
 
 std::wstring WindowDesktopId(HWND window) {
     if (!window) return {};

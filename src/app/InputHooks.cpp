@@ -16,9 +16,7 @@ constexpr DWORD kQuitPostRetryMs = 10;
 
 }  // namespace
 
-HookThread::~HookThread() {
-    Stop();
-}
+HookThread::~HookThread() { Stop(); }
 
 bool HookThread::Start(int hookType, HOOKPROC proc) {
     Stop();

@@ -4,13 +4,9 @@ namespace korv {
 
 namespace {
 
-bool IsCtrl(DWORD vk) {
-    return vk == VK_CONTROL || vk == VK_LCONTROL || vk == VK_RCONTROL;
-}
+bool IsCtrl(DWORD vk) { return vk == VK_CONTROL || vk == VK_LCONTROL || vk == VK_RCONTROL; }
 
-bool IsWin(DWORD vk) {
-    return vk == VK_LWIN || vk == VK_RWIN;
-}
+bool IsWin(DWORD vk) { return vk == VK_LWIN || vk == VK_RWIN; }
 
 }  // namespace
 
@@ -82,9 +78,7 @@ KeyVerdict PeekKeyState::OnKey(const KeyEvent& e) {
     return v;
 }
 
-KeyboardHook::~KeyboardHook() {
-    Stop();
-}
+KeyboardHook::~KeyboardHook() { Stop(); }
 
 bool KeyboardHook::Start(HWND owner, UINT downMsg, UINT upMsg, UINT toggleMsg, bool winSpaceMode) {
     Stop();

@@ -68,9 +68,11 @@ CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
     m_retired.SetDrainRequest([this] {
         if (Hwnd()) PostMessageW(Hwnd(), kMsgDrainRetired, 0, 0);
     });
+    CreateSnippetExpander();
 }
 
 CMainWnd::~CMainWnd() {
+    DestroySnippetExpander();
     m_retired.DestroyAll();
     m_deleteAreaIds.Close();
     m_hideAreaIds.Close();
@@ -672,6 +674,8 @@ void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
+void CMainWnd::CreateSnippetExpander() {}
+void CMainWnd::DestroySnippetExpander() {}
 void CMainWnd::InstallSnippetHook() {}
 void CMainWnd::StopSnippetExpander() {}
 void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}

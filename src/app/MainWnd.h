@@ -165,6 +165,8 @@ private:
     void OpenQuickNote(bool fromClipboard, const std::wstring& text);
     void OnClipboardToNote();
     void OnBackupNotes();
+    void CreateSnippetExpander();
+    void DestroySnippetExpander();
     void InstallSnippetHook();
     void StopSnippetExpander();
     void OnSnippetExpand(WPARAM entry, LPARAM typed);

@@ -7,20 +7,18 @@ std::atomic<MouseHook*> MouseHook::s_current{nullptr};
 MouseReport ClassifyMouseEvent(WPARAM message, DWORD flags) {
     if (flags & LLMHF_INJECTED) return MouseReport::kNone;
     switch (message) {
-    case WM_LBUTTONDOWN:
-        return MouseReport::kLeftDown;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        return MouseReport::kOther;
-    default:
-        return MouseReport::kNone;
+        case WM_LBUTTONDOWN:
+            return MouseReport::kLeftDown;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            return MouseReport::kOther;
+        default:
+            return MouseReport::kNone;
     }
 }
 
-MouseHook::~MouseHook() {
-    Stop();
-}
+MouseHook::~MouseHook() { Stop(); }
 
 bool MouseHook::Start(HWND owner, UINT downMsg, UINT otherMsg) {
     Stop();
@@ -45,15 +43,15 @@ LRESULT CALLBACK MouseHook::HookProc(int code, WPARAM wp, LPARAM lp) noexcept {
     if (self) {
         const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
         switch (ClassifyMouseEvent(wp, mouse->flags)) {
-        case MouseReport::kLeftDown:
-            PostMessageW(self->m_owner, self->m_downMsg, static_cast<WPARAM>(static_cast<LONG_PTR>(mouse->pt.x)),
-                         static_cast<LPARAM>(mouse->pt.y));
-            break;
-        case MouseReport::kOther:
-            PostMessageW(self->m_owner, self->m_otherMsg, 0, 0);
-            break;
-        case MouseReport::kNone:
-            break;
+            case MouseReport::kLeftDown:
+                PostMessageW(self->m_owner, self->m_downMsg, static_cast<WPARAM>(static_cast<LONG_PTR>(mouse->pt.x)),
+                             static_cast<LPARAM>(mouse->pt.y));
+                break;
+            case MouseReport::kOther:
+                PostMessageW(self->m_owner, self->m_otherMsg, 0, 0);
+                break;
+            case MouseReport::kNone:
+                break;
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);

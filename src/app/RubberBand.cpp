@@ -17,13 +17,9 @@ namespace {
 constexpr int kHintText = 191;
 constexpr int kHintBelowTop = 40;
 
-POINT PointOf(LPARAM lp) {
-    return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-}
+POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
-HCURSOR CrossCursor() {
-    return LoadCursorW(nullptr, IDC_CROSS);
-}
+HCURSOR CrossCursor() { return LoadCursorW(nullptr, IDC_CROSS); }
 
 }  // namespace
 
@@ -124,26 +120,26 @@ void CRubberBandWnd::DestroyHint() {
 
 LRESULT CRubberBandWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT:
-        return OnPaint();
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-        SetCursor(CrossCursor());
-        return TRUE;
-    case WM_LBUTTONDOWN:
-        return OnLButtonDown(PointOf(lp));
-    case WM_MOUSEMOVE:
-        return OnMouseMove(PointOf(lp));
-    case WM_LBUTTONUP:
-        return OnLButtonUp(PointOf(lp));
-    case WM_RBUTTONDOWN:
-        End(false);
-        return 0;
-    case WM_KEYDOWN:
-        return OnKeyDown(wp);
-    default:
-        return Window::OnMessage(msg, wp, lp);
+        case WM_PAINT:
+            return OnPaint();
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETCURSOR:
+            SetCursor(CrossCursor());
+            return TRUE;
+        case WM_LBUTTONDOWN:
+            return OnLButtonDown(PointOf(lp));
+        case WM_MOUSEMOVE:
+            return OnMouseMove(PointOf(lp));
+        case WM_LBUTTONUP:
+            return OnLButtonUp(PointOf(lp));
+        case WM_RBUTTONDOWN:
+            End(false);
+            return 0;
+        case WM_KEYDOWN:
+            return OnKeyDown(wp);
+        default:
+            return Window::OnMessage(msg, wp, lp);
     }
 }
 

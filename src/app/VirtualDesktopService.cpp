@@ -24,9 +24,10 @@ constexpr ServiceGeneration kGenerations[kServiceGenerations] = {
 };
 
 // The public manager's ids, spelled out so that no import library is needed.
-constexpr CLSID kVirtualDesktopManagerClass = {0xAA509086, 0x5CA9, 0x4C25,
-                                               {0x8F, 0x95, 0x58, 0x9D, 0x3C, 0x07, 0xB4, 0x8A}};
-constexpr IID kVirtualDesktopManagerIid = {0xA5CD92FF, 0x29BE, 0x454C, {0x8D, 0x04, 0xD8, 0x28, 0x79, 0xFB, 0x3F, 0x1B}};
+constexpr CLSID kVirtualDesktopManagerClass = {
+    0xAA509086, 0x5CA9, 0x4C25, {0x8F, 0x95, 0x58, 0x9D, 0x3C, 0x07, 0xB4, 0x8A}};
+constexpr IID kVirtualDesktopManagerIid = {
+    0xA5CD92FF, 0x29BE, 0x454C, {0x8D, 0x04, 0xD8, 0x28, 0x79, 0xFB, 0x3F, 0x1B}};
 constexpr IID kServiceProviderIid = {0x6D5140C1, 0x7436, 0x11CE, {0x80, 0x34, 0x00, 0xAA, 0x00, 0x60, 0x09, 0xFA}};
 
 constexpr int kGetDesktopsSlot = 7;
@@ -56,17 +57,11 @@ IVirtualDesktopManager*& CachedManagerSlot() {
 
 }  // namespace
 
-const ServiceGeneration& Generation(int index) {
-    return kGenerations[index];
-}
+const ServiceGeneration& Generation(int index) { return kGenerations[index]; }
 
-const CLSID& ImmersiveShellClassId() {
-    return kImmersiveShell;
-}
+const CLSID& ImmersiveShellClassId() { return kImmersiveShell; }
 
-const GUID& DesktopServiceId() {
-    return kDesktopService;
-}
+const GUID& DesktopServiceId() { return kDesktopService; }
 
 HRESULT CreateShellObject(REFCLSID clsid, DWORD context, REFIID iid, void** out) {
     if (!out) return E_POINTER;
@@ -83,8 +78,7 @@ ShellService OpenShellService() {
         return result;
     for (int i = 0; i < kServiceGenerations; ++i) {
         fw::ComPtr<IUnknown> service;
-        if (SUCCEEDED(provider->QueryService(kDesktopService, kGenerations[i].service, service.PutVoid())) &&
-            service) {
+        if (SUCCEEDED(provider->QueryService(kDesktopService, kGenerations[i].service, service.PutVoid())) && service) {
             result.generation = i;
             result.object = std::move(service);
             break;
@@ -117,8 +111,8 @@ bool LoadHStringApi(HStringApi& api) {
     HMODULE combase = GetModuleHandleW(L"combase.dll");
     if (!combase) combase = LoadLibraryW(L"combase.dll");
     if (!combase) return false;
-    api.create = reinterpret_cast<decltype(api.create)>(
-        reinterpret_cast<void*>(GetProcAddress(combase, "WindowsCreateString")));
+    api.create =
+        reinterpret_cast<decltype(api.create)>(reinterpret_cast<void*>(GetProcAddress(combase, "WindowsCreateString")));
     api.destroy = reinterpret_cast<decltype(api.destroy)>(
         reinterpret_cast<void*>(GetProcAddress(combase, "WindowsDeleteString")));
     return api.create && api.destroy;

@@ -15,7 +15,6 @@ namespace korv {
 
 namespace {
 
-
 constexpr wchar_t kToastClass[] = L"KorvToast";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr wchar_t kHintClass[] = L"KorvHint";
@@ -75,8 +74,7 @@ void PaintToast(HWND hwnd, HDC dc) {
     textRect.left = Scaled(14);
     textRect.right = hasAction ? s.actionRect.left - Scaled(12) : client.right - Scaled(14);
     SetTextColor(dc, kPopupText);
-    std::wstring text = s.text;
-    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &textRect,
+    DrawTextW(dc, s.text.c_str(), static_cast<int>(s.text.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
 
     if (hasAction) {

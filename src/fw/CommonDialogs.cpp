@@ -43,6 +43,8 @@ bool Prepare(IFileDialog* dialog, const FileDialogOptions& o, const std::vector<
              FILEOPENDIALOGOPTIONS extra) {
     FILEOPENDIALOGOPTIONS flags = 0;
     if (FAILED(dialog->GetOptions(&flags))) return false;
+    // The system's defaults already ask for these; only the options decide.
+    flags &= ~static_cast<FILEOPENDIALOGOPTIONS>(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_OVERWRITEPROMPT);
     flags |= FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR | extra;
     if (o.pathMustExist) flags |= FOS_PATHMUSTEXIST;
     if (FAILED(dialog->SetOptions(flags))) return false;
@@ -147,7 +149,8 @@ std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& tit
     FileDialogOptions options;
     options.title = title;
     options.folder = folder;
-    if (!Prepare(dialog.Get(), options, {}, FOS_PICKFOLDERS)) return std::nullopt;
+    // A folder that is chosen must exist, as in the system's default.
+    if (!Prepare(dialog.Get(), options, {}, FOS_PICKFOLDERS | FOS_FILEMUSTEXIST)) return std::nullopt;
     if (FAILED(dialog->Show(owner))) return std::nullopt;
     ComPtr<IShellItem> item;
     if (FAILED(dialog->GetResult(item.Put()))) return std::nullopt;

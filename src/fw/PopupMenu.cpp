@@ -59,7 +59,7 @@ GdiObject<HFONT> CreateMenuFont() {
 // Where the system puts the text of its own string items: after the room for
 // a check mark.
 int TextIndent() {
-    return GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
 }
 
 bool MeasureHeading(MEASUREITEMSTRUCT& mis) {

@@ -1,4 +1,4 @@
 // Resource ids shared by the .rc files and the code.
 #pragma once
 
-#define IDI_KORVALA 1
+#define IDI_KORVALA 100

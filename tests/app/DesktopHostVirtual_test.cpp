@@ -1,7 +1,9 @@
 #include "app/DesktopHost.h"
 
 #include "app/VirtualDesktopService.h"
+#include "app/fakeshell/TestWindows.h"
 #include "core/DesktopHelpers.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,8 @@ constexpr wchar_t kSessionInfoKey[] = L"Software\\Microsoft\\Windows\\CurrentVer
 
 std::vector<uint8_t> GuidBytes(uint8_t seed) {
     std::vector<uint8_t> bytes(16);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(seed * 16 + i);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(seed * 16 + i);
     return bytes;
 }
 
@@ -36,9 +39,7 @@ std::vector<uint8_t> DesktopList(size_t desktops) {
     return bytes;
 }
 
-std::wstring IdOf(const std::vector<uint8_t>& bytes16) {
-    return korv::HexOfBytes(bytes16.data(), 16);
-}
+std::wstring IdOf(const std::vector<uint8_t>& bytes16) { return korv::HexOfBytes(bytes16.data(), 16); }
 
 std::wstring SessionKey() {
     DWORD session = 0;
@@ -51,8 +52,8 @@ bool WriteBinary(const std::wstring& key, const wchar_t* value, const std::vecto
     if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
         ERROR_SUCCESS)
         return false;
-    const bool ok = RegSetValueExW(k, value, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-                    ERROR_SUCCESS;
+    const bool ok =
+        RegSetValueExW(k, value, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
     RegCloseKey(k);
     return ok;
 }
@@ -154,7 +155,9 @@ TEST_P(VirtualDesktopLists, ReadsTheIdsOfTheShellsOrder) {
         bytes.resize(c.bytes);
         ASSERT_TRUE(WriteBinary(kDesktopsKey, L"VirtualDesktopIDs", bytes));
     }
-    if (c.withCurrent) ASSERT_TRUE(WriteBinary(kDesktopsKey, L"CurrentVirtualDesktop", GuidBytes(9)));
+    if (c.withCurrent) {
+        ASSERT_TRUE(WriteBinary(kDesktopsKey, L"CurrentVirtualDesktop", GuidBytes(9)));
+    }
 
     std::vector<VDesktop> list;
     std::wstring current;
@@ -218,7 +221,7 @@ TEST_F(VirtualDesktops, SetDesktopNameWritesTheNameAndAnEmptyNameDeletesIt) {
 }
 
 TEST_F(VirtualDesktops, SetDesktopNameOfAnIdThatIsNoGuidWritesNothing) {
-    for (const std::wstring id : {std::wstring(31, L'a'), std::wstring(32, L'g'), std::wstring()}) {
+    for (const std::wstring& id : {std::wstring(31, L'a'), std::wstring(32, L'g'), std::wstring()}) {
         EXPECT_FALSE(dhost::SetDesktopName(id, L"x"));
     }
     EXPECT_FALSE(KeyExists(std::wstring(kDesktopsKey) + L"\\Desktops"));
@@ -258,9 +261,7 @@ protected:
     ULONG m_refs = 1;
 };
 
-bool SameIid(REFIID a, REFIID b) {
-    return IsEqualGUID(a, b) != FALSE;
-}
+bool SameIid(REFIID a, REFIID b) { return IsEqualGUID(a, b) != FALSE; }
 
 class FakeDesktop : public Counted<IUnknown> {
 public:
@@ -299,7 +300,8 @@ public:
         return desktops[index]->QueryInterface(iid, out);
     }
     ~FakeArray() override {
-        for (FakeDesktop* d : desktops) d->Release();
+        for (FakeDesktop* d : desktops)
+            d->Release();
     }
 
     std::vector<FakeDesktop*> desktops;
@@ -481,7 +483,8 @@ TEST_P(VirtualDesktopGenerations, RenamesAndSwitchesThroughTheSlotsOfTheGenerati
         ASSERT_FALSE(shell.DesktopsAsked().empty());
         EXPECT_TRUE(SameIid(shell.DesktopsAsked().back(), vdesk::Generation(g).desktop));
         ASSERT_EQ(shell.ServicesAsked().size(), static_cast<size_t>(g + 1)) << "asked in table order";
-        for (int i = 0; i <= g; ++i) EXPECT_TRUE(SameIid(shell.ServicesAsked()[i], vdesk::Generation(i).service));
+        for (int i = 0; i <= g; ++i)
+            EXPECT_TRUE(SameIid(shell.ServicesAsked()[i], vdesk::Generation(i).service));
 
         EXPECT_TRUE(dhost::SwitchToDesktop(2));
         EXPECT_EQ(shell.log.switchedTo, 2);
@@ -544,8 +547,8 @@ TEST_F(VirtualDesktopService, RefusedCallsAndShortArraysAreFailures) {
     {
         ShellStandIn shell({false, false, false}, 3, nullptr);
         EXPECT_FALSE(vdesk::OpenShellService());
+        EXPECT_EQ(shell.ServicesAsked().size(), 3u) << "every generation is asked";
         EXPECT_FALSE(dhost::SwitchToDesktop(0));
-        EXPECT_EQ(shell.ServicesAsked().size(), 3u);
     }
 }
 
@@ -617,8 +620,11 @@ TEST_F(VirtualDesktopService, AFailedAnswerGivesNoDesktop) {
 }
 
 TEST_F(VirtualDesktopService, TheCurrentDesktopFallsBackToTheForegroundWindowsDesktop) {
-    ASSERT_NE(GetForegroundWindow(), nullptr);
-    ManagerStandIn manager(0);
+    fakeshell::PlainWindow window;
+    ASSERT_TRUE(window.CreateAt(RECT{100, 100, 300, 200}, WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE));
+    SetForegroundWindow(window.Hwnd());
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return GetForegroundWindow() == window.Hwnd(); }));
+    ManagerStandIn manager(0, window.Hwnd());
     EXPECT_EQ(dhost::CurrentDesktopId(), L"0102030405060708090a0b0c0d0e0f10");
     EXPECT_EQ(manager.created, 1);
     EXPECT_EQ(LiveObjects(), 0) << "the manager of this call is released again";

@@ -25,23 +25,13 @@ std::wstring ClassOf(HWND w) {
     return name;
 }
 
-HWND IconViewOf(HWND host) {
-    return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr);
-}
+HWND IconViewOf(HWND host) { return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr); }
 
 // A point in the strips the stand-in desktop leaves for each of its layers.
-POINT OnIconList() {
-    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 300};
-}
-POINT OnIconViewOnly() {
-    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 740};
-}
-POINT OnHostOnly() {
-    return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780};
-}
-POINT OffHost() {
-    return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50};
-}
+POINT OnIconList() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 300}; }
+POINT OnIconViewOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 740}; }
+POINT OnHostOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780}; }
+POINT OffHost() { return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50}; }
 
 // Every test leaves the desktop host without windows of this process.
 class DesktopHostShell : public ::testing::Test {

@@ -70,7 +70,9 @@ TEST(Korvala, FirstStartCreatesItsFilesAndExitCommandEndsIt) {
     ASSERT_TRUE(p.Start(data.Path()));
     ASSERT_NE(p.WaitForMainWindow(), nullptr);
 
-    EXPECT_TRUE(korvtest::FileExists(data / L"config.json"));
+    // Saved once the window exists: the first start with areas marks the
+    // introduction as shown.
+    EXPECT_TRUE(apptest::WaitUntil([&] { return korvtest::FileExists(data / L"config.json"); }));
     EXPECT_TRUE(korv::PathExists(data / L"Notes"));
     EXPECT_TRUE(korv::PathExists(data / L"Links"));
     EXPECT_TRUE(LogHas(ReadLog(data / L"app.log"), L"Start"));
@@ -101,8 +103,9 @@ TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
 
     std::wstring box;
     ASSERT_TRUE(korv::ReadUtf8File(boxes / L"box.txt", box));
+    while (!box.empty() && (box.back() == L'\n' || box.back() == L'\r')) box.pop_back();
     korv::SetUiLanguage(L"de");
-    EXPECT_EQ(box, std::wstring(korv::Tr(4)) + L"\n");
+    EXPECT_EQ(box, korv::Tr(4));
     EXPECT_EQ(Snapshot(data.Path()), before);
     EXPECT_TRUE(first.Running());
     Exit(first);

@@ -5,7 +5,9 @@
 #include "core/DialogSample.h"
 #include "fw/DialogTestTemplate.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -351,12 +353,24 @@ TEST(DialogFonts, CreatedFromTheDialogFont) {
     GetObjectW(dialogFont, sizeof(base), &base);
 
     const korv::DialogFonts fonts = korv::CreateDialogFonts(dlg.Hwnd());
-    for (HFONT font : {fonts.normal, fonts.heading, fonts.title}) {
-        ASSERT_TRUE(font);
+    // Only weight, quality and the title's height differ from the base.
+    const struct {
+        HFONT font;
+        LONG weight;
+        LONG height;
+    } expected[] = {{fonts.normal, 400, base.lfHeight},
+                    {fonts.heading, 600, base.lfHeight},
+                    {fonts.title, 600, static_cast<LONG>(std::lround(base.lfHeight * 1.4))}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(e.font);
         LOGFONTW lf{};
-        GetObjectW(font, sizeof(lf), &lf);
+        GetObjectW(e.font, sizeof(lf), &lf);
         EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(base.lfFaceName));
-        DeleteObject(font);
+        EXPECT_EQ(lf.lfWeight, e.weight);
+        EXPECT_EQ(lf.lfHeight, e.height);
+        EXPECT_EQ(lf.lfQuality, CLEARTYPE_QUALITY);
+        EXPECT_EQ(lf.lfCharSet, base.lfCharSet);
+        DeleteObject(e.font);
     }
 
     // A window without a font gets the message font for its dpi.

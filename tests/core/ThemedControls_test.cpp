@@ -439,6 +439,99 @@ TEST_F(ThemedControlsTest, OwnerDrawnListItem) {
     EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 14 + textHeight);
 }
 
+TEST_F(ThemedControlsTest, ListItemBelowTheFirstPaintsOnlyItsRectangle) {
+    // The buffer's origin sits at the item, not at the top of the list.
+    HWND list = Item(korvtest::kSampleListBox);
+    Canvas canvas(120, 60);
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_LISTBOX;
+    di.hwndItem = list;
+    di.rcItem = RECT{0, 30, 120, 54};
+    di.itemID = 1;
+    di.itemState = ODS_SELECTED;
+    di.hDC = canvas.Dc();
+    korv::PaintListBoxItem(di);
+    EXPECT_TRUE(canvas.All(RECT{0, 0, 120, 30}, RGB(0, 0, 0))) << "above the item";
+    EXPECT_TRUE(canvas.All(RECT{0, 54, 120, 60}, RGB(0, 0, 0))) << "below the item";
+    EXPECT_EQ(Hex(canvas.At(0, 30)), Hex(P().inputBg));
+    EXPECT_EQ(Hex(canvas.At(100, 42)), Hex(P().selectionBg));
+    EXPECT_TRUE(canvas.Any(RECT{3, 40, 7, 44}, P().accent)) << "accent bar in the item";
+}
+
+TEST_F(ThemedControlsTest, RadioDotFollowsTheState) {
+    HWND radio = Item(korvtest::kSampleRadio);
+    SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+    const RECT rc{0, 0, 120, 30};
+    auto markPixels = [&](UINT state) {
+        Canvas canvas(rc.right, rc.bottom);
+        korv::PaintCheckOrRadio(CustomDraw(radio, canvas.Dc(), rc, CDDS_PREPAINT, state), true);
+        int n = 0;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (canvas.At(x, y) == P().textOnAccent) ++n;
+        EXPECT_EQ(Hex(canvas.At(3, 15)), Hex(state & CDIS_DISABLED ? P().accentDisabled
+                                             : state & CDIS_SELECTED ? P().accentPressed
+                                             : state & CDIS_HOT      ? P().accentHot
+                                                                     : P().accent));
+        return n;
+    };
+    // Diameters 0.36, 0.43 and 0.5 of the box.
+    const int pressed = markPixels(CDIS_SELECTED);
+    const int normal = markPixels(0);
+    const int hot = markPixels(CDIS_HOT);
+    EXPECT_LT(pressed, normal);
+    EXPECT_LT(normal, hot);
+    markPixels(CDIS_DISABLED);
+}
+
+TEST_F(ThemedControlsTest, MultiLineCheckBoxCentresItsBlock) {
+    HWND check = Item(korvtest::kSampleCheck);
+    SetWindowLongW(check, GWL_STYLE, GetWindowLongW(check, GWL_STYLE) | BS_MULTILINE);
+    SetWindowTextW(check, L"one two three four five six seven eight nine ten");
+    const RECT rc{0, 0, 100, 90};
+    Canvas canvas(rc.right, rc.bottom);
+    korv::PaintCheckOrRadio(CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
+    const COLORREF behind = korv::ThemedCtlBackground(check);
+    const int textLeft = 1 + 18 + 8;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < rc.bottom; ++y) {
+        if (!canvas.All(RECT{textLeft, y, rc.right, y + 1}, behind)) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(top, 0) << "text drawn";
+    const int line = korv::FontTextHeight(check);
+    EXPECT_GT(bottom - top, line) << "wrapped onto more than one line";
+    // The same free space above and below, up to a line's internal leading.
+    EXPECT_LE(std::abs(top - (rc.bottom - 1 - bottom)), line / 2 + 1) << top << " " << bottom;
+}
+
+TEST_F(ThemedControlsTest, TrackbarChannelFilledToTheThumb) {
+    HWND bar = Item(korvtest::kSampleTrack);
+    SendMessageW(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+    SendMessageW(bar, TBM_SETPOS, TRUE, 5);
+    RECT thumb{};
+    SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    RECT client{};
+    GetClientRect(bar, &client);
+    const int cx = (thumb.left + thumb.right) / 2;
+    const int cy = (thumb.top + thumb.bottom) / 2;
+    for (bool enabled : {true, false}) {
+        EnableWindow(bar, enabled);
+        Canvas canvas(client.right, client.bottom);
+        const RECT channel{0, cy - 3, client.right, cy + 3};
+        EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), channel, CDDS_ITEMPREPAINT, 0, TBCD_CHANNEL)),
+                  CDRF_SKIPDEFAULT);
+        const COLORREF fill = enabled ? P().accent : P().accentDisabled;
+        const COLORREF track = enabled ? P().strongBorder : P().disabledText;
+        EXPECT_EQ(Hex(canvas.At(cx - 10, cy)), Hex(fill)) << enabled;
+        EXPECT_EQ(Hex(canvas.At(cx + 10, cy)), Hex(track)) << enabled;
+        EXPECT_EQ(canvas.At(cx + 10, cy - 3), RGB(0, 0, 0)) << "4 pixels high at 96 dpi";
+    }
+}
+
 TEST_F(ThemedControlsTest, ComboBoxHeightTextAndHover) {
     HWND combo = Item(korvtest::kSampleCombo);
     RECT units{0, 0, 0, 15};

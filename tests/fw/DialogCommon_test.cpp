@@ -254,6 +254,36 @@ TEST_F(DialogCommonReal, OpenDialogReturnsTheChosenFile) {
     EXPECT_EQ(fw::ShowOpenFileDialog(nullptr, o), (std::vector<std::wstring>{dir / L"a.md"}));
 }
 
+TEST_F(DialogCommonReal, OptionsSwitchOffTheSystemsChecks) {
+    ASSERT_TRUE(m_com.Ok());
+    korvtest::TempDir dir;
+    ASSERT_TRUE(korvtest::WriteBytes(dir / L"kept.zip", "x"));
+    // Typing a name and pressing OK: the dialog returns it at once, without
+    // asking whether to replace the file or complaining that it is missing.
+    auto typeAndConfirm = [](const std::wstring& path) {
+        return [path](HWND dialog) {
+            SetWindowTextW(FindWindowExW(dialog, nullptr, L"Edit", nullptr), path.c_str());
+            SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        };
+    };
+    {
+        DialogDriver driver(typeAndConfirm(dir / L"kept.zip"));
+        fw::FileDialogOptions o;
+        o.folder = dir.Path();
+        o.overwritePrompt = false;
+        EXPECT_EQ(fw::ShowSaveFileDialog(nullptr, o), std::optional<std::wstring>(dir / L"kept.zip"));
+        EXPECT_TRUE(driver.Acted());
+    }
+    {
+        DialogDriver driver(typeAndConfirm(dir / L"new.md"));
+        fw::FileDialogOptions o;
+        o.folder = dir.Path();
+        o.fileMustExist = false;
+        EXPECT_EQ(fw::ShowOpenFileDialog(nullptr, o), (std::vector<std::wstring>{dir / L"new.md"}));
+        EXPECT_TRUE(driver.Acted());
+    }
+}
+
 TEST_F(DialogCommonReal, CancelledDialogsGiveNothing) {
     ASSERT_TRUE(m_com.Ok());
     {

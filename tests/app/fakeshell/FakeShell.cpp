@@ -29,9 +29,7 @@ LONG g_iconClicks = 0;
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
 LRESULT CALLBACK IconListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_LBUTTONDOWN) ++g_iconClicks;
@@ -40,28 +38,28 @@ LRESULT CALLBACK IconListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case fakeshell::kShowOwnedPopup:
-        if (!g_popup)
-            g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 1300, 850, 100, 60,
-                                      g_host, nullptr, GetModuleHandleW(nullptr), nullptr);
-        return g_popup && IsWindowVisible(g_popup) && GetWindow(g_popup, GW_OWNER) == g_host;
-    case fakeshell::kCloseOwnedPopup:
-        if (g_popup) DestroyWindow(g_popup);
-        g_popup = nullptr;
-        return 1;
-    case fakeshell::kIconAlpha: {
-        BYTE alpha = 0;
-        DWORD flags = 0;
-        if (!GetLayeredWindowAttributes(g_iconView, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
-        return alpha;
-    }
-    case fakeshell::kIconClicks:
-        return g_iconClicks;
-    case WM_CLOSE:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case fakeshell::kShowOwnedPopup:
+            if (!g_popup)
+                g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 1300, 850, 100, 60,
+                                          g_host, nullptr, GetModuleHandleW(nullptr), nullptr);
+            return g_popup && IsWindowVisible(g_popup) && GetWindow(g_popup, GW_OWNER) == g_host;
+        case fakeshell::kCloseOwnedPopup:
+            if (g_popup) DestroyWindow(g_popup);
+            g_popup = nullptr;
+            return 1;
+        case fakeshell::kIconAlpha: {
+            BYTE alpha = 0;
+            DWORD flags = 0;
+            if (!GetLayeredWindowAttributes(g_iconView, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+            return alpha;
+        }
+        case fakeshell::kIconClicks:
+            return g_iconClicks;
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -77,8 +75,8 @@ bool Register(const wchar_t* name, WNDPROC proc) {
 }
 
 HWND TopLevel(const wchar_t* cls, const RECT& r) {
-    return CreateWindowExW(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top,
-                           Width(r), Height(r), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top, Width(r),
+                           Height(r), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND Child(DWORD exStyle, const wchar_t* cls, HWND parent, const RECT& r) {
@@ -149,7 +147,8 @@ int RunCrashClient(const std::wstring& readyEvent, const std::wstring& goEvent) 
     // Messages keep flowing while the test looks at the embedded window.
     while (MsgWaitForMultipleObjects(1, &go, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
     }
     *static_cast<volatile int*>(nullptr) = 1;
     return 5;

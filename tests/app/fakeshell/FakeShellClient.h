@@ -18,13 +18,12 @@ constexpr UINT kAskTimeoutMs = 5000;
 // Under Wine the Unix build folder is drive Z:.
 inline std::wstring UnixToWinePath(const char* unixPath) {
     std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+    for (const char* p = unixPath; *p; ++p)
+        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
     return path;
 }
 
-inline std::wstring ExecutablePath() {
-    return UnixToWinePath(KORV_BUILD_DIR) + L"\\tests\\korv_fakeshell.exe";
-}
+inline std::wstring ExecutablePath() { return UnixToWinePath(KORV_BUILD_DIR) + L"\\tests\\korv_fakeshell.exe"; }
 
 inline std::wstring UniqueEventName(const wchar_t* what) {
     static std::atomic<int> counter{0};
@@ -34,7 +33,8 @@ inline std::wstring UniqueEventName(const wchar_t* what) {
 
 inline fw::UniqueHandle StartProcess(const std::vector<std::wstring>& args, DWORD* pid = nullptr) {
     std::wstring command = L"\"" + ExecutablePath() + L"\"";
-    for (const std::wstring& a : args) command += L" \"" + a + L"\"";
+    for (const std::wstring& a : args)
+        command += L" \"" + a + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
