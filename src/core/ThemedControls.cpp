@@ -672,39 +672,45 @@ LRESULT CALLBACK ThemedBorderSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK ThemedComboSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR data) noexcept {
-    auto* hover = reinterpret_cast<HoverState*>(data);
+namespace {
+
+// What differs between the two hover-tracking controls; the message handling
+// around it is the same.
+struct HoverControl {
+    void (*paint)(HWND, HDC, int hot);
+    int (*hotAt)(HWND, LPARAM);  // the hot value for a mouse position
+    bool (*redrawsAfter)(UINT msg);
+    SUBCLASSPROC proc;
+    const wchar_t* name;
+};
+
+LRESULT HoverControlProc(const HoverControl& kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                         HoverState* hover) noexcept {
     try {
+        if (kind.redrawsAfter(msg)) {
+            const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return r;
+        }
         switch (msg) {
             case WM_PAINT: {
                 PAINTSTRUCT ps{};
                 HDC dc = BeginPaint(hwnd, &ps);
-                if (dc) PaintComboBox(hwnd, dc, hover && hover->hot == 1);
+                if (dc) kind.paint(hwnd, dc, hover ? hover->hot : -1);
                 EndPaint(hwnd, &ps);
                 return 0;
             }
             case WM_PRINTCLIENT:
-                PaintComboBox(hwnd, reinterpret_cast<HDC>(wp), hover && hover->hot == 1);
+                kind.paint(hwnd, reinterpret_cast<HDC>(wp), hover ? hover->hot : -1);
                 return 0;
             case WM_ERASEBKGND:
                 return 1;
-            case WM_SETFOCUS:
-            case WM_KILLFOCUS:
-            case WM_ENABLE:
-            case WM_KEYDOWN:
-            case CB_SETCURSEL:
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP: {
-                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-                InvalidateRect(hwnd, nullptr, FALSE);
-                return r;
-            }
             case WM_MOUSEMOVE:
                 if (hover) {
                     TrackMouseLeave(hwnd, *hover);
-                    if (hover->hot != 1) {
-                        hover->hot = 1;
+                    const int hot = kind.hotAt(hwnd, lp);
+                    if (hot != hover->hot) {
+                        hover->hot = hot;
                         InvalidateRect(hwnd, nullptr, FALSE);
                     }
                 }
@@ -717,76 +723,54 @@ LRESULT CALLBACK ThemedComboSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
                 InvalidateRect(hwnd, nullptr, FALSE);
                 break;
             case WM_NCDESTROY:
-                RemoveWindowSubclass(hwnd, ThemedComboSubclassProc, id);
+                RemoveWindowSubclass(hwnd, kind.proc, id);
                 delete hover;
                 break;
             default:
                 break;
         }
     } catch (...) {
-        LogFault(L"ThemedComboSubclassProc");
+        LogFault(kind.name);
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
+const HoverControl kComboKind = {
+    [](HWND hwnd, HDC dc, int hot) { PaintComboBox(hwnd, dc, hot == 1); },
+    [](HWND, LPARAM) { return 1; },
+    [](UINT msg) {
+        return msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_ENABLE || msg == WM_KEYDOWN ||
+               msg == CB_SETCURSEL || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP;
+    },
+    ThemedComboSubclassProc,
+    L"ThemedComboSubclassProc",
+};
+
+const HoverControl kTabKind = {
+    [](HWND hwnd, HDC dc, int hot) { PaintTabControl(hwnd, dc, hot); },
+    [](HWND hwnd, LPARAM lp) {
+        TCHITTESTINFO hit{};
+        hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        return static_cast<int>(SendMessageW(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    },
+    [](UINT msg) {
+        return msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_ENABLE || msg == WM_KEYDOWN ||
+               msg == WM_LBUTTONDOWN || msg == TCM_SETCURSEL;
+    },
+    ThemedTabSubclassProc,
+    L"ThemedTabSubclassProc",
+};
+
+}  // namespace
+
+LRESULT CALLBACK ThemedComboSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR data) noexcept {
+    return HoverControlProc(kComboKind, hwnd, msg, wp, lp, id, reinterpret_cast<HoverState*>(data));
+}
+
 LRESULT CALLBACK ThemedTabSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                        DWORD_PTR data) noexcept {
-    auto* hover = reinterpret_cast<HoverState*>(data);
-    try {
-        switch (msg) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps{};
-                HDC dc = BeginPaint(hwnd, &ps);
-                if (dc) PaintTabControl(hwnd, dc, hover ? hover->hot : -1);
-                EndPaint(hwnd, &ps);
-                return 0;
-            }
-            case WM_PRINTCLIENT:
-                PaintTabControl(hwnd, reinterpret_cast<HDC>(wp), hover ? hover->hot : -1);
-                return 0;
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_SETFOCUS:
-            case WM_KILLFOCUS:
-            case WM_ENABLE:
-            case WM_KEYDOWN:
-            case WM_LBUTTONDOWN:
-            case TCM_SETCURSEL: {
-                const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-                InvalidateRect(hwnd, nullptr, FALSE);
-                return r;
-            }
-            case WM_MOUSEMOVE:
-                if (hover) {
-                    TrackMouseLeave(hwnd, *hover);
-                    TCHITTESTINFO hit{};
-                    hit.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-                    const int index =
-                        static_cast<int>(SendMessageW(hwnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-                    if (index != hover->hot) {
-                        hover->hot = index;
-                        InvalidateRect(hwnd, nullptr, FALSE);
-                    }
-                }
-                break;
-            case WM_MOUSELEAVE:
-                if (hover) {
-                    hover->hot = -1;
-                    hover->tracking = false;
-                }
-                InvalidateRect(hwnd, nullptr, FALSE);
-                break;
-            case WM_NCDESTROY:
-                RemoveWindowSubclass(hwnd, ThemedTabSubclassProc, id);
-                delete hover;
-                break;
-            default:
-                break;
-        }
-    } catch (...) {
-        LogFault(L"ThemedTabSubclassProc");
-    }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return HoverControlProc(kTabKind, hwnd, msg, wp, lp, id, reinterpret_cast<HoverState*>(data));
 }
 
 }  // namespace korv
