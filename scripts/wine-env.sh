@@ -32,8 +32,11 @@ wine_env_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.korv-unmanaged"
   fi
-  # One persistent server keeps every test program's start fast.
+  # One persistent server keeps every test program's start fast. Its service
+  # processes are started here, with their output going nowhere: started by the
+  # first test instead, they would hold that test's output pipe open.
   wineserver -p >/dev/null 2>&1 || true
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

@@ -51,6 +51,14 @@ bool StartProcess(const std::wstring& commandLine) {
     return true;
 }
 
+// Only a file known to be missing is missing: one whose attributes cannot be
+// read may still be there.
+bool MayExist(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD why = GetLastError();
+    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
+}
+
 int LogLevelOf(const std::wstring& name) {
     if (name == L"debug") return Log::kDebug;
     if (name == L"warn") return Log::kWarn;
@@ -152,10 +160,20 @@ void CMainWnd::LoadConfiguration() {
 
 void CMainWnd::ApplyNewerConfigRule() {
     const std::wstring ownPath = m_dataDir + L"\\config-v" + std::to_wstring(kConfigSchemaVersion) + L".json";
-    const bool ownExists = PathExists(ownPath);
+    const bool ownExists = MayExist(ownPath);
     if (ownExists) {
         Config fresh;
-        if (LoadConfigFile(ownPath, fresh) && !fresh.readOnlyNewer) m_config = std::move(fresh);
+        std::wstring error;
+        ConfigLoadReport report;
+        if (LoadConfigFile(ownPath, fresh, &error, &report)) {
+            // A file gone since the look above gives defaults, not its content.
+            if (!fresh.readOnlyNewer && report.outcome != ConfigLoadOutcome::kMissing) m_config = std::move(fresh);
+        } else {
+            Log::Write(Log::kError, L"Konfiguration defekt: " + ownPath + L": " + error);
+            // That file holds this version's own changes: while it cannot be
+            // read, nothing may be saved over it.
+            if (report.outcome == ConfigLoadOutcome::kKept) m_config.readOnlyKept = true;
+        }
     }
     m_config.readOnlyNewer = false;
     m_configPath = ownPath;

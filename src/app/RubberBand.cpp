@@ -54,6 +54,9 @@ CRubberBandWnd::~CRubberBandWnd() {
 }
 
 bool CRubberBandWnd::Begin(bool held, POINT pressPoint) {
+    // One band per object: End runs only once, so a second overlay could
+    // never be closed again, and an open one keeps its anchor.
+    if (Hwnd() || m_ended) return false;
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);

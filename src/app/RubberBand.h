@@ -42,7 +42,8 @@ public:
 
     void SetCallback(ResultFn callback) { m_callback = std::move(callback); }
     // held: the left button is down already (desktop mode) at pressPoint
-    // (screen coordinates). False when the overlay cannot be made.
+    // (screen coordinates). False when the overlay cannot be made, and for
+    // a band that is open or has ended already.
     bool Begin(bool held, POINT pressPoint = POINT{0, 0});
     void End(bool accept);
 

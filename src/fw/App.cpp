@@ -27,8 +27,20 @@ App* App::Current() {
 }
 
 int App::Run() {
-    if (InitInstance()) RunMessageLoop();
-    const int code = ExitInstance();
+    bool started = false;
+    try {
+        started = InitInstance();
+    } catch (...) {
+        // A start that threw failed; what it set up is still torn down below.
+        OutputDebugStringW(L"fw::App: exception in InitInstance\n");
+    }
+    if (started) RunMessageLoop();
+    int code = -1;
+    try {
+        code = ExitInstance();
+    } catch (...) {
+        OutputDebugStringW(L"fw::App: exception in ExitInstance\n");
+    }
     m_ole.reset();
     return code;
 }
@@ -45,7 +57,14 @@ int App::RunMessageLoop() {
             m_exitCode = -1;
             return m_exitCode;
         }
-        if (RouteToModelessDialog(msg) || PreTranslate(msg)) continue;
+        // A throwing pre-translation costs its message, not the loop: leaving
+        // here would skip the orderly shutdown in ExitInstance.
+        try {
+            if (RouteToModelessDialog(msg) || PreTranslate(msg)) continue;
+        } catch (...) {
+            OutputDebugStringW(L"fw::App: exception in a message pre-translation dropped\n");
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

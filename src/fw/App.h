@@ -1,6 +1,8 @@
 // The process's application object: one per process, living on the UI
 // thread. Run calls InitInstance, then the message loop when that succeeded,
-// then ExitInstance in every case, and returns ExitInstance's result.
+// then ExitInstance in every case, and returns ExitInstance's result. An
+// InitInstance that throws counts as failed; an ExitInstance that throws
+// gives -1.
 #pragma once
 
 #include "fw/OleScope.h"
@@ -28,7 +30,8 @@ public:
     // message inside a registered modeless dialog goes to the dialog's own
     // pre-translation, then to the dialog manager (IsDialogMessageW). Any
     // other message goes to PreTranslateMessage of its window and that
-    // window's parents. What nobody took is translated and dispatched.
+    // window's parents. What nobody took is translated and dispatched. A
+    // pre-translation that throws drops its message; the loop goes on.
     int RunMessageLoop();
 
     // OLE for the UI thread, kept until Run has finished (or the object goes).

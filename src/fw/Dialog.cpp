@@ -196,7 +196,11 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     } catch (...) {
         OutputDebugStringW(L"fw::Dialog: exception in a message handler dropped\n");
     }
-    if (msg == WM_NCDESTROY && self->m_hwnd == hwnd) self->Detach();
+    // A handler may have freed the object on the last message (its destructor
+    // clears the link first): touch it only while it is still linked.
+    if (msg == WM_NCDESTROY && reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER)) == self &&
+        self->m_hwnd == hwnd)
+        self->Detach();
     return result;
 }
 

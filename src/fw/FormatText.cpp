@@ -63,9 +63,12 @@ bool ParseSpec(const wchar_t* p, Spec& spec, const wchar_t*& end) {
     }
     SkipLength(p);
     switch (*p) {
+    case L'u':
+        // As in printf, an unsigned conversion has no sign to force.
+        spec.plus = spec.space = false;
+        [[fallthrough]];
     case L'd':
     case L'i':
-    case L'u':
     case L'f':
     case L'F':
     case L's':

@@ -69,7 +69,14 @@ bool Window::Create(const WindowSpec& spec) {
         if (m_hwnd) Detach();
         return false;
     }
-    return m_hwnd == hwnd;
+    if (m_hwnd != hwnd) {
+        // A class whose procedure is not ours never reached the object: nobody
+        // would own that window, so it goes again.
+        if (!m_hwnd) DestroyWindow(hwnd);
+        m_lastError = ERROR_INVALID_WINDOW_HANDLE;
+        return false;
+    }
+    return true;
 }
 
 void Window::Destroy() {
@@ -128,7 +135,11 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) n
     } catch (...) {
         OutputDebugStringW(L"fw::Window: exception in a message handler dropped\n");
     }
-    if (msg == WM_NCDESTROY && self->m_hwnd == hwnd) self->Detach();
+    // The handler may have freed the object (its destructor clears the user
+    // data): only an object still linked to the window is touched.
+    if (msg == WM_NCDESTROY && reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) == self &&
+        self->m_hwnd == hwnd)
+        self->Detach();
     return result;
 }
 

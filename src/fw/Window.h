@@ -44,8 +44,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // False when the window exists already or CreateWindowExW fails (the
-    // system error is then in LastError()).
+    // False when the window exists already, CreateWindowExW fails (the
+    // system error is then in LastError()) or the class is not one of
+    // RegisterWindowClass (the window is destroyed again).
     bool Create(const WindowSpec& spec);
     void Destroy();
 

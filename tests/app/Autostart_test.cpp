@@ -29,6 +29,17 @@ TEST_F(AutostartTest, OnWritesTheQuotedProgramPathAndOffRemovesIt) {
     const std::wstring path = L"C:\\Program Files\\Korvala\\Korvala.exe";
     ASSERT_TRUE(korv::SetAutostartValue(HKEY_CURRENT_USER, key, L"Korvala", true, path));
     EXPECT_EQ(Value(), L"\"" + path + L"\"");
+    // Stored as REG_SZ with its terminating zero: readers that take the raw
+    // bytes find a complete string.
+    DWORD type = 0;
+    DWORD bytes = 0;
+    {
+        fw::UniqueRegKey run;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, run.Put()), ERROR_SUCCESS);
+        ASSERT_EQ(RegQueryValueExW(run.Get(), L"Korvala", nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(bytes, (path.size() + 3) * sizeof(wchar_t));
     ASSERT_TRUE(korv::SetAutostartValue(HKEY_CURRENT_USER, key, L"Korvala", false, L""));
     EXPECT_EQ(Value(), L"<none>");
     // Nothing to remove counts as removed.

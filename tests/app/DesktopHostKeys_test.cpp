@@ -103,6 +103,8 @@ protected:
 };
 
 TEST(DesktopHostKeys, ThePeekHookTakesTheBatchesForTypedKeys) {
+    KeyRecorder recorder;  // installed first, so it sees what the hook passed on
+    ASSERT_TRUE(recorder.Ok());
     ToggleOwner owner;
     ASSERT_TRUE(owner.Create(L"KorvTestToggleOwner", L"", fw::MessageWindow::Kind::kMessageOnly));
     korv::KeyboardHook hook;
@@ -112,7 +114,10 @@ TEST(DesktopHostKeys, ThePeekHookTakesTheBatchesForTypedKeys) {
     // The gesture alone toggles; the arrow and D keys disarmed it before.
     ASSERT_TRUE(fakeshell::Send({fakeshell::Key(VK_LCONTROL, false), fakeshell::Key(VK_LWIN, false),
                                  fakeshell::Key(VK_LCONTROL, true), fakeshell::Key(VK_LWIN, true)}));
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return owner.toggles > 0; }));
+    // The hook posts before it passes a key on: once the third Win release
+    // (the gesture's) has passed, every toggle is in the queue.
+    ASSERT_TRUE(recorder.WaitForRelease(VK_LWIN, 5000, 3));
+    korvtest::PumpPending();
     EXPECT_EQ(owner.toggles, 1);
 }
 

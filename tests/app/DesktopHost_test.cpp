@@ -70,6 +70,23 @@ TEST(DesktopHostNoShell, EveryCallTakesTheNoHostPath) {
         EXPECT_FALSE(korv::dhost::IsPointOnDesktop(p)) << p.x << "," << p.y;
 }
 
+TEST(DesktopHostAttach, AHostThatIsGoneIsAFailureAndNothingIsReparented) {
+    PlainWindow gone;
+    ASSERT_TRUE(gone.CreateAt(RECT{0, 0, 50, 50}));
+    const HWND deadHost = gone.Hwnd();
+    gone.Destroy();
+    ASSERT_FALSE(IsWindow(deadHost));
+
+    PlainWindow w;
+    ASSERT_TRUE(w.CreateAt(kProbeRect));
+    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), deadHost, 255));
+    EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), GetDesktopWindow());
+    // The style change stays; detaching makes the window a popup again.
+    ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
+    EXPECT_TRUE(SameRect(ScreenRectOf(w.Hwnd()), kProbeRect));
+    EXPECT_FALSE(GetWindowLongPtrW(w.Hwnd(), GWL_STYLE) & WS_CHILD);
+}
+
 TEST(DesktopHostMonitors, ListsEveryMonitorWithItsWorkAreaAndThePrimary) {
     size_t primary = 99;
     std::vector<RECT> work;

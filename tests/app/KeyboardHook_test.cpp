@@ -268,16 +268,23 @@ protected:
     }
 
     // Sends the keys, then the gesture as a sentinel, and waits until the
-    // sentinel's toggle has arrived: everything before it has been decided.
+    // sentinel's toggle has arrived and its Win release (after the dummy key)
+    // has passed: everything has been decided and nothing is left in flight.
     void SendAndSettle(std::vector<INPUT> keys) {
         std::vector<INPUT> all = std::move(keys);
         for (const INPUT& in : CtrlWinGesture())
             all.push_back(in);
+        const auto isWinUp = [](DWORD vk, bool up) { return vk == VK_LWIN && up; };
+        const std::vector<RecordedKey> seen = m_recorder.Keys();
+        size_t winUps = std::count_if(seen.begin(), seen.end(),
+                                      [&](const RecordedKey& k) { return isWinUp(k.vk, !k.down) && !k.Marked(); });
+        for (const INPUT& in : all)
+            if (isWinUp(in.ki.wVk, (in.ki.dwFlags & KEYEVENTF_KEYUP) != 0)) ++winUps;
         const size_t before = std::count(m_owner.got.begin(), m_owner.got.end(), kToggle);
         ASSERT_TRUE(Send(all));
         ASSERT_TRUE(korvtest::PumpUntil(
             [&] { return static_cast<size_t>(std::count(m_owner.got.begin(), m_owner.got.end(), kToggle)) > before; }));
-        ASSERT_TRUE(m_recorder.WaitForRelease(VK_LWIN));
+        ASSERT_TRUE(m_recorder.WaitForRelease(VK_LWIN, 5000, winUps));
         korvtest::PumpPending();
         m_owner.got.pop_back();  // the sentinel's toggle
     }
@@ -351,11 +358,9 @@ TEST_F(KeyboardHookLive, TheHookNeverWaitsForItsOwner) {
     for (const INPUT& in : {Key(VK_LWIN, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_LWIN, true)})
         keys.push_back(in);
     const bool sent = started && Send(keys);
-    // Every event has passed the hook while the owner still sleeps.
-    const bool passed = sent && m_recorder.WaitForRelease(VK_LWIN) && [&] {
-        auto k = m_recorder.Keys();
-        return std::count_if(k.begin(), k.end(), [](const RecordedKey& r) { return r.vk == VK_LWIN && !r.down; }) == 2;
-    }();
+    // Every event, both Win releases included, has passed the hook while the
+    // owner still sleeps.
+    const bool passed = sent && m_recorder.WaitForRelease(VK_LWIN, 5000, 2);
     SetEvent(release.Get());
     ownerThread.join();
     m_hook.Stop();
@@ -392,7 +397,26 @@ TEST_F(KeyboardHookLive, AGestureWithoutToggleMessageIsNotReported) {
     EXPECT_EQ(Seen(m_recorder.Keys()), "C+ W+ C- W-");
 }
 
+LRESULT CALLBACK PassOn(int code, WPARAM wp, LPARAM lp) noexcept { return CallNextHookEx(nullptr, code, wp, lp); }
+
+TEST(HookThread, AHookThatCannotBeInstalledLeavesNoThreadBehind) {
+    korv::HookThread thread;
+    constexpr int kNoSuchHook = 999;
+    EXPECT_FALSE(thread.Start(kNoSuchHook, &PassOn));
+    EXPECT_FALSE(thread.Running());
+    EXPECT_EQ(thread.ThreadId(), 0u);
+    thread.Stop();  // nothing left to stop
+
+    ASSERT_TRUE(thread.Start(WH_KEYBOARD_LL, &PassOn));
+    EXPECT_TRUE(thread.Running());
+    EXPECT_NE(thread.ThreadId(), 0u);
+    EXPECT_FALSE(thread.Start(kNoSuchHook, &PassOn)) << "the running hook is stopped first";
+    EXPECT_FALSE(thread.Running());
+}
+
 TEST(KeyboardHook, OnlyTheStoppedInstanceLosesItsPlace) {
+    KeyRecorder recorder;
+    ASSERT_TRUE(recorder.Ok());
     Owner owner;
     ASSERT_TRUE(owner.Create());
     korv::KeyboardHook running;
@@ -403,6 +427,8 @@ TEST(KeyboardHook, OnlyTheStoppedInstanceLosesItsPlace) {
     }  // and destroyed
     ASSERT_TRUE(Send(CtrlWinGesture()));
     EXPECT_TRUE(korvtest::PumpUntil([&] { return !owner.got.empty(); }));
+    // No key of this test is left in flight for the next one.
+    EXPECT_TRUE(recorder.WaitForRelease(VK_LWIN));
 }
 
 }  // namespace

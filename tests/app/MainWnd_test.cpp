@@ -4,6 +4,7 @@
 #include "StandInWindow.h"
 
 #include "app/AppMessages.h"
+#include "app/DesktopHost.h"
 #include "app/MainWnd.h"
 #include "app/ProcessValues.h"
 #include "app/TrayMenu.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,6 +55,52 @@ korv::JsonValue ReadJson(const std::wstring& path) {
     if (korv::ReadUtf8File(path, text)) korv::JsonParse(text, root);
     return root;
 }
+
+// KillTimer tells whether the timer was running (and stops it).
+bool TimerRan(HWND hwnd, UINT_PTR id) {
+    return KillTimer(hwnd, id) != FALSE;
+}
+
+// Hands every queued virtual-portal refresh to the window; how many there were.
+int HandleRefreshRequests(HWND hwnd) {
+    int n = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd, korv::kMsgRefreshVirtualPortals, korv::kMsgRefreshVirtualPortals, PM_REMOVE)) {
+        ++n;
+        DispatchMessageW(&msg);
+    }
+    return n;
+}
+
+// A desktop host of this process: "Progman" holding its icon view.
+class FakeDesktopHost {
+public:
+    FakeDesktopHost() {
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof(wc);
+            wc.lpfnWndProc = &DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = name;
+            RegisterClassExW(&wc);
+        }
+        m_host = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        if (m_host)
+            CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD, 0, 0, 10, 10, m_host, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    }
+    ~FakeDesktopHost() {
+        if (m_host) DestroyWindow(m_host);
+    }
+    FakeDesktopHost(const FakeDesktopHost&) = delete;
+    FakeDesktopHost& operator=(const FakeDesktopHost&) = delete;
+
+    HWND Hwnd() const { return m_host; }
+
+private:
+    HWND m_host = nullptr;
+};
 
 class MainWndTest : public ::testing::Test {
 protected:
@@ -117,6 +166,9 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_TRUE(w.Tray().IsAdded());
     // A first start with areas marks the introduction as shown at once.
     EXPECT_TRUE(ReadJson(data / L"config.json").GetBool(L"introShown", false));
+    EXPECT_TRUE(TimerRan(w.Hwnd(), korv::kTimerIntro));
+    EXPECT_TRUE(TimerRan(w.Hwnd(), korv::kTimerVirtualDesktop));
+    EXPECT_TRUE(TimerRan(w.Hwnd(), korv::kTimerNotes));
 
     HWND hwnd = w.Hwnd();
     w.Shutdown();
@@ -130,6 +182,7 @@ TEST_F(MainWndTest, AnEmptyConfigurationNeverMarksTheIntroduction) {
     korvtest::WriteBytes(data / L"config.json", "{\"schemaVersion\": 5, \"areas\": []}");
     Started();
     EXPECT_FALSE(main->GetConfig().introShown);
+    EXPECT_FALSE(TimerRan(main->Hwnd(), korv::kTimerIntro));
 }
 
 TEST_F(MainWndTest, BrokenConfigurationIsBackedUpAndReported) {
@@ -182,6 +235,42 @@ TEST_F(MainWndTest, NewerConfigurationWithAnOwnFileUsesItQuietly) {
     EXPECT_EQ(main->GetConfig().grid, 12);
     EXPECT_EQ(main->ConfigPath(), data / L"config-v5.json");
     EXPECT_TRUE(LogHasPrefix(Log(), L"Konfiguration stammt aus einer neueren Programmversion"));
+}
+
+TEST_F(MainWndTest, NewerConfigurationWithAnUnreadableOwnFileNeverOverwritesIt) {
+    const std::string newer = "{\"schemaVersion\": 6, \"grid\": 8, \"areas\": []}";
+    const std::string own = "{\"schemaVersion\": 5, \"grid\": 12, \"areas\": []}";
+    korvtest::WriteBytes(data / L"config.json", newer);
+    korvtest::WriteBytes(data / L"config-v5.json", own);
+    {
+        // This version's own file is held by someone else while the program starts.
+        fw::UniqueHandle lock(CreateFileW((data / L"config-v5.json").c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(lock);
+        Started();
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(main->ConfigPath(), data / L"config-v5.json");
+    EXPECT_EQ(main->GetConfig().grid, 8);
+    EXPECT_TRUE(LogHasPrefix(Log(), L"Konfiguration defekt: " + (data / L"config-v5.json")));
+
+    main->SaveConfig();
+    EXPECT_NE(korv::ToastWindow(), nullptr);
+    EXPECT_EQ(korv::ToastText(), korv::Tr(551));
+    main->Shutdown();
+    EXPECT_EQ(korvtest::ReadBytes(data / L"config-v5.json"), own);
+    EXPECT_EQ(korvtest::ReadBytes(data / L"config.json"), newer);
+}
+
+TEST_F(MainWndTest, NewerConfigurationWithABrokenOwnFileKeepsItAsideAndSavesAnew) {
+    korvtest::WriteBytes(data / L"config.json", "{\"schemaVersion\": 6, \"grid\": 8, \"areas\": []}");
+    korvtest::WriteBytes(data / L"config-v5.json", "{ not json");
+    Started();
+    EXPECT_EQ(main->GetConfig().grid, 8);
+    EXPECT_EQ(korvtest::ReadBytes(data / L"config-v5.json.corrupt"), "{ not json");
+    EXPECT_TRUE(LogHasPrefix(Log(), L"Konfiguration defekt: " + (data / L"config-v5.json")));
+    main->Shutdown();
+    EXPECT_EQ(ReadJson(data / L"config-v5.json").GetInt(L"grid", 0), 8);
 }
 
 struct LevelCase {
@@ -276,6 +365,84 @@ TEST_F(MainWndTest, AutostartFlipsOnlyWhenTheRegistryTookIt) {
     EXPECT_FALSE(LogHas(Log(), L"Autostart eingeschaltet"));
     EXPECT_NE(korv::ToastWindow(), nullptr);
     EXPECT_EQ(korv::ToastText(), korv::Tr(552));
+}
+
+TEST_F(MainWndTest, RerunningTheSetupBringsTheAutostartValueInLine) {
+    CMainWnd& w = Started();
+    w.GetConfig().autostart = false;
+    SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdRerunSetup, 0);
+    EXPECT_EQ(autostartCalls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainWndTest, SavesAskForOneVirtualPortalRefreshUntilItIsHandled) {
+    CMainWnd& w = Started();
+    PumpAll();
+    w.SaveConfig();
+    w.SaveConfig();
+    w.SaveConfig();
+    EXPECT_EQ(HandleRefreshRequests(w.Hwnd()), 1);
+    w.SaveConfig();
+    w.SaveConfig();
+    EXPECT_EQ(HandleRefreshRequests(w.Hwnd()), 1);
+}
+
+TEST_F(MainWndTest, OneShotTimersEndAtTheirFirstTickAndTheNotesTimerRearms) {
+    CMainWnd& w = Started();
+    const HWND h = w.Hwnd();
+    auto endsAtItsTick = [h](UINT_PTR id, const std::function<void()>& start) {
+        SCOPED_TRACE("timer " + std::to_string(id));
+        start();
+        EXPECT_TRUE(TimerRan(h, id));
+        start();
+        SendMessageW(h, WM_TIMER, id, 0);
+        EXPECT_FALSE(TimerRan(h, id));
+    };
+    endsAtItsTick(korv::kTimerDisplayChange, [h] { SendMessageW(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1000)); });
+    endsAtItsTick(korv::kTimerDisplayChange, [h] { SendMessageW(h, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0); });
+    endsAtItsTick(korv::kTimerShowDesktop, [h] { SendMessageW(h, WM_COMMAND, korv::kCmdShowDesktop, 0); });
+    endsAtItsTick(korv::kTimerTrayHover,
+                  [h] { SendMessageW(h, korv::kMsgTrayNotify, korv::kTrayIconId, WM_MOUSEMOVE); });
+
+    SendMessageW(h, WM_TIMER, korv::kTimerIntro, 0);
+    EXPECT_FALSE(TimerRan(h, korv::kTimerIntro));
+
+    // Another setting (the wallpaper, say) re-fits nothing.
+    SendMessageW(h, WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+    EXPECT_FALSE(TimerRan(h, korv::kTimerDisplayChange));
+
+    // A right button on the tray icon ends the hover wait.
+    SendMessageW(h, korv::kMsgTrayNotify, korv::kTrayIconId, WM_MOUSEMOVE);
+    SendMessageW(h, korv::kMsgTrayNotify, korv::kTrayIconId, WM_RBUTTONDOWN);
+    EXPECT_FALSE(TimerRan(h, korv::kTimerTrayHover));
+
+    SendMessageW(h, WM_TIMER, korv::kTimerNotes, 0);
+    EXPECT_TRUE(TimerRan(h, korv::kTimerNotes));
+}
+
+TEST_F(MainWndTest, AfterAnExplorerRestartTheWaitForTheDesktopEndsAtTheTwentiethTick) {
+    CMainWnd& w = Started();
+    ASSERT_EQ(korv::dhost::FindDesktopHost(), nullptr);
+    const HWND h = w.Hwnd();
+    auto restartThenTick = [h](int ticks) {
+        SendMessageW(h, korv::TaskbarCreatedMessage(), 0, 0);
+        for (int i = 0; i < ticks; ++i) SendMessageW(h, WM_TIMER, korv::kTimerExplorerRestart, 0);
+        return TimerRan(h, korv::kTimerExplorerRestart);
+    };
+    EXPECT_TRUE(restartThenTick(19));
+    // Every restart counts from 0 again.
+    EXPECT_TRUE(restartThenTick(19));
+    EXPECT_FALSE(restartThenTick(20));
+}
+
+TEST_F(MainWndTest, AfterAnExplorerRestartTheFirstTickThatFindsTheDesktopEndsTheWait) {
+    CMainWnd& w = Started();
+    const HWND h = w.Hwnd();
+    SendMessageW(h, korv::TaskbarCreatedMessage(), 0, 0);
+    SendMessageW(h, WM_TIMER, korv::kTimerExplorerRestart, 0);
+    FakeDesktopHost host;
+    ASSERT_EQ(korv::dhost::FindDesktopHost(), host.Hwnd());
+    SendMessageW(h, WM_TIMER, korv::kTimerExplorerRestart, 0);
+    EXPECT_FALSE(TimerRan(h, korv::kTimerExplorerRestart));
 }
 
 TEST_F(MainWndTest, AreaIdsTravelAsTokensAndForgedOnesAreIgnored) {

@@ -209,6 +209,25 @@ TEST_F(RubberBand, TheBandEndsOnlyOnce) {
     EXPECT_EQ(Text(m_results[0]), "100,100,300,300");
 }
 
+TEST_F(RubberBand, ABandIsBegunOnlyOnce) {
+    ASSERT_TRUE(m_band->Begin(false));
+    HWND w = m_band->Hwnd();
+    HWND hint = m_band->HintWindow();
+    EXPECT_FALSE(m_band->Begin(true, POINT{500, 400})) << "open already";
+    EXPECT_FALSE(m_band->Held()) << "the open band keeps its mode";
+    EXPECT_EQ(m_band->Hwnd(), w);
+    EXPECT_EQ(m_band->HintWindow(), hint);
+
+    Send(WM_KEYDOWN, 0, VK_ESCAPE);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return m_band->Hwnd() == nullptr; }));
+    // A new overlay could never end: the band hands over its result once.
+    EXPECT_FALSE(m_band->Begin(false));
+    EXPECT_EQ(m_band->Hwnd(), nullptr);
+    EXPECT_EQ(m_band->HintWindow(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(m_results.size(), 1u);
+}
+
 TEST_F(RubberBand, WorksWithoutACallback) {
     m_band->SetCallback({});
     ASSERT_TRUE(m_band->Begin(false));

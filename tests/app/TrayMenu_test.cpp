@@ -116,6 +116,15 @@ TEST_P(TrayMenuLanguages, TheNewestUndoStepComesFourth) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TrayMenuLanguages, ::testing::Values(L"de", L"en"));
 
+TEST(TrayMenu, AnUndoLabelIsShownAsItStands) {
+    korv::SetUiLanguage(L"de");
+    // A removed icon's name: its "&" must not turn into an access key.
+    const std::wstring label = L"Tom & Jerry.txt entfernen";
+    const fw::PopupMenu menu = korv::BuildTrayMenu(&label);
+    EXPECT_EQ(TextAt(menu.Get(), 3), L"Rückgängig: Tom && Jerry.txt entfernen");
+    EXPECT_EQ(GetMenuItemID(menu.Get(), 3), korv::kCmdUndo);
+}
+
 TEST(TrayMenu, TextsAreTheTableEntriesOfEachLanguage) {
     korv::SetUiLanguage(L"en");
     const fw::PopupMenu en = korv::BuildTrayMenu(nullptr);

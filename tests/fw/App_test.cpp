@@ -6,6 +6,7 @@
 
 #include <objbase.h>
 
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -127,6 +128,33 @@ TEST(App, AModelessDialogsOwnPreTranslationComesBeforeTheDialogManager) {
     }
 }
 
+TEST(App, AThrowingPreTranslationCostsItsMessageNotTheLoop) {
+    constexpr UINT kAfter = WM_APP + 6;
+    struct Throws : RecordingWindow {
+        bool PreTranslateMessage(MSG& msg) override {
+            if (msg.message == kProbe) throw std::runtime_error("pre-translation failed");
+            return false;
+        }
+    };
+    for (const bool modeless : {false, true}) {
+        fw::App app;
+        Throws w;
+        ASSERT_TRUE(w.CreateWith(WS_POPUP));
+        if (modeless) {
+            app.AddModelessDialog(w.Hwnd(), [](MSG& msg) -> bool {
+                if (msg.message == kProbe) throw std::runtime_error("dialog hook failed");
+                return false;
+            });
+        }
+        PostMessageW(w.Hwnd(), kProbe, 0, 0);
+        PostMessageW(w.Hwnd(), kAfter, 0, 0);
+        PostQuitMessage(4);
+        EXPECT_EQ(app.RunMessageLoop(), 4) << modeless;
+        EXPECT_FALSE(w.Saw(kProbe)) << modeless;
+        EXPECT_TRUE(w.Saw(kAfter)) << modeless;
+    }
+}
+
 class ModelessTab : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ModelessTab, TabMovesFocusOnlyInARegisteredDialog) {
@@ -153,23 +181,28 @@ INSTANTIATE_TEST_SUITE_P(Registered, ModelessTab, ::testing::Bool());
 
 class Lifecycle : public fw::App {
 public:
-    explicit Lifecycle(bool initResult) : m_initResult(initResult) {}
+    explicit Lifecycle(bool initResult, bool initThrows = false, bool exitThrows = false)
+        : m_initResult(initResult), m_initThrows(initThrows), m_exitThrows(exitThrows) {}
     bool initCalled = false;
     bool exitCalled = false;
 
 protected:
     bool InitInstance() override {
         initCalled = App::InitInstance();
+        if (m_initThrows) throw std::runtime_error("start failed");
         if (m_initResult) PostQuitMessage(3);
         return m_initResult;
     }
     int ExitInstance() override {
         exitCalled = true;
+        if (m_exitThrows) throw std::runtime_error("shutdown failed");
         return App::ExitInstance() + 10;
     }
 
 private:
     bool m_initResult;
+    bool m_initThrows;
+    bool m_exitThrows;
 };
 
 TEST(App, RunCallsExitInstanceAlsoAfterAFailedStart) {
@@ -181,6 +214,16 @@ TEST(App, RunCallsExitInstanceAlsoAfterAFailedStart) {
     Lifecycle failed(false);
     EXPECT_EQ(failed.Run(), 10);  // no loop ran: its code is 0
     EXPECT_TRUE(failed.exitCalled);
+}
+
+TEST(App, RunShutsDownAlsoAfterAStartThatThrew) {
+    Lifecycle threw(true, true);
+    EXPECT_EQ(threw.Run(), 10);  // a failed start: no loop, then ExitInstance
+    EXPECT_TRUE(threw.exitCalled);
+
+    Lifecycle exitThrows(false, false, true);
+    EXPECT_EQ(exitThrows.Run(), -1);
+    EXPECT_TRUE(exitThrows.exitCalled);
 }
 
 TEST(App, TheFirstAppObjectIsTheCurrentOne) {

@@ -1,5 +1,6 @@
 #include "fw/ComPtr.h"
 #include "fw/ComScope.h"
+#include "fw/OleScope.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,32 @@ TEST(ComScope, UninitialisesOnlyWhatItInitialised) {
     EXPECT_EQ(changed, RPC_E_CHANGED_MODE);
     EXPECT_FALSE(ok);
     EXPECT_EQ(stillMta, S_FALSE);
+}
+
+TEST(OleScope, UninitialisesOnlyWhatItInitialised) {
+    struct Case {
+        bool mtaBefore;
+        bool ok;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        bool ok = !c.ok;
+        HRESULT after = E_FAIL;
+        std::thread([&] {
+            if (c.mtaBefore) {
+                ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+            }
+            {
+                fw::OleScope ole;
+                ok = ole.Ok();
+            }
+            // What the thread has after the scope: nothing, or its own MTA untouched.
+            after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            if (SUCCEEDED(after)) CoUninitialize();
+            if (c.mtaBefore) CoUninitialize();
+        }).join();
+        EXPECT_EQ(ok, c.ok) << c.mtaBefore;
+        EXPECT_EQ(after, c.mtaBefore ? S_FALSE : S_OK) << c.mtaBefore;
+    }
 }
 
 }  // namespace

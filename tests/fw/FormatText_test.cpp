@@ -48,6 +48,8 @@ TEST(FormatText, WidthPaddingAndPrecision) {
         {FormatText(L"[%+d]", {5}), L"[+5]"},
         {FormatText(L"[% d]", {5}), L"[ 5]"},
         {FormatText(L"[%.3d]", {7}), L"[007]"},
+        {FormatText(L"[%+u|% u|%+5u]", {5u, 5u, 5u}), L"[5|5|    5]"},  // unsigned: no sign flags
+        {FormatText(L"[%+d|%+d]", {0, std::numeric_limits<int>::min()}), L"[+0|-2147483648]"},
         {FormatText(L"[%5s]", {L"ab"}), L"[   ab]"},
         {FormatText(L"[%-5s]", {L"ab"}), L"[ab   ]"},
         {FormatText(L"[%.2s]", {L"abcdef"}), L"[ab]"},
@@ -103,6 +105,16 @@ TEST(FormatText, WhatIsNoPlaceholderStaysAsItIs) {
         {FormatText(L"%x %c %p %n %*d", {1, 2, 3}), L"%x %c %p %n %*d"},
         {FormatText(L"%0 and %-", {1}), L"%0 and %-"},
         {FormatText(L"%999999999999d|", {1}), std::wstring(1023, L' ') + L"1|"},
+        // Precision is bounded like the width.
+        {FormatText(L"%.99999999999d|", {7}), std::wstring(1023, L'0') + L"7|"},
+        {FormatText(L"%.99999999999f", {0.5}), L"0.5" + std::wstring(1023, L'0')},
+        {FormatText(L"%.99999999999s|", {L"ab"}), L"ab|"},
+        // A placeholder cut off by the end of the text stays as it is.
+        {FormatText(L"100 %", {1}), L"100 %"},
+        {FormatText(L"%-", {1}), L"%-"},
+        {FormatText(L"%-5.", {1}), L"%-5."},
+        {FormatText(L"%ll", {1}), L"%ll"},
+        {FormatText(L"%I6", {1}), L"%I6"},
     };
     CheckAll(cases);
 }

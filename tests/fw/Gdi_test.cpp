@@ -119,6 +119,34 @@ TEST(SelectScope, PutsThePreviousObjectBack) {
     EXPECT_EQ(GetCurrentObject(mem.Hdc(), OBJ_BRUSH), before);
 }
 
+TEST(SelectScope, ARegionClipsForTheScopeAndTheOldClipComesBack) {
+    struct Case {
+        bool clippedBefore;  // to the left 6 x 6 pixels
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        fw::MemoryDc mem(nullptr, 10, 10);
+        ASSERT_TRUE(mem.IsValid());
+        fw::GdiObject<HRGN> before(CreateRectRgn(0, 0, 6, 6));
+        if (c.clippedBefore) {
+            ASSERT_NE(SelectClipRgn(mem.Hdc(), before.Get()), ERROR);
+        }
+        fw::GdiObject<HRGN> clip(CreateRectRgn(0, 0, 2, 2));
+        {
+            fw::SelectScope select(mem.Hdc(), clip.Get());
+            RECT box{};
+            ASSERT_EQ(GetClipBox(mem.Hdc(), &box), SIMPLEREGION);
+            EXPECT_EQ(box.right, 2);
+            EXPECT_EQ(box.bottom, 2);
+        }
+        RECT box{};
+        GetClipBox(mem.Hdc(), &box);
+        EXPECT_EQ(box.right, c.clippedBefore ? 6 : 10) << c.clippedBefore;
+        EXPECT_EQ(box.bottom, c.clippedBefore ? 6 : 10) << c.clippedBefore;
+        fw::GdiObject<HRGN> probe(CreateRectRgn(0, 0, 0, 0));
+        EXPECT_EQ(GetClipRgn(mem.Hdc(), probe.Get()), c.clippedBefore ? 1 : 0);
+    }
+}
+
 TEST(GdiObject, OwnsExactlyOneObject) {
     HBRUSH raw = CreateSolidBrush(kBack);
     fw::GdiObject<HBRUSH> a(raw);

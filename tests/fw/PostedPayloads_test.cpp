@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,44 @@ TEST_F(PostedPayloadsTest, CloseFreesWhatIsOutstandingAndRefusesMore) {
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE));  // the second one from before
     EXPECT_FALSE(PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE));
+}
+
+TEST_F(PostedPayloadsTest, ThreadsPostingWhileTheReceiverTakesAndClosesFreeEachPayloadOnce) {
+    constexpr int kWorkers = 4;
+    constexpr int kPosts = 200;
+    fw::PostedPayloads<Live> payloads;
+    std::atomic<int> accepted{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < kPosts; ++i) {
+                if (payloads.Post(m_window.Hwnd(), kMsg, 0, std::make_unique<Live>()))
+                    ++accepted;
+                else
+                    ++refused;
+            }
+        });
+    }
+    // The receiver takes what arrives until half is through, then closes.
+    int taken = 0;
+    MSG msg;
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (taken < kWorkers * kPosts / 2 && GetTickCount64() < deadline) {
+        if (!PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_POSTMESSAGE, 0);
+            continue;
+        }
+        if (payloads.Take(msg.lParam)) ++taken;
+    }
+    payloads.Close();
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(taken, kWorkers * kPosts / 2);
+    while (PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE)) EXPECT_EQ(payloads.Take(msg.lParam), nullptr);
+    EXPECT_EQ(accepted + refused, kWorkers * kPosts);
+    EXPECT_GE(accepted.load(), taken);
+    EXPECT_EQ(payloads.Outstanding(), 0u);
+    EXPECT_EQ(Live::Count(), 0);
 }
 
 TEST_F(PostedPayloadsTest, TheRegistryFreesWhatNobodyTook) {

@@ -70,6 +70,22 @@ TEST_F(UiTaskQueueTest, TasksPendingAtStopAreFreedWithoutRunning) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(UiTaskQueueTest, ATaskThatStopsTheQueueEndsTheOthersUnrun) {
+    int runs = 0;
+    bool stopped = false;
+    ASSERT_TRUE(m_queue.Post([&] {
+        m_queue.Stop();
+        stopped = true;
+    }));
+    ASSERT_TRUE(m_queue.Post(Counting(runs)));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return stopped; }));
+    korvtest::PumpPending();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Live::Count(), 0);
+    EXPECT_EQ(m_queue.Pending(), 0u);
+    EXPECT_FALSE(m_queue.Post(Counting(runs)));
+}
+
 TEST_F(UiTaskQueueTest, APostAfterStopIsDroppedAndFreed) {
     m_queue.Stop();
     int runs = 0;

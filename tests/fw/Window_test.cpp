@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -127,6 +130,86 @@ TEST(Window, CreateFailsForAnUnknownClassOrTwice) {
     EXPECT_EQ(r.Hwnd(), first);
 }
 
+TEST(Window, CreateWithAClassOfSomeoneElseLeavesNoWindowBehind) {
+    fw::Window w;
+    fw::WindowSpec spec;
+    spec.className = L"STATIC";  // its procedure never reaches the object
+    spec.title = L"KorvTestForeignClassWindow";
+    spec.style = WS_POPUP;
+    EXPECT_FALSE(w.Create(spec));
+    EXPECT_EQ(w.Hwnd(), nullptr);
+    EXPECT_NE(w.LastError(), 0u);
+    EXPECT_EQ(FindWindowW(L"STATIC", L"KorvTestForeignClassWindow"), nullptr);
+}
+
+TEST(Window, AWindowThatDestroysItselfWhileHandlingAMessage) {
+    struct ClosesItself : RecordingWindow {
+        LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg == WM_CLOSE) {
+                Destroy();
+                seen.push_back({msg, Hwnd(), wp});
+                return 0;
+            }
+            return RecordingWindow::OnMessage(msg, wp, lp);
+        }
+    };
+    ClosesItself w;
+    ASSERT_TRUE(w.CreateWith(WS_POPUP));
+    HWND hwnd = w.Hwnd();
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(w.Hwnd(), nullptr);
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.back().msg, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(w.seen.back().hwnd, nullptr);  // detached by the nested WM_NCDESTROY
+    EXPECT_FALSE(w.StartTimer(1, 10));
+}
+
+// Calls onNcDestroy, which may free the object, and touches nothing after it.
+class FreedOnNcDestroy : public fw::Window {
+public:
+    std::function<void()> onNcDestroy;
+
+    bool Make() {
+        fw::WindowClassSpec cls;
+        cls.name = L"KorvTestFreedOnNcDestroy";
+        fw::WindowSpec spec;
+        spec.className = cls.name;
+        spec.style = WS_POPUP;
+        return RegisterWindowClass(cls) && Create(spec);
+    }
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_NCDESTROY && onNcDestroy) {
+            std::function<void()> callback = std::move(onNcDestroy);
+            callback();
+            return 0;
+        }
+        return Window::OnMessage(msg, wp, lp);
+    }
+};
+
+TEST(Window, AnObjectFreedByItsLastMessageIsNotTouchedAfterwards) {
+    alignas(FreedOnNcDestroy) unsigned char storage[sizeof(FreedOnNcDestroy)];
+    auto* w = new (storage) FreedOnNcDestroy;
+    ASSERT_TRUE(w->Make());
+    HWND hwnd = w->Hwnd();
+    constexpr size_t kSlots = sizeof(storage) / sizeof(HWND);
+    w->onNcDestroy = [&] {
+        w->~FreedOnNcDestroy();
+        // What reused memory might hold: the old handle in every slot.
+        for (size_t i = 0; i < kSlots; ++i) std::memcpy(storage + i * sizeof(HWND), &hwnd, sizeof(HWND));
+    };
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(IsWindow(hwnd));
+    for (size_t i = 0; i < kSlots; ++i) {
+        HWND slot = nullptr;
+        std::memcpy(&slot, storage + i * sizeof(HWND), sizeof(HWND));
+        EXPECT_EQ(slot, hwnd) << "freed memory written at slot " << i;
+    }
+}
+
 TEST(Window, RegisteringAClassTwice) {
     fw::WindowClassSpec spec;
     spec.name = L"KorvTestTwice";
@@ -139,7 +222,7 @@ TEST(Window, RegisteringAClassTwice) {
     foreign.lpfnWndProc = DefWindowProcW;
     foreign.hInstance = fw::ModuleInstance();
     foreign.lpszClassName = L"KorvTestForeign";
-    ASSERT_NE(RegisterClassExW(&foreign), 0);
+    ASSERT_TRUE(RegisterClassExW(&foreign) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);  // repeated runs
     spec.name = L"KorvTestForeign";
     EXPECT_FALSE(fw::Window::RegisterWindowClass(spec));
 }

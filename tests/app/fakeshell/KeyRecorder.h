@@ -45,14 +45,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_keys.clear();
     }
-    // Waits until an unmarked release of vk has passed (keys are recorded in order).
-    bool WaitForRelease(DWORD vk, DWORD timeoutMs = 5000) {
+    // Waits until `count` unmarked releases of vk have passed (keys are
+    // recorded in order).
+    bool WaitForRelease(DWORD vk, DWORD timeoutMs = 5000, size_t count = 1) {
         const ULONGLONG deadline = GetTickCount64() + timeoutMs;
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                size_t seen = 0;
                 for (const RecordedKey& k : m_keys)
-                    if (k.vk == vk && !k.down && !k.Marked()) return true;
+                    if (k.vk == vk && !k.down && !k.Marked() && ++seen == count) return true;
             }
             const ULONGLONG now = GetTickCount64();
             if (now >= deadline) return false;
