@@ -47,6 +47,16 @@ bool HasSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data = nu
 
 void LogFault(const wchar_t* where) { Log::Write(Log::kError, std::wstring(L"Ausnahme in ") + where); }
 
+// The text of a list or combo item through its length and text messages.
+std::wstring ItemText(HWND control, UINT lengthMsg, UINT textMsg, WPARAM index) {
+    const LRESULT n = SendMessageW(control, lengthMsg, index, 0);
+    if (n <= 0) return {};
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    const LRESULT got = SendMessageW(control, textMsg, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
 }  // namespace
 
 ControlState ControlStateFrom(bool disabled, bool pressed, bool hot) {
@@ -375,14 +385,7 @@ void PaintListBoxItem(const DRAWITEMSTRUCT& item) {
     }
 
     std::wstring text;
-    if (GetWindowLongW(list, GWL_STYLE) & LBS_HASSTRINGS) {
-        const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, item.itemID, 0);
-        if (n > 0) {
-            text.resize(static_cast<size_t>(n) + 1);
-            const LRESULT got = SendMessageW(list, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        }
-    }
+    if (GetWindowLongW(list, GWL_STYLE) & LBS_HASSTRINGS) text = ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, item.itemID);
     RECT textRect = rc;
     textRect.left += RoundHalfAway(14 * s);
     textRect.right -= RoundHalfAway(6 * s);
@@ -419,13 +422,7 @@ void PaintComboBox(HWND combo, HDC target, bool hot) {
 
     const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (sel == CB_ERR) return;
-    const LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, sel, 0);
-    std::wstring text;
-    if (n > 0) {
-        text.resize(static_cast<size_t>(n) + 1);
-        const LRESULT got = SendMessageW(combo, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    }
+    const std::wstring text = ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(sel));
     RECT textRect = client;
     textRect.left += RoundHalfAway(11 * s);
     textRect.right -= RoundHalfAway(32 * s);

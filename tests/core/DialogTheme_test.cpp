@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fw/MemoryDc.h"
+
 #include "core/DialogPalette.h"
 #include "core/DialogSample.h"
 #include "core/DialogTheme.h"
@@ -25,28 +27,11 @@ using korvtest::SampleDialog;
 namespace {
 
 // A device context to hand to the colour messages.
-class MemDc {
+// A 400 x 300 screen-compatible memory DC.
+class MemDc : public fw::MemoryDc {
 public:
-    MemDc() {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, 400, 300);
-        m_old = SelectObject(m_dc, m_bitmap);
-        ReleaseDC(nullptr, screen);
-    }
-    ~MemDc() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    MemDc(const MemDc&) = delete;
-    MemDc& operator=(const MemDc&) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
+    MemDc() : fw::MemoryDc(nullptr, 400, 300) {}
+    HDC Get() const { return Hdc(); }
 };
 
 class DialogThemeTest : public ::testing::Test {
