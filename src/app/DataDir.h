@@ -3,14 +3,10 @@
 // separator is added or removed.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace korv {
 
 std::wstring GetDataDir();
-
-// The whole value of an environment variable, however long; none when unset.
-std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include "core/DialogPalette.h"
 
+#include "core/FileUtil.h"
 #include "core/Looks.h"
 
 #include <dwmapi.h>
@@ -49,16 +50,7 @@ PaletteStore& Store() {
 ThemeInputs ReadThemeInputs() {
     ThemeInputs in;
 
-    SetLastError(ERROR_SUCCESS);
-    const DWORD need = GetEnvironmentVariableW(L"KORV_THEME", nullptr, 0);
-    if (need > 0) {
-        std::wstring value(need, L'\0');
-        const DWORD got = GetEnvironmentVariableW(L"KORV_THEME", value.data(), need);
-        value.resize(got < need ? got : 0);
-        in.themeVariable = std::move(value);
-    } else if (GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
-        in.themeVariable = std::wstring();
-    }
+    in.themeVariable = ReadEnvironmentVariable(L"KORV_THEME");
 
     DWORD light = 0;
     DWORD size = sizeof(light);

@@ -206,6 +206,31 @@ std::string WideToUtf8(const std::wstring& text) {
     return out;
 }
 
+std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name) {
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(0);
+        const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::wstring();
+        }
+        // Too small: n is the size needed, terminator included.
+        if (n >= value.size()) {
+            value.resize(n);
+            continue;
+        }
+        value.resize(n);
+        return value;
+    }
+}
+
+std::wstring TrimChars(const std::wstring& text, std::wstring_view chars) {
+    const size_t b = text.find_first_not_of(chars);
+    if (b == std::wstring::npos) return {};
+    return text.substr(b, text.find_last_not_of(chars) - b + 1);
+}
+
 std::wstring ToLower(std::wstring text) {
     if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;

@@ -5,7 +5,9 @@
 #include "fw/Win32.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -30,6 +32,10 @@ std::wstring ParentDirOf(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& bytes);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring ToLower(std::wstring text);
+// The whole value of an environment variable, however long; none when unset.
+std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
+// The text without leading and trailing characters from the set.
+std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
 uint64_t FileTimeToInt64(const FILETIME& ft);
 uint64_t NowFileTime();
 bool DiffersByMoreThan2s(uint64_t a, uint64_t b);

@@ -16,13 +16,6 @@ constexpr int kKeySpace = 32;
 constexpr int kKeyF1 = 112;
 constexpr int kKeyF24 = 135;
 
-std::wstring TrimBlanks(const std::wstring& s) {
-    size_t b = s.find_first_not_of(L' ');
-    if (b == std::wstring::npos) return {};
-    size_t e = s.find_last_not_of(L' ');
-    return s.substr(b, e - b + 1);
-}
-
 int ModifierOf(const std::wstring& w) {
     if (w == L"ctrl" || w == L"strg") return kModCtrl;
     if (w == L"alt") return kModAlt;
@@ -61,7 +54,7 @@ bool ParseHotkey(const std::wstring& text, Hotkey& out) {
     for (;;) {
         size_t plus = lower.find(L'+', start);
         size_t len = plus == std::wstring::npos ? std::wstring::npos : plus - start;
-        parts.push_back(TrimBlanks(lower.substr(start, len)));
+        parts.push_back(TrimChars(lower.substr(start, len), L" "));
         if (plus == std::wstring::npos) break;
         start = plus + 1;
     }

@@ -8,12 +8,6 @@ namespace korv {
 
 namespace {
 
-std::wstring TrimBlanksTabs(const std::wstring& s) {
-    size_t b = s.find_first_not_of(L" \t");
-    if (b == std::wstring::npos) return std::wstring();
-    size_t e = s.find_last_not_of(L" \t");
-    return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ std::vector<FeedCfg> MergeFeedList(const std::wstring& text, const std::vector<F
     while (start <= text.size() && out.size() < kMaxFeeds) {
         size_t end = text.find_first_of(L"\r\n", start);
         if (end == std::wstring::npos) end = text.size();
-        std::wstring line = TrimBlanksTabs(text.substr(start, end - start));
+        std::wstring line = TrimChars(text.substr(start, end - start), L" \t");
         start = end + 1;
         if (line.empty()) continue;
         std::wstring lower = ToLower(line);

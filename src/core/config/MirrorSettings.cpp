@@ -1,5 +1,7 @@
 #include "core/config/MirrorSettings.h"
 
+#include "core/config/AreaReadHelpers.h"
+
 #include "core/Texts.h"
 #include "mirror/engine/MirrorNames.h"
 
@@ -24,14 +26,6 @@ int ClampedKey(const JsonValue& obj, const wchar_t* key, int def, int lo, int hi
     return std::clamp(obj.GetInt(key, def), lo, hi);
 }
 
-// Cut to at most `max` UTF-16 units without splitting a surrogate pair.
-std::wstring Cut(std::wstring s, size_t max) {
-    if (s.size() <= max) return s;
-    size_t n = max;
-    if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
-    s.resize(n);
-    return s;
-}
 
 std::wstring StringOf(const JsonValue* v) { return v && v->IsString() ? v->AsString() : std::wstring(); }
 
@@ -43,8 +37,8 @@ MirrorPair PairFromJson(const JsonValue& o) {
     // Every override key counts as set when it exists, whatever its type.
     if (const JsonValue* v = o.Find(L"deleteExtra")) p.deleteExtra = v->IsBool() && v->BoolValue();
     if (const JsonValue* v = o.Find(L"deleteMode")) p.deleteMode = ParseDeleteMode(StringOf(v), 0);
-    if (const JsonValue* v = o.Find(L"excludes")) p.excludes = Cut(StringOf(v), kMaxMirrorPatternChars);
-    if (const JsonValue* v = o.Find(L"includes")) p.includes = Cut(StringOf(v), kMaxMirrorPatternChars);
+    if (const JsonValue* v = o.Find(L"excludes")) p.excludes = CutText(StringOf(v), kMaxMirrorPatternChars);
+    if (const JsonValue* v = o.Find(L"includes")) p.includes = CutText(StringOf(v), kMaxMirrorPatternChars);
     if (const JsonValue* v = o.Find(L"mode")) p.mode = ParseMirrorMode(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"conflict")) p.conflict = ParseConflictRule(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"run")) p.run = ParseRunMode(StringOf(v), 0);
@@ -118,7 +112,7 @@ void MirrorSettings::FromJson(const JsonValue& area, MirrorSettings& m) {
         }
     }
 
-    auto text = [&](const wchar_t* key) { return Cut(area.GetString(key, L""), kMaxMirrorPatternChars); };
+    auto text = [&](const wchar_t* key) { return CutText(area.GetString(key, L""), kMaxMirrorPatternChars); };
     auto enumText = [&](const wchar_t* key) { return area.GetString(key, L""); };
 
     m.mirrorExclude = text(L"mirrorExclude");

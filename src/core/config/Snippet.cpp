@@ -1,18 +1,15 @@
 #include "core/config/Snippet.h"
 
+#include "core/FileUtil.h"
+#include "core/config/AreaReadHelpers.h"
+
+#include <utility>
+
 namespace korv {
 
 namespace {
 
-bool IsSpaceTab(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-// Cut to at most `max` UTF-16 units without splitting a surrogate pair.
-void CutTo(std::wstring& s, size_t max) {
-    if (s.size() <= max) return;
-    size_t n = max;
-    if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
-    s.resize(n);
-}
 
 void DropEmptyEnds(std::vector<std::wstring>& lines) {
     size_t first = 0;
@@ -25,14 +22,7 @@ void DropEmptyEnds(std::vector<std::wstring>& lines) {
 
 }  // namespace
 
-std::wstring TrimSpaceTab(const std::wstring& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsSpaceTab(text[b]))
-        ++b;
-    while (e > b && IsSpaceTab(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
+std::wstring TrimSpaceTab(const std::wstring& text) { return TrimChars(text, L" \t"); }
 
 std::wstring AsciiLower(const std::wstring& text) {
     std::wstring out = text;
@@ -45,7 +35,7 @@ std::wstring AsciiLower(const std::wstring& text) {
 void AddKeywordToken(const std::wstring& token, std::vector<std::wstring>& keywords) {
     std::wstring t = TrimSpaceTab(token);
     if (t.empty()) return;
-    CutTo(t, kMaxKeywordChars);
+    t = CutText(std::move(t), kMaxKeywordChars);
     std::wstring lower = AsciiLower(t);
     for (const std::wstring& k : keywords) {
         if (AsciiLower(k) == lower) return;
@@ -136,7 +126,7 @@ void ParseSnippetBlock(std::vector<std::wstring>& lines, std::vector<Snippet>& r
                 if (s.text.size() > kMaxSnippetTextChars) break;  // the rest is cut anyway
             }
         }
-        CutTo(s.text, kMaxSnippetTextChars);
+        s.text = CutText(std::move(s.text), kMaxSnippetTextChars);
         result.push_back(std::move(s));
     }
     lines.clear();

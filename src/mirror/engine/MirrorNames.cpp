@@ -34,18 +34,9 @@ const wchar_t* const kSpeedNames[] = {L"low", L"normal", L"full"};
 
 const wchar_t kProfileVar[] = L"%USERPROFILE%";
 
-bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-std::wstring Trimmed(const std::wstring& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b]))
-        ++b;
-    while (e > b && IsSpace(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 // Splits a path into its root ("c:", "\\server\share", "[label]" or empty for
 // a relative path) and its resolved segments, keeping the letter case.
@@ -56,7 +47,7 @@ struct SplitPath {
 };
 
 SplitPath Split(const std::wstring& input) {
-    std::wstring p = Trimmed(input);
+    std::wstring p = TrimChars(input, L" \t\r\n");
     for (wchar_t& c : p) {
         if (c == L'/') c = L'\\';
     }
@@ -171,15 +162,7 @@ int ParseSpeed(const std::wstring& text, int def) { return ParseOf(kSpeedNames, 
 
 PortableContext SystemPortableContext() {
     PortableContext ctx;
-    DWORD n = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
-    if (n > 1) {
-        std::wstring value(n, L'\0');
-        DWORD got = GetEnvironmentVariableW(L"USERPROFILE", value.data(), n);
-        if (got > 0 && got < n) {
-            value.resize(got);
-            ctx.userProfile = value;
-        }
-    }
+    ctx.userProfile = ReadEnvironmentVariable(L"USERPROFILE").value_or(std::wstring());
     ctx.removableLabel = [](wchar_t letter) -> std::wstring {
         wchar_t up = static_cast<wchar_t>(std::towupper(letter));
         if (up < L'C' || up > L'Z') return {};
