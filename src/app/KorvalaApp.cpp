@@ -6,7 +6,9 @@
 #include "app/ProcessValues.h"
 #include "app/SingleInstance.h"
 #include "core/FileUtil.h"
+#include "core/Log.h"
 #include "core/Texts.h"
+#include "fw/Fault.h"
 #include "fw/MessageBoxSeam.h"
 
 #include <objidl.h>
@@ -69,6 +71,8 @@ bool CKorvalaApp::InitInstance() {
     SetProcessDataDir(dataDir);
     EnsureDirectory(dataDir);
 
+    // Exceptions the framework drops at its boundaries reach the log.
+    fw::SetFaultSink([](const wchar_t* where) { Log::Write(Log::kError, std::wstring(L"Ausnahme in ") + where); });
     SetUnhandledExceptionFilter(&CrashFilter);
     StopSwallowingCallbackExceptions();
 

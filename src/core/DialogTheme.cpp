@@ -1,9 +1,10 @@
 #include "core/DialogTheme.h"
 
+#include "fw/Fault.h"
+
 #include "core/DialogFonts.h"
 #include "core/DialogPalette.h"
 #include "core/DialogTitleBar.h"
-#include "core/Log.h"
 #include "core/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "core/ThemedPaint.h"
@@ -205,7 +206,7 @@ BOOL CALLBACK ReapplyThemeCallback(HWND window, LPARAM) noexcept {
     try {
         if (ThemedDialogData(window)) ApplyThemeToWindow(window);
     } catch (...) {
-        Log::Write(Log::kError, L"Ausnahme in ReapplyThemeCallback");
+        fw::ReportFault(L"ReapplyThemeCallback");
     }
     return TRUE;
 }
@@ -338,7 +339,7 @@ LRESULT CALLBACK ThemedDialogSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
                 break;
         }
     } catch (...) {
-        Log::Write(Log::kError, L"Ausnahme in ThemedDialogSubclassProc");
+        fw::ReportFault(L"ThemedDialogSubclassProc");
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }

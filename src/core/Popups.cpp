@@ -1,5 +1,7 @@
 #include "core/Popups.h"
 
+#include "fw/Fault.h"
+
 #include "core/PopupScreen.h"
 #include "fw/ClientDc.h"
 #include "fw/Dpi.h"
@@ -276,7 +278,7 @@ LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcep
     try {
         return HandleToastMessage(hwnd, msg, wp, lp);
     } catch (...) {
-        OutputDebugStringW(L"Toast: exception in the window procedure dropped\n");
+        fw::ReportFault(L"ToastWndProc");
         return 0;
     }
 }
@@ -324,7 +326,7 @@ LRESULT CALLBACK HintWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept
     try {
         return HandleHintMessage(hwnd, msg, wp, lp);
     } catch (...) {
-        OutputDebugStringW(L"Hint: exception in the window procedure dropped\n");
+        fw::ReportFault(L"HintWndProc");
         return 0;
     }
 }

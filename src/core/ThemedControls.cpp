@@ -1,7 +1,8 @@
 #include "core/ThemedControls.h"
 
+#include "fw/Fault.h"
+
 #include "core/DialogTheme.h"
-#include "core/Log.h"
 #include "core/SubclassLookup.h"
 #include "core/ThemedPaint.h"
 
@@ -45,7 +46,7 @@ bool HasSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data = nu
     return FindWindowSubclass(hwnd, proc, id, data ? data : &ignored);
 }
 
-void LogFault(const wchar_t* where) { Log::Write(Log::kError, std::wstring(L"Ausnahme in ") + where); }
+void LogFault(const wchar_t* where) { fw::ReportFault(where); }
 
 // The text of a list or combo item through its length and text messages.
 std::wstring ItemText(HWND control, UINT lengthMsg, UINT textMsg, WPARAM index) {

@@ -1,5 +1,7 @@
 #include "fw/App.h"
 
+#include "fw/Fault.h"
+
 #include "fw/Window.h"
 
 #include <commctrl.h>
@@ -32,14 +34,14 @@ int App::Run() {
         started = InitInstance();
     } catch (...) {
         // A start that threw failed; what it set up is still torn down below.
-        OutputDebugStringW(L"fw::App: exception in InitInstance\n");
+        ReportFault(L"fw::App::InitInstance");
     }
     if (started) RunMessageLoop();
     int code = -1;
     try {
         code = ExitInstance();
     } catch (...) {
-        OutputDebugStringW(L"fw::App: exception in ExitInstance\n");
+        ReportFault(L"fw::App::ExitInstance");
     }
     m_ole.reset();
     return code;
@@ -62,7 +64,7 @@ int App::RunMessageLoop() {
         try {
             if (RouteToModelessDialog(msg) || PreTranslate(msg)) continue;
         } catch (...) {
-            OutputDebugStringW(L"fw::App: exception in a message pre-translation dropped\n");
+            ReportFault(L"fw::App::PreTranslateMessage");
             continue;
         }
         TranslateMessage(&msg);

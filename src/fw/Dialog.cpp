@@ -1,5 +1,7 @@
 #include "fw/Dialog.h"
 
+#include "fw/Fault.h"
+
 #include "fw/App.h"
 #include "fw/DialogSeam.h"
 #include "fw/Window.h"
@@ -194,7 +196,7 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     try {
         result = self->OnMessage(msg, wp, lp);
     } catch (...) {
-        OutputDebugStringW(L"fw::Dialog: exception in a message handler dropped\n");
+        ReportFault(L"fw::Dialog::OnMessage");
     }
     // A handler may have freed the object on the last message (its destructor
     // clears the link first): touch it only while it is still linked.

@@ -1,5 +1,7 @@
 #include "fw/Window.h"
 
+#include "fw/Fault.h"
+
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace fw {
@@ -133,7 +135,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) n
     try {
         result = self->OnMessage(msg, wp, lp);
     } catch (...) {
-        OutputDebugStringW(L"fw::Window: exception in a message handler dropped\n");
+        ReportFault(L"fw::Window::OnMessage");
     }
     // The handler may have freed the object (its destructor clears the user
     // data): only an object still linked to the window is touched.
