@@ -51,14 +51,6 @@ bool StartProcess(const std::wstring& commandLine) {
     return true;
 }
 
-// Only a file known to be missing is missing: one whose attributes cannot be
-// read may still be there.
-bool MayExist(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    const DWORD why = GetLastError();
-    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
-}
-
 int LogLevelOf(const std::wstring& name) {
     if (name == L"debug") return Log::kDebug;
     if (name == L"warn") return Log::kWarn;
@@ -160,7 +152,7 @@ void CMainWnd::LoadConfiguration() {
 
 void CMainWnd::ApplyNewerConfigRule() {
     const std::wstring ownPath = m_dataDir + L"\\config-v" + std::to_wstring(kConfigSchemaVersion) + L".json";
-    const bool ownExists = MayExist(ownPath);
+    const bool ownExists = !IsKnownMissing(ownPath);
     if (ownExists) {
         Config fresh;
         std::wstring error;

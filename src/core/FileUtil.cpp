@@ -225,6 +225,12 @@ std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name) {
     }
 }
 
+bool IsKnownMissing(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD why = GetLastError();
+    return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+}
+
 std::wstring TrimChars(const std::wstring& text, std::wstring_view chars) {
     const size_t b = text.find_first_not_of(chars);
     if (b == std::wstring::npos) return {};

@@ -27,6 +27,9 @@ bool AppendUtf8Line(const std::wstring& path, const std::wstring& text);
 bool EnsureDirectory(const std::wstring& folder);
 bool ListFiles(const std::wstring& folder, std::vector<ListedFile>& out);
 bool PathExists(const std::wstring& path);
+// True only when the system says the path is not there; a path whose
+// attributes cannot be read (access denied, share not reachable) may still be.
+bool IsKnownMissing(const std::wstring& path);
 std::wstring FileNameOf(const std::wstring& path);
 std::wstring ParentDirOf(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& bytes);

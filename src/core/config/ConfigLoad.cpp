@@ -24,16 +24,6 @@ Config KeptDefaults() {
     return c;
 }
 
-// Only a file that is known not to be there is a first run. When the check
-// itself fails (network folder not reachable yet, access denied) the file may
-// well exist: it is then treated as unreadable, so that the first-run defaults
-// are never saved over it.
-bool IsKnownMissing(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD why = GetLastError();
-    return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 std::wstring BrokenConfigBackupName(const std::wstring& path) {
@@ -55,6 +45,8 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         return result;
     };
 
+    // Only a file known not to be there is a first run: when the check itself
+    // fails the file may exist, and the first-run defaults must not replace it.
     if (IsKnownMissing(path)) {
         out = DefaultConfig();
         rep.outcome = ConfigLoadOutcome::kMissing;
