@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fw/MemoryDc.h"
+
 #include "core/DialogPalette.h"
 #include "core/DialogSample.h"
 #include "core/DialogTheme.h"
@@ -27,24 +29,12 @@ namespace {
 // A bitmap to hand to the painters directly.
 class Canvas {
 public:
-    Canvas(int w, int h) : m_w(w), m_h(h) {
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, w, h);
-        m_old = SelectObject(m_dc, m_bitmap);
-        ReleaseDC(nullptr, screen);
+    Canvas(int w, int h) : m_dc(nullptr, w, h) {
         const RECT all{0, 0, w, h};
-        FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FillRect(m_dc.Hdc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
-    ~Canvas() {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    HDC Dc() const { return m_dc; }
-    COLORREF At(int x, int y) const { return GetPixel(m_dc, x, y); }
+    HDC Dc() const { return m_dc.Hdc(); }
+    COLORREF At(int x, int y) const { return GetPixel(m_dc.Hdc(), x, y); }
     // Whether any pixel of the rectangle has the colour.
     bool Any(const RECT& r, COLORREF c) const {
         for (int y = r.top; y < r.bottom; ++y)
@@ -61,10 +51,7 @@ public:
     }
 
 private:
-    int m_w, m_h;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
+    fw::MemoryDc m_dc;
 };
 
 NMCUSTOMDRAW CustomDraw(HWND control, HDC dc, const RECT& rc, DWORD stage, UINT state = 0, DWORD_PTR item = 0) {
