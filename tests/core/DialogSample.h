@@ -124,4 +124,18 @@ private:
     std::wstring m_old;
 };
 
+// A custom-draw notification from a control, as its parent receives it.
+inline NMCUSTOMDRAW CustomDraw(HWND control, HDC dc, const RECT& rc, DWORD stage, UINT state = 0, DWORD_PTR item = 0) {
+    NMCUSTOMDRAW cd{};
+    cd.hdr.hwndFrom = control;
+    cd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    cd.hdr.code = NM_CUSTOMDRAW;
+    cd.hdc = dc;
+    cd.rc = rc;
+    cd.dwDrawStage = stage;
+    cd.uItemState = state;
+    cd.dwItemSpec = item;
+    return cd;
+}
+
 }  // namespace korvtest

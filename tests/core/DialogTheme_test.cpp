@@ -395,16 +395,6 @@ TEST_F(DialogThemeTest, TitleBarAttributes) {
                 static_cast<unsigned long>(hr));
 }
 
-NMCUSTOMDRAW CustomDrawFrom(HWND control, HDC dc, const RECT& rc, DWORD stage) {
-    NMCUSTOMDRAW cd{};
-    cd.hdr.hwndFrom = control;
-    cd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
-    cd.hdr.code = NM_CUSTOMDRAW;
-    cd.hdc = dc;
-    cd.rc = rc;
-    cd.dwDrawStage = stage;
-    return cd;
-}
 
 TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     auto tmpl = korvtest::SampleTemplate();
@@ -438,7 +428,7 @@ TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     const RECT rc{0, 0, 60, 30};
     for (const Case& c : cases) {
         ASSERT_TRUE(c.control) << c.name;
-        NMCUSTOMDRAW cd = CustomDrawFrom(c.control, dc.Get(), rc, c.stage);
+        NMCUSTOMDRAW cd = korvtest::CustomDraw(c.control, dc.Get(), rc, c.stage);
         const LRESULT got = SendMessageW(dlg.Hwnd(), WM_NOTIFY, cd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
         EXPECT_EQ(got, c.expected) << c.name;
     }
@@ -450,7 +440,7 @@ TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     int covered[2] = {};
     for (bool radio : {false, true}) {
         HWND button = dlg.Item(radio ? korvtest::kSampleRadio : korvtest::kSampleCheck);
-        NMCUSTOMDRAW cd = CustomDrawFrom(button, dc.Get(), rc, CDDS_PREPAINT);
+        NMCUSTOMDRAW cd = korvtest::CustomDraw(button, dc.Get(), rc, CDDS_PREPAINT);
         SendMessageW(dlg.Hwnd(), WM_NOTIFY, cd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
         for (int y = 6; y < 11; ++y)
             for (int x = 1; x < 6; ++x)
@@ -463,7 +453,7 @@ TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     HWND list = dlg.Item(korvtest::kSampleList);
     HDC listDc = GetDC(list);
     NMLVCUSTOMDRAW lv{};
-    lv.nmcd = CustomDrawFrom(list, listDc, rc, CDDS_PREPAINT);
+    lv.nmcd = korvtest::CustomDraw(list, listDc, rc, CDDS_PREPAINT);
     EXPECT_EQ(SendMessageW(dlg.Hwnd(), WM_NOTIFY, lv.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&lv)),
               CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT);
     lv.nmcd.rc = RECT{};

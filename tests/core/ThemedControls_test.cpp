@@ -54,18 +54,6 @@ private:
     fw::MemoryDc m_dc;
 };
 
-NMCUSTOMDRAW CustomDraw(HWND control, HDC dc, const RECT& rc, DWORD stage, UINT state = 0, DWORD_PTR item = 0) {
-    NMCUSTOMDRAW cd{};
-    cd.hdr.hwndFrom = control;
-    cd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
-    cd.hdr.code = NM_CUSTOMDRAW;
-    cd.hdc = dc;
-    cd.rc = rc;
-    cd.dwDrawStage = stage;
-    cd.uItemState = state;
-    cd.dwItemSpec = item;
-    return cd;
-}
 
 TEST(ThemedControls, PushButtonColours) {
     korv::ThemeInputs in;
@@ -317,13 +305,13 @@ TEST_F(ThemedControlsTest, DisabledButtons) {
     // pixel lower than Windows, just outside the item.
     {
         Canvas c(rc.right, rc.bottom + 1);
-        EXPECT_EQ(korv::PaintPushButton(CustomDraw(ok, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED)), CDRF_SKIPDEFAULT);
+        EXPECT_EQ(korv::PaintPushButton(korvtest::CustomDraw(ok, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED)), CDRF_SKIPDEFAULT);
         EXPECT_EQ(Hex(c.At(6, rc.bottom / 2)), Hex(P().accentDisabled)) << "disabled accent face";
         EXPECT_TRUE(c.Any(RECT{10, rc.bottom - 1, 11, rc.bottom + 1}, P().accentDisabled)) << "and its bottom edge";
     }
     {
         Canvas c(rc.right, rc.bottom + 1);
-        korv::PaintPushButton(CustomDraw(cancel, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED));
+        korv::PaintPushButton(korvtest::CustomDraw(cancel, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED));
         EXPECT_EQ(Hex(c.At(6, rc.bottom / 2)), Hex(P().buttonDisabledBg));
         EXPECT_TRUE(c.Any(RECT{10, 0, 11, 2}, P().border)) << "top edge";
         EXPECT_TRUE(c.Any(RECT{10, rc.bottom - 1, 11, rc.bottom + 1}, P().border)) << "bottom edge in border too";
@@ -344,7 +332,7 @@ TEST_F(ThemedControlsTest, CheckBoxShapes) {
         SendMessageW(check, BM_SETCHECK, c.checkState, 0);
         const RECT rc{0, 0, 120, c.height};
         Canvas canvas(rc.right, rc.bottom);
-        korv::PaintCheckOrRadio(CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
+        korv::PaintCheckOrRadio(korvtest::CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
         const int size = std::min(c.height, 18);
         const int y = c.height / 2;
         EXPECT_EQ(Hex(canvas.At(1 + size / 2, y)), Hex(p.checkBg)) << c.name;
@@ -362,7 +350,7 @@ TEST_F(ThemedControlsTest, CheckBoxShapes) {
     SendMessageW(check, BM_SETCHECK, BST_INDETERMINATE, 0);
     {
         Canvas canvas(rc.right, rc.bottom);
-        korv::PaintCheckOrRadio(CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
+        korv::PaintCheckOrRadio(korvtest::CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
         const int cx = static_cast<int>(x0 + size / 2.0f);
         const int cy = static_cast<int>(y0 + (size - 1) / 2.0f);
         EXPECT_TRUE(canvas.Any(RECT{cx - 1, cy - 1, cx + 2, cy + 2}, p.textOnAccent)) << "bar";
@@ -371,7 +359,7 @@ TEST_F(ThemedControlsTest, CheckBoxShapes) {
     SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
     {
         Canvas canvas(rc.right, rc.bottom);
-        korv::PaintCheckOrRadio(CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
+        korv::PaintCheckOrRadio(korvtest::CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
         const int tx = static_cast<int>(x0 + 0.43f * size);
         const int ty = static_cast<int>(y0 + 0.70f * size);
         EXPECT_TRUE(canvas.Any(RECT{tx - 1, ty - 1, tx + 2, ty + 2}, p.textOnAccent)) << "tick";
@@ -385,13 +373,13 @@ TEST_F(ThemedControlsTest, TrackbarDrawsNoTicks) {
     HWND bar = Item(korvtest::kSampleTrack);
     Canvas canvas(200, 40);
     const RECT rc{0, 0, 200, 40};
-    EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), rc, CDDS_PREPAINT)), CDRF_NOTIFYITEMDRAW);
-    EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), rc, CDDS_ITEMPREPAINT, 0, TBCD_TICS)), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_PREPAINT)), CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_ITEMPREPAINT, 0, TBCD_TICS)), CDRF_SKIPDEFAULT);
     EXPECT_TRUE(canvas.All(rc, RGB(0, 0, 0))) << "tick marks draw nothing";
-    EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), rc, CDDS_POSTPAINT)), CDRF_DODEFAULT);
+    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_POSTPAINT)), CDRF_DODEFAULT);
 
     const RECT thumb{90, 0, 110, 30};
-    EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), thumb, CDDS_ITEMPREPAINT, 0, TBCD_THUMB)),
+    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), thumb, CDDS_ITEMPREPAINT, 0, TBCD_THUMB)),
               CDRF_SKIPDEFAULT);
     EXPECT_EQ(Hex(canvas.At(100, 15)), Hex(P().accent)) << "dot";
     EXPECT_EQ(Hex(canvas.At(100, 8)), Hex(P().thumbBg)) << "thumb";
@@ -451,7 +439,7 @@ TEST_F(ThemedControlsTest, RadioDotFollowsTheState) {
     const RECT rc{0, 0, 120, 30};
     auto markPixels = [&](UINT state) {
         Canvas canvas(rc.right, rc.bottom);
-        korv::PaintCheckOrRadio(CustomDraw(radio, canvas.Dc(), rc, CDDS_PREPAINT, state), true);
+        korv::PaintCheckOrRadio(korvtest::CustomDraw(radio, canvas.Dc(), rc, CDDS_PREPAINT, state), true);
         int n = 0;
         for (int y = 0; y < rc.bottom; ++y)
             for (int x = 0; x < 24; ++x)
@@ -477,7 +465,7 @@ TEST_F(ThemedControlsTest, MultiLineCheckBoxCentresItsBlock) {
     SetWindowTextW(check, L"one two three four five six seven eight nine ten");
     const RECT rc{0, 0, 100, 90};
     Canvas canvas(rc.right, rc.bottom);
-    korv::PaintCheckOrRadio(CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
+    korv::PaintCheckOrRadio(korvtest::CustomDraw(check, canvas.Dc(), rc, CDDS_PREPAINT), false);
     const COLORREF behind = korv::ThemedCtlBackground(check);
     const int textLeft = 1 + 18 + 8;
     int top = -1;
@@ -509,7 +497,7 @@ TEST_F(ThemedControlsTest, TrackbarChannelFilledToTheThumb) {
         EnableWindow(bar, enabled);
         Canvas canvas(client.right, client.bottom);
         const RECT channel{0, cy - 3, client.right, cy + 3};
-        EXPECT_EQ(korv::PaintTrackbar(CustomDraw(bar, canvas.Dc(), channel, CDDS_ITEMPREPAINT, 0, TBCD_CHANNEL)),
+        EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), channel, CDDS_ITEMPREPAINT, 0, TBCD_CHANNEL)),
                   CDRF_SKIPDEFAULT);
         const COLORREF fill = enabled ? P().accent : P().accentDisabled;
         const COLORREF track = enabled ? P().strongBorder : P().disabledText;
