@@ -5,7 +5,7 @@
 #include "core/DialogFonts.h"
 #include "core/DialogPalette.h"
 #include "core/DialogTitleBar.h"
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "core/ThemedPaint.h"
 #include "fw/Dialog.h"
@@ -101,7 +101,7 @@ bool HighContrastOn() {
 
 ThemedDialogState* ThemedDialogData(HWND window) {
     DWORD_PTR data = 0;
-    if (!window || !FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data))
+    if (!window || !fw::FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data))
         return nullptr;
     return reinterpret_cast<ThemedDialogState*>(data);
 }
@@ -162,7 +162,7 @@ void ThemeChildControls(HWND dialog, ThemedDialogState& state, HWND child) {
     if (HasClassName(child, L"#32770")) return;  // themed by its own ApplyDialogTheme
     if (HasClassName(child, WC_TABCONTROLW)) {
         DWORD_PTR data = 0;
-        if (!FindWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId, &data)) {
+        if (!fw::FindWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId, &data)) {
             auto* hover = new HoverState();
             if (!SetWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId,
                                    reinterpret_cast<DWORD_PTR>(hover))) {

@@ -8,6 +8,7 @@
 #include "fw/GdiObject.h"
 #include "fw/PaintDc.h"
 #include "fw/SelectScope.h"
+#include "fw/Timer.h"
 #include "fw/Window.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ struct ToastState {
     ToastAction action;
     RECT actionRect{};
     UINT dpi = fw::kDefaultDpi;
+    fw::Timer closeTimer;
 };
 
 ToastState& State() {
@@ -135,7 +137,10 @@ LRESULT HandleToastMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_NCDESTROY:
-        if (State().window == hwnd) State().window = nullptr;
+        if (State().window == hwnd) {
+            State().window = nullptr;
+            State().closeTimer.Stop();
+        }
         break;
     default:
         break;
@@ -251,14 +256,14 @@ void ShowToast(const std::wstring& text, const std::wstring& actionText, ToastAc
     if (!hwnd) return;
     s.window = hwnd;
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)), nullptr);
+    s.closeTimer.Start(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)));
 }
 
 void CloseToast() {
     ToastState& s = State();
     HWND hwnd = std::exchange(s.window, nullptr);
     if (!hwnd) return;
-    KillTimer(hwnd, kCloseTimer);
+    s.closeTimer.Stop();
     DestroyWindow(hwnd);
 }
 

@@ -3,7 +3,7 @@
 #include "fw/Fault.h"
 
 #include "core/DialogTheme.h"
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 #include "core/ThemedPaint.h"
 
 #include <uxtheme.h>
@@ -42,8 +42,7 @@ void FillCircle(Gdiplus::Graphics& g, float cx, float cy, float diameter, COLORR
 }
 
 bool HasSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data = nullptr) {
-    DWORD_PTR ignored = 0;
-    return FindWindowSubclass(hwnd, proc, id, data ? data : &ignored);
+    return fw::FindWindowSubclass(hwnd, proc, id, data);
 }
 
 void LogFault(const wchar_t* where) { fw::ReportFault(where); }

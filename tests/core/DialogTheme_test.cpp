@@ -6,7 +6,7 @@
 #include "core/DialogSample.h"
 #include "core/DialogTheme.h"
 #include "core/DialogTitleBar.h"
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "fw/DialogTestTemplate.h"
 
@@ -213,7 +213,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
               state->normalFont);
     const HFONT oldTitle = state->titleFont;
     DWORD_PTR comboData = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
+    ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
                                          korv::kThemedComboSubclassId, &comboData));
 
     korv::DialogThemeOptions second;
@@ -234,7 +234,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     EXPECT_EQ(GetObjectType(oldTitle), 0u) << "the previous fonts are deleted";
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), state->headingFont);
     DWORD_PTR comboAfter = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
+    ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
                                          korv::kThemedComboSubclassId, &comboAfter));
     EXPECT_EQ(comboAfter, comboData) << "control subclasses are not installed twice";
 
