@@ -10,6 +10,7 @@
 #include "fw/SelectScope.h"
 #include "fw/Timer.h"
 #include "fw/Window.h"
+#include "fw/WindowText.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,7 +22,6 @@ namespace {
 constexpr wchar_t kToastClass[] = L"KorvToast";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr wchar_t kHintClass[] = L"KorvHint";
-constexpr int kMaxTitle = 511;
 
 // The one toast of the process (UI thread only).
 struct ToastState {
@@ -174,8 +174,7 @@ void PaintHint(HWND hwnd, HDC dc) {
     fw::GdiObject<HBRUSH> frame(CreateSolidBrush(kPopupAccent));
     FrameRect(dc, &client, frame.Get());
 
-    wchar_t title[kMaxTitle + 1] = {};
-    const int length = GetWindowTextW(hwnd, title, kMaxTitle + 1);
+    const std::wstring title = fw::WindowText(hwnd);
     fw::GdiObject<HFONT> font(CreateHintFont());
     fw::SelectScope select(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
@@ -183,7 +182,7 @@ void PaintHint(HWND hwnd, HDC dc) {
     RECT textRect = client;
     textRect.left += 10;
     textRect.right -= 10;
-    DrawTextW(dc, title, length, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
 }
 
 LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

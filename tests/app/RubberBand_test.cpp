@@ -44,7 +44,7 @@ TEST(RubberBandFrame, TheResultIsInScreenCoordinatesOrEmpty) {
 }
 
 TEST(RubberBandPaint, BlackWithTheFrameFilledAndOutlined) {
-    fw::MemoryDc dc(nullptr, 200, 150);
+    fw::MemoryDc dc(200, 150);
     ASSERT_TRUE(dc.IsValid());
     const RECT client{0, 0, 200, 150};
     const RECT frame{20, 30, 120, 90};

@@ -30,7 +30,7 @@ namespace {
 // A 400 x 300 screen-compatible memory DC.
 class MemDc : public fw::MemoryDc {
 public:
-    MemDc() : fw::MemoryDc(nullptr, 400, 300) {}
+    MemDc() : fw::MemoryDc(400, 300) {}
     HDC Get() const { return Hdc(); }
 };
 

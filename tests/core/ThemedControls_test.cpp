@@ -29,7 +29,7 @@ namespace {
 // A bitmap to hand to the painters directly.
 class Canvas {
 public:
-    Canvas(int w, int h) : m_dc(nullptr, w, h) {
+    Canvas(int w, int h) : m_dc(w, h) {
         const RECT all{0, 0, w, h};
         FillRect(m_dc.Hdc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
