@@ -50,9 +50,7 @@ void DesktopBackdrop::SetHiddenPause(bool pause) {
     Update();
 }
 
-void DesktopBackdrop::Refresh() {
-    Update();
-}
+void DesktopBackdrop::Refresh() { Update(); }
 
 void DesktopBackdrop::Reset() {
     DestroyWindows();

@@ -78,9 +78,7 @@ CMainWnd::~CMainWnd() {
     ClosePayloads();  // also when the window was never made
 }
 
-void CMainWnd::OnDestroy() {
-    ClosePayloads();
-}
+void CMainWnd::OnDestroy() { ClosePayloads(); }
 
 void CMainWnd::ClosePayloads() {
     m_deleteAreaIds.Close();

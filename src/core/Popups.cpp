@@ -182,7 +182,8 @@ void PaintHint(HWND hwnd, HDC dc) {
     RECT textRect = client;
     textRect.left += 10;
     textRect.right -= 10;
-    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
 }
 
 LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -597,7 +597,8 @@ void ThemeComboBox(HWND dialog, HWND combo, bool dark) {
     const int f = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     if (f > 0 && f + h15 - h > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), f + h15 - h);
 
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, RoundHalfAway(10 * fw::DpiScale(fw::DpiOf(combo))) + FontTextHeight(combo));
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0,
+                 RoundHalfAway(10 * fw::DpiScale(fw::DpiOf(combo))) + FontTextHeight(combo));
 }
 
 void ThemeListView(HWND listView, bool dark) {

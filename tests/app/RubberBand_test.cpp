@@ -246,9 +246,15 @@ TEST_F(RubberBand, AnOpenBandTakesItsHintAndCaptureAlongHoweverItGoes) {
         ASSERT_NE(hint, nullptr);
         ASSERT_EQ(GetCapture(), w);
         switch (way) {
-            case Way::kDeleted: m_band.reset(); break;
-            case Way::kDestroy: m_band->Destroy(); break;
-            case Way::kBySomeoneElse: DestroyWindow(w); break;
+            case Way::kDeleted:
+                m_band.reset();
+                break;
+            case Way::kDestroy:
+                m_band->Destroy();
+                break;
+            case Way::kBySomeoneElse:
+                DestroyWindow(w);
+                break;
         }
         EXPECT_FALSE(IsWindow(hint)) << static_cast<int>(way);
         EXPECT_FALSE(IsWindow(w)) << static_cast<int>(way);

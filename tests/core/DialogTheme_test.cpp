@@ -214,7 +214,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     const HFONT oldTitle = state->titleFont;
     DWORD_PTR comboData = 0;
     ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                         korv::kThemedComboSubclassId, &comboData));
+                                       korv::kThemedComboSubclassId, &comboData));
 
     korv::DialogThemeOptions second;
     second.headingIds = {korvtest::kSampleLabel};
@@ -235,7 +235,7 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), state->headingFont);
     DWORD_PTR comboAfter = 0;
     ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                         korv::kThemedComboSubclassId, &comboAfter));
+                                       korv::kThemedComboSubclassId, &comboAfter));
     EXPECT_EQ(comboAfter, comboData) << "control subclasses are not installed twice";
 
     // The fonts go with the window.

@@ -13,12 +13,13 @@ TEST(Dpi, ScalesLengthsGivenAt96DpiRoundingHalfAwayFromZero) {
         int expected;
     };
     const Case cases[] = {
-        {14, 96, 14},   {14, 144, 21},  {24, 120, 30}, {1, 144, 2},    {560, 192, 1120}, {-20, 144, -30},
-        {0, 288, 0},    {-5, 144, -8},  {2.5f, 96, 3}, {-2.5f, 96, -3}, {1.49f, 96, 1},   {0.5f, 96, 1},
-        {1.0f, 144, 2}, {-1.0f, 144, -2}, {2.0f, 120, 3}, {6.0f, 120, 8},  {0.25f, 192, 1},  {2.5f, 0, 3},
-        {14, 0, 14},
+        {14, 96, 14},    {14, 144, 21},   {24, 120, 30},  {1, 144, 2},      {560, 192, 1120},
+        {-20, 144, -30}, {0, 288, 0},     {-5, 144, -8},  {2.5f, 96, 3},    {-2.5f, 96, -3},
+        {1.49f, 96, 1},  {0.5f, 96, 1},   {1.0f, 144, 2}, {-1.0f, 144, -2}, {2.0f, 120, 3},
+        {6.0f, 120, 8},  {0.25f, 192, 1}, {2.5f, 0, 3},   {14, 0, 14},
     };
-    for (const Case& c : cases) EXPECT_EQ(fw::ScaleForDpi(c.length, c.dpi), c.expected) << c.length << "@" << c.dpi;
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::ScaleForDpi(c.length, c.dpi), c.expected) << c.length << "@" << c.dpi;
     // Whole lengths take the same way.
     EXPECT_EQ(fw::ScaleForDpi(7, 144), 11);
 }

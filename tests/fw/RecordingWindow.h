@@ -57,9 +57,12 @@ inline constexpr DestroyWay kDestroyWays[] = {DestroyWay::kDestroy, DestroyWay::
 
 inline const char* NameOf(DestroyWay way) {
     switch (way) {
-        case DestroyWay::kDestroy: return "Destroy()";
-        case DestroyWay::kDeleteObject: return "object deleted";
-        case DestroyWay::kOwnerDestroyed: return "owner destroyed";
+        case DestroyWay::kDestroy:
+            return "Destroy()";
+        case DestroyWay::kDeleteObject:
+            return "object deleted";
+        case DestroyWay::kOwnerDestroyed:
+            return "owner destroyed";
     }
     return "";
 }
@@ -68,9 +71,15 @@ inline const char* NameOf(DestroyWay way) {
 template <typename T>
 void DestroyBy(DestroyWay way, std::unique_ptr<T>& object, RecordingWindow& owner) {
     switch (way) {
-        case DestroyWay::kDestroy: object->Destroy(); break;
-        case DestroyWay::kDeleteObject: object.reset(); break;
-        case DestroyWay::kOwnerDestroyed: owner.Destroy(); break;
+        case DestroyWay::kDestroy:
+            object->Destroy();
+            break;
+        case DestroyWay::kDeleteObject:
+            object.reset();
+            break;
+        case DestroyWay::kOwnerDestroyed:
+            owner.Destroy();
+            break;
     }
 }
 
