@@ -27,7 +27,7 @@ using korvtest::SampleDialog;
 namespace {
 
 // A device context to hand to the colour messages.
-// A 400 x 300 screen-compatible memory DC.
+// A 400 x 300 memory DC.
 class MemDc : public fw::MemoryDc {
 public:
     MemDc() : fw::MemoryDc(400, 300) {}
