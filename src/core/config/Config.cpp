@@ -6,6 +6,7 @@
 #include "core/config/ConfigIds.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace korv {
@@ -232,12 +233,7 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.GatherSharedAreas();
     // Two areas with one id would share one window record and one notes folder.
     RenumberRepeatedAreaIds(c);
-    for (auto it = c.desktopProfiles.begin(); it != c.desktopProfiles.end();) {
-        if (c.FindProfile(it->second))
-            ++it;
-        else
-            it = c.desktopProfiles.erase(it);
-    }
+    DropUnknownDesktopBindings(c);
 
     out = std::move(c);
     out.schemaVersion = kConfigSchemaVersion;
@@ -258,6 +254,10 @@ void Config::EnsureDefaultProfile() {
 
 int Config::GatherSharedAreas() {
     int moved = 0;
+    // The current ids, gathered once: a look-up per area would make a load of
+    // many shared areas quadratic.
+    std::unordered_set<std::wstring> current;
+    bool indexed = false;
     for (Profile& p : profiles) {
         if (p.id == activeProfile) continue;
         std::vector<AreaCfg> kept;
@@ -267,7 +267,12 @@ int Config::GatherSharedAreas() {
                 kept.push_back(std::move(a));
                 continue;
             }
-            if (!FindArea(a.id)) {
+            if (!indexed) {
+                for (const AreaCfg& own : areas)
+                    current.insert(own.id);
+                indexed = true;
+            }
+            if (current.insert(a.id).second) {
                 areas.push_back(std::move(a));
                 ++moved;
             }
