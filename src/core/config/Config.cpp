@@ -16,13 +16,6 @@ namespace {
 constexpr size_t kMaxNoteQuickArea = 64;
 constexpr size_t kMaxExcludeText = 4000;
 
-// A number member clamped to lo..hi; missing, mistyped or beyond the 64-bit
-// range gives def.
-int GetClamped(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
-    const long long v = obj.GetInt64(key, def);
-    return static_cast<int>(std::clamp<long long>(v, lo, hi));
-}
-
 bool IsLogLevelName(const std::wstring& s) {
     return s == L"debug" || s == L"info" || s == L"warn" || s == L"error" || s == L"off";
 }
@@ -58,8 +51,7 @@ void ReadUsage(const JsonValue* value, std::vector<UsageEntry>& out) {
         long long t = 0;
         const JsonValue* tv = e.Find(L"t");
         if (tv && tv->IsNumber() && DoubleToInt64(tv->Number(), t)) u.t = t < 1 ? 0 : t;
-        const int n = e.GetInt(L"n", 1);
-        u.n = std::clamp(n, 1, kMaxUsageCount);
+        u.n = GetClampedInt(e, L"n", 1, 1, kMaxUsageCount);
         out.push_back(std::move(u));
     }
 }
@@ -188,10 +180,10 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.snippetExpand = root.GetBool(L"snippetExpand", false);
     if (const JsonValue* v = root.Find(L"snippetExpandExclude"); v && v->IsString())
         c.snippetExpandExclude = CutText(v->AsString(), kMaxExcludeText);
-    c.grid = GetClamped(root, L"grid", 0, 0, 200);
-    c.itemsAlpha = GetClamped(root, L"itemsAlpha", 255, 0, 255);
-    c.otherAlpha = GetClamped(root, L"otherAlpha", 255, 0, 255);
-    c.bgDim = GetClamped(root, L"bgDim", 0, 0, 100);
+    c.grid = GetClampedInt(root, L"grid", 0, 0, 200);
+    c.itemsAlpha = GetClampedInt(root, L"itemsAlpha", 255, 0, 255);
+    c.otherAlpha = GetClampedInt(root, L"otherAlpha", 255, 0, 255);
+    c.bgDim = GetClampedInt(root, L"bgDim", 0, 0, 100);
     c.itemsHover = root.GetBool(L"itemsHover", true);
     c.hintRemoveShown = root.GetBool(L"hintRemoveShown", false);
     c.introShown = root.GetBool(L"introShown", false);
