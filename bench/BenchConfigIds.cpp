@@ -43,6 +43,19 @@ JsonValue UnsafeAreaIds(size_t n) {
     return doc;
 }
 
+// A document whose active configuration "profile-1" holds `current` and whose
+// inactive "profile-2" stores `stored`.
+JsonValue WithStoredConfiguration(JsonValue current, JsonValue stored) {
+    JsonValue profiles = JsonValue::MakeArray();
+    profiles.Push(ProfileObject(L"profile-1"));
+    profiles.Push(ProfileObject(L"profile-2")).Set(L"areas", std::move(stored));
+    JsonValue doc = JsonValue::MakeObject();
+    doc.Set(L"areas", std::move(current));
+    doc.Set(L"profiles", std::move(profiles));
+    doc.Set(L"activeProfile", JsonValue::MakeString(L"profile-1"));
+    return doc;
+}
+
 // Unsafe ids in the current areas and in a stored configuration: the stored
 // list's stand-ins repeat the current ones and are renumbered.
 JsonValue UnsafeAreaIdsInTwoConfigurations(size_t n) {
@@ -52,14 +65,7 @@ JsonValue UnsafeAreaIdsInTwoConfigurations(size_t n) {
         areas.Push(AreaObject(L"x/" + std::to_wstring(i), false));
         stored.Push(AreaObject(L"y/" + std::to_wstring(i), false));
     }
-    JsonValue profiles = JsonValue::MakeArray();
-    profiles.Push(ProfileObject(L"profile-1"));
-    profiles.Push(ProfileObject(L"profile-2")).Set(L"areas", std::move(stored));
-    JsonValue doc = JsonValue::MakeObject();
-    doc.Set(L"areas", std::move(areas));
-    doc.Set(L"profiles", std::move(profiles));
-    doc.Set(L"activeProfile", JsonValue::MakeString(L"profile-1"));
-    return doc;
+    return WithStoredConfiguration(std::move(areas), std::move(stored));
 }
 
 // One id for every area: all but the first are renumbered.
@@ -87,13 +93,7 @@ JsonValue SharedAreasInInactiveProfile(size_t n) {
     JsonValue stored = JsonValue::MakeArray();
     for (size_t i = 1; i <= n; ++i)
         stored.Push(AreaObject(L"s-" + std::to_wstring(i), true));
-    JsonValue profiles = JsonValue::MakeArray();
-    profiles.Push(ProfileObject(L"profile-1"));
-    profiles.Push(ProfileObject(L"profile-2")).Set(L"areas", std::move(stored));
-    JsonValue doc = JsonValue::MakeObject();
-    doc.Set(L"profiles", std::move(profiles));
-    doc.Set(L"activeProfile", JsonValue::MakeString(L"profile-1"));
-    return doc;
+    return WithStoredConfiguration(JsonValue::MakeArray(), std::move(stored));
 }
 
 struct Shape {
@@ -126,10 +126,8 @@ bool IdsDistinct(const korv::Config& c) {
 }
 
 void Run() {
-    wchar_t base[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, base) == 0) return;
-    const std::wstring dir = std::wstring(base) + L"korvbench-configids-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring dir = korvbench::MakeBenchFolder(L"configids");
+    if (dir.empty()) return;
     const std::wstring path = dir + L"\\config.json";
 
     for (size_t n : kSizes) {

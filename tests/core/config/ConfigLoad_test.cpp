@@ -196,27 +196,41 @@ TEST(ConfigLoad, BackupNamesCountUpFromTwo) {
     EXPECT_EQ(ReadBytes(path + L".corrupt-2"), "older");
 }
 
-TEST(ConfigLoad, BrokenFileWithoutRoomForABackupIsKeptAndNeverSavedOver) {
-    TempDir dir;
-    const std::wstring path = dir / L"config.json";
-    ASSERT_TRUE(WriteBytes(path + L".corrupt", "0"));
-    for (int n = 2; n <= 999; ++n)
-        ASSERT_TRUE(WriteBytes(path + L".corrupt-" + std::to_wstring(n), "n"));
-    EXPECT_EQ(korv::BrokenConfigBackupName(path), path + L".corrupt-999");
-    ASSERT_TRUE(WriteBytes(path, "{broken"));
+TEST(ConfigLoad, FileWithoutRoomForABackupIsKeptAndNeverSavedOver) {
+    // A broken document would be moved aside, one that is no UTF-8 copied
+    // aside: with every backup name taken, neither may be saved over.
+    struct Case {
+        const char* content;
+        const wchar_t* error;  // null: any
+    } cases[] = {
+        {"{broken", nullptr},
+        {kLatin1Doc, L"Konfiguration ist kein gültiges UTF-8; das Original konnte nicht gesichert werden"},
+    };
+    for (const Case& k : cases) {
+        TempDir dir;
+        const std::wstring path = dir / L"config.json";
+        ASSERT_TRUE(WriteBytes(path + L".corrupt", "0"));
+        for (int n = 2; n <= 999; ++n)
+            ASSERT_TRUE(WriteBytes(path + L".corrupt-" + std::to_wstring(n), "n"));
+        EXPECT_EQ(korv::BrokenConfigBackupName(path), path + L".corrupt-999");
+        ASSERT_TRUE(WriteBytes(path, k.content));
 
-    Config c;
-    ConfigLoadReport rep;
-    std::wstring error;
-    EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep));
-    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
-    EXPECT_EQ(rep.textId, 478);
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(c.readOnlyKept);
-    EXPECT_TRUE(c.wizardDone);
-    EXPECT_FALSE(c.Save(path));
-    EXPECT_EQ(ReadBytes(path), "{broken");
-    EXPECT_EQ(ReadBytes(path + L".corrupt-999"), "n");
+        Config c;
+        ConfigLoadReport rep;
+        std::wstring error;
+        EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep)) << k.content;
+        EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
+        EXPECT_EQ(rep.textId, 478);
+        if (k.error)
+            EXPECT_EQ(error, k.error);
+        else
+            EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(c.readOnlyKept);
+        EXPECT_TRUE(c.wizardDone);
+        EXPECT_FALSE(c.Save(path));
+        EXPECT_EQ(ReadBytes(path), k.content);
+        EXPECT_EQ(ReadBytes(path + L".corrupt-999"), "n");
+    }
 }
 
 TEST(ConfigLoad, LockedFileIsRetriedThenKeptUntouched) {
@@ -392,26 +406,6 @@ TEST(ConfigLoad, OtherInvalidBytesGetABackupOfTheirOwn) {
     EXPECT_EQ(c.areas[0].title, L"B\u00fcro");
     EXPECT_TRUE(rep.backupPath.empty());
     EXPECT_FALSE(FileExists(clean / L"config.json.corrupt"));
-}
-
-TEST(ConfigLoad, FileThatIsNoUtf8AndCannotBeCopiedIsKeptAndNeverSavedOver) {
-    TempDir dir;
-    const std::wstring path = dir / L"config.json";
-    for (int n = 1; n <= 999; ++n)
-        ASSERT_TRUE(WriteBytes(n == 1 ? path + L".corrupt" : path + L".corrupt-" + std::to_wstring(n), "n"));
-    ASSERT_TRUE(WriteBytes(path, kLatin1Doc));
-
-    Config c;
-    ConfigLoadReport rep;
-    std::wstring error;
-    EXPECT_FALSE(LoadConfigFile(path, c, &error, &rep));
-    EXPECT_EQ(rep.outcome, ConfigLoadOutcome::kKept);
-    EXPECT_EQ(rep.textId, 478);
-    EXPECT_EQ(error, L"Konfiguration ist kein gültiges UTF-8; das Original konnte nicht gesichert werden");
-    EXPECT_TRUE(c.readOnlyKept);
-    EXPECT_FALSE(c.Save(path));
-    EXPECT_EQ(ReadBytes(path), kLatin1Doc);
-    EXPECT_EQ(ReadBytes(path + L".corrupt-999"), "n");
 }
 
 TEST(ConfigLoad, FileTooLargeSaysSoAndIsKept) {
