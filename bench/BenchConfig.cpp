@@ -122,8 +122,12 @@ void Run() {
     std::wstring text;
     korv::JsonValue root;
     korv::Config parsed;
+    std::string bytes;
+    double stepBytes = 1e30, stepDecode = 1e30;
     double stepRead = 1e30, stepParse = 1e30, stepFrom = 1e30, stepTo = 1e30, stepWrite = 1e30, stepFile = 1e30;
     for (int r = 0; r < kRounds; ++r) {
+        stepBytes = std::min(stepBytes, korvbench::TimeOnce([&] { ok = ReadBytes(path, bytes) && ok; }));
+        stepDecode = std::min(stepDecode, korvbench::TimeOnce([&] { text = korv::Utf8ToWide(bytes); }));
         stepRead = std::min(stepRead, korvbench::TimeOnce([&] { ok = korv::ReadUtf8File(path, text) && ok; }));
         stepParse = std::min(stepParse, korvbench::TimeOnce([&] { ok = korv::JsonParse(text, root) && ok; }));
         stepFrom = std::min(stepFrom, korvbench::TimeOnce([&] { ok = korv::Config::FromJson(root, parsed) && ok; }));
@@ -139,8 +143,8 @@ void Run() {
                 load.second * 1000, load.first / load.second);
     std::printf("save %7.1f ms   rapidjson write+file %7.1f ms   ratio %.2f\n", save.first * 1000,
                 save.second * 1000, save.first / save.second);
-    std::printf("load steps: read %.1f, parse %.1f, FromJson %.1f ms\n", stepRead * 1000, stepParse * 1000,
-                stepFrom * 1000);
+    std::printf("load steps: read %.1f (bytes %.1f, UTF-8 to UTF-16 %.1f), parse %.1f, FromJson %.1f ms\n",
+                stepRead * 1000, stepBytes * 1000, stepDecode * 1000, stepParse * 1000, stepFrom * 1000);
     std::printf("save steps: ToJson %.1f, ToString %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
                 stepFile * 1000);
 

@@ -5,6 +5,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -66,6 +71,145 @@ bool CreateDirectoryTree(const std::wstring& folder) {
 
 size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Well-formed UTF-8 is decoded here, a run of ASCII eight bytes at a time; at
+// the first ill-formed sequence the result is false and the caller leaves the
+// whole text to the system, whose replacement rules then apply unchanged.
+bool DecodeUtf8(const char* bytes, size_t size, std::wstring& out) {
+    out.resize(size);  // never more units than bytes
+    wchar_t* o = out.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = s + size;
+    while (s < end) {
+#if defined(__SSE2__)
+        for (; end - s >= 16; s += 16, o += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            if (_mm_movemask_epi8(v)) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+        }
+#endif
+        if (s == end) break;
+        const unsigned c = *s;
+        if (c < 0x80) {
+            *o++ = static_cast<wchar_t>(c);
+            ++s;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (end - s < 2 || !IsContinuation(s[1])) return false;
+            *o++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            if (end - s < 3 || !IsContinuation(s[1]) || !IsContinuation(s[2])) return false;
+            const unsigned cp = ((c & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            *o++ = static_cast<wchar_t>(cp);
+            s += 3;
+        } else if (c >= 0xF0 && c < 0xF5) {
+            if (end - s < 4 || !IsContinuation(s[1]) || !IsContinuation(s[2]) || !IsContinuation(s[3])) return false;
+            const unsigned cp = ((c & 0x07) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            if (cp < 0x10000 || cp > 0x10FFFF) return false;
+            *o++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            s += 4;
+        } else {
+            return false;
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return true;
+}
+
+// The UTF-8 length of well-formed UTF-16; false at a lone surrogate, which
+// the system then replaces by its own rule.
+bool EncodedUtf8Length(const std::wstring& text, size_t& length) {
+    size_t n = 0;
+    const wchar_t* p = text.data();
+    const wchar_t* end = p + text.size();
+    for (; p < end; ++p) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            n += 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            n += 3;
+        } else if (c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            n += 4;
+            ++p;
+        } else {
+            return false;
+        }
+    }
+    length = n;
+    return true;
+}
+
+void EncodeUtf8(const std::wstring& text, char* out) {
+    const wchar_t* p = text.data();
+    const wchar_t* end = p + text.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i ascii = _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(lo, high), zero),
+                                                _mm_cmpeq_epi16(_mm_and_si128(hi, high), zero));
+            if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        if (p == end) break;
+        const unsigned c = *p++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            const unsigned cp = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned>(*p++) - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
+std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
+    // MultiByteToWideChar takes an int length: convert in chunks, cut only at
+    // character starts so no sequence is split.
+    std::wstring out;
+    size_t pos = 0;
+    while (pos < size) {
+        size_t len = std::min(size - pos, kChunk);
+        if (pos + len < size) {
+            size_t end = pos + len;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            if (end > pos) len = end - pos;
+        }
+        int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
+        if (n <= 0) return {};
+        size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), out.data() + at, n);
+        pos += len;
+    }
+    return out;
+}
+
+std::wstring Utf8BytesToWide(const char* bytes, size_t size) {
+    std::wstring out;
+    if (size == 0 || DecodeUtf8(bytes, size, out)) return out;
+    return SystemUtf8ToWide(bytes, size);
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
@@ -114,8 +258,8 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& out) {
     }
     file.Reset();
 
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    out = Utf8ToWide(bytes);
+    const size_t skip = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    out = Utf8BytesToWide(bytes.data() + skip, bytes.size() - skip);
     return true;
 }
 
@@ -165,32 +309,16 @@ std::wstring ParentDirOf(const std::wstring& path) {
     return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep);
 }
 
-std::wstring Utf8ToWide(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    // MultiByteToWideChar takes an int length: convert in chunks, cut only at
-    // character starts so no sequence is split.
-    std::wstring out;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t len = std::min(bytes.size() - pos, kChunk);
-        if (pos + len < bytes.size()) {
-            size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
-            if (end > pos) len = end - pos;
-        }
-        int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + pos, static_cast<int>(len), nullptr, 0);
-        if (n <= 0) return {};
-        size_t at = out.size();
-        out.resize(at + static_cast<size_t>(n));
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data() + pos, static_cast<int>(len), out.data() + at, n);
-        pos += len;
-    }
-    return out;
-}
+std::wstring Utf8ToWide(const std::string& bytes) { return Utf8BytesToWide(bytes.data(), bytes.size()); }
 
 std::string WideToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
     std::string out;
+    if (size_t length = 0; EncodedUtf8Length(text, length)) {
+        out.resize(length);
+        EncodeUtf8(text, out.data());
+        return out;
+    }
     size_t pos = 0;
     while (pos < text.size()) {
         size_t len = std::min(text.size() - pos, kWideChunk);

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korv {
 
 namespace {
@@ -77,6 +81,40 @@ double OutOfRangeValue(std::string_view run) {
 
 constexpr wchar_t kHex[] = L"0123456789abcdef";
 
+#if defined(__SSE2__)
+// Eight UTF-16 units at a time: the lanes that are a quotation mark, a
+// backslash, below 32, or (when asked) a surrogate half.
+template <bool kSurrogates>
+int SpecialLanes(const wchar_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(L'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(L'\\')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))),
+                                            _mm_setzero_si128()));
+    if (kSurrogates) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                _mm_set1_epi16(static_cast<short>(0xD800))));
+    }
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
+// The first unit from p on that is a quotation mark, a backslash, below 32 or
+// (kSurrogates) a surrogate half; end when there is none.
+template <bool kSurrogates>
+const wchar_t* FindSpecial(const wchar_t* p, const wchar_t* end) {
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
+    for (; end - p >= 8; p += 8) {
+        if (const int mask = SpecialLanes<kSurrogates>(p)) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; p < end; ++p) {
+        const wchar_t c = *p;
+        if (c == L'"' || c == L'\\' || c < 32 || (kSurrogates && c >= 0xD800 && c <= 0xDFFF)) return p;
+    }
+    return end;
+}
+
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -91,14 +129,11 @@ size_t EscapeExtra(wchar_t c, const wchar_t* next, const wchar_t* end) {
     return 0;
 }
 
-bool NeedsCare(wchar_t c) { return c < 32 || c == L'"' || c == L'\\' || (c >= 0xD800 && c <= 0xDFFF); }
-
 size_t QuotedLength(const std::wstring& s) {
     size_t n = s.size() + 2;
     const wchar_t* p = s.data();
     const wchar_t* end = p + s.size();
-    for (; p < end; ++p) {
-        if (!NeedsCare(*p)) continue;
+    for (; (p = FindSpecial<true>(p, end)) < end; ++p) {
         const size_t extra = EscapeExtra(*p, p + 1, end);
         // A pair is two units written unchanged.
         if (extra == 0 && IsHighSurrogate(*p)) ++p;
@@ -123,7 +158,7 @@ wchar_t* PutQuoted(wchar_t* out, const std::wstring& s) {
     const wchar_t* end = p + s.size();
     while (p < end) {
         const wchar_t* run = p;
-        while (p < end && !NeedsCare(*p)) ++p;
+        p = FindSpecial<true>(p, end);
         if (p > run) {
             std::memcpy(out, run, static_cast<size_t>(p - run) * sizeof(wchar_t));
             out += p - run;
@@ -750,12 +785,20 @@ private:
     // from_chars is locale-independent, correctly rounded, and accepts what
     // the C library's strtod accepts for such a run ("1.", "-.5", "007").
     static bool SlowNumber(const wchar_t* start, const wchar_t* end, double& out) {
-        std::string run(static_cast<size_t>(end - start), '\0');
-        for (size_t i = 0; i < run.size(); ++i) run[i] = static_cast<char>(start[i]);
-        const auto r = std::from_chars(run.data(), run.data() + run.size(), out);
-        if (r.ptr != run.data() + run.size()) return false;
+        // Most runs fit the buffer on the stack; a run is ASCII by construction.
+        char small[64];
+        std::string large;
+        const size_t n = static_cast<size_t>(end - start);
+        char* run = small;
+        if (n > sizeof(small)) {
+            large.resize(n);
+            run = large.data();
+        }
+        for (size_t i = 0; i < n; ++i) run[i] = static_cast<char>(start[i]);
+        const auto r = std::from_chars(run, run + n, out);
+        if (r.ptr != run + n) return false;
         if (r.ec == std::errc::result_out_of_range) {
-            out = OutOfRangeValue(run);
+            out = OutOfRangeValue(std::string_view(run, n));
         } else if (r.ec != std::errc()) {
             return false;
         }
@@ -768,7 +811,7 @@ private:
         ++m_p;
         const wchar_t* run = m_p;
         for (;;) {
-            while (m_p < m_end && *m_p != L'"' && *m_p != L'\\' && *m_p >= 32) ++m_p;
+            m_p = FindSpecial<false>(m_p, m_end);
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
             out.append(run, static_cast<size_t>(m_p - run));
             const wchar_t c = *m_p++;
