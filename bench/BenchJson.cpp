@@ -7,6 +7,7 @@
 #include "core/FileUtil.h"
 #include "core/Json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -16,7 +17,7 @@ namespace {
 using korv::JsonValue;
 
 constexpr size_t kTargetBytes = 10u * 1024u * 1024u;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 size_t Utf8Size(const std::wstring& text) { return korv::WideToUtf8(text).size(); }
 
@@ -103,6 +104,14 @@ void Run() {
     const auto parseCompact = korvbench::BestOfAlternating(kRounds, oursParse(compact), rapidParse(compact8));
     const auto parsePretty = korvbench::BestOfAlternating(kRounds, oursParse(pretty), rapidParse(pretty8));
 
+    // The parse alone, the tree kept; its freeing separately.
+    double keptParse = 1e30, freeing = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        JsonValue v;
+        keptParse = std::min(keptParse, korvbench::TimeOnce([&] { ok = korv::JsonParse(compact, v) && ok; }));
+        freeing = std::min(freeing, korvbench::TimeOnce([&] { v = JsonValue(); }));
+    }
+
     rapidjson::Document rdoc;
     ok = korvbench::RapidParse(compact8, rdoc) && ok;
     // Keeps the writes from being optimised away.
@@ -125,6 +134,8 @@ void Run() {
     std::printf("rates in MB of UTF-8 text per second, best of %d alternating runs\n", kRounds);
     PrintRates("parse compact", mbCompact, parseCompact);
     PrintRates("parse pretty", mbPretty, parsePretty);
+    std::printf("parse compact: %.1f ms of reading, %.1f ms of freeing the tree\n", keptParse * 1000,
+                freeing * 1000);
     PrintRates("write compact", mbCompact, writeCompact);
     PrintRates("write pretty", mbPretty, writePretty);
 }

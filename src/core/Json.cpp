@@ -583,7 +583,17 @@ private:
     }
 
     bool StartsWith(const wchar_t* literal, size_t n) const {
-        return static_cast<size_t>(m_end - m_p) >= n && std::wmemcmp(m_p, literal, n) == 0;
+        if (static_cast<size_t>(m_end - m_p) < n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (m_p[i] != literal[i]) return false;
+        }
+        return true;
+    }
+
+    void PushBool(bool b) {
+        JsonValue& v = m_values.emplace_back();
+        v.m_kind = JsonValue::kBool;
+        v.m_bool = b;
     }
 
     // On success exactly one value more is on the stack.
@@ -599,17 +609,17 @@ private:
             v.BecomeString();
             return ParseString(v.m_string);
         }
-        if (StartsWith(L"true", 4)) {
+        if (c == L't' && StartsWith(L"true", 4)) {
             m_p += 4;
-            m_values.push_back(JsonValue::MakeBool(true));
+            PushBool(true);
             return true;
         }
-        if (StartsWith(L"false", 5)) {
+        if (c == L'f' && StartsWith(L"false", 5)) {
             m_p += 5;
-            m_values.push_back(JsonValue::MakeBool(false));
+            PushBool(false);
             return true;
         }
-        if (StartsWith(L"null", 4)) {
+        if (c == L'n' && StartsWith(L"null", 4)) {
             m_p += 4;
             m_values.emplace_back();
             return true;
@@ -729,7 +739,9 @@ private:
         while (m_p < m_end && IsNumberRunChar(*m_p)) ++m_p;
         double d = 0.0;
         if (!FastNumber(start, m_p, d) && !SlowNumber(start, m_p, d)) return Fail(L"Ungueltige Zahl");
-        m_values.push_back(JsonValue::MakeNumber(d));
+        JsonValue& v = m_values.emplace_back();
+        v.m_kind = JsonValue::kNumber;
+        v.m_number = d;
         return true;
     }
 
@@ -805,29 +817,40 @@ private:
         return true;
     }
 
-    // The position is at the opening quotation mark. Runs without escapes are
-    // copied in one piece.
+    // The position is at the opening quotation mark. A string without escapes
+    // is copied in one piece; one with escapes is gathered in a buffer that
+    // keeps its room from string to string, then copied once.
     bool ParseString(std::wstring& out) {
         ++m_p;
         const wchar_t* run = m_p;
+        m_p = FindSpecial<false>(m_p, m_end);
+        if (m_p < m_end && *m_p == L'"') {
+            out.assign(run, static_cast<size_t>(m_p - run));
+            ++m_p;
+            return true;
+        }
+        std::wstring& buf = m_scratch;
+        buf.clear();
         for (;;) {
-            m_p = FindSpecial<false>(m_p, m_end);
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
-            out.append(run, static_cast<size_t>(m_p - run));
+            buf.append(run, static_cast<size_t>(m_p - run));
             const wchar_t c = *m_p++;
-            if (c == L'"') return true;
+            if (c == L'"') {
+                out.assign(buf);
+                return true;
+            }
             if (c < 32) return Fail(L"Steuerzeichen in Zeichenkette");
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
             const wchar_t e = *m_p++;
             switch (e) {
-            case L'"': out.push_back(L'"'); break;
-            case L'/': out.push_back(L'/'); break;
-            case L'\\': out.push_back(L'\\'); break;
-            case L'b': out.push_back(L'\b'); break;
-            case L'f': out.push_back(L'\f'); break;
-            case L'n': out.push_back(L'\n'); break;
-            case L'r': out.push_back(L'\r'); break;
-            case L't': out.push_back(L'\t'); break;
+            case L'"': buf.push_back(L'"'); break;
+            case L'/': buf.push_back(L'/'); break;
+            case L'\\': buf.push_back(L'\\'); break;
+            case L'b': buf.push_back(L'\b'); break;
+            case L'f': buf.push_back(L'\f'); break;
+            case L'n': buf.push_back(L'\n'); break;
+            case L'r': buf.push_back(L'\r'); break;
+            case L't': buf.push_back(L'\t'); break;
             case L'u': {
                 if (m_end - m_p < 4) return Fail(L"Ungueltige \\u-Sequenz");
                 unsigned unit = 0;
@@ -837,12 +860,13 @@ private:
                     unit = unit * 16 + static_cast<unsigned>(h);
                 }
                 // Appended as is: surrogate pairs come out paired, lone halves stay lone.
-                out.push_back(static_cast<wchar_t>(unit));
+                buf.push_back(static_cast<wchar_t>(unit));
                 break;
             }
             default: return Fail(L"Ungueltige Escape-Sequenz");
             }
             run = m_p;
+            m_p = FindSpecial<false>(m_p, m_end);
         }
     }
 
@@ -852,6 +876,7 @@ private:
     // Values and keys of the containers still open, innermost last.
     std::vector<JsonValue> m_values;
     std::vector<std::wstring> m_keys;
+    std::wstring m_scratch;
     std::wstring m_error;
 };
 
