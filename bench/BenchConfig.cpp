@@ -22,18 +22,20 @@ constexpr int kTabs = 5;
 constexpr int kItems = 200;
 constexpr int kRounds = 5;
 
-korv::Config BigConfig() {
+// `padded` pads the file names to lengths that differ from item to item.
+korv::Config BigConfig(int areas = kAreas, int tabs = kTabs, int itemsPerTab = kItems, bool padded = false) {
     korv::Config c;
-    for (int a = 0; a < kAreas; ++a) {
+    for (int a = 0; a < areas; ++a) {
         korv::AreaCfg area;
         area.id = L"area-" + std::to_wstring(a + 1);
         area.title = L"Bereich " + std::to_wstring(a + 1);
-        for (int t = 0; t < kTabs; ++t) {
+        for (int t = 0; t < tabs; ++t) {
             korv::AreaTab tab;
             tab.title = L"Tab " + std::to_wstring(t + 1);
-            for (int i = 0; i < kItems; ++i) {
+            for (int i = 0; i < itemsPerTab; ++i) {
+                const size_t pad = padded ? static_cast<size_t>((i * 7 + t) % 61) : 0;
                 tab.items.push_back(L"C:\\Users\\bench\\Desktop\\Ordner " + std::to_wstring(a) + L"\\Datei " +
-                                    std::to_wstring(t) + L"-" + std::to_wstring(i) + L".txt");
+                                    std::wstring(pad, L'x') + std::to_wstring(t) + L"-" + std::to_wstring(i) + L".txt");
             }
             tab.SetDisplayName(tab.items.front(), L"Erste Datei");
             area.tabs.push_back(std::move(tab));
@@ -153,6 +155,42 @@ void Run() {
     RemoveDirectoryW(dir.c_str());
 }
 
+// About 200 MB on disk, with paths of many lengths: the shape of a document
+// whose first save after loading was reported to take a minute under Wine.
+constexpr int kHugeAreas = 100;
+constexpr int kHugeTabs = 5;
+constexpr int kHugeItems = 4500;
+
+void RunHuge() {
+    wchar_t base[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, base) == 0) return;
+    const std::wstring dir = std::wstring(base) + L"korvbench-huge-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"\\config.json";
+
+    bool ok = true;
+    double firstSave = korvbench::TimeOnce([&] { ok = BigConfig(kHugeAreas, kHugeTabs, kHugeItems, true).Save(path) && ok; });
+    korv::Config loaded;
+    const double load = korvbench::TimeOnce([&] { ok = korv::LoadConfigFile(path, loaded) && ok; });
+    std::printf("items %zu, file %.1f MB%s\n", ItemCount(loaded), FileSize(path) / (1024.0 * 1024.0),
+                ok ? "" : " (FAILED)");
+    std::printf("build and save %.2f s, load %.2f s\n", firstSave, load);
+    for (int r = 1; r <= 2; ++r) {
+        korv::JsonValue doc;
+        const double toJson = korvbench::TimeOnce([&] { doc = loaded.ToJson(); });
+        std::wstring text;
+        const double toString = korvbench::TimeOnce([&] { text = doc.ToString(true); });
+        const double write = korvbench::TimeOnce([&] { ok = korv::WriteFileAtomic(path, text) && ok; });
+        const double drop = korvbench::TimeOnce([&] { doc = korv::JsonValue(); });
+        std::printf("save %d after the load: ToJson %.2f s, ToString %.2f s, write %.2f s, freeing %.2f s%s\n", r,
+                    toJson, toString, write, drop, ok ? "" : " (FAILED)");
+    }
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
 }  // namespace
 
 static korvbench::Register reg(L"config", &Run);
+// Slow and large: runs only when named.
+static korvbench::Register regHuge(L"config-huge", &RunHuge, true);
