@@ -17,7 +17,7 @@ constexpr size_t kMaxExcludeText = 4000;
 
 // A number member clamped to lo..hi; missing, mistyped or beyond the 64-bit
 // range gives def.
-int GetClamped(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
+int GetClamped(const JsonValue& obj, std::wstring_view key, int def, int lo, int hi) {
     const long long v = obj.GetInt64(key, def);
     return static_cast<int>(std::clamp<long long>(v, lo, hi));
 }
