@@ -73,24 +73,36 @@ size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 is decoded here, a run of ASCII eight bytes at a time; at
-// the first ill-formed sequence the result is false and the caller leaves the
-// whole text to the system, whose replacement rules then apply unchanged.
+// Well-formed UTF-8 is decoded here, a run of ASCII sixteen bytes at a time;
+// at the first ill-formed sequence the result is false and the caller leaves
+// the whole text to the system, whose replacement rules then apply unchanged.
+// The units go through a buffer on the stack and are appended to the reserved
+// text, so its pages are written once, without a pass that fills them first.
 bool DecodeUtf8(const char* bytes, size_t size, std::wstring& out) {
-    out.resize(size);  // never more units than bytes
-    wchar_t* o = out.data();
+    out.clear();
+    out.reserve(size);  // never more units than bytes
+    constexpr size_t kBuffer = 4096;
+    wchar_t buf[kBuffer + 16];
+    wchar_t* o = buf;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     const unsigned char* end = s + size;
     while (s < end) {
+        if (o - buf >= static_cast<ptrdiff_t>(kBuffer)) {
+            out.append(buf, static_cast<size_t>(o - buf));
+            o = buf;
+        }
 #if defined(__SSE2__)
-        for (; end - s >= 16; s += 16, o += 16) {
+        if (end - s >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            if (_mm_movemask_epi8(v)) break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+                s += 16;
+                o += 16;
+                continue;
+            }
         }
 #endif
-        if (s == end) break;
         const unsigned c = *s;
         if (c < 0x80) {
             *o++ = static_cast<wchar_t>(c);
@@ -116,7 +128,7 @@ bool DecodeUtf8(const char* bytes, size_t size, std::wstring& out) {
             return false;
         }
     }
-    out.resize(static_cast<size_t>(o - out.data()));
+    out.append(buf, static_cast<size_t>(o - buf));
     return true;
 }
 

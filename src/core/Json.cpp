@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -549,6 +550,8 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 }  // namespace
 
+using KeyIndex = std::unordered_map<std::wstring, size_t>;
+
 class JsonParser {
 public:
     explicit JsonParser(const std::wstring& text)
@@ -640,7 +643,8 @@ private:
         }
         const size_t valueBase = m_values.size();
         const size_t keyBase = m_keys.size();
-        std::unordered_map<std::wstring, size_t> index;
+        // Only long objects build one.
+        std::unique_ptr<KeyIndex> index;
         for (;;) {
             SkipSpace();
             if (m_p == m_end || *m_p != L'"') return Fail(L"Schluessel erwartet");
@@ -685,20 +689,30 @@ private:
     // The index of an earlier member with the key just read (the top of the
     // key stack), or kNone. Long objects get a key index, so a document with
     // one huge object does not cost a scan of all earlier keys per member.
-    size_t EarlierKey(size_t keyBase, std::unordered_map<std::wstring, size_t>& index) {
+    size_t EarlierKey(size_t keyBase, std::unique_ptr<KeyIndex>& index) {
         const size_t count = m_keys.size() - 1 - keyBase;
         const std::wstring& key = m_keys.back();
         if (count < kIndexedMemberCount) {
             for (size_t i = 0; i < count; ++i) {
-                if (m_keys[keyBase + i] == key) return i;
+                if (SameKey(m_keys[keyBase + i], key)) return i;
             }
             if (count + 1 == kIndexedMemberCount) {
-                for (size_t i = 0; i <= count; ++i) index.emplace(m_keys[keyBase + i], i);
+                index = std::make_unique<KeyIndex>();
+                for (size_t i = 0; i <= count; ++i) index->emplace(m_keys[keyBase + i], i);
             }
             return kNone;
         }
-        auto [it, inserted] = index.emplace(key, count);
+        auto [it, inserted] = index->emplace(key, count);
         return inserted ? kNone : it->second;
+    }
+
+    // Inline: most keys of an object differ in length or in their first units.
+    static bool SameKey(const std::wstring& a, const std::wstring& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
     }
 
     bool ParseArray(int depth) {
