@@ -119,11 +119,25 @@ const wchar_t* FindSpecial(const wchar_t* p, const wchar_t* end) {
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The letter of a two-character escape ("\\n" for a line feed), or 0.
+wchar_t ShortEscape(wchar_t c) {
+    switch (c) {
+    case L'"': return L'"';
+    case L'\\': return L'\\';
+    case L'\b': return L'b';
+    case L'\f': return L'f';
+    case L'\n': return L'n';
+    case L'\r': return L'r';
+    case L'\t': return L't';
+    default: return 0;
+    }
+}
+
 // The extra units a character costs beyond itself when quoted; `next` tells a
 // surrogate pair (written as it is) from a lone half (written as its escape,
 // so that the UTF-8 file keeps it instead of a replacement character).
 size_t EscapeExtra(wchar_t c, const wchar_t* next, const wchar_t* end) {
-    if (c == L'"' || c == L'\\' || c == L'\b' || c == L'\f' || c == L'\n' || c == L'\r' || c == L'\t') return 1;
+    if (ShortEscape(c)) return 1;
     if (c < 32) return 5;
     if (IsHighSurrogate(c)) return next < end && IsLowSurrogate(*next) ? 0 : 5;
     if (IsLowSurrogate(c)) return 5;
@@ -166,21 +180,14 @@ wchar_t* PutQuoted(wchar_t* out, const std::wstring& s) {
         }
         if (p == end) break;
         const wchar_t c = *p++;
-        switch (c) {
-        case L'"': *out++ = L'\\'; *out++ = L'"'; break;
-        case L'\\': *out++ = L'\\'; *out++ = L'\\'; break;
-        case L'\b': *out++ = L'\\'; *out++ = L'b'; break;
-        case L'\f': *out++ = L'\\'; *out++ = L'f'; break;
-        case L'\n': *out++ = L'\\'; *out++ = L'n'; break;
-        case L'\r': *out++ = L'\\'; *out++ = L'r'; break;
-        case L'\t': *out++ = L'\\'; *out++ = L't'; break;
-        default:
-            if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
-                *out++ = c;
-                *out++ = *p++;
-            } else {
-                out = PutEscape(out, c);
-            }
+        if (const wchar_t letter = ShortEscape(c)) {
+            *out++ = L'\\';
+            *out++ = letter;
+        } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
+            *out++ = c;
+            *out++ = *p++;
+        } else {
+            out = PutEscape(out, c);
         }
     }
     *out++ = L'"';
