@@ -20,9 +20,7 @@ struct BenchEntry {
 std::vector<BenchEntry>& Registry();
 
 struct Register {
-    Register(const wchar_t* name, BenchFn fn, bool onlyByName = false) {
-        Registry().push_back({name, fn, onlyByName});
-    }
+    Register(const wchar_t* name, BenchFn fn, bool onlyByName = false) { Registry().push_back({name, fn, onlyByName}); }
 };
 
 inline double SecondsSince(std::chrono::steady_clock::time_point t0) {

@@ -83,11 +83,18 @@ size_t ItemCount(const korv::Config& c) {
     return items;
 }
 
-void Run() {
+// A fresh folder under the temporary folder; empty when there is none.
+std::wstring MakeBenchFolder(const wchar_t* name) {
     wchar_t base[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, base) == 0) return;
-    const std::wstring dir = std::wstring(base) + L"korvbench-config-" + std::to_wstring(GetCurrentProcessId());
+    if (GetTempPathW(MAX_PATH + 1, base) == 0) return {};
+    const std::wstring dir = std::wstring(base) + name + L"-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+void Run() {
+    const std::wstring dir = MakeBenchFolder(L"korvbench-config");
+    if (dir.empty()) return;
     const std::wstring path = dir + L"\\config.json";
     const std::wstring rapidPath = dir + L"\\rapid.json";
 
@@ -141,10 +148,10 @@ void Run() {
     std::printf("areas %d, tabs %d, items %zu, file %llu bytes%s\n", kAreas, kAreas * kTabs, items,
                 static_cast<unsigned long long>(FileSize(path)), ok ? "" : " (FAILED)");
     std::printf("best of %d alternating runs\n", kRounds);
-    std::printf("load %7.1f ms   rapidjson read+parse %7.1f ms   ratio %.2f\n", load.first * 1000,
-                load.second * 1000, load.first / load.second);
-    std::printf("save %7.1f ms   rapidjson write+file %7.1f ms   ratio %.2f\n", save.first * 1000,
-                save.second * 1000, save.first / save.second);
+    std::printf("load %7.1f ms   rapidjson read+parse %7.1f ms   ratio %.2f\n", load.first * 1000, load.second * 1000,
+                load.first / load.second);
+    std::printf("save %7.1f ms   rapidjson write+file %7.1f ms   ratio %.2f\n", save.first * 1000, save.second * 1000,
+                save.first / save.second);
     std::printf("load steps: read %.1f (bytes %.1f, UTF-8 to UTF-16 %.1f), parse %.1f, FromJson %.1f ms\n",
                 stepRead * 1000, stepBytes * 1000, stepDecode * 1000, stepParse * 1000, stepFrom * 1000);
     std::printf("save steps: ToJson %.1f, ToString %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
@@ -162,14 +169,13 @@ constexpr int kHugeTabs = 5;
 constexpr int kHugeItems = 4500;
 
 void RunHuge() {
-    wchar_t base[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, base) == 0) return;
-    const std::wstring dir = std::wstring(base) + L"korvbench-huge-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring dir = MakeBenchFolder(L"korvbench-huge");
+    if (dir.empty()) return;
     const std::wstring path = dir + L"\\config.json";
 
     bool ok = true;
-    double firstSave = korvbench::TimeOnce([&] { ok = BigConfig(kHugeAreas, kHugeTabs, kHugeItems, true).Save(path) && ok; });
+    const double firstSave =
+        korvbench::TimeOnce([&] { ok = BigConfig(kHugeAreas, kHugeTabs, kHugeItems, true).Save(path) && ok; });
     korv::Config loaded;
     const double load = korvbench::TimeOnce([&] { ok = korv::LoadConfigFile(path, loaded) && ok; });
     std::printf("items %zu, file %.1f MB%s\n", ItemCount(loaded), FileSize(path) / (1024.0 * 1024.0),
