@@ -23,6 +23,8 @@ constexpr size_t kChunk = 0x40000000;
 // below the int result of the conversion, which would otherwise fail and leave
 // an empty text (that WriteFileAtomic would then store as success).
 constexpr size_t kWideChunk = 0x20000000;
+// Files are read and decoded in pieces of this size.
+constexpr size_t kReadPiece = 0x40000;
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -73,14 +75,12 @@ size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 is decoded here, a run of ASCII sixteen bytes at a time;
+// Well-formed UTF-8 is decoded here and appended, a run of ASCII sixteen bytes at a time;
 // at the first ill-formed sequence the result is false and the caller leaves
 // the whole text to the system, whose replacement rules then apply unchanged.
 // The units go through a buffer on the stack and are appended to the reserved
 // text, so its pages are written once, without a pass that fills them first.
-bool DecodeUtf8(const char* bytes, size_t size, std::wstring& out) {
-    out.clear();
-    out.reserve(size);  // never more units than bytes
+bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
     constexpr size_t kBuffer = 4096;
     wchar_t buf[kBuffer + 16];
     wchar_t* o = buf;
@@ -218,8 +218,32 @@ std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
 
 std::wstring Utf8BytesToWide(const char* bytes, size_t size) {
     std::wstring out;
-    if (size == 0 || DecodeUtf8(bytes, size, out)) return out;
+    out.reserve(size);  // never more units than bytes
+    if (AppendDecodedUtf8(bytes, size, out)) return out;
     return SystemUtf8ToWide(bytes, size);
+}
+
+// The length of the bytes that end with a complete sequence: a sequence cut
+// by the end of a read waits for the next one.
+size_t CompleteUtf8Length(const char* bytes, size_t size) {
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[size - back]);
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? size - back : size;
+    }
+    return size;
+}
+
+bool ReadAll(HANDLE file, char* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD want = static_cast<DWORD>(std::min(size - done, kChunk));
+        DWORD got = 0;
+        if (!ReadFile(file, into + done, want, &got, nullptr) || got != want) return false;
+        done += got;
+    }
+    return true;
 }
 
 }  // namespace
@@ -261,17 +285,45 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& out) {
         static_cast<uint64_t>(size.QuadPart) >= kMaxReadBytes)
         return false;
 
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    if (!bytes.empty()) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-            got != bytes.size())
-            return false;
+    // Well-formed text is read in pieces through one small buffer and decoded
+    // as it comes, so the whole file is never held as bytes as well.
+    const size_t total = static_cast<size_t>(size.QuadPart);
+    std::wstring text;
+    text.reserve(total);
+    std::string piece(kReadPiece + 3, '\0');
+    size_t done = 0;
+    size_t carried = 0;
+    bool wellFormed = true;
+    while (done < total && wellFormed) {
+        const size_t want = std::min(total - done, kReadPiece);
+        if (!ReadAll(file.Get(), piece.data() + carried, want)) return false;
+        const char* start = piece.data();
+        size_t available = carried + want;
+        if (done == 0 && available >= 3 && piece.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            start += 3;
+            available -= 3;
+        }
+        done += want;
+        const size_t complete = done == total ? available : CompleteUtf8Length(start, available);
+        wellFormed = AppendDecodedUtf8(start, complete, text);
+        carried = available - complete;
+        std::memmove(piece.data(), start + complete, carried);
     }
-    file.Reset();
+    if (wellFormed) {
+        out = std::move(text);
+        return true;
+    }
 
+    // Ill-formed text goes to the system whole, with its replacement rules.
+    std::string().swap(piece);
+    std::wstring().swap(text);
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(file.Get(), zero, nullptr, FILE_BEGIN)) return false;
+    std::string bytes(total, '\0');
+    if (!ReadAll(file.Get(), bytes.data(), total)) return false;
+    file.Reset();
     const size_t skip = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    out = Utf8BytesToWide(bytes.data() + skip, bytes.size() - skip);
+    out = SystemUtf8ToWide(bytes.data() + skip, bytes.size() - skip);
     return true;
 }
 
