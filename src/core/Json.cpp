@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -650,13 +651,13 @@ private:
         }
         const size_t valueBase = m_values.size();
         const size_t keyBase = m_keys.size();
+        const size_t decodedBase = m_decodedKeys.size();
         // Only long objects build one.
         std::unique_ptr<KeyIndex> index;
         for (;;) {
             SkipSpace();
             if (m_p == m_end || *m_p != L'"') return Fail(L"Schluessel erwartet");
-            std::wstring& key = m_keys.emplace_back();
-            if (!ParseString(key)) return false;
+            if (!ParseKey()) return false;
             SkipSpace();
             if (m_p == m_end || *m_p != L':') return Fail(L"':' erwartet");
             ++m_p;
@@ -683,9 +684,13 @@ private:
         JsonValue obj = JsonValue::MakeObject();
         const size_t n = m_keys.size() - keyBase;
         obj.m_members.reserve(n);
-        for (size_t i = 0; i < n; ++i)
-            obj.m_members.emplace_back(std::move(m_keys[keyBase + i]), std::move(m_values[valueBase + i]));
+        for (size_t i = 0; i < n; ++i) {
+            const std::wstring_view key = KeyAt(keyBase + i);
+            obj.m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                                       std::forward_as_tuple(std::move(m_values[valueBase + i])));
+        }
         m_keys.resize(keyBase);
+        m_decodedKeys.resize(decodedBase);
         m_values.resize(valueBase);
         m_values.push_back(std::move(obj));
         return true;
@@ -693,19 +698,48 @@ private:
 
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
+    // A key of an open object: a piece of the text, or of the decoded keys
+    // when it holds escapes. Offsets stay valid while both grow.
+    struct KeyText {
+        size_t offset;
+        size_t length;
+        bool decoded;
+    };
+
+    std::wstring_view KeyAt(size_t i) const {
+        const KeyText& k = m_keys[i];
+        return {(k.decoded ? m_decodedKeys.data() : m_begin) + k.offset, k.length};
+    }
+
+    // The position is at the opening quotation mark; the key goes on the stack.
+    bool ParseKey() {
+        const wchar_t* start = m_p + 1;
+        const wchar_t* close = FindSpecial<false>(start, m_end);
+        if (close < m_end && *close == L'"') {
+            m_keys.push_back({static_cast<size_t>(start - m_begin), static_cast<size_t>(close - start), false});
+            m_p = close + 1;
+            return true;
+        }
+        std::wstring key;
+        if (!ParseString(key)) return false;
+        m_keys.push_back({m_decodedKeys.size(), key.size(), true});
+        m_decodedKeys += key;
+        return true;
+    }
+
     // The index of an earlier member with the key just read (the top of the
     // key stack), or kNone. Long objects get a key index, so a document with
     // one huge object does not cost a scan of all earlier keys per member.
     size_t EarlierKey(size_t keyBase, std::unique_ptr<KeyIndex>& index) {
         const size_t count = m_keys.size() - 1 - keyBase;
-        const std::wstring& key = m_keys.back();
+        const std::wstring_view key = KeyAt(m_keys.size() - 1);
         if (count < kIndexedMemberCount) {
             for (size_t i = 0; i < count; ++i) {
-                if (SameKey(m_keys[keyBase + i], key)) return i;
+                if (SameKey(KeyAt(keyBase + i), key)) return i;
             }
             if (count + 1 == kIndexedMemberCount) {
                 index = std::make_unique<KeyIndex>();
-                for (size_t i = 0; i <= count; ++i) index->emplace(m_keys[keyBase + i], i);
+                for (size_t i = 0; i <= count; ++i) index->emplace(KeyAt(keyBase + i), i);
             }
             return kNone;
         }
@@ -714,7 +748,7 @@ private:
     }
 
     // Inline: most keys of an object differ in length or in their first units.
-    static bool SameKey(const std::wstring& a, const std::wstring& b) {
+    static bool SameKey(std::wstring_view a, std::wstring_view b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
             if (a[i] != b[i]) return false;
@@ -896,7 +930,8 @@ private:
     const wchar_t* m_end;
     // Values and keys of the containers still open, innermost last.
     std::vector<JsonValue> m_values;
-    std::vector<std::wstring> m_keys;
+    std::vector<KeyText> m_keys;
+    std::wstring m_decodedKeys;
     std::wstring m_scratch;
     std::wstring m_error;
 };

@@ -479,3 +479,20 @@ TEST(JsonValue, SetOnAnExistingKeyKeepsItsPosition) {
     v.Set(std::wstring(L"d"), JsonValue::MakeBool(false));
     EXPECT_EQ(v.ToString(), L"{\"a\":1,\"b\":\"two\",\"c\":3,\"d\":false}");
 }
+
+// Keys with escapes are decoded before they are compared: an escaped and a
+// plain spelling of one key are the same key, in short and in long objects.
+TEST(JsonReader, EscapedKeysCompareByTheirText) {
+    const JsonValue v = Parsed(L"{\"a\\u0062\":1,\"x\":{\"\\n\":true},\"ab\":2,\"a\\/b\":3}");
+    EXPECT_EQ(v.ToString(), L"{\"ab\":2,\"x\":{\"\\n\":true},\"a/b\":3}");
+
+    std::wstring text = L"{";
+    for (int i = 0; i < 40; ++i) text += L"\"k\\u00e4" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
+    text += L"\"k\u00e43\":-3,\"k\\u00e439\":-39,\"k\u00e4\":0}";
+    const JsonValue big = Parsed(text);
+    ASSERT_EQ(big.Members().size(), 41u);
+    EXPECT_EQ(big.Members()[3].first, L"k\u00e43");
+    EXPECT_EQ(big.Members()[3].second.Number(), -3);
+    EXPECT_EQ(big.Members()[39].second.Number(), -39);
+    EXPECT_EQ(big.Members()[40].first, L"k\u00e4");
+}
