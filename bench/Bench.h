@@ -35,18 +35,26 @@ double TimeOnce(Fn&& fn) {
 }
 
 // Best seconds of each of two contenders, run in turn so that the noise of a
-// shared machine falls on both alike.
-template <class A, class B>
-std::pair<double, double> BestOfAlternating(int rounds, A&& a, B&& b) {
+// shared machine falls on both alike. `untimed` runs after each timed run,
+// outside the timing (to drop what the run made).
+template <class A, class B, class U>
+std::pair<double, double> BestOfAlternating(int rounds, A&& a, B&& b, U&& untimed) {
     double bestA = 1e30;
     double bestB = 1e30;
     for (int r = 0; r < rounds; ++r) {
         const double ta = TimeOnce(a);
+        untimed();
         const double tb = TimeOnce(b);
+        untimed();
         if (ta < bestA) bestA = ta;
         if (tb < bestB) bestB = tb;
     }
     return {bestA, bestB};
+}
+
+template <class A, class B>
+std::pair<double, double> BestOfAlternating(int rounds, A&& a, B&& b) {
+    return BestOfAlternating(rounds, a, b, [] {});
 }
 
 }  // namespace korvbench

@@ -88,28 +88,30 @@ void Run() {
     const double mbCompact = compact8.size() / (1024.0 * 1024.0);
     const double mbPretty = pretty8.size() / (1024.0 * 1024.0);
 
+    // The parsed trees are dropped outside the timing; what dropping them
+    // costs is printed apart.
     bool ok = true;
+    JsonValue ours;
+    rapidjson::Document theirs;
     auto oursParse = [&](const std::wstring& text) {
-        return [&] {
-            JsonValue v;
-            ok = korv::JsonParse(text, v) && ok;
-        };
+        return [&] { ok = korv::JsonParse(text, ours) && ok; };
     };
     auto rapidParse = [&](const std::string& text) {
-        return [&] {
-            rapidjson::Document d;
-            ok = korvbench::RapidParse(text, d) && ok;
-        };
+        return [&] { ok = korvbench::RapidParse(text, theirs) && ok; };
     };
-    const auto parseCompact = korvbench::BestOfAlternating(kRounds, oursParse(compact), rapidParse(compact8));
-    const auto parsePretty = korvbench::BestOfAlternating(kRounds, oursParse(pretty), rapidParse(pretty8));
+    auto drop = [&] {
+        ours = JsonValue();
+        rapidjson::Document().Swap(theirs);
+    };
+    const auto parseCompact = korvbench::BestOfAlternating(kRounds, oursParse(compact), rapidParse(compact8), drop);
+    const auto parsePretty = korvbench::BestOfAlternating(kRounds, oursParse(pretty), rapidParse(pretty8), drop);
 
-    // The parse alone, the tree kept; its freeing separately.
-    double keptParse = 1e30, freeing = 1e30;
+    double oursFree = 1e30;
+    double theirsFree = 1e30;
     for (int r = 0; r < kRounds; ++r) {
-        JsonValue v;
-        keptParse = std::min(keptParse, korvbench::TimeOnce([&] { ok = korv::JsonParse(compact, v) && ok; }));
-        freeing = std::min(freeing, korvbench::TimeOnce([&] { v = JsonValue(); }));
+        ok = korv::JsonParse(compact, ours) && korvbench::RapidParse(compact8, theirs) && ok;
+        oursFree = std::min(oursFree, korvbench::TimeOnce([&] { ours = JsonValue(); }));
+        theirsFree = std::min(theirsFree, korvbench::TimeOnce([&] { rapidjson::Document().Swap(theirs); }));
     }
 
     rapidjson::Document rdoc;
@@ -134,8 +136,7 @@ void Run() {
     std::printf("rates in MB of UTF-8 text per second, best of %d alternating runs\n", kRounds);
     PrintRates("parse compact", mbCompact, parseCompact);
     PrintRates("parse pretty", mbPretty, parsePretty);
-    std::printf("parse compact: %.1f ms of reading, %.1f ms of freeing the tree\n", keptParse * 1000,
-                freeing * 1000);
+    std::printf("dropping the compact tree: ours %.1f ms, rapidjson %.1f ms\n", oursFree * 1000, theirsFree * 1000);
     PrintRates("write compact", mbCompact, writeCompact);
     PrintRates("write pretty", mbPretty, writePretty);
 }
