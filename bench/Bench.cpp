@@ -22,7 +22,7 @@ std::wstring MakeBenchFolder(const std::wstring& name) {
 
 int wmain(int argc, wchar_t** argv) {
     for (const auto& e : korvbench::Registry()) {
-        bool wanted = argc < 2;
+        bool wanted = argc < 2 && !e.onlyByName;
         for (int i = 1; i < argc; ++i) wanted = wanted || std::wcscmp(argv[i], e.name) == 0;
         if (!wanted) continue;
         std::printf("== %ls\n", e.name);

@@ -3,23 +3,23 @@
 #include "fw/Win32.h"
 
 #include "Bench.h"
+#include "RapidJsonRef.h"
+#include "core/FileUtil.h"
 #include "core/Json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
 using korv::JsonValue;
 
 constexpr size_t kTargetBytes = 10u * 1024u * 1024u;
-constexpr int kRounds = 3;
+constexpr int kRounds = 9;
 
-size_t Utf8Size(const std::wstring& text) {
-    if (text.empty()) return 0;
-    return static_cast<size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr));
-}
+size_t Utf8Size(const std::wstring& text) { return korv::WideToUtf8(text).size(); }
 
 JsonValue MakeItem(int n) {
     JsonValue item;
@@ -72,45 +72,73 @@ JsonValue MakeDocument() {
     return doc;
 }
 
-template <class Fn>
-double BestSeconds(Fn fn) {
-    double best = 1e30;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const double s = korvbench::SecondsSince(t0);
-        if (s < best) best = s;
-    }
-    return best;
+void PrintRates(const char* what, double mb, std::pair<double, double> seconds) {
+    const double ours = mb / seconds.first;
+    const double rapid = mb / seconds.second;
+    std::printf("%-14s ours %8.1f MB/s   rapidjson %8.1f MB/s   ratio %.2f\n", what, ours, rapid, ours / rapid);
 }
 
 void Run() {
     const JsonValue doc = MakeDocument();
     const std::wstring compact = doc.ToString(false);
     const std::wstring pretty = doc.ToString(true);
-    const double mbCompact = Utf8Size(compact) / (1024.0 * 1024.0);
-    const double mbPretty = Utf8Size(pretty) / (1024.0 * 1024.0);
+    // RapidJSON reads the same document as UTF-8, converted once outside the timing.
+    const std::string compact8 = korv::WideToUtf8(compact);
+    const std::string pretty8 = korv::WideToUtf8(pretty);
+    const double mbCompact = compact8.size() / (1024.0 * 1024.0);
+    const double mbPretty = pretty8.size() / (1024.0 * 1024.0);
 
+    // The parsed trees are dropped outside the timing; what dropping them
+    // costs is printed apart.
     bool ok = true;
-    const double parseCompact = BestSeconds([&] {
-        JsonValue v;
-        ok = korv::JsonParse(compact, v) && ok;
-    });
-    const double parsePretty = BestSeconds([&] {
-        JsonValue v;
-        ok = korv::JsonParse(pretty, v) && ok;
-    });
+    JsonValue ours;
+    rapidjson::Document theirs;
+    auto oursParse = [&](const std::wstring& text) {
+        return [&] { ok = korv::JsonParse(text, ours) && ok; };
+    };
+    auto rapidParse = [&](const std::string& text) {
+        return [&] { ok = korvbench::RapidParse(text, theirs) && ok; };
+    };
+    auto drop = [&] {
+        ours = JsonValue();
+        rapidjson::Document().Swap(theirs);
+    };
+    const auto parseCompact = korvbench::BestOfAlternating(kRounds, oursParse(compact), rapidParse(compact8), drop);
+    const auto parsePretty = korvbench::BestOfAlternating(kRounds, oursParse(pretty), rapidParse(pretty8), drop);
+
+    double oursFree = 1e30;
+    double theirsFree = 1e30;
+    for (int r = 0; r < kRounds; ++r) {
+        ok = korv::JsonParse(compact, ours) && korvbench::RapidParse(compact8, theirs) && ok;
+        oursFree = std::min(oursFree, korvbench::TimeOnce([&] { ours = JsonValue(); }));
+        theirsFree = std::min(theirsFree, korvbench::TimeOnce([&] { rapidjson::Document().Swap(theirs); }));
+    }
+
+    rapidjson::Document rdoc;
+    ok = korvbench::RapidParse(compact8, rdoc) && ok;
     // Keeps the writes from being optimised away.
     volatile size_t sink = 0;
-    const double writeCompact = BestSeconds([&] { sink = sink + doc.ToString(false).size(); });
-    const double writePretty = BestSeconds([&] { sink = sink + doc.ToString(true).size(); });
+    auto oursWrite = [&](bool prettyForm) {
+        return [&, prettyForm] { sink = sink + doc.ToString(prettyForm).size(); };
+    };
+    auto rapidWrite = [&](bool prettyForm) {
+        return [&, prettyForm] {
+            rapidjson::StringBuffer out;
+            korvbench::RapidWrite(rdoc, prettyForm, out);
+            sink = sink + out.GetSize();
+        };
+    };
+    const auto writeCompact = korvbench::BestOfAlternating(kRounds, oursWrite(false), rapidWrite(false));
+    const auto writePretty = korvbench::BestOfAlternating(kRounds, oursWrite(true), rapidWrite(true));
 
     std::printf("document: %.1f MB compact, %.1f MB pretty (UTF-8)%s\n", mbCompact, mbPretty,
                 ok ? "" : "  PARSE FAILED");
-    std::printf("parse compact  %8.1f MB/s\n", mbCompact / parseCompact);
-    std::printf("parse pretty   %8.1f MB/s\n", mbPretty / parsePretty);
-    std::printf("write compact  %8.1f MB/s\n", mbCompact / writeCompact);
-    std::printf("write pretty   %8.1f MB/s\n", mbPretty / writePretty);
+    std::printf("rates in MB of UTF-8 text per second, best of %d alternating runs\n", kRounds);
+    PrintRates("parse compact", mbCompact, parseCompact);
+    PrintRates("parse pretty", mbPretty, parsePretty);
+    std::printf("dropping the compact tree: ours %.1f ms, rapidjson %.1f ms\n", oursFree * 1000, theirsFree * 1000);
+    PrintRates("write compact", mbCompact, writeCompact);
+    PrintRates("write pretty", mbPretty, writePretty);
 }
 
 static korvbench::Register reg(L"json", &Run);

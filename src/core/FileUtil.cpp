@@ -5,7 +5,12 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -18,6 +23,8 @@ constexpr size_t kChunk = 0x40000000;
 // below the int result of the conversion, which would otherwise fail and leave
 // an empty text (that WriteFileAtomic would then store as success).
 constexpr size_t kWideChunk = 0x20000000;
+// Files are read and decoded in pieces of this size.
+constexpr size_t kReadPiece = 0x40000;
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -66,6 +73,179 @@ bool CreateDirectoryTree(const std::wstring& folder) {
 
 size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"); }
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Well-formed UTF-8 is decoded here and appended, a run of ASCII sixteen bytes at a time;
+// at the first ill-formed sequence the result is false and the caller leaves
+// the whole text to the system, whose replacement rules then apply unchanged.
+// The units go through a buffer on the stack and are appended to the reserved
+// text, so its pages are written once, without a pass that fills them first.
+bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
+    constexpr size_t kBuffer = 4096;
+    wchar_t buf[kBuffer + 16];
+    wchar_t* o = buf;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = s + size;
+    while (s < end) {
+        if (o - buf >= static_cast<ptrdiff_t>(kBuffer)) {
+            out.append(buf, static_cast<size_t>(o - buf));
+            o = buf;
+        }
+#if defined(__SSE2__)
+        if (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+                s += 16;
+                o += 16;
+                continue;
+            }
+        }
+#endif
+        const unsigned c = *s;
+        if (c < 0x80) {
+            *o++ = static_cast<wchar_t>(c);
+            ++s;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (end - s < 2 || !IsContinuation(s[1])) return false;
+            *o++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            if (end - s < 3 || !IsContinuation(s[1]) || !IsContinuation(s[2])) return false;
+            const unsigned cp = ((c & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            *o++ = static_cast<wchar_t>(cp);
+            s += 3;
+        } else if (c >= 0xF0 && c < 0xF5) {
+            if (end - s < 4 || !IsContinuation(s[1]) || !IsContinuation(s[2]) || !IsContinuation(s[3])) return false;
+            const unsigned cp = ((c & 0x07) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            if (cp < 0x10000 || cp > 0x10FFFF) return false;
+            *o++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            s += 4;
+        } else {
+            return false;
+        }
+    }
+    out.append(buf, static_cast<size_t>(o - buf));
+    return true;
+}
+
+// The UTF-8 length of well-formed UTF-16; false at a lone surrogate, which
+// the system then replaces by its own rule.
+bool EncodedUtf8Length(const std::wstring& text, size_t& length) {
+    size_t n = 0;
+    const wchar_t* p = text.data();
+    const wchar_t* end = p + text.size();
+    for (; p < end; ++p) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            n += 1;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            n += 3;
+        } else if (c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            n += 4;
+            ++p;
+        } else {
+            return false;
+        }
+    }
+    length = n;
+    return true;
+}
+
+void EncodeUtf8(const std::wstring& text, char* out) {
+    const wchar_t* p = text.data();
+    const wchar_t* end = p + text.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i ascii = _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(lo, high), zero),
+                                                _mm_cmpeq_epi16(_mm_and_si128(hi, high), zero));
+            if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        if (p == end) break;
+        const unsigned c = *p++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            const unsigned cp = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned>(*p++) - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
+std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
+    // MultiByteToWideChar takes an int length: convert in chunks, cut only at
+    // character starts so no sequence is split.
+    std::wstring out;
+    size_t pos = 0;
+    while (pos < size) {
+        size_t len = std::min(size - pos, kChunk);
+        if (pos + len < size) {
+            size_t end = pos + len;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            if (end > pos) len = end - pos;
+        }
+        int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
+        if (n <= 0) return {};
+        size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), out.data() + at, n);
+        pos += len;
+    }
+    return out;
+}
+
+std::wstring Utf8BytesToWide(const char* bytes, size_t size) {
+    std::wstring out;
+    out.reserve(size);  // never more units than bytes
+    if (AppendDecodedUtf8(bytes, size, out)) return out;
+    return SystemUtf8ToWide(bytes, size);
+}
+
+// The length of the bytes that end with a complete sequence: a sequence cut
+// by the end of a read waits for the next one.
+size_t CompleteUtf8Length(const char* bytes, size_t size) {
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[size - back]);
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? size - back : size;
+    }
+    return size;
+}
+
+bool ReadAll(HANDLE file, char* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD want = static_cast<DWORD>(std::min(size - done, kChunk));
+        DWORD got = 0;
+        if (!ReadFile(file, into + done, want, &got, nullptr) || got != want) return false;
+        done += got;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
@@ -96,35 +276,80 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     return true;
 }
 
-bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
+namespace {
+
+// Opens the file for reading and checks its size against the limit.
+fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
     fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return false;
+    if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
     if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileBytes) {
         if (report) report->tooLarge = true;
-        return false;
+        return {};
     }
+    total = static_cast<size_t>(size.QuadPart);
+    return file;
+}
 
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    if (!bytes.empty()) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-            got != bytes.size())
-            return false;
-    }
+}  // namespace
+
+bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
+    size_t total = 0;
+    fw::UniqueHandle file = OpenForRead(path, total, report);
+    if (!file.IsValid()) return false;
+    std::string bytes(total, '\0');
+    if (!ReadAll(file.Get(), bytes.data(), total)) return false;
     out = std::move(bytes);
     return true;
 }
 
 bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report) {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes, report)) return false;
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    if (report) report->invalidUtf8 = !IsValidUtf8(bytes);
-    out = Utf8ToWide(bytes);
+    size_t total = 0;
+    fw::UniqueHandle file = OpenForRead(path, total, report);
+    if (!file.IsValid()) return false;
+
+    // Well-formed text is read in pieces through one small buffer and decoded
+    // as it comes, so the whole file is never held as bytes as well.
+    std::wstring text;
+    text.reserve(total);
+    std::string piece(kReadPiece + 3, '\0');
+    size_t done = 0;
+    size_t carried = 0;
+    bool wellFormed = true;
+    while (done < total && wellFormed) {
+        const size_t want = std::min(total - done, kReadPiece);
+        if (!ReadAll(file.Get(), piece.data() + carried, want)) return false;
+        const char* start = piece.data();
+        size_t available = carried + want;
+        if (done == 0 && available >= 3 && piece.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            start += 3;
+            available -= 3;
+        }
+        done += want;
+        const size_t complete = done == total ? available : CompleteUtf8Length(start, available);
+        wellFormed = AppendDecodedUtf8(start, complete, text);
+        carried = available - complete;
+        std::memmove(piece.data(), start + complete, carried);
+    }
+    if (wellFormed) {
+        out = std::move(text);
+        return true;
+    }
+
+    // Ill-formed text goes to the system whole, with its replacement rules.
+    std::string().swap(piece);
+    std::wstring().swap(text);
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(file.Get(), zero, nullptr, FILE_BEGIN)) return false;
+    std::string bytes(total, '\0');
+    if (!ReadAll(file.Get(), bytes.data(), total)) return false;
+    file.Reset();
+    if (report) report->invalidUtf8 = true;
+    const size_t skip = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    out = SystemUtf8ToWide(bytes.data() + skip, bytes.size() - skip);
     return true;
 }
 
@@ -210,32 +435,16 @@ std::wstring ParentDirOf(const std::wstring& path) {
     return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep);
 }
 
-std::wstring Utf8ToWide(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    // MultiByteToWideChar takes an int length: convert in chunks, cut only at
-    // character starts so no sequence is split.
-    std::wstring out;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t len = std::min(bytes.size() - pos, kChunk);
-        if (pos + len < bytes.size()) {
-            size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
-            if (end > pos) len = end - pos;
-        }
-        int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + pos, static_cast<int>(len), nullptr, 0);
-        if (n <= 0) return {};
-        size_t at = out.size();
-        out.resize(at + static_cast<size_t>(n));
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data() + pos, static_cast<int>(len), out.data() + at, n);
-        pos += len;
-    }
-    return out;
-}
+std::wstring Utf8ToWide(const std::string& bytes) { return Utf8BytesToWide(bytes.data(), bytes.size()); }
 
 std::string WideToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
     std::string out;
+    if (size_t length = 0; EncodedUtf8Length(text, length)) {
+        out.resize(length);
+        EncodeUtf8(text, out.data());
+        return out;
+    }
     size_t pos = 0;
     while (pos < text.size()) {
         size_t len = std::min(text.size() - pos, kWideChunk);

@@ -4,9 +4,18 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -72,60 +81,309 @@ double OutOfRangeValue(std::string_view run) {
     return negative ? -magnitude : magnitude;
 }
 
-void AppendAscii(std::wstring& out, const char* first, const char* last) {
-    for (; first != last; ++first) out.push_back(static_cast<wchar_t>(*first));
+constexpr wchar_t kHex[] = L"0123456789abcdef";
+
+#if defined(__SSE2__)
+// Eight UTF-16 units at a time: the lanes that are a quotation mark, a
+// backslash, below 32, or (when asked) a surrogate half.
+template <bool kSurrogates>
+int SpecialLanes(const wchar_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(L'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(L'\\')));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))),
+                                            _mm_setzero_si128()));
+    if (kSurrogates) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                                                _mm_set1_epi16(static_cast<short>(0xD800))));
+    }
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
+// The first unit from p on that is a quotation mark, a backslash, below 32 or
+// (kSurrogates) a surrogate half; end when there is none.
+template <bool kSurrogates>
+const wchar_t* FindSpecial(const wchar_t* p, const wchar_t* end) {
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 2, "UTF-16 units");
+    for (; end - p >= 8; p += 8) {
+        if (const int mask = SpecialLanes<kSurrogates>(p)) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; p < end; ++p) {
+        const wchar_t c = *p;
+        if (c == L'"' || c == L'\\' || c < 32 || (kSurrogates && c >= 0xD800 && c <= 0xDFFF)) return p;
+    }
+    return end;
 }
 
-void WriteNumber(std::wstring& out, double d) {
-    // JSON has no form for infinity or NaN; null keeps the document valid and
-    // every typed getter then falls back to its default.
-    if (!std::isfinite(d)) {
-        out += L"null";
-        return;
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The letter of a two-character escape ("\\n" for a line feed), or 0.
+wchar_t ShortEscape(wchar_t c) {
+    switch (c) {
+    case L'"': return L'"';
+    case L'\\': return L'\\';
+    case L'\b': return L'b';
+    case L'\f': return L'f';
+    case L'\n': return L'n';
+    case L'\r': return L'r';
+    case L'\t': return L't';
+    default: return 0;
     }
-    char buf[64];
+}
+
+// The extra units a character costs beyond itself when quoted; `next` tells a
+// surrogate pair (written as it is) from a lone half (written as its escape,
+// so that the UTF-8 file keeps it instead of a replacement character).
+size_t EscapeExtra(wchar_t c, const wchar_t* next, const wchar_t* end) {
+    if (ShortEscape(c)) return 1;
+    if (c < 32) return 5;
+    if (IsHighSurrogate(c)) return next < end && IsLowSurrogate(*next) ? 0 : 5;
+    if (IsLowSurrogate(c)) return 5;
+    return 0;
+}
+
+size_t QuotedLength(const std::wstring& s) {
+    size_t n = s.size() + 2;
+    const wchar_t* p = s.data();
+    const wchar_t* end = p + s.size();
+    for (; (p = FindSpecial<true>(p, end)) < end; ++p) {
+        const size_t extra = EscapeExtra(*p, p + 1, end);
+        // A pair is two units written unchanged.
+        if (extra == 0 && IsHighSurrogate(*p)) ++p;
+        n += extra;
+    }
+    return n;
+}
+
+wchar_t* PutEscape(wchar_t* out, wchar_t c) {
+    *out++ = L'\\';
+    *out++ = L'u';
+    *out++ = kHex[(c >> 12) & 0xF];
+    *out++ = kHex[(c >> 8) & 0xF];
+    *out++ = kHex[(c >> 4) & 0xF];
+    *out++ = kHex[c & 0xF];
+    return out;
+}
+
+wchar_t* PutQuoted(wchar_t* out, const std::wstring& s) {
+    *out++ = L'"';
+    const wchar_t* p = s.data();
+    const wchar_t* end = p + s.size();
+    while (p < end) {
+        const wchar_t* run = p;
+        p = FindSpecial<true>(p, end);
+        if (p > run) {
+            std::memcpy(out, run, static_cast<size_t>(p - run) * sizeof(wchar_t));
+            out += p - run;
+        }
+        if (p == end) break;
+        const wchar_t c = *p++;
+        if (const wchar_t letter = ShortEscape(c)) {
+            *out++ = L'\\';
+            *out++ = letter;
+        } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
+            *out++ = c;
+            *out++ = *p++;
+        } else {
+            out = PutEscape(out, c);
+        }
+    }
+    *out++ = L'"';
+    return out;
+}
+
+// The text of a number in ASCII; returns its length. The form is fixed:
+// integral values below 1e15 as "%lld", others as "%.17g" in the C locale,
+// whatever the process locale is.
+size_t FormatNumber(double d, char* buf, size_t size) {
+    if (!std::isfinite(d)) {
+        // JSON has no form for infinity or NaN; null keeps the document valid
+        // and every typed getter then falls back to its default.
+        std::memcpy(buf, "null", 4);
+        return 4;
+    }
     std::to_chars_result r;
     if (d == std::floor(d) && std::fabs(d) < 1e15) {
         // The bound keeps the conversion well inside the 64-bit range; -0 becomes 0.
-        r = std::to_chars(buf, buf + sizeof(buf), static_cast<long long>(d));
+        r = std::to_chars(buf, buf + size, static_cast<long long>(d));
     } else {
-        // Same text as "%.17g" in the C locale, whatever the process locale is.
-        r = std::to_chars(buf, buf + sizeof(buf), d, std::chars_format::general, 17);
+        r = std::to_chars(buf, buf + size, d, std::chars_format::general, 17);
     }
-    AppendAscii(out, buf, r.ptr);
+    return static_cast<size_t>(r.ptr - buf);
 }
 
-void WriteQuoted(std::wstring& out, const std::wstring& s) {
-    static const wchar_t kHex[] = L"0123456789abcdef";
-    out.push_back(L'"');
-    for (wchar_t c : s) {
-        switch (c) {
-        case L'"': out += L"\\\""; break;
-        case L'\\': out += L"\\\\"; break;
-        case L'\b': out += L"\\b"; break;
-        case L'\f': out += L"\\f"; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\r': out += L"\\r"; break;
-        case L'\t': out += L"\\t"; break;
-        default:
-            if (c < 32) {
-                out += L"\\u00";
-                out.push_back(kHex[(c >> 4) & 0xF]);
-                out.push_back(kHex[c & 0xF]);
-            } else {
-                out.push_back(c);
-            }
-        }
-    }
-    out.push_back(L'"');
-}
-
-void WriteIndent(std::wstring& out, int depth) {
-    out.push_back(L'\n');
-    out.append(static_cast<size_t>(depth) * 2, L' ');
-}
+constexpr size_t kNumberBuffer = 32;
 
 }  // namespace
+
+// Two passes: the exact length first, so that the text is written into one
+// allocation of its final size without a check per character.
+class JsonWriter {
+public:
+    static size_t Length(const JsonValue& v, bool pretty, size_t depth) {
+        switch (v.m_kind) {
+        case JsonValue::kBool: return v.m_bool ? 4 : 5;
+        case JsonValue::kNumber: {
+            char buf[kNumberBuffer];
+            return FormatNumber(v.m_number, buf, sizeof(buf));
+        }
+        case JsonValue::kString: return QuotedLength(v.m_string);
+        case JsonValue::kArray: {
+            const size_t n = v.m_elements.size();
+            if (n == 0) return 2;
+            size_t len = 2 + (n - 1);
+            if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
+            for (const JsonValue& e : v.m_elements) len += Length(e, pretty, depth + 1);
+            return len;
+        }
+        case JsonValue::kObject: {
+            const size_t n = v.m_members.size();
+            if (n == 0) return 2;
+            size_t len = 2 + (n - 1) + n * (pretty ? 2 : 1);
+            if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
+            for (const JsonValue::Member& m : v.m_members)
+                len += QuotedLength(m.first) + Length(m.second, pretty, depth + 1);
+            return len;
+        }
+        default: return 4;
+        }
+    }
+
+    static wchar_t* Put(wchar_t* out, const JsonValue& v, bool pretty, size_t depth) {
+        switch (v.m_kind) {
+        case JsonValue::kBool: return PutAscii(out, v.m_bool ? "true" : "false");
+        case JsonValue::kNumber: {
+            char buf[kNumberBuffer];
+            const size_t n = FormatNumber(v.m_number, buf, sizeof(buf));
+            for (size_t i = 0; i < n; ++i) *out++ = static_cast<wchar_t>(buf[i]);
+            return out;
+        }
+        case JsonValue::kString: return PutQuoted(out, v.m_string);
+        case JsonValue::kArray: {
+            if (v.m_elements.empty()) return PutAscii(out, "[]");
+            *out++ = L'[';
+            bool first = true;
+            for (const JsonValue& e : v.m_elements) {
+                if (!first) *out++ = L',';
+                first = false;
+                if (pretty) out = PutIndent(out, depth + 1);
+                out = Put(out, e, pretty, depth + 1);
+            }
+            if (pretty) out = PutIndent(out, depth);
+            *out++ = L']';
+            return out;
+        }
+        case JsonValue::kObject: {
+            if (v.m_members.empty()) return PutAscii(out, "{}");
+            *out++ = L'{';
+            bool first = true;
+            for (const JsonValue::Member& m : v.m_members) {
+                if (!first) *out++ = L',';
+                first = false;
+                if (pretty) out = PutIndent(out, depth + 1);
+                out = PutQuoted(out, m.first);
+                *out++ = L':';
+                if (pretty) *out++ = L' ';
+                out = Put(out, m.second, pretty, depth + 1);
+            }
+            if (pretty) out = PutIndent(out, depth);
+            *out++ = L'}';
+            return out;
+        }
+        default: return PutAscii(out, "null");
+        }
+    }
+
+private:
+    static wchar_t* PutAscii(wchar_t* out, const char* text) {
+        while (*text) *out++ = static_cast<wchar_t>(*text++);
+        return out;
+    }
+
+    static wchar_t* PutIndent(wchar_t* out, size_t depth) {
+        *out++ = L'\n';
+        for (size_t i = 0; i < 2 * depth; ++i) *out++ = L' ';
+        return out;
+    }
+};
+
+JsonValue::JsonValue(const JsonValue& other) { ConstructFrom(other); }
+
+JsonValue::JsonValue(JsonValue&& other) noexcept { ConstructFrom(std::move(other)); }
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this != &other) {
+        // Copied first: `other` may live inside this value.
+        JsonValue copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    if (this != &other) {
+        // Taken out first: `other` may live inside this value.
+        JsonValue taken(std::move(other));
+        Destroy();
+        ConstructFrom(std::move(taken));
+    }
+    return *this;
+}
+
+void JsonValue::Destroy() noexcept {
+    switch (m_kind) {
+    case kString: m_string.~basic_string(); break;
+    case kArray: m_elements.~vector(); break;
+    case kObject: m_members.~vector(); break;
+    default: break;
+    }
+    m_kind = kNull;
+    m_number = 0.0;
+}
+
+void JsonValue::ConstructFrom(const JsonValue& other) {
+    switch (other.m_kind) {
+    case kString: new (&m_string) std::wstring(other.m_string); break;
+    case kArray: new (&m_elements) std::vector<JsonValue>(other.m_elements); break;
+    case kObject: new (&m_members) std::vector<Member>(other.m_members); break;
+    case kBool: m_bool = other.m_bool; break;
+    default: m_number = other.m_number; break;
+    }
+    m_kind = other.m_kind;
+}
+
+// A moved-from value keeps its kind with an empty field.
+void JsonValue::ConstructFrom(JsonValue&& other) noexcept {
+    switch (other.m_kind) {
+    case kString: new (&m_string) std::wstring(std::move(other.m_string)); break;
+    case kArray: new (&m_elements) std::vector<JsonValue>(std::move(other.m_elements)); break;
+    case kObject: new (&m_members) std::vector<Member>(std::move(other.m_members)); break;
+    case kBool: m_bool = other.m_bool; break;
+    default: m_number = other.m_number; break;
+    }
+    m_kind = other.m_kind;
+}
+
+void JsonValue::BecomeString() {
+    Destroy();
+    new (&m_string) std::wstring();
+    m_kind = kString;
+}
+
+void JsonValue::BecomeArray() {
+    Destroy();
+    new (&m_elements) std::vector<JsonValue>();
+    m_kind = kArray;
+}
+
+void JsonValue::BecomeObject() {
+    Destroy();
+    new (&m_members) std::vector<Member>();
+    m_kind = kObject;
+}
 
 JsonValue JsonValue::MakeBool(bool b) {
     JsonValue v;
@@ -143,20 +401,20 @@ JsonValue JsonValue::MakeNumber(double d) {
 
 JsonValue JsonValue::MakeString(std::wstring s) {
     JsonValue v;
-    v.m_kind = kString;
+    v.BecomeString();
     v.m_string = std::move(s);
     return v;
 }
 
 JsonValue JsonValue::MakeArray() {
     JsonValue v;
-    v.m_kind = kArray;
+    v.BecomeArray();
     return v;
 }
 
 JsonValue JsonValue::MakeObject() {
     JsonValue v;
-    v.m_kind = kObject;
+    v.BecomeObject();
     return v;
 }
 
@@ -165,27 +423,63 @@ const std::wstring& JsonValue::AsString() const {
     return m_kind == kString ? m_string : kEmpty;
 }
 
-// On a value of another kind the member lands in the unused members field: the
-// kind stays, and the caller still gets a valid reference.
-JsonValue& JsonValue::Set(const std::wstring& key, JsonValue value) {
-    if (m_kind == kNull) m_kind = kObject;
+const std::vector<JsonValue>& JsonValue::Elements() const {
+    static const std::vector<JsonValue> kNone;
+    return m_kind == kArray ? m_elements : kNone;
+}
+
+std::vector<JsonValue>& JsonValue::Elements() {
+    if (m_kind == kArray) return m_elements;
+    thread_local std::vector<JsonValue> scratch;
+    scratch.clear();
+    return scratch;
+}
+
+const std::vector<JsonValue::Member>& JsonValue::Members() const {
+    static const std::vector<Member> kNone;
+    return m_kind == kObject ? m_members : kNone;
+}
+
+std::vector<JsonValue::Member>& JsonValue::Members() {
+    if (m_kind == kObject) return m_members;
+    thread_local std::vector<Member> scratch;
+    scratch.clear();
+    return scratch;
+}
+
+namespace {
+
+// Set and Push on a value of another kind keep its kind; the caller still gets
+// a valid reference, to a value nothing keeps.
+JsonValue& Discarded(JsonValue value) {
+    thread_local JsonValue sink;
+    sink = std::move(value);
+    return sink;
+}
+
+}  // namespace
+
+JsonValue& JsonValue::Set(std::wstring_view key, JsonValue value) {
+    if (m_kind == kNull) BecomeObject();
+    if (m_kind != kObject) return Discarded(std::move(value));
     for (auto& m : m_members) {
         if (m.first == key) {
             m.second = std::move(value);
             return m.second;
         }
     }
-    m_members.emplace_back(key, std::move(value));
+    m_members.emplace_back(std::wstring(key), std::move(value));
     return m_members.back().second;
 }
 
 JsonValue& JsonValue::Push(JsonValue value) {
-    if (m_kind == kNull) m_kind = kArray;
+    if (m_kind == kNull) BecomeArray();
+    if (m_kind != kArray) return Discarded(std::move(value));
     m_elements.push_back(std::move(value));
     return m_elements.back();
 }
 
-bool JsonValue::Remove(const std::wstring& key) {
+bool JsonValue::Remove(std::wstring_view key) {
     if (m_kind != kObject) return false;
     for (auto it = m_members.begin(); it != m_members.end(); ++it) {
         if (it->first == key) {
@@ -196,7 +490,7 @@ bool JsonValue::Remove(const std::wstring& key) {
     return false;
 }
 
-const JsonValue* JsonValue::Find(const std::wstring& key) const {
+const JsonValue* JsonValue::Find(std::wstring_view key) const {
     if (m_kind != kObject) return nullptr;
     for (const auto& m : m_members) {
         if (m.first == key) return &m.second;
@@ -204,16 +498,16 @@ const JsonValue* JsonValue::Find(const std::wstring& key) const {
     return nullptr;
 }
 
-JsonValue* JsonValue::Find(const std::wstring& key) {
+JsonValue* JsonValue::Find(std::wstring_view key) {
     return const_cast<JsonValue*>(static_cast<const JsonValue*>(this)->Find(key));
 }
 
-bool JsonValue::GetBool(const std::wstring& key, bool def) const {
+bool JsonValue::GetBool(std::wstring_view key, bool def) const {
     const JsonValue* v = Find(key);
     return v && v->IsBool() ? v->m_bool : def;
 }
 
-int JsonValue::GetInt(const std::wstring& key, int def) const {
+int JsonValue::GetInt(std::wstring_view key, int def) const {
     const JsonValue* v = Find(key);
     if (!v || !v->IsNumber()) return def;
     const double d = v->m_number;
@@ -222,66 +516,27 @@ int JsonValue::GetInt(const std::wstring& key, int def) const {
     return INT_MIN;
 }
 
-long long JsonValue::GetInt64(const std::wstring& key, long long def) const {
+long long JsonValue::GetInt64(std::wstring_view key, long long def) const {
     const JsonValue* v = Find(key);
     long long out = 0;
     if (!v || !v->IsNumber() || !DoubleToInt64(v->m_number, out)) return def;
     return out;
 }
 
-double JsonValue::GetNumber(const std::wstring& key, double def) const {
+double JsonValue::GetNumber(std::wstring_view key, double def) const {
     const JsonValue* v = Find(key);
     return v && v->IsNumber() ? v->m_number : def;
 }
 
-std::wstring JsonValue::GetString(const std::wstring& key, const std::wstring& def) const {
+std::wstring JsonValue::GetString(std::wstring_view key, const std::wstring& def) const {
     const JsonValue* v = Find(key);
     return v && v->IsString() ? v->m_string : def;
 }
 
 std::wstring JsonValue::ToString(bool pretty) const {
-    std::wstring out;
-    WriteTo(out, pretty, 0);
+    std::wstring out(JsonWriter::Length(*this, pretty, 0), L'\0');
+    JsonWriter::Put(out.data(), *this, pretty, 0);
     return out;
-}
-
-void JsonValue::WriteTo(std::wstring& out, bool pretty, int depth) const {
-    switch (m_kind) {
-    case kBool: out += m_bool ? L"true" : L"false"; return;
-    case kNumber: WriteNumber(out, m_number); return;
-    case kString: WriteQuoted(out, m_string); return;
-    case kArray:
-        if (m_elements.empty()) {
-            out += L"[]";
-            return;
-        }
-        out.push_back(L'[');
-        for (size_t i = 0; i < m_elements.size(); ++i) {
-            if (i > 0) out.push_back(L',');
-            if (pretty) WriteIndent(out, depth + 1);
-            m_elements[i].WriteTo(out, pretty, depth + 1);
-        }
-        if (pretty) WriteIndent(out, depth);
-        out.push_back(L']');
-        return;
-    case kObject:
-        if (m_members.empty()) {
-            out += L"{}";
-            return;
-        }
-        out.push_back(L'{');
-        for (size_t i = 0; i < m_members.size(); ++i) {
-            if (i > 0) out.push_back(L',');
-            if (pretty) WriteIndent(out, depth + 1);
-            WriteQuoted(out, m_members[i].first);
-            out += pretty ? L": " : L":";
-            m_members[i].second.WriteTo(out, pretty, depth + 1);
-        }
-        if (pretty) WriteIndent(out, depth);
-        out.push_back(L'}');
-        return;
-    default: out += L"null"; return;
-    }
 }
 
 bool DoubleToInt64(double d, long long& out) {
@@ -293,216 +548,391 @@ bool DoubleToInt64(double d, long long& out) {
     return false;
 }
 
+namespace {
+
+// Powers of ten that are exact as doubles.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+}  // namespace
+
+using KeyIndex = std::unordered_map<std::wstring, size_t>;
+
 class JsonParser {
 public:
-    explicit JsonParser(const std::wstring& text) : m_text(text) {}
+    explicit JsonParser(const std::wstring& text)
+        : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()) {
+        m_values.reserve(64);
+        m_keys.reserve(64);
+    }
 
     bool ParseDocument(JsonValue& result) {
-        if (!ParseValue(result, 0)) return false;
+        if (!ParseValue(0)) return false;
         SkipSpace();
-        if (m_pos != m_text.size()) return Fail(L"Zusaetzliche Zeichen nach dem Wert");
+        if (m_p != m_end) return Fail(L"Zusaetzliche Zeichen nach dem Wert");
+        result = std::move(m_values.back());
         return true;
     }
 
     const std::wstring& Error() const { return m_error; }
 
 private:
-    bool AtEnd() const { return m_pos >= m_text.size(); }
-
     void SkipSpace() {
-        while (m_pos < m_text.size() && IsJsonSpace(m_text[m_pos])) ++m_pos;
+        while (m_p < m_end && IsJsonSpace(*m_p)) ++m_p;
     }
 
     bool Fail(const wchar_t* message) {
         if (m_error.empty()) {
             m_error = message;
             m_error += L" (Position ";
-            m_error += std::to_wstring(m_pos);
+            m_error += std::to_wstring(m_p - m_begin);
             m_error += L")";
         }
         return false;
     }
 
-    bool StartsWith(std::wstring_view literal) const {
-        return m_text.compare(m_pos, literal.size(), literal) == 0;
-    }
-
-    bool ParseValue(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(L"Verschachtelung zu tief");
-        SkipSpace();
-        if (AtEnd()) return Fail(L"Unerwartetes Ende");
-        const wchar_t c = m_text[m_pos];
-        if (c == L'{') return ParseObject(out, depth);
-        if (c == L'[') return ParseArray(out, depth);
-        if (c == L'"') {
-            out.m_kind = JsonValue::kString;
-            return ParseString(out.m_string);
+    bool StartsWith(const wchar_t* literal, size_t n) const {
+        if (static_cast<size_t>(m_end - m_p) < n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (m_p[i] != literal[i]) return false;
         }
-        if (StartsWith(L"true")) {
-            m_pos += 4;
-            out = JsonValue::MakeBool(true);
-            return true;
-        }
-        if (StartsWith(L"false")) {
-            m_pos += 5;
-            out = JsonValue::MakeBool(false);
-            return true;
-        }
-        if (StartsWith(L"null")) {
-            m_pos += 4;
-            out = JsonValue();
-            return true;
-        }
-        if (c != L'-' && !(c >= L'0' && c <= L'9')) return Fail(L"Unerwartetes Zeichen");
-        return ParseNumber(out);
-    }
-
-    bool ParseObject(JsonValue& out, int depth) {
-        ++m_pos;
-        out = JsonValue::MakeObject();
-        SkipSpace();
-        if (!AtEnd() && m_text[m_pos] == L'}') {
-            ++m_pos;
-            return true;
-        }
-        std::unordered_map<std::wstring, size_t> index;
-        for (;;) {
-            SkipSpace();
-            if (AtEnd() || m_text[m_pos] != L'"') return Fail(L"Schluessel erwartet");
-            std::wstring key;
-            if (!ParseString(key)) return false;
-            SkipSpace();
-            if (AtEnd() || m_text[m_pos] != L':') return Fail(L"':' erwartet");
-            ++m_pos;
-            JsonValue member;
-            if (!ParseValue(member, depth + 1)) return false;
-            StoreMember(out.m_members, index, std::move(key), std::move(member));
-            SkipSpace();
-            if (!AtEnd() && m_text[m_pos] == L',') {
-                ++m_pos;
-                continue;
-            }
-            if (!AtEnd() && m_text[m_pos] == L'}') {
-                ++m_pos;
-                return true;
-            }
-            return Fail(L"',' oder '}' erwartet");
-        }
-    }
-
-    // Same effect as JsonValue::Set: a repeated key replaces the earlier value in place.
-    static void StoreMember(std::vector<JsonValue::Member>& members, std::unordered_map<std::wstring, size_t>& index,
-                            std::wstring key, JsonValue value) {
-        if (members.size() < kIndexedMemberCount) {
-            for (auto& m : members) {
-                if (m.first == key) {
-                    m.second = std::move(value);
-                    return;
-                }
-            }
-            members.emplace_back(std::move(key), std::move(value));
-            if (members.size() == kIndexedMemberCount) {
-                for (size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
-            }
-            return;
-        }
-        auto [it, inserted] = index.emplace(key, members.size());
-        if (!inserted) {
-            members[it->second].second = std::move(value);
-            return;
-        }
-        members.emplace_back(std::move(key), std::move(value));
-    }
-
-    bool ParseArray(JsonValue& out, int depth) {
-        ++m_pos;
-        out = JsonValue::MakeArray();
-        SkipSpace();
-        if (!AtEnd() && m_text[m_pos] == L']') {
-            ++m_pos;
-            return true;
-        }
-        for (;;) {
-            JsonValue element;
-            if (!ParseValue(element, depth + 1)) return false;
-            out.m_elements.push_back(std::move(element));
-            SkipSpace();
-            if (!AtEnd() && m_text[m_pos] == L',') {
-                ++m_pos;
-                continue;
-            }
-            if (!AtEnd() && m_text[m_pos] == L']') {
-                ++m_pos;
-                return true;
-            }
-            return Fail(L"',' oder ']' erwartet");
-        }
-    }
-
-    bool ParseNumber(JsonValue& out) {
-        const size_t start = m_pos;
-        if (m_text[m_pos] == L'-') ++m_pos;
-        while (m_pos < m_text.size() && IsNumberRunChar(m_text[m_pos])) ++m_pos;
-        // The run is ASCII by construction; from_chars is locale-independent and
-        // accepts what the C library's strtod accepts for such a run ("1.", "-.5", "007").
-        std::string run;
-        run.reserve(m_pos - start);
-        for (size_t i = start; i < m_pos; ++i) run.push_back(static_cast<char>(m_text[i]));
-        double d = 0.0;
-        const auto r = std::from_chars(run.data(), run.data() + run.size(), d);
-        if (r.ptr != run.data() + run.size()) return Fail(L"Ungueltige Zahl");
-        if (r.ec == std::errc::result_out_of_range) {
-            d = OutOfRangeValue(run);
-        } else if (r.ec != std::errc()) {
-            return Fail(L"Ungueltige Zahl");
-        }
-        out = JsonValue::MakeNumber(d);
         return true;
     }
 
-    // The position is at the opening quotation mark.
-    bool ParseString(std::wstring& out) {
-        ++m_pos;
-        out.clear();
+    void PushBool(bool b) {
+        JsonValue& v = m_values.emplace_back();
+        v.m_kind = JsonValue::kBool;
+        v.m_bool = b;
+    }
+
+    // On success exactly one value more is on the stack.
+    bool ParseValue(int depth) {
+        if (depth > kMaxDepth) return Fail(L"Verschachtelung zu tief");
+        SkipSpace();
+        if (m_p == m_end) return Fail(L"Unerwartetes Ende");
+        const wchar_t c = *m_p;
+        if (c == L'{') return ParseObject(depth);
+        if (c == L'[') return ParseArray(depth);
+        if (c == L'"') {
+            JsonValue& v = m_values.emplace_back();
+            v.BecomeString();
+            return ParseString(v.m_string);
+        }
+        if (c == L't' && StartsWith(L"true", 4)) {
+            m_p += 4;
+            PushBool(true);
+            return true;
+        }
+        if (c == L'f' && StartsWith(L"false", 5)) {
+            m_p += 5;
+            PushBool(false);
+            return true;
+        }
+        if (c == L'n' && StartsWith(L"null", 4)) {
+            m_p += 4;
+            m_values.emplace_back();
+            return true;
+        }
+        if (c != L'-' && !IsDigit(c)) return Fail(L"Unerwartetes Zeichen");
+        return ParseNumber();
+    }
+
+    // Members are gathered on the stacks and moved into a list of their final
+    // size when the object closes.
+    bool ParseObject(int depth) {
+        ++m_p;
+        SkipSpace();
+        if (m_p < m_end && *m_p == L'}') {
+            ++m_p;
+            m_values.push_back(JsonValue::MakeObject());
+            return true;
+        }
+        const size_t valueBase = m_values.size();
+        const size_t keyBase = m_keys.size();
+        const size_t decodedBase = m_decodedKeys.size();
+        // Only long objects build one.
+        std::unique_ptr<KeyIndex> index;
         for (;;) {
-            if (AtEnd()) return Fail(L"Zeichenkette nicht beendet");
-            const wchar_t c = m_text[m_pos++];
-            if (c == L'"') return true;
-            if (c < 32) return Fail(L"Steuerzeichen in Zeichenkette");
-            if (c != L'\\') {
-                out.push_back(c);
+            SkipSpace();
+            if (m_p == m_end || *m_p != L'"') return Fail(L"Schluessel erwartet");
+            if (!ParseKey()) return false;
+            SkipSpace();
+            if (m_p == m_end || *m_p != L':') return Fail(L"':' erwartet");
+            ++m_p;
+            const size_t earlier = EarlierKey(keyBase, index);
+            if (!ParseValue(depth + 1)) return false;
+            if (earlier != kNone) {
+                // Same effect as JsonValue::Set: a repeated key replaces the
+                // earlier value in place.
+                m_values[valueBase + earlier] = std::move(m_values.back());
+                m_values.pop_back();
+                m_keys.pop_back();
+            }
+            SkipSpace();
+            if (m_p < m_end && *m_p == L',') {
+                ++m_p;
                 continue;
             }
-            if (AtEnd()) return Fail(L"Zeichenkette nicht beendet");
-            const wchar_t e = m_text[m_pos++];
+            if (m_p < m_end && *m_p == L'}') {
+                ++m_p;
+                break;
+            }
+            return Fail(L"',' oder '}' erwartet");
+        }
+        JsonValue obj = JsonValue::MakeObject();
+        const size_t n = m_keys.size() - keyBase;
+        obj.m_members.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const std::wstring_view key = KeyAt(keyBase + i);
+            obj.m_members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key.data(), key.size()),
+                                       std::forward_as_tuple(std::move(m_values[valueBase + i])));
+        }
+        m_keys.resize(keyBase);
+        m_decodedKeys.resize(decodedBase);
+        m_values.resize(valueBase);
+        m_values.push_back(std::move(obj));
+        return true;
+    }
+
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // A key of an open object: a piece of the text, or of the decoded keys
+    // when it holds escapes. Offsets stay valid while both grow.
+    struct KeyText {
+        size_t offset;
+        size_t length;
+        bool decoded;
+    };
+
+    std::wstring_view KeyAt(size_t i) const {
+        const KeyText& k = m_keys[i];
+        return {(k.decoded ? m_decodedKeys.data() : m_begin) + k.offset, k.length};
+    }
+
+    // The position is at the opening quotation mark; the key goes on the stack.
+    bool ParseKey() {
+        const wchar_t* start = m_p + 1;
+        const wchar_t* close = FindSpecial<false>(start, m_end);
+        if (close < m_end && *close == L'"') {
+            m_keys.push_back({static_cast<size_t>(start - m_begin), static_cast<size_t>(close - start), false});
+            m_p = close + 1;
+            return true;
+        }
+        std::wstring key;
+        if (!ParseString(key)) return false;
+        m_keys.push_back({m_decodedKeys.size(), key.size(), true});
+        m_decodedKeys += key;
+        return true;
+    }
+
+    // The index of an earlier member with the key just read (the top of the
+    // key stack), or kNone. Long objects get a key index, so a document with
+    // one huge object does not cost a scan of all earlier keys per member.
+    size_t EarlierKey(size_t keyBase, std::unique_ptr<KeyIndex>& index) {
+        const size_t count = m_keys.size() - 1 - keyBase;
+        const std::wstring_view key = KeyAt(m_keys.size() - 1);
+        if (count < kIndexedMemberCount) {
+            for (size_t i = 0; i < count; ++i) {
+                if (SameKey(KeyAt(keyBase + i), key)) return i;
+            }
+            if (count + 1 == kIndexedMemberCount) {
+                index = std::make_unique<KeyIndex>();
+                for (size_t i = 0; i <= count; ++i) index->emplace(KeyAt(keyBase + i), i);
+            }
+            return kNone;
+        }
+        auto [it, inserted] = index->emplace(key, count);
+        return inserted ? kNone : it->second;
+    }
+
+    // Inline: most keys of an object differ in length or in their first units.
+    static bool SameKey(std::wstring_view a, std::wstring_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
+    bool ParseArray(int depth) {
+        ++m_p;
+        SkipSpace();
+        if (m_p < m_end && *m_p == L']') {
+            ++m_p;
+            m_values.push_back(JsonValue::MakeArray());
+            return true;
+        }
+        const size_t base = m_values.size();
+        for (;;) {
+            if (!ParseValue(depth + 1)) return false;
+            SkipSpace();
+            if (m_p < m_end && *m_p == L',') {
+                ++m_p;
+                continue;
+            }
+            if (m_p < m_end && *m_p == L']') {
+                ++m_p;
+                break;
+            }
+            return Fail(L"',' oder ']' erwartet");
+        }
+        JsonValue arr = JsonValue::MakeArray();
+        arr.m_elements.assign(std::make_move_iterator(m_values.begin() + static_cast<ptrdiff_t>(base)),
+                              std::make_move_iterator(m_values.end()));
+        m_values.resize(base);
+        m_values.push_back(std::move(arr));
+        return true;
+    }
+
+    // The run is [-] then every digit, '.', 'e', 'E', '+', '-'; it must convert
+    // completely, as the C library's decimal conversion would take it.
+    bool ParseNumber() {
+        const wchar_t* start = m_p;
+        if (*m_p == L'-') ++m_p;
+        while (m_p < m_end && IsNumberRunChar(*m_p)) ++m_p;
+        double d = 0.0;
+        if (!FastNumber(start, m_p, d) && !SlowNumber(start, m_p, d)) return Fail(L"Ungueltige Zahl");
+        JsonValue& v = m_values.emplace_back();
+        v.m_kind = JsonValue::kNumber;
+        v.m_number = d;
+        return true;
+    }
+
+    // Numbers whose decimal digits fit 15 and whose power of ten is at most 22
+    // convert exactly with one multiplication or division (both operands are
+    // exact doubles, so the one rounding is the correct one). Anything else,
+    // including every malformed run, goes the slow way.
+    static bool FastNumber(const wchar_t* p, const wchar_t* end, double& out) {
+        const bool negative = *p == L'-';
+        if (negative) ++p;
+        uint64_t mantissa = 0;
+        int digits = 0;
+        int scale = 0;
+        bool any = false;
+        for (; p < end && IsDigit(*p); ++p) {
+            any = true;
+            if (mantissa == 0 && *p == L'0') continue;
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - L'0');
+        }
+        if (p < end && *p == L'.') {
+            for (++p; p < end && IsDigit(*p); ++p) {
+                any = true;
+                --scale;
+                if (mantissa == 0 && *p == L'0') continue;
+                if (++digits > 15) return false;
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - L'0');
+            }
+        }
+        if (!any) return false;
+        if (p < end && (*p == L'e' || *p == L'E')) {
+            ++p;
+            bool expNegative = false;
+            if (p < end && (*p == L'+' || *p == L'-')) expNegative = *p++ == L'-';
+            if (p == end || !IsDigit(*p)) return false;
+            int exponent = 0;
+            for (; p < end && IsDigit(*p); ++p) {
+                if (exponent > 10000) return false;
+                exponent = exponent * 10 + (*p - L'0');
+            }
+            scale += expNegative ? -exponent : exponent;
+        }
+        if (p != end) return false;
+        double d = static_cast<double>(mantissa);
+        if (mantissa != 0) {
+            if (scale < -22 || scale > 22) return false;
+            d = scale < 0 ? d / kExactPow10[-scale] : d * kExactPow10[scale];
+        }
+        out = negative ? -d : d;
+        return true;
+    }
+
+    // from_chars is locale-independent, correctly rounded, and accepts what
+    // the C library's strtod accepts for such a run ("1.", "-.5", "007").
+    static bool SlowNumber(const wchar_t* start, const wchar_t* end, double& out) {
+        // Most runs fit the buffer on the stack; a run is ASCII by construction.
+        char small[64];
+        std::string large;
+        const size_t n = static_cast<size_t>(end - start);
+        char* run = small;
+        if (n > sizeof(small)) {
+            large.resize(n);
+            run = large.data();
+        }
+        for (size_t i = 0; i < n; ++i) run[i] = static_cast<char>(start[i]);
+        const auto r = std::from_chars(run, run + n, out);
+        if (r.ptr != run + n) return false;
+        if (r.ec == std::errc::result_out_of_range) {
+            out = OutOfRangeValue(std::string_view(run, n));
+        } else if (r.ec != std::errc()) {
+            return false;
+        }
+        return true;
+    }
+
+    // The position is at the opening quotation mark. A string without escapes
+    // is copied in one piece; one with escapes is gathered in a buffer that
+    // keeps its room from string to string, then copied once.
+    bool ParseString(std::wstring& out) {
+        ++m_p;
+        const wchar_t* run = m_p;
+        m_p = FindSpecial<false>(m_p, m_end);
+        if (m_p < m_end && *m_p == L'"') {
+            out.assign(run, static_cast<size_t>(m_p - run));
+            ++m_p;
+            return true;
+        }
+        std::wstring& buf = m_scratch;
+        buf.clear();
+        for (;;) {
+            if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
+            buf.append(run, static_cast<size_t>(m_p - run));
+            const wchar_t c = *m_p++;
+            if (c == L'"') {
+                out.assign(buf);
+                return true;
+            }
+            if (c < 32) return Fail(L"Steuerzeichen in Zeichenkette");
+            if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
+            const wchar_t e = *m_p++;
             switch (e) {
-            case L'"': out.push_back(L'"'); break;
-            case L'/': out.push_back(L'/'); break;
-            case L'\\': out.push_back(L'\\'); break;
-            case L'b': out.push_back(L'\b'); break;
-            case L'f': out.push_back(L'\f'); break;
-            case L'n': out.push_back(L'\n'); break;
-            case L'r': out.push_back(L'\r'); break;
-            case L't': out.push_back(L'\t'); break;
+            case L'"': buf.push_back(L'"'); break;
+            case L'/': buf.push_back(L'/'); break;
+            case L'\\': buf.push_back(L'\\'); break;
+            case L'b': buf.push_back(L'\b'); break;
+            case L'f': buf.push_back(L'\f'); break;
+            case L'n': buf.push_back(L'\n'); break;
+            case L'r': buf.push_back(L'\r'); break;
+            case L't': buf.push_back(L'\t'); break;
             case L'u': {
-                if (m_text.size() - m_pos < 4) return Fail(L"Ungueltige \\u-Sequenz");
+                if (m_end - m_p < 4) return Fail(L"Ungueltige \\u-Sequenz");
                 unsigned unit = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const int h = HexDigitValue(m_text[m_pos++]);
+                    const int h = HexDigitValue(*m_p++);
                     if (h < 0) return Fail(L"Ungueltige \\u-Sequenz");
                     unit = unit * 16 + static_cast<unsigned>(h);
                 }
                 // Appended as is: surrogate pairs come out paired, lone halves stay lone.
-                out.push_back(static_cast<wchar_t>(unit));
+                buf.push_back(static_cast<wchar_t>(unit));
                 break;
             }
             default: return Fail(L"Ungueltige Escape-Sequenz");
             }
+            run = m_p;
+            m_p = FindSpecial<false>(m_p, m_end);
         }
     }
 
-    const std::wstring& m_text;
-    size_t m_pos = 0;
+    const wchar_t* m_begin;
+    const wchar_t* m_p;
+    const wchar_t* m_end;
+    // Values and keys of the containers still open, innermost last.
+    std::vector<JsonValue> m_values;
+    std::vector<KeyText> m_keys;
+    std::wstring m_decodedKeys;
+    std::wstring m_scratch;
     std::wstring m_error;
 };
 

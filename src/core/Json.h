@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,12 @@ public:
     enum Kind : int { kNull = 0, kBool = 1, kNumber = 2, kString = 3, kArray = 4, kObject = 5 };
     using Member = std::pair<std::wstring, JsonValue>;
 
-    JsonValue() = default;
+    JsonValue() noexcept : m_number(0.0) {}
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue() { Destroy(); }
 
     static JsonValue MakeBool(bool b);
     static JsonValue MakeNumber(double d);
@@ -29,46 +35,59 @@ public:
     bool IsArray() const { return m_kind == kArray; }
     bool IsObject() const { return m_kind == kObject; }
 
-    bool BoolValue() const { return m_bool; }
-    double Number() const { return m_number; }
+    bool BoolValue() const { return m_kind == kBool && m_bool; }
+    double Number() const { return m_kind == kNumber ? m_number : 0.0; }
     // The value's string when it is a string, else one shared empty string.
     const std::wstring& AsString() const;
-    const std::vector<JsonValue>& Elements() const { return m_elements; }
-    std::vector<JsonValue>& Elements() { return m_elements; }
-    const std::vector<Member>& Members() const { return m_members; }
-    std::vector<Member>& Members() { return m_members; }
+    // An array's elements and an object's members. On a value of another kind
+    // the const forms give a shared empty list and the others an empty scratch
+    // list that the value does not keep.
+    const std::vector<JsonValue>& Elements() const;
+    std::vector<JsonValue>& Elements();
+    const std::vector<Member>& Members() const;
+    std::vector<Member>& Members();
 
     // Objects: a null value becomes an empty object first; an existing key keeps
     // its position and gets the new value.
-    JsonValue& Set(const std::wstring& key, JsonValue value);
+    JsonValue& Set(std::wstring_view key, JsonValue value);
     // Arrays: a null value becomes an empty array first.
     JsonValue& Push(JsonValue value);
-    bool Remove(const std::wstring& key);
-    const JsonValue* Find(const std::wstring& key) const;
-    JsonValue* Find(const std::wstring& key);
+    bool Remove(std::wstring_view key);
+    const JsonValue* Find(std::wstring_view key) const;
+    JsonValue* Find(std::wstring_view key);
 
     // Lenient typed getters: a missing or mistyped member gives the default.
-    bool GetBool(const std::wstring& key, bool def) const;
+    bool GetBool(std::wstring_view key, bool def) const;
     // Truncated toward zero; a number outside the int range gives INT_MIN.
-    int GetInt(const std::wstring& key, int def) const;
+    int GetInt(std::wstring_view key, int def) const;
     // Truncated toward zero; outside the 64-bit range (or not finite) gives def.
-    long long GetInt64(const std::wstring& key, long long def) const;
-    double GetNumber(const std::wstring& key, double def) const;
-    std::wstring GetString(const std::wstring& key, const std::wstring& def) const;
+    long long GetInt64(std::wstring_view key, long long def) const;
+    double GetNumber(std::wstring_view key, double def) const;
+    std::wstring GetString(std::wstring_view key, const std::wstring& def) const;
 
     std::wstring ToString(bool pretty = false) const;
 
 private:
-    void WriteTo(std::wstring& out, bool pretty, int depth) const;
+    // Only the field of the kind is alive: a tree of many small values costs
+    // a third of the memory and moves of a third of the bytes.
+    void Destroy() noexcept;
+    void ConstructFrom(const JsonValue& other);
+    void ConstructFrom(JsonValue&& other) noexcept;
+    void BecomeString();
+    void BecomeArray();
+    void BecomeObject();
 
     int m_kind = kNull;
-    bool m_bool = false;
-    double m_number = 0.0;
-    std::wstring m_string;
-    std::vector<JsonValue> m_elements;
-    std::vector<Member> m_members;
+    union {
+        bool m_bool;
+        double m_number;
+        std::wstring m_string;
+        std::vector<JsonValue> m_elements;
+        std::vector<Member> m_members;
+    };
 
     friend class JsonParser;
+    friend class JsonWriter;
 };
 
 // On success the value is replaced; on failure it is untouched and *error (when

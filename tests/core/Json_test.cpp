@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,8 +72,8 @@ TEST(JsonWriter, StringEscapes) {
     s += L'\0';
     s += L"\x01\x1f/\x7f\u00e4\u20ac";
     s += static_cast<wchar_t>(0xD800);  // unpaired surrogate
-    const std::wstring expected = std::wstring(L"\"q\\\" b\\\\ \\b\\f\\n\\r\\t\\u0000\\u0001\\u001f/\x7f\u00e4\u20ac") +
-                                  static_cast<wchar_t>(0xD800) + L"\"";
+    const std::wstring expected =
+        std::wstring(L"\"q\\\" b\\\\ \\b\\f\\n\\r\\t\\u0000\\u0001\\u001f/\x7f\u00e4\u20ac") + L"\\ud800\"";
     EXPECT_EQ(JsonValue::MakeString(s).ToString(), expected);
     EXPECT_EQ(JsonValue::MakeString(L"").ToString(), L"\"\"");
 }
@@ -352,4 +354,145 @@ TEST(JsonRoundTrip, KeepsValuesAndOrder) {
     const JsonValue again = Parsed(pretty);
     EXPECT_EQ(again.ToString(), compact);
     EXPECT_EQ(again.ToString(true), pretty);
+}
+
+// A file name may hold a lone surrogate; UTF-8 has no form for it, so the
+// writer escapes it and the reader gives the same unit back.
+TEST(JsonWriter, LoneSurrogatesAreEscapedAndReadBack) {
+    const wchar_t high = static_cast<wchar_t>(0xD83D);
+    const wchar_t low = static_cast<wchar_t>(0xDC80);
+    struct Case {
+        std::wstring text;
+        std::wstring written;
+    };
+    const Case cases[] = {
+        {std::wstring(1, low), L"\"\\udc80\""},
+        {std::wstring(1, high), L"\"\\ud83d\""},
+        {std::wstring(L"a") + high + L"b", L"\"a\\ud83db\""},
+        {std::wstring(1, low) + high, L"\"\\udc80\\ud83d\""},
+        // A proper pair stays as it is, also next to a lone half.
+        {std::wstring(1, high) + low, std::wstring(L"\"") + high + low + L"\""},
+        {std::wstring(1, high) + high + low, std::wstring(L"\"\\ud83d") + high + low + L"\""},
+        {std::wstring(1, high) + low + low, std::wstring(L"\"") + high + low + L"\\udc80\""},
+    };
+    for (const auto& c : cases) {
+        const JsonValue v = JsonValue::MakeString(c.text);
+        EXPECT_EQ(v.ToString(), c.written);
+        EXPECT_EQ(Parsed(v.ToString(true)).AsString(), c.text);
+        JsonValue obj;
+        obj.Set(c.text, JsonValue::MakeString(c.text));
+        const JsonValue back = Parsed(obj.ToString(true));
+        ASSERT_EQ(back.Members().size(), 1u);
+        EXPECT_EQ(back.Members()[0].first, c.text);
+        EXPECT_EQ(back.Members()[0].second.AsString(), c.text);
+    }
+}
+
+// The fast number path must give the bits the C library's conversion gives.
+TEST(JsonReader, NumbersMatchTheCLibrary) {
+    const char* const cases[] = {
+        "0", "-0", "1", "-1", "7", "42", "0.1", "0.2", "0.3", "-0.3", "1.5", "3.14159", "2.718281828459045",
+        "123456789012345", "1234567890123456", "12345678901234567890", "9007199254740993", "9007199254740992",
+        "0.000001", "1e-7", "1e22", "1e23", "1e-22", "1e-23", "123456789012345e22", "123456789012345e-22",
+        "1.7976931348623157e308", "1.7976931348623159e308", "2.2250738585072014e-308", "2.2250738585072011e-308",
+        "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "0.1e1", "100e-2",
+        "1.00000000000000011102230246251565404236316680908203125", "8.589973e9", "1700000000000", "1700000000000.5",
+        "0.37", "370.37", "0.0000000000000000000000000000001", "1e308", "1e309", "1e-324", "-1e-324", "007", "1.",
+        "-.5", "0.e1", "1E+2", "2.5e-1", "5e-324", "1e0", "1e-0", "1e+0", "000000000000000000001",
+        "0.000000000000000000000000000000000000000000000000000000001e57", "999999999999999", "999999999999999.9",
+        "72057594037927945", "1.4e-45", "3.4028235e38", "17976931348623157e292"};
+    for (const char* text : cases) {
+        const double expected = std::strtod(text, nullptr);
+        const JsonValue v = Parsed(std::wstring(text, text + std::strlen(text)));
+        ASSERT_TRUE(v.IsNumber()) << text;
+        EXPECT_EQ(std::signbit(expected), std::signbit(v.Number())) << text;
+        EXPECT_EQ(expected, v.Number()) << text;
+    }
+}
+
+TEST(JsonReader, DeepAndLongInput) {
+    // Long strings, with escapes at their very start and end.
+    std::wstring big(100000, L'x');
+    std::wstring escaped;
+    for (int i = 0; i < 2000; ++i) escaped += (i % 7 == 0) ? L"\\n" : (i % 11 == 0 ? L"\\u00e4" : L"y");
+    const std::wstring text = L"[\"" + big + L"\",\"\\t" + escaped + L"\\\"\",\"" + big + L"\\\\\"]";
+    const JsonValue v = Parsed(text);
+    ASSERT_EQ(v.Elements().size(), 3u);
+    EXPECT_EQ(v.Elements()[0].AsString(), big);
+    EXPECT_EQ(v.Elements()[2].AsString(), big + L"\\");
+    EXPECT_EQ(v.Elements()[1].AsString().front(), L'\t');
+    EXPECT_EQ(v.Elements()[1].AsString().back(), L'"');
+    EXPECT_EQ(v.ToString(), text.substr(0, 1) + JsonValue::MakeString(big).ToString() + L"," +
+                                JsonValue::MakeString(v.Elements()[1].AsString()).ToString() + L"," +
+                                JsonValue::MakeString(big + L"\\").ToString() + L"]");
+    EXPECT_EQ(Parsed(v.ToString(true)).ToString(), v.ToString());
+
+    // Several members and elements in each container, nested to the limit:
+    // the numbers in the innermost "b" are at depth 64.
+    std::wstring deep;
+    for (int i = 0; i < 63; ++i) deep += L"{\"a\":1,\"b\":[1,2,3],\"c\":";
+    deep += L"[]";
+    for (int i = 0; i < 63; ++i) deep += L",\"d\":\"e\"}";
+    const JsonValue d = Parsed(deep);
+    EXPECT_EQ(d.ToString(), deep);
+}
+
+TEST(JsonValue, CopyAndMoveKeepEveryKind) {
+    const JsonValue original = Parsed(L"{\"n\":1.5,\"b\":true,\"s\":\"text long enough for the heap\",\"z\":null,"
+                                      L"\"a\":[1,\"x\",[2]],\"o\":{\"k\":\"v\"}}");
+    const std::wstring text = original.ToString();
+    JsonValue copy = original;
+    EXPECT_EQ(copy.ToString(), text);
+    JsonValue moved = std::move(copy);
+    EXPECT_EQ(moved.ToString(), text);
+    for (const auto& [key, value] : original.Members()) {
+        JsonValue c = value;
+        EXPECT_EQ(c.ToString(), value.ToString()) << key;
+        JsonValue m = std::move(c);
+        EXPECT_EQ(m.ToString(), value.ToString()) << key;
+        // Assignment across kinds, both ways.
+        JsonValue target = JsonValue::MakeString(L"another long string on the heap");
+        target = value;
+        EXPECT_EQ(target.ToString(), value.ToString()) << key;
+        target = JsonValue::MakeNumber(2);
+        EXPECT_EQ(target.Number(), 2);
+        target = std::move(m);
+        EXPECT_EQ(target.ToString(), value.ToString()) << key;
+    }
+    // A value assigned a part of itself.
+    JsonValue self = original;
+    self = self.Members()[4].second;
+    EXPECT_EQ(self.ToString(), L"[1,\"x\",[2]]");
+    self = std::move(self.Elements()[2]);
+    EXPECT_EQ(self.ToString(), L"[2]");
+    // Getters of another kind give nothing.
+    EXPECT_EQ(JsonValue::MakeString(L"x").Number(), 0);
+    EXPECT_FALSE(JsonValue::MakeNumber(1).BoolValue());
+    EXPECT_TRUE(JsonValue::MakeNumber(1).Elements().empty());
+    EXPECT_TRUE(JsonValue::MakeNumber(1).Members().empty());
+}
+
+TEST(JsonValue, SetOnAnExistingKeyKeepsItsPosition) {
+    JsonValue v = Parsed(L"{\"a\":1,\"b\":2,\"c\":3}");
+    v.Set(L"b", JsonValue::MakeString(L"two"));
+    EXPECT_EQ(v.ToString(), L"{\"a\":1,\"b\":\"two\",\"c\":3}");
+    v.Set(std::wstring(L"d"), JsonValue::MakeBool(false));
+    EXPECT_EQ(v.ToString(), L"{\"a\":1,\"b\":\"two\",\"c\":3,\"d\":false}");
+}
+
+// Keys with escapes are decoded before they are compared: an escaped and a
+// plain spelling of one key are the same key, in short and in long objects.
+TEST(JsonReader, EscapedKeysCompareByTheirText) {
+    const JsonValue v = Parsed(L"{\"a\\u0062\":1,\"x\":{\"\\n\":true},\"ab\":2,\"a\\/b\":3}");
+    EXPECT_EQ(v.ToString(), L"{\"ab\":2,\"x\":{\"\\n\":true},\"a/b\":3}");
+
+    std::wstring text = L"{";
+    for (int i = 0; i < 40; ++i) text += L"\"k\\u00e4" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
+    text += L"\"k\u00e43\":-3,\"k\\u00e439\":-39,\"k\u00e4\":0}";
+    const JsonValue big = Parsed(text);
+    ASSERT_EQ(big.Members().size(), 41u);
+    EXPECT_EQ(big.Members()[3].first, L"k\u00e43");
+    EXPECT_EQ(big.Members()[3].second.Number(), -3);
+    EXPECT_EQ(big.Members()[39].second.Number(), -39);
+    EXPECT_EQ(big.Members()[40].first, L"k\u00e4");
 }

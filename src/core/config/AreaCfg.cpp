@@ -95,6 +95,7 @@ void ReadTabs(const JsonValue& obj, AreaCfg& area) {
         tab.portal = t.GetString(L"portal", std::wstring());
         if (tab.portal.empty()) {
             if (const JsonValue* items = t.Find(L"items"); items && items->IsArray()) {
+                tab.items.reserve(items->Elements().size());
                 for (const JsonValue& e : items->Elements()) {
                     if (e.IsString() && !e.AsString().empty()) tab.items.push_back(e.AsString());
                 }
@@ -166,6 +167,7 @@ bool IsKnownAreaKind(const std::wstring& kind) {
 
 JsonValue AreasToJson(const std::vector<AreaCfg>& areas) {
     JsonValue arr = JsonValue::MakeArray();
+    arr.Elements().reserve(areas.size());
     for (const AreaCfg& a : areas)
         arr.Push(AreaToJson(a));
     return arr;

@@ -6,7 +6,7 @@ namespace korv {
 
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-int GetClampedInt(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
+int GetClampedInt(const JsonValue& obj, std::wstring_view key, int def, int lo, int hi) {
     return ClampInt(obj.GetInt(key, def), lo, hi);
 }
 
@@ -17,19 +17,19 @@ std::wstring CutText(std::wstring text, size_t max) {
     return text;
 }
 
-std::wstring GetCutString(const JsonValue& obj, const std::wstring& key, size_t max) {
+std::wstring GetCutString(const JsonValue& obj, std::wstring_view key, size_t max) {
     const JsonValue* v = obj.Find(key);
     if (!v || !v->IsString()) return std::wstring();
     return CutText(v->AsString(), max);
 }
 
-std::wstring GetBoundedString(const JsonValue& obj, const std::wstring& key, size_t max) {
+std::wstring GetBoundedString(const JsonValue& obj, std::wstring_view key, size_t max) {
     const JsonValue* v = obj.Find(key);
     if (!v || !v->IsString() || v->AsString().size() > max) return std::wstring();
     return v->AsString();
 }
 
-std::wstring GetEnumText(const JsonValue& obj, const std::wstring& key, std::initializer_list<const wchar_t*> allowed,
+std::wstring GetEnumText(const JsonValue& obj, std::wstring_view key, std::initializer_list<const wchar_t*> allowed,
                          const wchar_t* fallback) {
     const JsonValue* v = obj.Find(key);
     if (v && v->IsString()) {
@@ -40,7 +40,7 @@ std::wstring GetEnumText(const JsonValue& obj, const std::wstring& key, std::ini
     return fallback;
 }
 
-std::vector<std::wstring> GetStringList(const JsonValue& obj, const std::wstring& key, size_t max) {
+std::vector<std::wstring> GetStringList(const JsonValue& obj, std::wstring_view key, size_t max) {
     std::vector<std::wstring> out;
     const JsonValue* v = obj.Find(key);
     if (!v || !v->IsArray()) return out;
@@ -53,6 +53,7 @@ std::vector<std::wstring> GetStringList(const JsonValue& obj, const std::wstring
 
 JsonValue StringListToJson(const std::vector<std::wstring>& list) {
     JsonValue arr = JsonValue::MakeArray();
+    arr.Elements().reserve(list.size());
     for (const std::wstring& s : list)
         arr.Push(JsonValue::MakeString(s));
     return arr;

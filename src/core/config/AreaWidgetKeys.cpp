@@ -19,7 +19,7 @@ constexpr size_t kCollapsedMax = 20000;
 
 // 64-bit members are truncated toward zero; anything not representable counts
 // as missing.
-int64_t GetInt64AtLeast(const JsonValue& obj, const std::wstring& key, int64_t def, int64_t min) {
+int64_t GetInt64AtLeast(const JsonValue& obj, std::wstring_view key, int64_t def, int64_t min) {
     return std::max<int64_t>(obj.GetInt64(key, def), min);
 }
 
