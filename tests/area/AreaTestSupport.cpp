@@ -46,6 +46,16 @@ korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r) {
     return cfg;
 }
 
+std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host, int itemsAlpha, int otherAlpha) {
+    auto area = std::make_unique<CAreaWnd>();
+    area->itemsAlpha = itemsAlpha;
+    area->otherAlpha = otherAlpha;
+    area->ApplyOpacity();
+    if (!area->CreateArea(record, host, 0)) return nullptr;
+    if (GetFocus() == area->Hwnd()) SetFocus(nullptr);
+    return area;
+}
+
 DesktopPortScope::DesktopPortScope() {
     korv::DesktopPort port;
     port.findHost = [] { return korv::dhost::FindDesktopHost(); };

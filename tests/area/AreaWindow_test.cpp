@@ -28,15 +28,7 @@ std::wstring ClassOf(HWND w) {
     return name;
 }
 
-std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
-                                   int otherAlpha = 255) {
-    auto area = std::make_unique<CAreaWnd>();
-    area->itemsAlpha = itemsAlpha;
-    area->otherAlpha = otherAlpha;
-    area->ApplyOpacity();
-    if (!area->CreateArea(record, host, 0)) return nullptr;
-    return area;
-}
+using areatest::MakeArea;
 
 TEST(AreaCreate, WithoutAHostTheAreaIsAFreeLayeredPopup) {
     korv::AreaCfg record = areatest::Record();
