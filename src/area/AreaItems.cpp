@@ -7,6 +7,7 @@
 #include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "fw/ClockSeam.h"
+#include "fw/Dpi.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
 
@@ -52,39 +53,27 @@ RECT CAreaWnd::BodyRect() const { return korv::BodyRect(Frame()); }
 
 bool CAreaWnd::HasFocus() const { return Hwnd() && GetFocus() == Hwnd(); }
 
-int CAreaWnd::CellHeight() const {
-    const RECT body = BodyRect();
+korv::CellMetrics CAreaWnd::Metrics(const RECT& body) const {
     return korv::CellMetricsFor(m_cfg.iconSize, m_cfg.listView && m_cfg.kind == L"items", body.right - body.left,
-                                Dpi())
-        .cellHeight;
+                                Dpi());
 }
 
-int CAreaWnd::CellWidth() const {
-    const RECT body = BodyRect();
-    return korv::CellMetricsFor(m_cfg.iconSize, m_cfg.listView && m_cfg.kind == L"items", body.right - body.left,
-                                Dpi())
-        .cellWidth;
-}
-
-int CAreaWnd::IconPixelSize() const {
-    const RECT body = BodyRect();
-    return korv::CellMetricsFor(m_cfg.iconSize, m_cfg.listView && m_cfg.kind == L"items", body.right - body.left,
-                                Dpi())
-        .iconSize;
-}
+int CAreaWnd::CellHeight() const { return Metrics(BodyRect()).cellHeight; }
+int CAreaWnd::CellWidth() const { return Metrics(BodyRect()).cellWidth; }
+int CAreaWnd::IconPixelSize() const { return Metrics(BodyRect()).iconSize; }
 
 int CAreaWnd::ColumnCount() const {
     const RECT body = BodyRect();
-    return korv::ColumnCount(body.right - body.left, CellWidth());
+    return korv::ColumnCount(body.right - body.left, Metrics(body).cellWidth);
 }
 
 const korv::GridLayout& CAreaWnd::LayoutItems() {
-    const int columns = ColumnCount();
-    const int w = CellWidth();
-    const int h = CellHeight();
-    if (m_layout.dirty || m_layout.columns != columns || m_layout.cellWidth != w || m_layout.cellHeight != h ||
-        m_layout.cells.size() != m_items.size())
-        m_layout = korv::LayoutGrid(m_items, columns, w, h, Dpi());
+    const RECT body = BodyRect();
+    const korv::CellMetrics m = Metrics(body);
+    const int columns = korv::ColumnCount(body.right - body.left, m.cellWidth);
+    if (m_layout.dirty || m_layout.columns != columns || m_layout.cellWidth != m.cellWidth ||
+        m_layout.cellHeight != m.cellHeight || m_layout.cells.size() != m_items.size())
+        m_layout = korv::LayoutGrid(m_items, columns, m.cellWidth, m.cellHeight, Dpi());
     return m_layout;
 }
 
@@ -92,13 +81,7 @@ RECT CAreaWnd::ItemRect(int index) {
     const korv::GridLayout& layout = LayoutItems();
     korv::GridCell cell;
     if (index >= 0 && static_cast<size_t>(index) < layout.cells.size()) cell = layout.cells[static_cast<size_t>(index)];
-    const RECT body = BodyRect();
-    RECT r;
-    r.left = body.left + layout.cellWidth * cell.column;
-    r.right = body.left + layout.cellWidth * (cell.column + cell.columnSpan);
-    r.top = body.top + layout.cellHeight * (cell.row - m_scrollRow);
-    r.bottom = r.top + layout.cellHeight * cell.rowSpan;
-    return r;
+    return korv::CellRect(layout, cell, BodyRect(), m_scrollRow);
 }
 
 RECT CAreaWnd::GroupMemberRect(int item, int member) {
@@ -205,18 +188,21 @@ void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {
             RGB((GetRValue(c.bodyTop) + 2 * GetRValue(c.bodyText)) / 3,
                 (GetGValue(c.bodyTop) + 2 * GetGValue(c.bodyText)) / 3, (GetBValue(c.bodyTop) + 2 * GetBValue(c.bodyText)) / 3);
         const int focused = HasFocus() ? FocusedItemIndex() : -1;
-        LayoutItems();
-        for (size_t i = 0; i < m_items.size(); ++i) {
+        const korv::GridLayout& layout = LayoutItems();
+        ItemPaint paint{Metrics(body), Dpi()};
+        for (size_t i = 0; i < m_items.size() && i < layout.cells.size(); ++i) {
             const int index = static_cast<int>(i);
-            const RECT r = ItemRect(index);
+            const RECT r = korv::CellRect(layout, layout.cells[i], body, m_scrollRow);
+            // Items are placed in reading order: once one starts below the body, all later ones do.
+            if (r.top > body.bottom) break;
             if (!Intersects(r, body)) continue;
             korv::AreaItem& item = m_items[i];
             EnsureItemIcon(item);
             RECT inner = r;
-            InflateRect(&inner, -Scale(2), -Scale(2));
+            InflateRect(&inner, -fw::ScaleForDpi(2, paint.dpi), -fw::ScaleForDpi(2, paint.dpi));
             if (m_selection.count(index)) korv::FillSolid(dc, inner, kSelectionFill);
             if (index == focused) {
-                const int w = std::max(2, Scale(2));
+                const int w = std::max(2, fw::ScaleForDpi(2, paint.dpi));
                 RECT f = inner;
                 for (int k = 0; k < w; ++k, InflateRect(&f, -1, -1))
                     korv::FrameSolid(dc, f, c.bodyText);
@@ -225,7 +211,7 @@ void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {
             if (item.group) {
                 PaintGroupItem(dc, index, r, c, muted);
             } else {
-                PaintPlainItem(dc, item, r, c);
+                PaintPlainItem(dc, item, r, c, paint);
                 if (index == m_hoverItem) PaintHoverButtons(dc, index, r, c, muted);
             }
         }
@@ -242,16 +228,26 @@ void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {
     PaintScrollBar(dc, client, body);
 }
 
-void CAreaWnd::PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const korv::AreaPaintColors& c) {
-    const int icon = IconPixelSize();
+void CAreaWnd::PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const korv::AreaPaintColors& c,
+                              const ItemPaint& paint) {
+    // Scaled with the DPI taken once per paint: asking the window per item costs more than drawing it.
+    auto S = [&paint](int px) { return fw::ScaleForDpi(px, paint.dpi); };
+    const int icon = paint.metrics.iconSize;
     const bool list = m_cfg.listView;
-    const int x = list ? r.left + Scale(6) : r.left + (r.right - r.left - icon) / 2;
-    const int y = list ? r.top + (r.bottom - r.top - icon) / 2 : r.top + Scale(6);
+    const int x = list ? r.left + S(6) : r.left + (r.right - r.left - icon) / 2;
+    const int y = list ? r.top + (r.bottom - r.top - icon) / 2 : r.top + S(6);
     if (item.icon) {
         if (m_cfg.tint != 0) {
             korv::DrawIconTinted(dc, item.icon, x, y, icon, m_cfg.tint);
         } else {
-            DrawIconEx(dc, x, y, item.icon, icon, icon, 0, nullptr, DI_NORMAL);
+            auto found = m_iconBitmaps.find(item.icon);
+            if (found == m_iconBitmaps.end())
+                found = m_iconBitmaps.emplace(item.icon, korv::IconBitmap::FromIcon(item.icon)).first;
+            if (found->second) {
+                found->second->Draw(dc, x, y, icon);
+            } else {
+                DrawIconEx(dc, x, y, item.icon, icon, icon, 0, nullptr, DI_NORMAL);
+            }
         }
     }
     COLORREF color = item.exists ? c.bodyText : kMissingGrey;
@@ -259,14 +255,14 @@ void CAreaWnd::PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const
     UINT format = DT_NOPREFIX | DT_END_ELLIPSIS;
     if (list) {
         if (item.exists && item.lastWrite) color = AgeColor(item.lastWrite, c.bodyText);
-        label = RECT{x + icon + Scale(6), r.top, r.right - Scale(6), r.bottom};
+        label = RECT{x + icon + S(6), r.top, r.right - S(6), r.bottom};
         if (item.script) {
-            const int s = std::min<int>(r.bottom - r.top - Scale(4), Scale(16));
-            label.right -= Scale(4) + 2 * (Scale(3) + s);
+            const int s = std::min<int>(r.bottom - r.top - S(4), S(16));
+            label.right -= S(4) + 2 * (S(3) + s);
         }
         format |= DT_LEFT | DT_SINGLELINE | DT_VCENTER;
     } else {
-        label = RECT{r.left + Scale(3), r.top + Scale(6) + icon + Scale(2), r.right - Scale(3), r.bottom - Scale(2)};
+        label = RECT{r.left + S(3), r.top + S(6) + icon + S(2), r.right - S(3), r.bottom - S(2)};
         format |= DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL;
     }
     korv::DrawTextIn(dc, item.label, label, format, color);

@@ -3,9 +3,11 @@
 
 #include "area/BackgroundImageCache.h"
 #include "area/DesktopPort.h"
+#include "area/ItemIcons.h"
 #include "area/HighContrast.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
+#include "fw/DibSection.h"
 #include "fw/Dpi.h"
 
 #include <algorithm>
@@ -193,6 +195,7 @@ void CAreaWnd::OnDestroy() {
 }
 
 void CAreaWnd::ClearItems() {
+    m_iconBitmaps.clear();
     for (korv::AreaItem& item : m_items)
         if (item.icon) DestroyIcon(item.icon);
     m_items.clear();

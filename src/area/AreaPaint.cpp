@@ -59,9 +59,22 @@ void CAreaWnd::PaintBuffered() {
     const RECT layer = IconLayerRect();
     RECT target{};
     if (IsRectEmpty(&client) || !IntersectRect(&target, &layer, &client)) return;
-    fw::DibSection black(client.right, client.bottom);
-    fw::DibSection white(client.right, client.bottom);
-    if (!black.IsValid() || !white.IsValid()) return;
+    // The two passes reuse their buffers while the size stays: making them is the
+    // dearest part of a layer paint.
+    auto fresh = [&client](const std::unique_ptr<fw::DibSection>& dib) {
+        return !dib || dib->Width() != client.right || dib->Height() != client.bottom;
+    };
+    if (fresh(m_layerBlack) || fresh(m_layerWhite)) {
+        m_layerBlack = std::make_unique<fw::DibSection>(client.right, client.bottom);
+        m_layerWhite = std::make_unique<fw::DibSection>(client.right, client.bottom);
+    }
+    if (!m_layerBlack->IsValid() || !m_layerWhite->IsValid()) {
+        m_layerBlack.reset();
+        m_layerWhite.reset();
+        return;
+    }
+    fw::DibSection& black = *m_layerBlack;
+    fw::DibSection& white = *m_layerWhite;
     black.Fill(0x000000);
     white.Fill(0xFFFFFF);
     PaintArea(black.Hdc(), client, PaintMode::IconLayer);
@@ -75,8 +88,13 @@ void CAreaWnd::PaintBuffered() {
     } else {
         background = korv::ColorRefOf(korv::LayoutOrDefault(m_cfg.layout).bodyBg);
     }
-    korv::ComposeIconLayer(black.Pixels(), white.Pixels(), static_cast<size_t>(black.Width()) * black.Height(),
-                           korv::RgbOf(background));
+    // Only the target is copied to the layer, so only its pixels are composed.
+    const size_t stride = static_cast<size_t>(black.Width());
+    for (int y = target.top; y < target.bottom; ++y) {
+        const size_t offset = static_cast<size_t>(y) * stride + static_cast<size_t>(target.left);
+        korv::ComposeIconLayer(black.Pixels() + offset, white.Pixels() + offset,
+                               static_cast<size_t>(target.right - target.left), korv::RgbOf(background));
+    }
     fw::ClientDc layerDc(m_iconLayer);
     BitBlt(layerDc.Hdc(), 0, 0, target.right - target.left, target.bottom - target.top, black.Hdc(), target.left,
            target.top, SRCCOPY);

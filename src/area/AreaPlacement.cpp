@@ -6,6 +6,7 @@
 #include "area/DesktopPort.h"
 #include "area/IconLayerCompose.h"
 #include "core/Log.h"
+#include "fw/DibSection.h"
 #include "fw/ClockSeam.h"
 #include "fw/Fault.h"
 
@@ -222,6 +223,8 @@ void CAreaWnd::DestroyIconLayer() {
     m_iconLayer = nullptr;
     SetWindowLongPtrW(layer, GWLP_USERDATA, 0);
     DestroyWindow(layer);
+    m_layerBlack.reset();
+    m_layerWhite.reset();
 }
 
 void CAreaWnd::PlaceIconLayer() {

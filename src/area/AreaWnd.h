@@ -21,14 +21,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace fw {
+class DibSection;
+}
+
 namespace korv {
 class BackgroundImageCache;
+class IconBitmap;
 }
 
 // What one call of PaintArea draws.
@@ -209,9 +215,15 @@ private:
     bool RolledUpNow() const { return m_cfg.rolledUp && !m_hoverExpanded; }
 
     // items
+    struct ItemPaint {
+        korv::CellMetrics metrics;
+        UINT dpi;
+    };
+    korv::CellMetrics Metrics(const RECT& body) const;
     void PaintItems(HDC dc, const korv::AreaPaintColors& c);
     void PaintGroupItem(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
-    void PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const korv::AreaPaintColors& c);
+    void PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const korv::AreaPaintColors& c,
+                        const ItemPaint& paint);
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
@@ -283,6 +295,8 @@ private:
     int m_hoverGroupMember = -1;
     korv::GridLayout m_layout;
     std::wstring m_statusText;
+    // Per item icon, made on its first draw; cleared with the item list.
+    std::map<HICON, std::unique_ptr<korv::IconBitmap>> m_iconBitmaps;
 
     std::vector<RECT> m_widgetButtonRects;
     std::vector<int> m_widgetButtonIds;
@@ -297,6 +311,8 @@ private:
     fw::GdiObject<HFONT> m_glyphFont;
     UINT m_glyphFontDpi = 0;
     std::unique_ptr<korv::BackgroundImageCache> m_background;
+    std::unique_ptr<fw::DibSection> m_layerBlack;
+    std::unique_ptr<fw::DibSection> m_layerWhite;
 
     std::function<void(std::wstring_view)> m_teardownTrace;
 };

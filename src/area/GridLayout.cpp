@@ -114,6 +114,15 @@ GridLayout LayoutGrid(const std::vector<AreaItem>& items, int columns, int cellW
     return layout;
 }
 
+RECT CellRect(const GridLayout& layout, const GridCell& cell, const RECT& body, int scrollRow) {
+    RECT r;
+    r.left = body.left + layout.cellWidth * cell.column;
+    r.right = body.left + layout.cellWidth * (cell.column + cell.columnSpan);
+    r.top = body.top + layout.cellHeight * (cell.row - scrollRow);
+    r.bottom = r.top + layout.cellHeight * cell.rowSpan;
+    return r;
+}
+
 int ClampScrollRow(int scrollRow, int rows, int rowHeight, int bodyHeight) {
     const int visible = std::max(1, rowHeight > 0 ? bodyHeight / rowHeight : 1);
     return std::max(0, std::min(scrollRow, rows - visible));

@@ -46,6 +46,9 @@ struct GridLayout {
 // block fits; single items fill the gaps beside a group.
 GridLayout LayoutGrid(const std::vector<AreaItem>& items, int columns, int cellWidth, int cellHeight, UINT dpi);
 
+// The rectangle of a cell in the body scrolled by scrollRow rows.
+RECT CellRect(const GridLayout& layout, const GridCell& cell, const RECT& body, int scrollRow);
+
 // The first visible row kept within 0 .. rows - visible.
 int ClampScrollRow(int scrollRow, int rows, int rowHeight, int bodyHeight);
 // The scroll row that shows the block from row over rowSpan rows.

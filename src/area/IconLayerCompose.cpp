@@ -8,8 +8,17 @@ void ComposeIconLayer(uint32_t* black, const uint32_t* white, size_t count, uint
     const int bg[3] = {static_cast<int>((backgroundRgb >> 16) & 0xFF), static_cast<int>((backgroundRgb >> 8) & 0xFF),
                        static_cast<int>(backgroundRgb & 0xFF)};
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t b = black[i];
-        const uint32_t w = white[i];
+        const uint32_t b = black[i] & 0xFFFFFFu;
+        const uint32_t w = white[i] & 0xFFFFFFu;
+        // Most pixels are either untouched or drawn opaque: both need no arithmetic.
+        if (b == 0 && w == 0xFFFFFFu) {
+            black[i] = kIconLayerColorKey;
+            continue;
+        }
+        if (b == w) {
+            black[i] = b == kIconLayerColorKey ? 0xFF00FEu : b;
+            continue;
+        }
         int ch[3];
         int sum = 0;
         for (int c = 0; c < 3; ++c) {

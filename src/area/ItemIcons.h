@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,27 @@ public:
 
 private:
     ItemIconLoader m_previous;
+};
+
+// An icon turned once into a premultiplied 32-bit bitmap: drawing it is one
+// AlphaBlend, which costs far less per paint than drawing the icon itself.
+class IconBitmap {
+public:
+    // Null when the icon's pixels cannot be read.
+    static std::unique_ptr<IconBitmap> FromIcon(HICON icon);
+    ~IconBitmap();
+    IconBitmap(const IconBitmap&) = delete;
+    IconBitmap& operator=(const IconBitmap&) = delete;
+
+    void Draw(HDC dc, int x, int y, int size) const;
+
+private:
+    IconBitmap() = default;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 // The icon's colour bitmap as 32-bit pixels 0xAARRGGBB, top-down. An icon
