@@ -89,7 +89,8 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
 
     // The real WM_PAINT: buffer, paint, copy to the window (and the layer).
     t0 = Clock::now();
-    for (int r = 0; r < kRounds; ++r) RedrawWindow(area.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int r = 0; r < kRounds; ++r)
+        RedrawWindow(area.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const double window = Ms(t0, kRounds);
 
     std::printf("  %s: icon layer %s, %d visible of %d items\n", label, layer ? "yes" : "no", loadsFirst, kItems);
@@ -98,11 +99,13 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
 
     if (layer) {
         t0 = Clock::now();
-        for (int r = 0; r < kRounds; ++r) area.PaintArea(dib.Hdc(), client, PaintMode::UnderIconLayer);
+        for (int r = 0; r < kRounds; ++r)
+            area.PaintArea(dib.Hdc(), client, PaintMode::UnderIconLayer);
         GdiFlush();
         const double under = Ms(t0, kRounds);
         t0 = Clock::now();
-        for (int r = 0; r < kRounds; ++r) area.PaintArea(dib.Hdc(), client, PaintMode::IconLayer);
+        for (int r = 0; r < kRounds; ++r)
+            area.PaintArea(dib.Hdc(), client, PaintMode::IconLayer);
         GdiFlush();
         const double items = Ms(t0, kRounds);
         // The parts of one layer paint: two buffers, two passes, compose, copy to the layer.
@@ -121,7 +124,8 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
         area.PaintArea(black.Hdc(), client, PaintMode::IconLayer);
         area.PaintArea(white.Hdc(), client, PaintMode::IconLayer);
         GdiFlush();
-        const std::vector<uint32_t> blackPass(black.Pixels(), black.Pixels() + static_cast<size_t>(client.right) * client.bottom);
+        const std::vector<uint32_t> blackPass(black.Pixels(),
+                                              black.Pixels() + static_cast<size_t>(client.right) * client.bottom);
         double compose = 0;
         for (int r = 0; r < kRounds; ++r) {
             std::copy(blackPass.begin(), blackPass.end(), black.Pixels());
@@ -138,12 +142,15 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
         GdiFlush();
         const double blit = Ms(t0, kRounds);
         ReleaseDC(area.IconLayerWindow(), layerDc);
-        std::printf("    split: frame and background %.2f ms, making the two buffers (on a size change only) %.2f ms, one items pass %.2f ms (two per "
-                    "layer paint), compose %.2f ms, copy to the layer %.2f ms\n",
-                    under, buffers, items, compose, blit);
+        std::printf(
+            "    split: frame and background %.2f ms, making the two buffers (on a size change only) %.2f ms, one "
+            "items pass %.2f ms (two per "
+            "layer paint), compose %.2f ms, copy to the layer %.2f ms\n",
+            under, buffers, items, compose, blit);
     } else {
         t0 = Clock::now();
-        for (int r = 0; r < kRounds; ++r) area.PaintArea(dib.Hdc(), client, PaintMode::UnderIconLayer);
+        for (int r = 0; r < kRounds; ++r)
+            area.PaintArea(dib.Hdc(), client, PaintMode::UnderIconLayer);
         GdiFlush();
         const double frame = Ms(t0, kRounds);
         std::printf("    split: frame and background %.2f ms, items %.2f ms\n", frame, warm - frame);
@@ -181,7 +188,8 @@ void DrawingCosts() {
     const std::unique_ptr<korv::IconBitmap> cached = korv::IconBitmap::FromIcon(shell.icon);
     t0 = Clock::now();
     for (int r = 0; r < kRounds && cached; ++r)
-        for (int i = 0; i < kCells; ++i) cached->Draw(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
+        for (int i = 0; i < kCells; ++i)
+            cached->Draw(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
     GdiFlush();
     const double blended = Ms(t0, kRounds);
     std::printf("    of which %d word-wrapped labels %.2f ms; %d icons as icons %.2f ms, as cached bitmaps %.2f ms\n",
@@ -213,7 +221,8 @@ void Run() {
             const int columns = korv::ColumnCount(body.right - body.left, m.cellWidth);
             auto t0 = Clock::now();
             korv::GridLayout layout;
-            for (int r = 0; r < kRounds; ++r) layout = korv::LayoutGrid(area.Items(), columns, m.cellWidth, m.cellHeight, area.Dpi());
+            for (int r = 0; r < kRounds; ++r)
+                layout = korv::LayoutGrid(area.Items(), columns, m.cellWidth, m.cellHeight, area.Dpi());
             std::printf("  layout of %d items in %d columns: %.3f ms (%d rows)\n", kItems, columns, Ms(t0, kRounds),
                         layout.rowsUsed);
         }

@@ -85,6 +85,4 @@ void CAreaWnd::DrawSetupPlaceholder(HDC dc, const RECT& rect, const std::wstring
     DrawWidgetButtons(dc, button, {WidgetButton{100, korv::Tr(195), true, RGB(46, 128, 84)}}, base);
 }
 
-int CAreaWnd::DiskRowHeight() const {
-    return Scale(m_cfg.diskThroughput || m_cfg.diskCapacity ? 62 : 28) + Scale(8);
-}
+int CAreaWnd::DiskRowHeight() const { return Scale(m_cfg.diskThroughput || m_cfg.diskCapacity ? 62 : 28) + Scale(8); }

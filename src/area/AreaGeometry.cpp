@@ -36,9 +36,7 @@ RECT TitleButtonRect(const AreaFrame& f, int slot) {
     return r;
 }
 
-int TabStripHeight(const AreaFrame& f) {
-    return f.tabCount >= 2 && f.showsContent ? S(kTabStripHeight, f.dpi) : 0;
-}
+int TabStripHeight(const AreaFrame& f) { return f.tabCount >= 2 && f.showsContent ? S(kTabStripHeight, f.dpi) : 0; }
 
 std::vector<RECT> TabRects(const AreaFrame& f, const std::vector<int>& titleWidths) {
     std::vector<RECT> rects;

@@ -2,6 +2,7 @@
 // icons and the drawing of the grid or list.
 #include "area/AreaWnd.h"
 
+#include "area/ItemAge.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
 #include "core/FileUtil.h"
@@ -18,31 +19,10 @@ namespace {
 constexpr COLORREF kSelectionFill = RGB(66, 104, 160);
 constexpr COLORREF kMissingGrey = RGB(150, 150, 150);
 constexpr COLORREF kScrollThumb = RGB(120, 130, 150);
-constexpr uint64_t kDay = 864000000000ULL;  // 100-ns steps
 
 bool EndsWithNoCase(const std::wstring& text, const wchar_t* suffix) {
     const size_t n = wcslen(suffix);
     return text.size() > n && _wcsicmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-bool SameLocalDate(uint64_t a, uint64_t b) {
-    auto date = [](uint64_t t, SYSTEMTIME& st) {
-        FILETIME utc{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
-        FILETIME local{};
-        return FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &st);
-    };
-    SYSTEMTIME x{};
-    SYSTEMTIME y{};
-    return date(a, x) && date(b, y) && x.wYear == y.wYear && x.wMonth == y.wMonth && x.wDay == y.wDay;
-}
-
-COLORREF AgeColor(uint64_t lastWrite, COLORREF bodyText) {
-    const uint64_t now = fw::SystemFileTime();
-    const uint64_t age = now > lastWrite ? now - lastWrite : 0;
-    if (SameLocalDate(lastWrite, now)) return RGB(80, 210, 120);
-    if (age > 30 * kDay) return RGB(235, 105, 105);
-    if (age > 7 * kDay) return RGB(240, 175, 70);
-    return bodyText;
 }
 
 bool Intersects(const RECT& r, const RECT& body) { return r.bottom >= body.top && r.top <= body.bottom; }
@@ -184,9 +164,9 @@ void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {
     {
         fw::GdiObject<HRGN> clip(CreateRectRgnIndirect(&body));
         fw::SelectScope clipScope(dc, clip.Get());
-        const COLORREF muted =
-            RGB((GetRValue(c.bodyTop) + 2 * GetRValue(c.bodyText)) / 3,
-                (GetGValue(c.bodyTop) + 2 * GetGValue(c.bodyText)) / 3, (GetBValue(c.bodyTop) + 2 * GetBValue(c.bodyText)) / 3);
+        const COLORREF muted = RGB((GetRValue(c.bodyTop) + 2 * GetRValue(c.bodyText)) / 3,
+                                   (GetGValue(c.bodyTop) + 2 * GetGValue(c.bodyText)) / 3,
+                                   (GetBValue(c.bodyTop) + 2 * GetBValue(c.bodyText)) / 3);
         const int focused = HasFocus() ? FocusedItemIndex() : -1;
         const korv::GridLayout& layout = LayoutItems();
         ItemPaint paint{Metrics(body), Dpi()};
@@ -254,7 +234,10 @@ void CAreaWnd::PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const
     RECT label;
     UINT format = DT_NOPREFIX | DT_END_ELLIPSIS;
     if (list) {
-        if (item.exists && item.lastWrite) color = AgeColor(item.lastWrite, c.bodyText);
+        if (item.exists && item.lastWrite) {
+            const uint64_t now = fw::SystemFileTime();
+            color = korv::ItemAgeColor(item.lastWrite, now, korv::SameLocalDate(item.lastWrite, now), c.bodyText);
+        }
         label = RECT{x + icon + S(6), r.top, r.right - S(6), r.bottom};
         if (item.script) {
             const int s = std::min<int>(r.bottom - r.top - S(4), S(16));
@@ -297,8 +280,9 @@ void CAreaWnd::PaintGroupItem(HDC dc, int index, const RECT& r, const korv::Area
     const int by = gy + (g - block) / 2;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col)
-            korv::FillSolid(dc, RECT{bx + col * spacing, by + row * spacing, bx + col * spacing + k, by + row * spacing + k},
-                            c.bodyText);
+            korv::FillSolid(
+                dc, RECT{bx + col * spacing, by + row * spacing, bx + col * spacing + k, by + row * spacing + k},
+                c.bodyText);
     RECT label{frame.left + Scale(26), frame.top + Scale(4), frame.right - Scale(6), frame.top + Scale(24)};
     korv::DrawTextIn(dc, item.label, label, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
                      item.exists ? c.bodyText : kMissingGrey);
@@ -307,7 +291,8 @@ void CAreaWnd::PaintGroupItem(HDC dc, int index, const RECT& r, const korv::Area
         const bool hovered = index == m_hoverGroupItem && static_cast<int>(m) == m_hoverGroupMember;
         if (hovered) korv::FillSolid(dc, row, muted);
         RECT text{row.left + Scale(4), row.top, row.right - (hovered ? Scale(18) : Scale(2)), row.bottom};
-        korv::DrawTextIn(dc, item.members[m].label, text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
+        korv::DrawTextIn(dc, item.members[m].label, text,
+                         DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
                          item.members[m].exists ? c.bodyText : kMissingGrey);
         if (hovered) {
             const int cx = row.right - Scale(9);
@@ -361,9 +346,9 @@ void CAreaWnd::PaintHoverButtons(HDC dc, int index, const RECT&, const korv::Are
 void CAreaWnd::PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c) {
     RECT frame = body;
     InflateRect(&frame, -Scale(10), -Scale(8));
-    const COLORREF dots = RGB(GetRValue(c.bodyText) / 2 + GetRValue(c.bodyTop) / 2,
-                              GetGValue(c.bodyText) / 2 + GetGValue(c.bodyTop) / 2,
-                              GetBValue(c.bodyText) / 2 + GetBValue(c.bodyTop) / 2);
+    const COLORREF dots =
+        RGB(GetRValue(c.bodyText) / 2 + GetRValue(c.bodyTop) / 2, GetGValue(c.bodyText) / 2 + GetGValue(c.bodyTop) / 2,
+            GetBValue(c.bodyText) / 2 + GetBValue(c.bodyTop) / 2);
     {
         fw::GdiObject<HPEN> pen(CreatePen(PS_DOT, 1, dots));
         fw::SelectScope usePen(dc, pen.Get());

@@ -218,48 +218,84 @@ void CAreaWnd::OnSettingChange() {
 
 LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_PAINT: OnPaint(); return 0;
-        case WM_ERASEBKGND: return TRUE;
-        case WM_DESTROY: OnDestroy(); break;
-        case WM_NCHITTEST: return OnNcHitTest(PointOf(lp));
-        case WM_NCCALCSIZE: return 0;  // the client area is the whole window
-        case WM_NCPAINT: return 0;
-        case WM_NCACTIVATE: return TRUE;
-        case WM_NCLBUTTONDBLCLK: OnNcLButtonDblClk(wp, PointOf(lp)); return 0;
-        case WM_NCMOUSEMOVE: OnNcMouseMove(wp, PointOf(lp)); return 0;
-        case WM_NCRBUTTONUP: OnNcRButtonUp(wp, PointOf(lp)); return 0;
-        case WM_NCMOUSELEAVE: OnNcMouseLeave(); return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_DESTROY:
+            OnDestroy();
+            break;
+        case WM_NCHITTEST:
+            return OnNcHitTest(PointOf(lp));
+        case WM_NCCALCSIZE:
+            return 0;  // the client area is the whole window
+        case WM_NCPAINT:
+            return 0;
+        case WM_NCACTIVATE:
+            return TRUE;
+        case WM_NCLBUTTONDBLCLK:
+            OnNcLButtonDblClk(wp, PointOf(lp));
+            return 0;
+        case WM_NCMOUSEMOVE:
+            OnNcMouseMove(wp, PointOf(lp));
+            return 0;
+        case WM_NCRBUTTONUP:
+            OnNcRButtonUp(wp, PointOf(lp));
+            return 0;
+        case WM_NCMOUSELEAVE:
+            OnNcMouseLeave();
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
-        case WM_MOUSEWHEEL: OnMouseInput(msg, wp, lp); return 0;
-        case WM_KEYDOWN: OnKeyDown(wp); return 0;
-        case WM_SETFOCUS: InvalidateRect(Hwnd(), nullptr, TRUE); return 0;
-        case WM_KILLFOCUS: OnKillFocus(); return 0;
+        case WM_MOUSEWHEEL:
+            OnMouseInput(msg, wp, lp);
+            return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(wp);
+            return 0;
+        case WM_SETFOCUS:
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+            return 0;
+        case WM_KILLFOCUS:
+            OnKillFocus();
+            return 0;
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE: {
             const LRESULT result = fw::Window::OnMessage(msg, wp, lp);
             OnSettingChange();
             return result;
         }
-        case WM_CONTEXTMENU: OnContextMenu(PointOf(lp)); return 0;
+        case WM_CONTEXTMENU:
+            OnContextMenu(PointOf(lp));
+            return 0;
         case WM_GETMINMAXINFO:
         case WM_MOVING:
         case WM_SIZING:
         case WM_SIZE:
         case WM_EXITSIZEMOVE:
-        case WM_DPICHANGED: return OnGeometry(msg, wp, lp);
+        case WM_DPICHANGED:
+            return OnGeometry(msg, wp, lp);
         case WM_WINDOWPOSCHANGED: {
             const LRESULT result = fw::Window::OnMessage(msg, wp, lp);
             PlaceIconLayer();
             return result;
         }
-        case WM_TIMER: OnTimer(wp); return 0;
-        case WM_GETOBJECT: return OnGetObject(wp, lp);
-        case WM_COMMAND: OnCommand(wp, lp); return 0;
-        case WM_MOUSEACTIVATE: return OnMouseActivate(wp, lp);
-        case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_GETOBJECT:
+            return OnGetObject(wp, lp);
+        case WM_COMMAND:
+            OnCommand(wp, lp);
+            return 0;
+        case WM_MOUSEACTIVATE:
+            return OnMouseActivate(wp, lp);
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            return 0;
         case WM_SETCURSOR:
             if (OnSetCursor(wp, lp)) return TRUE;
             break;

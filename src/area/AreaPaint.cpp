@@ -114,8 +114,8 @@ void CAreaWnd::PaintBackground(HDC dc, const RECT& client, const korv::AreaPaint
     const RECT title = TitleBarRect();
     korv::PaintBodyBackground(dc, client, title, c, Dpi());
     if (!korv::IsHighContrast()) {
-        if (HBITMAP image = GetBackgroundImage(client.right - client.left, client.bottom - client.top, c.bodyTop,
-                                               c.bodyText)) {
+        if (HBITMAP image =
+                GetBackgroundImage(client.right - client.left, client.bottom - client.top, c.bodyTop, c.bodyText)) {
             if (HDC src = CreateCompatibleDC(dc)) {
                 {
                     fw::SelectScope use(src, image);
@@ -133,12 +133,14 @@ void CAreaWnd::PaintBorderAndMarks(HDC dc, const RECT& client, const korv::AreaP
     korv::PaintBorder(dc, client, c.border, c.borderWidth);
     const int mark = Scale(6);
     if (m_dockedAbove)
-        korv::FillSolid(dc, RECT{client.left, client.top, std::min<LONG>(client.right, client.left + mark),
-                                 std::min<LONG>(client.bottom, client.top + mark)},
+        korv::FillSolid(dc,
+                        RECT{client.left, client.top, std::min<LONG>(client.right, client.left + mark),
+                             std::min<LONG>(client.bottom, client.top + mark)},
                         c.accent);
     if (m_dockedBelow)
-        korv::FillSolid(dc, RECT{client.left, std::max<LONG>(client.top, client.bottom - mark),
-                                 std::min<LONG>(client.right, client.left + mark), client.bottom},
+        korv::FillSolid(dc,
+                        RECT{client.left, std::max<LONG>(client.top, client.bottom - mark),
+                             std::min<LONG>(client.right, client.left + mark), client.bottom},
                         c.accent);
 }
 

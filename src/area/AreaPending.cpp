@@ -44,9 +44,15 @@ LRESULT CAreaWnd::OnGeometry(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CAreaWnd::OnTimer(UINT_PTR id) {
     switch (id) {
-        case kTimerFade: FadeStep(); break;
-        case kTimerHoverText: StopTimer(kTimerHoverText); break;
-        default: StopTimer(id); break;  // a timer of work not here yet
+        case kTimerFade:
+            FadeStep();
+            break;
+        case kTimerHoverText:
+            StopTimer(kTimerHoverText);
+            break;
+        default:
+            StopTimer(id);
+            break;  // a timer of work not here yet
     }
 }
 

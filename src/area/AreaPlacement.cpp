@@ -181,7 +181,8 @@ void CAreaWnd::ToggleOnTop() {
 
 void CAreaWnd::RefreshFrame() {
     if (!Hwnd()) return;
-    SetWindowPos(Hwnd(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(Hwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
 }
 
@@ -256,9 +257,12 @@ LRESULT CALLBACK CAreaWnd::IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
                     area->PaintBuffered();
                 return 0;
             }
-            case WM_ERASEBKGND: return 1;
-            case WM_NCHITTEST: return HTTRANSPARENT;
-            default: break;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_NCHITTEST:
+                return HTTRANSPARENT;
+            default:
+                break;
         }
     } catch (...) {
         fw::ReportFault(L"CAreaWnd::IconLayerWndProc");

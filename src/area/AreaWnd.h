@@ -35,7 +35,7 @@ class DibSection;
 namespace korv {
 class BackgroundImageCache;
 class IconBitmap;
-}
+}  // namespace korv
 
 // What one call of PaintArea draws.
 enum class PaintMode : int {

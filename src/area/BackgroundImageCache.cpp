@@ -67,8 +67,8 @@ HBITMAP BackgroundImageCache::Scaled(int width, int height, COLORREF body, COLOR
         const uint32_t textRgb = RgbOf(text);
         const uint32_t sample = RelativeLuminance(textRgb) > 0.4 ? m_light : m_dark;
         const int alpha = MinAlphaForContrast(textRgb, RgbOf(body), sample, 150, 4.5);
-        Gdiplus::SolidBrush veil(Gdiplus::Color(static_cast<BYTE>(alpha), GetRValue(body), GetGValue(body),
-                                                GetBValue(body)));
+        Gdiplus::SolidBrush veil(
+            Gdiplus::Color(static_cast<BYTE>(alpha), GetRValue(body), GetGValue(body), GetBValue(body)));
         g.FillRectangle(&veil, 0, 0, width, height);
     }
     HBITMAP out = nullptr;

@@ -58,7 +58,8 @@ bool IconToArgb(HICON icon, int& width, int& height, std::vector<uint32_t>& pixe
     if (!dc) return false;
     bool ok = ReadTopDown(dc, bitmaps.info.hbmColor, width, height, pixels);
     bool anyAlpha = false;
-    for (const uint32_t p : pixels) anyAlpha = anyAlpha || (p >> 24) != 0;
+    for (const uint32_t p : pixels)
+        anyAlpha = anyAlpha || (p >> 24) != 0;
     if (ok && !anyAlpha && bitmaps.info.hbmMask) {
         std::vector<uint32_t> mask;
         if (ReadTopDown(dc, bitmaps.info.hbmMask, width, height, mask)) {

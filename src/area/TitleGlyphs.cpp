@@ -66,12 +66,18 @@ void DrawShape(HDC dc, const RECT& button, TitleGlyph glyph, COLORREF color, UIN
 
 wchar_t GlyphChar(TitleGlyph glyph) {
     switch (glyph) {
-        case TitleGlyph::Hide: return 0xED1A;
-        case TitleGlyph::Pinned: return 0xE840;
-        case TitleGlyph::Unpinned: return 0xE718;
-        case TitleGlyph::AllConfigs: return 0xE8A1;
-        case TitleGlyph::Settings: return 0xE713;
-        case TitleGlyph::Search: return 0xE721;
+        case TitleGlyph::Hide:
+            return 0xED1A;
+        case TitleGlyph::Pinned:
+            return 0xE840;
+        case TitleGlyph::Unpinned:
+            return 0xE718;
+        case TitleGlyph::AllConfigs:
+            return 0xE8A1;
+        case TitleGlyph::Settings:
+            return 0xE713;
+        case TitleGlyph::Search:
+            return 0xE721;
     }
     return L'?';
 }

@@ -99,13 +99,15 @@ TEST_P(AreaLookPatterns, BodyPixelsFollowThePattern) {
 std::vector<LookPattern> AllLookPatterns() {
     std::vector<LookPattern> all;
     for (unsigned i = 0; i < korv::LayoutCount(); ++i)
-        for (int p = 0; p <= 3; ++p) all.push_back({i, p});
+        for (int p = 0; p <= 3; ++p)
+            all.push_back({i, p});
     return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Area, AreaLookPatterns, ::testing::ValuesIn(AllLookPatterns()), [](const auto& info) {
     std::string name;
-    for (const wchar_t* p = korv::LayoutByIndex(info.param.look).id; *p; ++p) name += static_cast<char>(*p);
+    for (const wchar_t* p = korv::LayoutByIndex(info.param.look).id; *p; ++p)
+        name += static_cast<char>(*p);
     return name + "_pattern" + std::to_string(info.param.pattern);
 });
 
@@ -150,7 +152,8 @@ TEST_P(AreaLooks, TitleBarBorderAndBody) {
 
 INSTANTIATE_TEST_SUITE_P(Area, AreaLooks, ::testing::Range(0u, 10u), [](const auto& info) {
     std::string name;
-    for (const wchar_t* p = korv::LayoutByIndex(info.param).id; *p; ++p) name += static_cast<char>(*p);
+    for (const wchar_t* p = korv::LayoutByIndex(info.param).id; *p; ++p)
+        name += static_cast<char>(*p);
     return name;
 });
 
@@ -182,8 +185,8 @@ TEST(AreaTitleBar, ButtonsAndTitleAreDrawnAndAMissingGlyphFontFallsBackToShapes)
     const auto dib = areatest::Paint(*area);
     const uint32_t titleBg = dib->PixelAt(2, 2);
     ASSERT_EQ(titleBg, Rgb(area->ResolveColors().titleLeft));
-    for (const RECT& r : {area->HideButtonRect(), area->PinButtonRect(), area->AllConfigsButtonRect(),
-                          area->SettingsButtonRect()}) {
+    for (const RECT& r :
+         {area->HideButtonRect(), area->PinButtonRect(), area->AllConfigsButtonRect(), area->SettingsButtonRect()}) {
         RECT inner = r;
         InflateRect(&inner, -1, -1);
         EXPECT_GT(CountDiffering(*dib, inner, titleBg), 4) << "an empty button at " << r.left;
@@ -378,8 +381,7 @@ TEST(AreaEmpty, APlainTabShowsTheDropHintAPortalItsStatusOrNothing) {
     auto dib = areatest::Paint(*area);
     EXPECT_GT(CountDiffering(*dib, RECT{hint.left, hint.top, hint.right, hint.top + 1}, Rgb(c.bodyTop)), 20)
         << "dotted frame";
-    EXPECT_GT(CountDiffering(*dib, RECT{hint.left + 9, hint.top + 5, hint.right - 9, hint.bottom - 5},
-                             Rgb(c.bodyTop)),
+    EXPECT_GT(CountDiffering(*dib, RECT{hint.left + 9, hint.top + 5, hint.right - 9, hint.bottom - 5}, Rgb(c.bodyTop)),
               0)
         << "hint text";
 
@@ -434,10 +436,10 @@ TEST(AreaWidgetButtons, ThreeIn200PxAndOnlyEnabledOnesRegister) {
     ASSERT_TRUE(area);
     fw::DibSection dib(300, 100);
     area->ClearWidgetButtons();
-    area->DrawWidgetButtons(dib.Hdc(), RECT{10, 10, 210, 40},
-                            {{1, L"A", true, RGB(40, 90, 160)}, {2, L"B", false, RGB(40, 90, 160)},
-                             {3, L"C", true, RGB(40, 90, 160)}},
-                            RGB(250, 250, 250));
+    area->DrawWidgetButtons(
+        dib.Hdc(), RECT{10, 10, 210, 40},
+        {{1, L"A", true, RGB(40, 90, 160)}, {2, L"B", false, RGB(40, 90, 160)}, {3, L"C", true, RGB(40, 90, 160)}},
+        RGB(250, 250, 250));
     ASSERT_EQ(area->WidgetButtonIds(), (std::vector<int>{1, 3}));
     const RECT& first = area->WidgetButtonRects()[0];
     const RECT& third = area->WidgetButtonRects()[1];

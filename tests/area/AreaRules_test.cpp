@@ -27,17 +27,13 @@ TEST_P(AreaAlphaTable, EffectiveAlphaAndIconLayer) {
     EXPECT_EQ(korv::WantsIconLayer(true, L"items", c.raised, c.renaming, c.configured), c.iconLayer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Area, AreaAlphaTable,
-                         ::testing::Values(AlphaCase{0, false, false, false, 2, true},
-                                           AlphaCase{1, false, false, false, 2, true},
-                                           AlphaCase{2, false, false, false, 2, true},
-                                           AlphaCase{180, false, false, false, 180, true},
-                                           AlphaCase{254, false, false, false, 254, true},
-                                           AlphaCase{255, false, false, false, 255, false},
-                                           AlphaCase{300, false, false, false, 255, false},
-                                           AlphaCase{120, true, false, false, 255, false},
-                                           AlphaCase{120, false, true, false, 255, true},
-                                           AlphaCase{120, false, false, true, 255, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Area, AreaAlphaTable,
+    ::testing::Values(AlphaCase{0, false, false, false, 2, true}, AlphaCase{1, false, false, false, 2, true},
+                      AlphaCase{2, false, false, false, 2, true}, AlphaCase{180, false, false, false, 180, true},
+                      AlphaCase{254, false, false, false, 254, true}, AlphaCase{255, false, false, false, 255, false},
+                      AlphaCase{300, false, false, false, 255, false}, AlphaCase{120, true, false, false, 255, false},
+                      AlphaCase{120, false, true, false, 255, true}, AlphaCase{120, false, false, true, 255, false}));
 
 TEST(AreaAlpha, TheKindChoosesTheSettingAndOnlyItemsAreasGetALayer) {
     EXPECT_EQ(korv::ConfiguredAlpha(L"items", 100, 200), 100);

@@ -20,8 +20,7 @@ private:
     std::unique_ptr<fw::GdiplusScope> m_scope;
 };
 
-[[maybe_unused]] ::testing::Environment* const g_gdiplus =
-    ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_gdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
 }  // namespace
 
@@ -69,7 +68,8 @@ DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}
 
 HICON MakeSolidIcon(int size, uint32_t rgb) {
     fw::DibSection color(size, size);
-    for (int i = 0; i < size * size; ++i) color.Pixels()[i] = rgb | 0xFF000000u;
+    for (int i = 0; i < size * size; ++i)
+        color.Pixels()[i] = rgb | 0xFF000000u;
     const std::vector<BYTE> opaque(static_cast<size_t>((size + 15) / 16) * 2 * size, 0);
     HBITMAP mask = CreateBitmap(size, size, 1, 1, opaque.data());
     ICONINFO info{};

@@ -186,15 +186,12 @@ TEST_P(AreaAlphaWindows, LayeredAlphaAndIconLayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Area, AreaAlphaWindows,
-                         ::testing::Values(AlphaWindowCase{L"items", 0, 2, true},
-                                           AlphaWindowCase{L"items", 1, 2, true},
-                                           AlphaWindowCase{L"items", 2, 2, true},
-                                           AlphaWindowCase{L"items", 200, 200, true},
-                                           AlphaWindowCase{L"items", 254, 254, true},
-                                           AlphaWindowCase{L"items", 255, 255, false},
-                                           AlphaWindowCase{L"clock", 100, 100, false},
-                                           AlphaWindowCase{L"notes", 0, 2, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Area, AreaAlphaWindows,
+    ::testing::Values(AlphaWindowCase{L"items", 0, 2, true}, AlphaWindowCase{L"items", 1, 2, true},
+                      AlphaWindowCase{L"items", 2, 2, true}, AlphaWindowCase{L"items", 200, 200, true},
+                      AlphaWindowCase{L"items", 254, 254, true}, AlphaWindowCase{L"items", 255, 255, false},
+                      AlphaWindowCase{L"clock", 100, 100, false}, AlphaWindowCase{L"notes", 0, 2, false}));
 
 TEST(AreaRaise, PeekAndStartMenuModeShareTheRaisedFlag) {
     auto area = MakeArea(areatest::ItemsRecord({}), nullptr, 150);
@@ -300,7 +297,7 @@ TEST(AreaTeardown, RunsInItsOrderAndTakesTheIconLayerWithIt) {
     area->callbacks.areaChanged = [held](const korv::AreaCfg&) {};
     area->SetTeardownTrace([&steps](std::wstring_view step) { steps.emplace_back(step); });
     area.reset();
-    const std::vector<std::wstring> expected = {L"accessibility", L"window",      L"icon layer",      L"hover popup",
+    const std::vector<std::wstring> expected = {L"accessibility", L"window",          L"icon layer",  L"hover popup",
                                                 L"widget",        L"portal watchers", L"drop target", L"items",
                                                 L"title font",    L"widget state",    L"callbacks"};
     EXPECT_EQ(steps, expected);

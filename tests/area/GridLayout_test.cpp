@@ -25,19 +25,14 @@ TEST_P(AreaCellMetrics, ByIconSizeViewAndDpi) {
     EXPECT_EQ(m.iconSize, c.icon);
 }
 
-INSTANTIATE_TEST_SUITE_P(Area, AreaCellMetrics,
-                         ::testing::Values(MetricsCase{L"small", false, 96, 64, 68, 24},
-                                           MetricsCase{L"medium", false, 96, 78, 76, 32},
-                                           MetricsCase{L"large", false, 96, 100, 96, 48},
-                                           MetricsCase{L"huge", false, 96, 78, 76, 32},
-                                           MetricsCase{L"small", true, 96, 300, 22, 16},
-                                           MetricsCase{L"medium", true, 96, 300, 26, 20},
-                                           MetricsCase{L"large", true, 96, 300, 32, 24},
-                                           MetricsCase{L"small", false, 144, 96, 102, 36},
-                                           MetricsCase{L"medium", false, 144, 117, 114, 48},
-                                           MetricsCase{L"large", false, 144, 150, 144, 72},
-                                           MetricsCase{L"medium", true, 144, 300, 39, 30},
-                                           MetricsCase{L"large", true, 144, 300, 48, 36}));
+INSTANTIATE_TEST_SUITE_P(
+    Area, AreaCellMetrics,
+    ::testing::Values(MetricsCase{L"small", false, 96, 64, 68, 24}, MetricsCase{L"medium", false, 96, 78, 76, 32},
+                      MetricsCase{L"large", false, 96, 100, 96, 48}, MetricsCase{L"huge", false, 96, 78, 76, 32},
+                      MetricsCase{L"small", true, 96, 300, 22, 16}, MetricsCase{L"medium", true, 96, 300, 26, 20},
+                      MetricsCase{L"large", true, 96, 300, 32, 24}, MetricsCase{L"small", false, 144, 96, 102, 36},
+                      MetricsCase{L"medium", false, 144, 117, 114, 48}, MetricsCase{L"large", false, 144, 150, 144, 72},
+                      MetricsCase{L"medium", true, 144, 300, 39, 30}, MetricsCase{L"large", true, 144, 300, 48, 36}));
 
 TEST(AreaCellMetricsList, ARowIsAtLeast80Wide) {
     EXPECT_EQ(korv::CellMetricsFor(L"medium", true, 50, 96).cellWidth, 80);
@@ -81,25 +76,36 @@ TEST_P(AreaLayoutTable, PlacesEveryItemAtTheFirstFreeBlockInReadingOrder) {
     ASSERT_EQ(layout.cells.size(), c.cells.size());
     for (size_t i = 0; i < c.cells.size(); ++i) {
         const GridCell& got = layout.cells[i];
-        EXPECT_EQ(got, c.cells[i]) << "item " << i << ": " << got.column << "," << got.row << " span "
-                                   << got.columnSpan << "x" << got.rowSpan;
+        EXPECT_EQ(got, c.cells[i]) << "item " << i << ": " << got.column << "," << got.row << " span " << got.columnSpan
+                                   << "x" << got.rowSpan;
     }
     EXPECT_EQ(layout.rowsUsed, c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Area, AreaLayoutTable,
-    ::testing::Values(
-        LayoutCase{"Empty", {}, 4, 96, {}, 0},
-        LayoutCase{"SinglesWrap", {-1, -1, -1, -1, -1}, 4, 96,
-                   {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {0, 1, 1, 1}}, 2},
-        // 5 members: ceil(150 / 78) = 2 columns, (76 + 80 + 36 - 1) / 76 = 2 rows; singles fill the gaps.
-        LayoutCase{"GroupWithSinglesBeside", {-1, 5, -1, -1, -1}, 4, 96,
-                   {{0, 0, 1, 1}, {1, 0, 2, 2}, {3, 0, 1, 1}, {0, 1, 1, 1}, {3, 1, 1, 1}}, 2},
-        LayoutCase{"GroupMovesToTheNextRowWhenItDoesNotFit", {-1, -1, -1, 2}, 4, 96,
-                   {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 2, 1}}, 2},
-        LayoutCase{"GroupLimitedToAllColumns", {5, -1}, 1, 96, {{0, 0, 1, 2}, {0, 2, 1, 1}}, 3},
-        LayoutCase{"GroupAt144Dpi", {5, -1, -1}, 3, 144, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}}, 2}),
+    ::testing::Values(LayoutCase{"Empty", {}, 4, 96, {}, 0},
+                      LayoutCase{"SinglesWrap",
+                                 {-1, -1, -1, -1, -1},
+                                 4,
+                                 96,
+                                 {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}, {0, 1, 1, 1}},
+                                 2},
+                      // 5 members: ceil(150 / 78) = 2 columns, (76 + 80 + 36 - 1) / 76 = 2 rows; singles fill the gaps.
+                      LayoutCase{"GroupWithSinglesBeside",
+                                 {-1, 5, -1, -1, -1},
+                                 4,
+                                 96,
+                                 {{0, 0, 1, 1}, {1, 0, 2, 2}, {3, 0, 1, 1}, {0, 1, 1, 1}, {3, 1, 1, 1}},
+                                 2},
+                      LayoutCase{"GroupMovesToTheNextRowWhenItDoesNotFit",
+                                 {-1, -1, -1, 2},
+                                 4,
+                                 96,
+                                 {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 2, 1}},
+                                 2},
+                      LayoutCase{"GroupLimitedToAllColumns", {5, -1}, 1, 96, {{0, 0, 1, 2}, {0, 2, 1, 1}}, 3},
+                      LayoutCase{"GroupAt144Dpi", {5, -1, -1}, 3, 144, {{0, 0, 2, 2}, {2, 0, 1, 1}, {2, 1, 1, 1}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AreaGroupSpans, RowsGrowWithTheMembers) {
