@@ -76,40 +76,23 @@ std::unique_ptr<IconBitmap> IconBitmap::FromIcon(HICON icon) {
     int h = 0;
     std::vector<uint32_t> pixels;
     if (!IconToArgb(icon, w, h, pixels)) return nullptr;
-    std::unique_ptr<IconBitmap> out(new IconBitmap());
-    out->m_dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    out->m_bitmap = out->m_dc ? CreateDIBSection(out->m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (!out->m_bitmap) return nullptr;
-    auto* dst = static_cast<uint32_t*>(bits);
+    auto dib = std::make_unique<fw::DibSection>(w, h);
+    if (!dib->IsValid()) return nullptr;
+    uint32_t* dst = dib->Pixels();
     for (size_t i = 0; i < pixels.size(); ++i) {
         const uint32_t p = pixels[i];
         const uint32_t a = p >> 24;
         auto pre = [a](uint32_t c) { return c * a / 255; };
         dst[i] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
     }
-    out->m_old = SelectObject(out->m_dc, out->m_bitmap);
-    out->m_width = w;
-    out->m_height = h;
-    return out;
+    return std::unique_ptr<IconBitmap>(new IconBitmap(std::move(dib)));
 }
 
-IconBitmap::~IconBitmap() {
-    if (m_old) SelectObject(m_dc, m_old);
-    if (m_bitmap) DeleteObject(m_bitmap);
-    if (m_dc) DeleteDC(m_dc);
-}
+IconBitmap::~IconBitmap() = default;
 
 void IconBitmap::Draw(HDC dc, int x, int y, int size) const {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, size, size, m_dc, 0, 0, m_width, m_height, blend);
+    GdiAlphaBlend(dc, x, y, size, size, m_pixels->Hdc(), 0, 0, m_pixels->Width(), m_pixels->Height(), blend);
 }
 
 void DrawIconTinted(HDC dc, HICON icon, int x, int y, int size, uint32_t tint) {

@@ -2,12 +2,14 @@
 // the benchmark count or replace the shell's work with ItemIconLoaderSeam.
 #pragma once
 
+#include "fw/DibSection.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korv {
@@ -53,12 +55,8 @@ public:
     void Draw(HDC dc, int x, int y, int size) const;
 
 private:
-    IconBitmap() = default;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    int m_width = 0;
-    int m_height = 0;
+    explicit IconBitmap(std::unique_ptr<fw::DibSection> pixels) : m_pixels(std::move(pixels)) {}
+    std::unique_ptr<fw::DibSection> m_pixels;
 };
 
 // The icon's colour bitmap as 32-bit pixels 0xAARRGGBB, top-down. An icon

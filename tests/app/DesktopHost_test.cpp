@@ -1,6 +1,7 @@
 #include "app/DesktopHost.h"
 
 #include "app/fakeshell/FakeShellClient.h"
+#include "app/fakeshell/ShellFixture.h"
 #include "app/fakeshell/TestWindows.h"
 #include "support/MessagePump.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using fakeshell::ClassOf;
 using fakeshell::FakeShell;
 using fakeshell::LayeredAlpha;
 using fakeshell::PlainWindow;
@@ -18,12 +20,6 @@ using fakeshell::SameRect;
 using fakeshell::ScreenRectOf;
 
 constexpr RECT kProbeRect{140, 130, 340, 230};
-
-std::wstring ClassOf(HWND w) {
-    wchar_t name[64] = {};
-    GetClassNameW(w, name, 64);
-    return name;
-}
 
 HWND IconViewOf(HWND host) { return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr); }
 
@@ -33,28 +29,7 @@ POINT OnIconViewOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell
 POINT OnHostOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780}; }
 POINT OffHost() { return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50}; }
 
-// Every test leaves the desktop host without windows of this process.
-class DesktopHostShell : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_shell = std::make_unique<FakeShell>(Options());
-        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start";
-        m_host = korv::dhost::FindDesktopHost();
-        ASSERT_NE(m_host, nullptr);
-    }
-    void TearDown() override {
-        korvtest::PumpPending();
-        if (m_host) {
-            EXPECT_TRUE(fakeshell::ChildrenOfProcess(m_host, GetCurrentProcessId()).empty());
-        }
-        EXPECT_TRUE(m_shell->Close());
-    }
-
-    virtual std::vector<std::wstring> Options() const { return {}; }
-
-    std::unique_ptr<FakeShell> m_shell;
-    HWND m_host = nullptr;
-};
+using DesktopHostShell = fakeshell::ShellTest;
 
 TEST(DesktopHostNoShell, EveryCallTakesTheNoHostPath) {
     ASSERT_EQ(korv::dhost::FindDesktopHost(), nullptr) << "a desktop shell runs already";

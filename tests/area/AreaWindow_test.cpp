@@ -6,6 +6,7 @@
 
 #include "app/DesktopHost.h"
 #include "app/fakeshell/FakeShellClient.h"
+#include "app/fakeshell/ShellFixture.h"
 #include "fw/ClockSeam.h"
 #include "support/MessagePump.h"
 
@@ -21,12 +22,7 @@ namespace {
 using areatest::HasExStyle;
 using areatest::HasStyle;
 using areatest::LayeredAlpha;
-
-std::wstring ClassOf(HWND w) {
-    wchar_t name[64] = {};
-    GetClassNameW(w, name, 64);
-    return name;
-}
+using fakeshell::ClassOf;
 
 using areatest::MakeArea;
 
@@ -84,25 +80,9 @@ TEST(AreaCreate, InFrontIsATopmostPopup) {
     EXPECT_FALSE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST)) << "back to a free window";
 }
 
-class AreaWithShell : public ::testing::Test {
+class AreaWithShell : public fakeshell::ShellTest {
 protected:
-    void SetUp() override {
-        m_shell = std::make_unique<fakeshell::FakeShell>();
-        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start";
-        m_host = korv::dhost::FindDesktopHost();
-        ASSERT_NE(m_host, nullptr);
-    }
-    void TearDown() override {
-        korvtest::PumpPending();
-        if (m_host) {
-            EXPECT_TRUE(fakeshell::ChildrenOfProcess(m_host, GetCurrentProcessId()).empty());
-        }
-        EXPECT_TRUE(m_shell->Close());
-    }
-
     areatest::DesktopPortScope m_port;
-    std::unique_ptr<fakeshell::FakeShell> m_shell;
-    HWND m_host = nullptr;
 };
 
 TEST_F(AreaWithShell, EmbeddedIsAChildOfTheHostWithItsAlpha) {
