@@ -6,7 +6,8 @@
 #include "area/GridLayout.h"
 #include "area/IconLayerCompose.h"
 #include "area/ItemIcons.h"
-#include "fw/DibSection.h"
+#include "area/PaintHelpers.h"
+#include "fw/MemoryDc.h"
 #include "fw/Gdiplus.h"
 #include "fw/ShellIcon.h"
 
@@ -68,7 +69,7 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
     RECT client{};
     GetClientRect(area.Hwnd(), &client);
     const bool layer = area.IconLayerWindow() != nullptr;
-    fw::DibSection dib(client.right, client.bottom);
+    fw::MemoryDc dib(client.right, client.bottom);
     const PaintMode mode = layer ? PaintMode::UnderIconLayer : PaintMode::Normal;
 
     loads = 0;
@@ -111,26 +112,26 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
         // The parts of one layer paint: two buffers, two passes, compose, copy to the layer.
         t0 = Clock::now();
         for (int r = 0; r < kRounds; ++r) {
-            fw::DibSection b(client.right, client.bottom);
-            fw::DibSection w(client.right, client.bottom);
-            b.Fill(0x000000);
-            w.Fill(0xFFFFFF);
+            fw::MemoryDc b(client.right, client.bottom);
+            fw::MemoryDc w(client.right, client.bottom);
+            korv::FillBuffer(b, 0x000000);
+            korv::FillBuffer(w, 0xFFFFFF);
         }
         const double buffers = Ms(t0, kRounds);
-        fw::DibSection black(client.right, client.bottom);
-        fw::DibSection white(client.right, client.bottom);
-        white.Fill(0xFFFFFF);
-        black.Fill(0x000000);
+        fw::MemoryDc black(client.right, client.bottom);
+        fw::MemoryDc white(client.right, client.bottom);
+        korv::FillBuffer(white, 0xFFFFFF);
+        korv::FillBuffer(black, 0x000000);
         area.PaintArea(black.Hdc(), client, PaintMode::IconLayer);
         area.PaintArea(white.Hdc(), client, PaintMode::IconLayer);
         GdiFlush();
-        const std::vector<uint32_t> blackPass(black.Pixels(),
-                                              black.Pixels() + static_cast<size_t>(client.right) * client.bottom);
+        const std::vector<uint32_t> blackPass(black.Bits(),
+                                              black.Bits() + static_cast<size_t>(client.right) * client.bottom);
         double compose = 0;
         for (int r = 0; r < kRounds; ++r) {
-            std::copy(blackPass.begin(), blackPass.end(), black.Pixels());
+            std::copy(blackPass.begin(), blackPass.end(), black.Bits());
             t0 = Clock::now();
-            korv::ComposeIconLayer(black.Pixels(), white.Pixels(), blackPass.size(), 0x262A32);
+            korv::ComposeIconLayer(black.Bits(), white.Bits(), blackPass.size(), 0x262A32);
             compose += Ms(t0, kRounds);
         }
         const RECT target = area.IconLayerRect();
@@ -160,7 +161,7 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
 // What the items pass is made of: one label and one icon per visible cell.
 void DrawingCosts() {
     constexpr int kCells = 77;
-    fw::DibSection dib(600, 800);
+    fw::MemoryDc dib(600, 800);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);

@@ -7,7 +7,7 @@
 #include "area/HighContrast.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
-#include "fw/DibSection.h"
+#include "fw/MemoryDc.h"
 #include "fw/Dpi.h"
 
 #include <algorithm>
@@ -223,9 +223,6 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_ERASEBKGND:
             return TRUE;
-        case WM_DESTROY:
-            OnDestroy();
-            break;
         case WM_NCHITTEST:
             return OnNcHitTest(PointOf(lp));
         case WM_NCCALCSIZE:

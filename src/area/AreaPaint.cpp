@@ -10,7 +10,7 @@
 #include "core/Looks.h"
 #include "core/Texts.h"
 #include "fw/ClientDc.h"
-#include "fw/DibSection.h"
+#include "fw/MemoryDc.h"
 #include "fw/MemoryDc.h"
 #include "fw/PaintDc.h"
 #include "fw/SelectScope.h"
@@ -45,10 +45,10 @@ void CAreaWnd::OnPaint() {
     fw::PaintDc paint(Hwnd());
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    fw::MemoryDc buffer(paint.Hdc(), client.right, client.bottom);
-    if (!buffer.IsValid()) return;
-    PaintArea(buffer.Hdc(), client, m_iconLayer ? PaintMode::UnderIconLayer : PaintMode::Normal);
-    BitBlt(paint.Hdc(), 0, 0, client.right, client.bottom, buffer.Hdc(), 0, 0, SRCCOPY);
+    {
+        fw::MemoryDc buffer(paint.Hdc(), client);
+        PaintArea(buffer.Hdc(), client, m_iconLayer ? PaintMode::UnderIconLayer : PaintMode::Normal);
+    }
     if (m_iconLayer) PaintBuffered();
 }
 
@@ -61,22 +61,22 @@ void CAreaWnd::PaintBuffered() {
     if (IsRectEmpty(&client) || !IntersectRect(&target, &layer, &client)) return;
     // The two passes reuse their buffers while the size stays: making them is the
     // dearest part of a layer paint.
-    auto fresh = [&client](const std::unique_ptr<fw::DibSection>& dib) {
+    auto fresh = [&client](const std::unique_ptr<fw::MemoryDc>& dib) {
         return !dib || dib->Width() != client.right || dib->Height() != client.bottom;
     };
     if (fresh(m_layerBlack) || fresh(m_layerWhite)) {
-        m_layerBlack = std::make_unique<fw::DibSection>(client.right, client.bottom);
-        m_layerWhite = std::make_unique<fw::DibSection>(client.right, client.bottom);
+        m_layerBlack = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
+        m_layerWhite = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
     }
     if (!m_layerBlack->IsValid() || !m_layerWhite->IsValid()) {
         m_layerBlack.reset();
         m_layerWhite.reset();
         return;
     }
-    fw::DibSection& black = *m_layerBlack;
-    fw::DibSection& white = *m_layerWhite;
-    black.Fill(0x000000);
-    white.Fill(0xFFFFFF);
+    fw::MemoryDc& black = *m_layerBlack;
+    fw::MemoryDc& white = *m_layerWhite;
+    korv::FillBuffer(black, 0x000000);
+    korv::FillBuffer(white, 0xFFFFFF);
     PaintArea(black.Hdc(), client, PaintMode::IconLayer);
     PaintArea(white.Hdc(), client, PaintMode::IconLayer);
     GdiFlush();
@@ -92,7 +92,7 @@ void CAreaWnd::PaintBuffered() {
     const size_t stride = static_cast<size_t>(black.Width());
     for (int y = target.top; y < target.bottom; ++y) {
         const size_t offset = static_cast<size_t>(y) * stride + static_cast<size_t>(target.left);
-        korv::ComposeIconLayer(black.Pixels() + offset, white.Pixels() + offset,
+        korv::ComposeIconLayer(black.Bits() + offset, white.Bits() + offset,
                                static_cast<size_t>(target.right - target.left), korv::RgbOf(background));
     }
     fw::ClientDc layerDc(m_iconLayer);

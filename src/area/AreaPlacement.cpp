@@ -6,7 +6,7 @@
 #include "area/DesktopPort.h"
 #include "area/IconLayerCompose.h"
 #include "core/Log.h"
-#include "fw/DibSection.h"
+#include "fw/MemoryDc.h"
 #include "fw/ClockSeam.h"
 #include "fw/Fault.h"
 

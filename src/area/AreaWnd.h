@@ -29,7 +29,7 @@
 #include <vector>
 
 namespace fw {
-class DibSection;
+class MemoryDc;
 }
 
 namespace korv {
@@ -178,6 +178,7 @@ public:
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDestroy() override;
 
 private:
     struct Fade {
@@ -189,7 +190,6 @@ private:
 
     // lifecycle
     bool RegisterAreaClass();
-    void OnDestroy();
     void Trace(std::wstring_view step) const;
     void ClearItems();
     void FitHeightToContent();
@@ -311,8 +311,8 @@ private:
     fw::GdiObject<HFONT> m_glyphFont;
     UINT m_glyphFontDpi = 0;
     std::unique_ptr<korv::BackgroundImageCache> m_background;
-    std::unique_ptr<fw::DibSection> m_layerBlack;
-    std::unique_ptr<fw::DibSection> m_layerWhite;
+    std::unique_ptr<fw::MemoryDc> m_layerBlack;
+    std::unique_ptr<fw::MemoryDc> m_layerWhite;
 
     std::function<void(std::wstring_view)> m_teardownTrace;
 };

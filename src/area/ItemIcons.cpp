@@ -76,9 +76,9 @@ std::unique_ptr<IconBitmap> IconBitmap::FromIcon(HICON icon) {
     int h = 0;
     std::vector<uint32_t> pixels;
     if (!IconToArgb(icon, w, h, pixels)) return nullptr;
-    auto dib = std::make_unique<fw::DibSection>(w, h);
+    auto dib = std::make_unique<fw::MemoryDc>(w, h);
     if (!dib->IsValid()) return nullptr;
-    uint32_t* dst = dib->Pixels();
+    uint32_t* dst = dib->Bits();
     for (size_t i = 0; i < pixels.size(); ++i) {
         const uint32_t p = pixels[i];
         const uint32_t a = p >> 24;

@@ -2,7 +2,7 @@
 // the benchmark count or replace the shell's work with ItemIconLoaderSeam.
 #pragma once
 
-#include "fw/DibSection.h"
+#include "fw/MemoryDc.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
@@ -55,8 +55,8 @@ public:
     void Draw(HDC dc, int x, int y, int size) const;
 
 private:
-    explicit IconBitmap(std::unique_ptr<fw::DibSection> pixels) : m_pixels(std::move(pixels)) {}
-    std::unique_ptr<fw::DibSection> m_pixels;
+    explicit IconBitmap(std::unique_ptr<fw::MemoryDc> pixels) : m_pixels(std::move(pixels)) {}
+    std::unique_ptr<fw::MemoryDc> m_pixels;
 };
 
 // The icon's colour bitmap as 32-bit pixels 0xAARRGGBB, top-down. An icon

@@ -59,6 +59,12 @@ void DrawTextIn(HDC dc, const std::wstring& text, RECT& r, UINT format, COLORREF
     SetTextColor(dc, old);
 }
 
+void FillBuffer(fw::MemoryDc& buffer, uint32_t rgb) {
+    if (!buffer.Bits()) return;
+    GdiFlush();
+    std::fill(buffer.Bits(), buffer.Bits() + static_cast<size_t>(buffer.Width()) * buffer.Height(), rgb & 0xFFFFFFu);
+}
+
 COLORREF AddToChannels(COLORREF c, int dr, int dg, int db) {
     return RGB(Clamp255(GetRValue(c) + dr), Clamp255(GetGValue(c) + dg), Clamp255(GetBValue(c) + db));
 }

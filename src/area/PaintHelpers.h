@@ -1,7 +1,10 @@
 // Small GDI drawing steps shared by the area's painters.
 #pragma once
 
+#include "fw/MemoryDc.h"
 #include "fw/Win32.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -15,6 +18,8 @@ void FrameSolid(HDC dc, const RECT& r, COLORREF color);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, int width = 1);
 // DrawTextW with the colour for the call; `r` may be changed by DT_CALCRECT.
 void DrawTextIn(HDC dc, const std::wstring& text, RECT& r, UINT format, COLORREF color);
+// Every pixel of the buffer set to 0xRRGGBB, after the GDI drawing so far.
+void FillBuffer(fw::MemoryDc& buffer, uint32_t rgb);
 // Per channel; each value at most 255.
 COLORREF AddToChannels(COLORREF c, int dr, int dg, int db);
 COLORREF MulChannels(COLORREF c, int num, int den);

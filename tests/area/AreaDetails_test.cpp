@@ -53,11 +53,11 @@ TEST(AreaItemAgeDates, TheSameInstantIsTheSameDateAndTwoDaysApartIsNot) {
 
 TEST(AreaIcons, ATintedIconTakesTheTintsHueByLuminance) {
     HICON red = areatest::MakeSolidIcon(32, 0xE03030);
-    fw::DibSection dib(40, 40);
-    dib.Fill(0x000000);
+    fw::MemoryDc dib(40, 40);
+    korv::FillBuffer(dib, 0x000000);
     korv::DrawIconTinted(dib.Hdc(), red, 4, 4, 32, 0x0000FF);
     GdiFlush();
-    const uint32_t p = dib.PixelAt(20, 20);
+    const uint32_t p = areatest::RgbAt(dib, 20, 20);
     EXPECT_EQ(p >> 16, 0u);
     EXPECT_EQ((p >> 8) & 0xFF, 0u);
     EXPECT_NEAR(static_cast<int>(p & 0xFF), static_cast<int>(0.3 * 0xE0 + 0.59 * 0x30 + 0.11 * 0x30), 2);
@@ -65,8 +65,8 @@ TEST(AreaIcons, ATintedIconTakesTheTintsHueByLuminance) {
 }
 
 TEST(AreaIcons, AnIconWithoutAlphaTakesItsMask) {
-    fw::DibSection color(16, 16);
-    color.Fill(0x00FF00);  // no alpha anywhere
+    fw::MemoryDc color(16, 16);
+    korv::FillBuffer(color, 0x00FF00);  // no alpha anywhere
     std::vector<BYTE> maskBits(2 * 16, 0x00);
     for (int y = 8; y < 16; ++y)
         maskBits[static_cast<size_t>(y) * 2] = maskBits[static_cast<size_t>(y) * 2 + 1] = 0xFF;
@@ -111,15 +111,16 @@ TEST(AreaFocus, TheFocusedAreaShowsAnAccentBorderAndTheFocusMark) {
     const korv::AreaPaintColors plain = area->ResolveColors();
     const RECT r = area->ItemRect(0);
     auto unfocused = areatest::Paint(*area);
-    EXPECT_EQ(unfocused->PixelAt(r.left + 2, (r.top + r.bottom) / 2), Rgb(plain.bodyTop)) << "no mark without focus";
+    EXPECT_EQ(areatest::RgbAt(*unfocused, r.left + 2, (r.top + r.bottom) / 2), Rgb(plain.bodyTop))
+        << "no mark without focus";
     SetForegroundWindow(area->Hwnd());
     SetFocus(area->Hwnd());
     if (GetFocus() != area->Hwnd()) GTEST_SKIP() << "this display gives no focus to the area";
     auto focused = areatest::Paint(*area);
-    EXPECT_EQ(focused->PixelAt(0, 100), Rgb(plain.accent));
-    EXPECT_EQ(focused->PixelAt(1, 100), Rgb(plain.accent)) << "at least 2 px";
-    EXPECT_EQ(focused->PixelAt(r.left + 2, (r.top + r.bottom) / 2), Rgb(plain.bodyText));
-    EXPECT_EQ(focused->PixelAt(r.left + 4, (r.top + r.bottom) / 2), Rgb(plain.accent));
+    EXPECT_EQ(areatest::RgbAt(*focused, 0, 100), Rgb(plain.accent));
+    EXPECT_EQ(areatest::RgbAt(*focused, 1, 100), Rgb(plain.accent)) << "at least 2 px";
+    EXPECT_EQ(areatest::RgbAt(*focused, r.left + 2, (r.top + r.bottom) / 2), Rgb(plain.bodyText));
+    EXPECT_EQ(areatest::RgbAt(*focused, r.left + 4, (r.top + r.bottom) / 2), Rgb(plain.accent));
     SetFocus(nullptr);
 }
 
@@ -141,10 +142,10 @@ protected:
 };
 
 TEST_F(AreaBackgroundImage, AnImageShowsUnderItsVeilAndAMissingOneIsReportedOnce) {
-    fw::DibSection checker(64, 64);
+    fw::MemoryDc checker(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            checker.Pixels()[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFF : 0xC00000;
+            checker.Bits()[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFF : 0xC00000;
     const std::wstring image = m_dir / L"bild.png";
     ASSERT_TRUE(fw::SaveBitmapAsPng(checker.Bitmap(), image));
 

@@ -60,38 +60,38 @@ TEST_P(AreaLookPatterns, BodyPixelsFollowThePattern) {
     c.pattern = GetParam().pattern;
     const RECT client{0, 0, 200, 200};
     const RECT title{0, 0, 200, 26};
-    fw::DibSection dib(200, 200);
+    fw::MemoryDc dib(200, 200);
     korv::PaintBodyBackground(dib.Hdc(), client, title, c, 96);
     korv::PaintTitleBackground(dib.Hdc(), title, c);
     GdiFlush();
     const uint32_t top = Rgb(c.bodyTop);
     const uint32_t bottom = Rgb(c.bodyBottom);
     const uint32_t line = Rgb(c.patternLine);
-    EXPECT_TRUE(Near(dib.PixelAt(2, 13), Rgb(c.titleLeft), 2)) << "title bar at its left end";
-    EXPECT_TRUE(Near(dib.PixelAt(197, 13), Rgb(c.titleRight), 2)) << "title bar at its right end";
+    EXPECT_TRUE(Near(areatest::RgbAt(dib, 2, 13), Rgb(c.titleLeft), 2)) << "title bar at its left end";
+    EXPECT_TRUE(Near(areatest::RgbAt(dib, 197, 13), Rgb(c.titleRight), 2)) << "title bar at its right end";
     switch (c.pattern) {
         case korv::kPatternPlain:
-            EXPECT_EQ(dib.PixelAt(5, 30), top);
-            EXPECT_EQ(dib.PixelAt(150, 190), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 30), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 150, 190), top);
             break;
         case korv::kPatternGradient:
-            EXPECT_TRUE(Near(dib.PixelAt(5, 27), top, 3)) << std::hex << dib.PixelAt(5, 27);
-            EXPECT_TRUE(Near(dib.PixelAt(5, 199), bottom, 3)) << std::hex << dib.PixelAt(5, 199);
-            EXPECT_TRUE(Between(dib.PixelAt(5, 100), top, bottom));
+            EXPECT_TRUE(Near(areatest::RgbAt(dib, 5, 27), top, 3)) << std::hex << areatest::RgbAt(dib, 5, 27);
+            EXPECT_TRUE(Near(areatest::RgbAt(dib, 5, 199), bottom, 3)) << std::hex << areatest::RgbAt(dib, 5, 199);
+            EXPECT_TRUE(Between(areatest::RgbAt(dib, 5, 100), top, bottom));
             break;
         case korv::kPatternLines:
-            EXPECT_EQ(dib.PixelAt(5, 26), top) << "no line at the title bar's edge";
-            EXPECT_EQ(dib.PixelAt(5, 46), line);
-            EXPECT_EQ(dib.PixelAt(5, 47), top);
-            EXPECT_EQ(dib.PixelAt(5, 186), line);
-            EXPECT_EQ(dib.PixelAt(18, 100), top) << "no vertical lines";
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 26), top) << "no line at the title bar's edge";
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 46), line);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 47), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 186), line);
+            EXPECT_EQ(areatest::RgbAt(dib, 18, 100), top) << "no vertical lines";
             break;
         case korv::kPatternGrid:
-            EXPECT_EQ(dib.PixelAt(5, 44), line);
-            EXPECT_EQ(dib.PixelAt(5, 45), top);
-            EXPECT_EQ(dib.PixelAt(18, 100), line);
-            EXPECT_EQ(dib.PixelAt(19, 100), top);
-            EXPECT_EQ(dib.PixelAt(5, 30), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 44), line);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 45), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 18, 100), line);
+            EXPECT_EQ(areatest::RgbAt(dib, 19, 100), top);
+            EXPECT_EQ(areatest::RgbAt(dib, 5, 30), top);
             break;
     }
 }
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Area, AreaLookPatterns, ::testing::ValuesIn(AllLookPatt
 
 TEST(AreaBackground, WithTheTitleBarAtTheBottomNoPatternLinesAreDrawn) {
     korv::AreaPaintColors c = korv::ResolveAreaColors(L"blueprint", 0, false, &NoSystemColor);
-    fw::DibSection dib(200, 200);
+    fw::MemoryDc dib(200, 200);
     korv::PaintBodyBackground(dib.Hdc(), RECT{0, 0, 200, 200}, RECT{0, 174, 200, 200}, c, 96);
     GdiFlush();
     EXPECT_EQ(CountDiffering(dib, RECT{0, 0, 200, 200}, Rgb(c.bodyTop)), 0);
@@ -133,11 +133,11 @@ TEST_P(AreaLooks, TitleBarBorderAndBody) {
     const korv::AreaPaintColors c = area->ResolveColors();
     const int b = c.borderWidth;
     if (b > 0) {
-        EXPECT_EQ(dib->PixelAt(0, 100), Rgb(c.border));
-        EXPECT_EQ(dib->PixelAt(b - 1, 100), Rgb(c.border));
+        EXPECT_EQ(areatest::RgbAt(*dib, 0, 100), Rgb(c.border));
+        EXPECT_EQ(areatest::RgbAt(*dib, b - 1, 100), Rgb(c.border));
     }
-    EXPECT_TRUE(Near(dib->PixelAt(b + 1, 13), Rgb(c.titleLeft), 3));
-    const uint32_t body = dib->PixelAt(b + 3, 100);
+    EXPECT_TRUE(Near(areatest::RgbAt(*dib, b + 1, 13), Rgb(c.titleLeft), 3));
+    const uint32_t body = areatest::RgbAt(*dib, b + 3, 100);
     if (c.pattern == korv::kPatternGradient) {
         EXPECT_TRUE(Between(body, Rgb(c.bodyTop), Rgb(c.bodyBottom)));
     } else {
@@ -164,10 +164,10 @@ TEST(AreaPaint, ACustomColourPaintsFlatWithItsOwnBorder) {
     auto area = MakeArea(record);
     ASSERT_TRUE(area);
     const auto dib = areatest::Paint(*area);
-    EXPECT_EQ(dib->PixelAt(0, 100), Rgb(korv::ScaleColor(RGB(0x20, 0x60, 0xA0), 140)));
-    EXPECT_EQ(dib->PixelAt(1, 100), Rgb(korv::ScaleColor(RGB(0x20, 0x60, 0xA0), 45))) << "a 1-px border";
-    EXPECT_EQ(dib->PixelAt(2, 13), 0x2060A0u);
-    EXPECT_EQ(dib->PixelAt(200, 5), 0x2060A0u) << "flat, no gradient";
+    EXPECT_EQ(areatest::RgbAt(*dib, 0, 100), Rgb(korv::ScaleColor(RGB(0x20, 0x60, 0xA0), 140)));
+    EXPECT_EQ(areatest::RgbAt(*dib, 1, 100), Rgb(korv::ScaleColor(RGB(0x20, 0x60, 0xA0), 45))) << "a 1-px border";
+    EXPECT_EQ(areatest::RgbAt(*dib, 2, 13), 0x2060A0u);
+    EXPECT_EQ(areatest::RgbAt(*dib, 200, 5), 0x2060A0u) << "flat, no gradient";
     EXPECT_EQ(CountDiffering(*dib, RECT{1, 60, 239, 199}, Rgb(korv::ScaleColor(RGB(0x20, 0x60, 0xA0), 45))), 0)
         << "no blueprint grid";
     EXPECT_TRUE(areatest::SaveScreenshot(*dib, L"custom-colour"));
@@ -183,7 +183,7 @@ TEST(AreaTitleBar, ButtonsAndTitleAreDrawnAndAMissingGlyphFontFallsBackToShapes)
     auto area = MakeArea(record);
     ASSERT_TRUE(area);
     const auto dib = areatest::Paint(*area);
-    const uint32_t titleBg = dib->PixelAt(2, 2);
+    const uint32_t titleBg = areatest::RgbAt(*dib, 2, 2);
     ASSERT_EQ(titleBg, Rgb(area->ResolveColors().titleLeft));
     for (const RECT& r :
          {area->HideButtonRect(), area->PinButtonRect(), area->AllConfigsButtonRect(), area->SettingsButtonRect()}) {
@@ -222,7 +222,7 @@ TEST(AreaTitleBar, PinAndAllConfigsAreDimmedWhenOff) {
     const auto dOn = areatest::Paint(*on);
     const korv::AreaPaintColors c = on->ResolveColors();
     const RECT r = on->AllConfigsButtonRect();
-    auto countOf = [&r](const fw::DibSection& dib, uint32_t rgb) {
+    auto countOf = [&r](const fw::MemoryDc& dib, uint32_t rgb) {
         return (r.right - r.left) * (r.bottom - r.top) - CountDiffering(dib, r, rgb);
     };
     const uint32_t dimmed = Rgb(RGB((GetRValue(c.titleLeft) + GetRValue(c.titleText)) / 2,
@@ -254,9 +254,9 @@ TEST(AreaTabs, TheStripAppearsFromTwoTabsOn) {
     ASSERT_EQ(tabs.size(), 2u);
     const auto dib = areatest::Paint(*two);
     const korv::AreaPaintColors c = two->ResolveColors();
-    EXPECT_EQ(dib->PixelAt(tabs[0].left + 1, tabs[0].top + 1), Rgb(korv::ScaleColor(c.bodyTop, 125)));
-    EXPECT_EQ(dib->PixelAt(tabs[1].left + 1, tabs[1].top + 1), Rgb(korv::ScaleColor(c.titleLeft, 110)));
-    EXPECT_EQ(dib->PixelAt(tabs[1].left + 1, tabs[1].bottom - 1), Rgb(c.accent)) << "the active tab's bar";
+    EXPECT_EQ(areatest::RgbAt(*dib, tabs[0].left + 1, tabs[0].top + 1), Rgb(korv::ScaleColor(c.bodyTop, 125)));
+    EXPECT_EQ(areatest::RgbAt(*dib, tabs[1].left + 1, tabs[1].top + 1), Rgb(korv::ScaleColor(c.titleLeft, 110)));
+    EXPECT_EQ(areatest::RgbAt(*dib, tabs[1].left + 1, tabs[1].bottom - 1), Rgb(c.accent)) << "the active tab's bar";
     EXPECT_GT(CountDiffering(*dib, tabs[0], Rgb(korv::ScaleColor(c.bodyTop, 125))), 0) << "a tab title";
     EXPECT_TRUE(areatest::SaveScreenshot(*dib, L"two-tabs"));
 }
@@ -289,11 +289,11 @@ TEST_F(AreaItemsPaint, GridShowsIconsLabelsAndTheSelection) {
     for (int i = 0; i < 5; ++i) {
         const RECT r = area->ItemRect(i);
         const int iconX = r.left + (r.right - r.left - icon) / 2;
-        EXPECT_EQ(dib->PixelAt(iconX + icon / 2, r.top + 6 + icon / 2), kIconRed) << "item " << i;
+        EXPECT_EQ(areatest::RgbAt(*dib, iconX + icon / 2, r.top + 6 + icon / 2), kIconRed) << "item " << i;
         const RECT label{r.left + 3, r.top + 6 + icon + 2, r.right - 3, r.bottom - 2};
         const uint32_t labelBg = i == 1 ? 0x4268A0u : Rgb(c.bodyTop);
         EXPECT_GT(CountDiffering(*dib, label, labelBg), 0) << "label of item " << i;
-        EXPECT_EQ(dib->PixelAt(r.left + 3, r.bottom - 3), labelBg) << "selection fill of item " << i;
+        EXPECT_EQ(areatest::RgbAt(*dib, r.left + 3, r.bottom - 3), labelBg) << "selection fill of item " << i;
     }
     EXPECT_EQ(area->ColumnCount(), 4);
     EXPECT_EQ(m_icons.Loads(), 5);
@@ -314,9 +314,9 @@ TEST_F(AreaItemsPaint, ListRowsSpanTheBodyWithTheIconAtTheLeft) {
         const RECT r = area->ItemRect(i);
         EXPECT_EQ(r.left, body.left);
         EXPECT_EQ(r.right, body.right);
-        EXPECT_EQ(dib->PixelAt(r.left + 6 + 10, r.top + 13), kIconRed) << "item " << i;
+        EXPECT_EQ(areatest::RgbAt(*dib, r.left + 6 + 10, r.top + 13), kIconRed) << "item " << i;
         const bool selected = i == 0 || i == 2;
-        EXPECT_EQ(dib->PixelAt(r.right - 4, r.top + 13) == 0x4268A0u, selected) << "item " << i;
+        EXPECT_EQ(areatest::RgbAt(*dib, r.right - 4, r.top + 13) == 0x4268A0u, selected) << "item " << i;
     }
     EXPECT_TRUE(areatest::SaveScreenshot(*dib, L"items-list"));
 }
@@ -408,23 +408,23 @@ TEST_F(AreaItemsPaint, UnderTheIconLayerNoItemsAndOnItOnlyItemsAndTabs) {
     const POINT iconCentre{r.left + (r.right - r.left) / 2, r.top + 6 + icon / 2};
 
     const auto under = areatest::Paint(*area, PaintMode::UnderIconLayer);
-    EXPECT_EQ(under->PixelAt(iconCentre.x, iconCentre.y), Rgb(c.bodyTop));
+    EXPECT_EQ(areatest::RgbAt(*under, iconCentre.x, iconCentre.y), Rgb(c.bodyTop));
 
     RECT client{};
     GetClientRect(area->Hwnd(), &client);
-    fw::DibSection black(client.right, client.bottom);
-    fw::DibSection white(client.right, client.bottom);
-    black.Fill(0x000000);
-    white.Fill(0xFFFFFF);
+    fw::MemoryDc black(client.right, client.bottom);
+    fw::MemoryDc white(client.right, client.bottom);
+    korv::FillBuffer(black, 0x000000);
+    korv::FillBuffer(white, 0xFFFFFF);
     area->PaintArea(black.Hdc(), client, PaintMode::IconLayer);
     area->PaintArea(white.Hdc(), client, PaintMode::IconLayer);
     GdiFlush();
-    EXPECT_EQ(black.PixelAt(5, 5), 0u) << "no title bar on the layer";
-    korv::ComposeIconLayer(black.Pixels(), white.Pixels(), static_cast<size_t>(client.right) * client.bottom,
+    EXPECT_EQ(areatest::RgbAt(black, 5, 5), 0u) << "no title bar on the layer";
+    korv::ComposeIconLayer(black.Bits(), white.Bits(), static_cast<size_t>(client.right) * client.bottom,
                            Rgb(c.bodyTop));
-    EXPECT_EQ(black.PixelAt(iconCentre.x, iconCentre.y), kIconRed);
-    EXPECT_EQ(black.PixelAt(5, 5), korv::kIconLayerColorKey);
-    EXPECT_EQ(black.PixelAt(r.left + 1, r.top + 2), korv::kIconLayerColorKey) << "between icons is a hole";
+    EXPECT_EQ(areatest::RgbAt(black, iconCentre.x, iconCentre.y), kIconRed);
+    EXPECT_EQ(areatest::RgbAt(black, 5, 5), korv::kIconLayerColorKey);
+    EXPECT_EQ(areatest::RgbAt(black, r.left + 1, r.top + 2), korv::kIconLayerColorKey) << "between icons is a hole";
     EXPECT_TRUE(areatest::SaveScreenshot(black, L"icon-layer"));
     area->PaintBuffered();  // the real path runs without failing
 }
@@ -434,7 +434,7 @@ TEST_F(AreaItemsPaint, UnderTheIconLayerNoItemsAndOnItOnlyItemsAndTabs) {
 TEST(AreaWidgetButtons, ThreeIn200PxAndOnlyEnabledOnesRegister) {
     auto area = MakeArea(areatest::Record(L"clock"));
     ASSERT_TRUE(area);
-    fw::DibSection dib(300, 100);
+    fw::MemoryDc dib(300, 100);
     area->ClearWidgetButtons();
     area->DrawWidgetButtons(
         dib.Hdc(), RECT{10, 10, 210, 40},
@@ -447,7 +447,7 @@ TEST(AreaWidgetButtons, ThreeIn200PxAndOnlyEnabledOnesRegister) {
     EXPECT_EQ(first.left, 10);
     EXPECT_EQ(third.left, 10 + 2 * 68);
     GdiFlush();
-    EXPECT_EQ(dib.PixelAt(10 + 68 + 5, 14) >> 16, 255u) << "a disabled button on a light base stays light";
+    EXPECT_EQ(areatest::RgbAt(dib, 10 + 68 + 5, 14) >> 16, 255u) << "a disabled button on a light base stays light";
 }
 
 TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {

@@ -67,9 +67,9 @@ DesktopPortScope::DesktopPortScope() {
 DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
 
 HICON MakeSolidIcon(int size, uint32_t rgb) {
-    fw::DibSection color(size, size);
+    fw::MemoryDc color(size, size);
     for (int i = 0; i < size * size; ++i)
-        color.Pixels()[i] = rgb | 0xFF000000u;
+        color.Bits()[i] = rgb | 0xFF000000u;
     const std::vector<BYTE> opaque(static_cast<size_t>((size + 15) / 16) * 2 * size, 0);
     HBITMAP mask = CreateBitmap(size, size, 1, 1, opaque.data());
     ICONINFO info{};
@@ -87,11 +87,11 @@ SolidIcons::SolidIcons(uint32_t rgb)
           return korv::LoadedItemIcon{MakeSolidIcon(request.extraLarge ? 48 : 32, rgb), L""};
       }) {}
 
-std::unique_ptr<fw::DibSection> Paint(CAreaWnd& area, PaintMode mode) {
+std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode) {
     RECT client{};
     GetClientRect(area.Hwnd(), &client);
-    auto dib = std::make_unique<fw::DibSection>(client.right, client.bottom);
-    dib->Fill(mode == PaintMode::IconLayer ? 0x000000 : 0x123456);
+    auto dib = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
+    korv::FillBuffer(*dib, mode == PaintMode::IconLayer ? 0x000000 : 0x123456);
     area.PaintArea(dib->Hdc(), client, mode);
     GdiFlush();
     return dib;
@@ -101,15 +101,17 @@ uint32_t Rgb(COLORREF c) {
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
-int CountDiffering(const fw::DibSection& dib, const RECT& r, uint32_t rgb) {
+uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y) { return dc.Pixel(x, y) & 0xFFFFFFu; }
+
+int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb) {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            if (dib.PixelAt(x, y) != rgb) ++n;
+            if (RgbAt(dib, x, y) != rgb) ++n;
     return n;
 }
 
-bool SaveScreenshot(const fw::DibSection& dib, const std::wstring& name) {
+bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name) {
     const std::wstring folder = fakeshell::UnixToWinePath(KORV_BUILD_DIR) + L"\\tests\\screenshots";
     CreateDirectoryW(folder.c_str(), nullptr);
     return fw::SaveBitmapAsPng(dib.Bitmap(), folder + L"\\" + name + L".png");

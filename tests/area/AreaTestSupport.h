@@ -5,8 +5,9 @@
 #include "area/AreaWnd.h"
 #include "area/DesktopPort.h"
 #include "area/ItemIcons.h"
+#include "area/PaintHelpers.h"
 #include "core/config/AreaCfg.h"
-#include "fw/DibSection.h"
+#include "fw/MemoryDc.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,12 +48,14 @@ private:
 HICON MakeSolidIcon(int size, uint32_t rgb);
 
 // The whole client area painted in one mode.
-std::unique_ptr<fw::DibSection> Paint(CAreaWnd& area, PaintMode mode = PaintMode::Normal);
+std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode = PaintMode::Normal);
 uint32_t Rgb(COLORREF c);
+// The pixel as 0xRRGGBB (alpha dropped).
+uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y);
 // Pixels in the rectangle that differ from the colour.
-int CountDiffering(const fw::DibSection& dib, const RECT& r, uint32_t rgb);
+int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
 // Into build/.../tests/screenshots/<name>.png; false when it could not be written.
-bool SaveScreenshot(const fw::DibSection& dib, const std::wstring& name);
+bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
 
 int LayeredAlpha(HWND w);
 bool HasStyle(HWND w, LONG_PTR style);
