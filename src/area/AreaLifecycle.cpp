@@ -93,13 +93,16 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     fw::WindowSpec spec;
     spec.className = kClassName;
     spec.title = m_cfg.title.c_str();
-    spec.style = WS_POPUP | WS_VISIBLE | WS_THICKFRAME;
+    // Shown right after creation without activation: a visible popup would take
+    // the focus from whatever the user works in whenever areas are (re)made.
+    spec.style = WS_POPUP | WS_THICKFRAME;
     spec.exStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
     spec.x = r.left;
     spec.y = r.top;
     spec.width = r.right - r.left;
     spec.height = m_cfg.rolledUp ? kRolledUpCreateHeight : r.bottom - r.top;
     if (!Create(spec)) return false;
+    ShowWindow(Hwnd(), SW_SHOWNOACTIVATE);
     if (m_cfg.rolledUp) {
         SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, TitleBarHeight(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -51,7 +51,6 @@ std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host, int i
     area->otherAlpha = otherAlpha;
     area->ApplyOpacity();
     if (!area->CreateArea(record, host, 0)) return nullptr;
-    if (GetFocus() == area->Hwnd()) SetFocus(nullptr);
     return area;
 }
 

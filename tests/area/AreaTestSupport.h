@@ -20,8 +20,7 @@ korv::AreaCfg Record(const std::wstring& kind = L"items", RECT r = RECT{200, 150
 // A record with one plain tab holding these paths.
 korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{200, 150, 520, 450});
 
-// An area made from the record, without the keyboard focus that a new visible
-// window takes (the focus would change its border); null when creation failed.
+// An area made from the record; null when creation failed.
 std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
                                    int otherAlpha = 255);
 

@@ -38,6 +38,8 @@ TEST(AreaCreate, WithoutAHostTheAreaIsAFreeLayeredPopup) {
     EXPECT_FALSE(HasExStyle(w, WS_EX_TOPMOST));
     EXPECT_EQ(GetAncestor(w, GA_PARENT), GetDesktopWindow());
     EXPECT_EQ(LayeredAlpha(w), 255);
+    EXPECT_NE(GetForegroundWindow(), w) << "a new area takes no focus";
+    EXPECT_NE(GetFocus(), w);
     wchar_t title[64] = {};
     GetWindowTextW(w, title, 64);
     EXPECT_STREQ(title, L"Testbereich");
