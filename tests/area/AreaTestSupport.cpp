@@ -1,6 +1,6 @@
 #include "area/AreaTestSupport.h"
 
-#include "app/DesktopHost.h"
+#include "app/AreaDesktopPort.h"
 #include "app/fakeshell/FakeShellClient.h"
 #include "fw/Gdiplus.h"
 
@@ -54,14 +54,7 @@ std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host, int i
     return area;
 }
 
-DesktopPortScope::DesktopPortScope() {
-    korv::DesktopPort port;
-    port.findHost = [] { return korv::dhost::FindDesktopHost(); };
-    port.attach = [](HWND w, HWND host, int alpha) { return korv::dhost::AttachToDesktop(w, host, alpha); };
-    port.detach = [](HWND w, int alpha) { return korv::dhost::DetachFromDesktop(w, alpha); };
-    port.monitors = [](size_t* primary, std::vector<RECT>* work) { return korv::dhost::GetMonitors(primary, work); };
-    korv::SetDesktopPort(std::move(port));
-}
+DesktopPortScope::DesktopPortScope() { korv::SetDesktopPort(korv::dhost::AreaDesktopPort()); }
 
 DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
 
