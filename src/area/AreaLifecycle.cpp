@@ -45,7 +45,7 @@ CAreaWnd::~CAreaWnd() {
     Trace(L"accessibility");
     if (Hwnd()) {
         // Destroyed here, while the object is still a CAreaWnd, so that its
-        // own WM_DESTROY handler runs.
+        // own OnDestroy runs.
         Trace(L"window");
         Destroy();
     }

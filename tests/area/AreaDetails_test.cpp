@@ -3,6 +3,7 @@
 #include "area/AreaWnd.h"
 #include "area/ItemAge.h"
 #include "area/ItemIcons.h"
+#include "area/PairText.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "fw/Gdiplus.h"
@@ -168,6 +169,13 @@ TEST_F(AreaBackgroundImage, AnImageShowsUnderItsVeilAndAMissingOneIsReportedOnce
     area->ApplyConfig(missing);
     areatest::Paint(*area);
     EXPECT_EQ(LogLines(L"Hintergrundbild nicht ladbar"), 2) << "a path that differs in case is tried again";
+}
+
+TEST(AreaPairText, SourceArrowTarget) {
+    korv::MirrorPair pair;
+    pair.src = L"C:\\Daten";
+    pair.dst = L"D:\\Sicherung";
+    EXPECT_EQ(korv::FormatPairText(pair), L"C:\\Daten  \u2192  D:\\Sicherung");
 }
 
 }  // namespace
