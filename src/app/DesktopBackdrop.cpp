@@ -127,7 +127,7 @@ bool DesktopBackdrop::Rebuild() {
         if (!e.window) {
             e.window = CreateWindowExW(kExStyle, kClassName, L"", WS_POPUP, e.monitor.left, e.monitor.top, width,
                                        height, nullptr, nullptr, fw::ModuleInstance(), nullptr);
-            if (e.window && !dhost::AttachToDesktop(e.window, host, AlphaOf(m_percent))) {
+            if (e.window && !dhost::AttachToDesktop(e.window, host, AlphaOf(m_percent)).embedded) {
                 DestroyWindow(e.window);
                 e.window = nullptr;
             }

@@ -146,8 +146,9 @@ HWND FindDesktopHost() {
     return nullptr;
 }
 
-bool AttachToDesktop(HWND window, HWND host, int alpha) {
-    if (!window || !host) return false;
+DesktopAttach AttachToDesktop(HWND window, HWND host, int alpha) {
+    DesktopAttach result;
+    if (!window || !host) return result;
     if (!IsWindowEnabled(host) && !HostOwnsVisibleWindow(host)) EnableWindow(host, TRUE);
     SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -162,11 +163,13 @@ bool AttachToDesktop(HWND window, HWND host, int alpha) {
 
     SetLastError(0);
     const HWND previous = SetParent(window, host);
-    if (!previous && (GetLastError() != 0 || RealParent(window) != host)) return false;
+    if (!previous && (GetLastError() != 0 || RealParent(window) != host)) return result;
+    result.embedded = true;
 
     SetWindowPos(window, HWND_TOP, topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE);
-    return SetAlpha(window, alpha);
+    result.alphaSet = SetAlpha(window, alpha);
+    return result;
 }
 
 bool DetachFromDesktop(HWND window, int alpha) {

@@ -20,7 +20,7 @@ namespace korv::dhost {
 HWND FindDesktopHost();
 // Makes a layered top-level window a child of the host at the same screen
 // place, on top of the host's children, with the given alpha (0..255).
-bool AttachToDesktop(HWND window, HWND host, int alpha);
+DesktopAttach AttachToDesktop(HWND window, HWND host, int alpha);
 // Back to a topmost popup at the same screen rectangle.
 bool DetachFromDesktop(HWND window, int alpha);
 // Enables a disabled host that owns no visible top-level window.

@@ -1,12 +1,14 @@
 #include "app/MainWnd.h"
 
 #include "app/AppMessages.h"
+#include "app/AreaDesktopPort.h"
 #include "app/Autostart.h"
 #include "app/DataDir.h"
 #include "app/DesktopHost.h"
 #include "app/ProcessValues.h"
 #include "app/ProgramPath.h"
 #include "app/TrayMenu.h"
+#include "area/AreaWnd.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Popups.h"
@@ -632,7 +634,11 @@ void CMainWnd::OnCrashTest() {
 // Not built yet. Each of these is filled in by the part of the program it
 // belongs to; until then it does nothing.
 
-void CMainWnd::SetAreaWindowFolders() {}
+void CMainWnd::SetAreaWindowFolders() {
+    SetLinksFolder(m_dataDir + L"\\Links");
+    SetNotesFolder(m_dataDir + L"\\Notes");
+    SetDesktopPort(dhost::AreaDesktopPort());
+}
 void CMainWnd::CreateAreaWnd(const AreaCfg&) {}
 void CMainWnd::DestroyAreaWindows() {}
 void CMainWnd::FitAreaWindowsToMonitors() {}

@@ -23,6 +23,14 @@ struct VDesktop {
     bool operator==(const VDesktop&) const = default;
 };
 
+// What embedding a window into the desktop host achieved. A window that was
+// reparented is embedded even when its alpha could not be set: it must never be
+// handled as a free window then.
+struct DesktopAttach {
+    bool embedded = false;
+    bool alphaSet = false;
+};
+
 // One row of the desktops widget: a header (item -1) or an item of a desktop.
 struct DesktopRow {
     int desktop = 0;

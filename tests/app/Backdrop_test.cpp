@@ -130,7 +130,7 @@ TEST_F(BackdropShell, OneWindowPerMonitorDirectlyAboveTheIconView) {
 TEST_F(BackdropShell, TwoMonitorsGiveTwoWindowsBelowTheAreasAndAboveTheIcons) {
     fakeshell::PlainWindow area;
     ASSERT_TRUE(area.CreateAt(RECT{100, 100, 300, 250}));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255).embedded);
 
     std::vector<RECT> monitors{RECT{0, 0, 800, 1000}, RECT{800, 0, 1600, 1000}};
     DesktopBackdrop& backdrop = Make(&monitors);
@@ -153,7 +153,7 @@ TEST_F(BackdropShell, TwoMonitorsGiveTwoWindowsBelowTheAreasAndAboveTheIcons) {
     // An area embedded later goes on top of the backdrop as well.
     fakeshell::PlainWindow later;
     ASSERT_TRUE(later.CreateAt(RECT{400, 100, 600, 250}));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(later.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(later.Hwnd(), m_host, 255).embedded);
     EXPECT_EQ(Stack(m_host, windows, area.Hwnd()), "?ABBI");
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(later.Hwnd(), 255));
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(area.Hwnd(), 255));
@@ -166,7 +166,7 @@ TEST_F(BackdropShell, TheTimerRestacksOnItsOwn) {
     HWND w = backdrop.Windows().at(0);
     fakeshell::PlainWindow area;
     ASSERT_TRUE(area.CreateAt(RECT{100, 100, 300, 250}));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255).embedded);
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_EQ(Stack(m_host, {w}, area.Hwnd()), "BAI");
     EXPECT_TRUE(

@@ -1,6 +1,7 @@
 #include "app/DesktopHost.h"
 
 #include "app/fakeshell/FakeShellClient.h"
+#include "app/fakeshell/ShellFixture.h"
 #include "app/fakeshell/TestWindows.h"
 #include "support/MessagePump.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using fakeshell::ClassOf;
 using fakeshell::FakeShell;
 using fakeshell::LayeredAlpha;
 using fakeshell::PlainWindow;
@@ -18,12 +20,6 @@ using fakeshell::SameRect;
 using fakeshell::ScreenRectOf;
 
 constexpr RECT kProbeRect{140, 130, 340, 230};
-
-std::wstring ClassOf(HWND w) {
-    wchar_t name[64] = {};
-    GetClassNameW(w, name, 64);
-    return name;
-}
 
 HWND IconViewOf(HWND host) { return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr); }
 
@@ -33,35 +29,17 @@ POINT OnIconViewOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell
 POINT OnHostOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780}; }
 POINT OffHost() { return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50}; }
 
-// Every test leaves the desktop host without windows of this process.
-class DesktopHostShell : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_shell = std::make_unique<FakeShell>(Options());
-        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start";
-        m_host = korv::dhost::FindDesktopHost();
-        ASSERT_NE(m_host, nullptr);
-    }
-    void TearDown() override {
-        korvtest::PumpPending();
-        if (m_host) {
-            EXPECT_TRUE(fakeshell::ChildrenOfProcess(m_host, GetCurrentProcessId()).empty());
-        }
-        EXPECT_TRUE(m_shell->Close());
-    }
-
-    virtual std::vector<std::wstring> Options() const { return {}; }
-
-    std::unique_ptr<FakeShell> m_shell;
-    HWND m_host = nullptr;
-};
+using DesktopHostShell = fakeshell::ShellTest;
 
 TEST(DesktopHostNoShell, EveryCallTakesTheNoHostPath) {
     ASSERT_EQ(korv::dhost::FindDesktopHost(), nullptr) << "a desktop shell runs already";
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect));
-    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), nullptr, 255));
-    EXPECT_FALSE(korv::dhost::AttachToDesktop(nullptr, nullptr, 255));
+    for (const korv::DesktopAttach a :
+         {korv::dhost::AttachToDesktop(w.Hwnd(), nullptr, 255), korv::dhost::AttachToDesktop(nullptr, nullptr, 255)}) {
+        EXPECT_FALSE(a.embedded);
+        EXPECT_FALSE(a.alphaSet);
+    }
     EXPECT_FALSE(korv::dhost::DetachFromDesktop(nullptr, 255));
     EXPECT_FALSE(korv::dhost::SetDesktopIconsAlpha(nullptr, 255));
     EXPECT_FALSE(korv::dhost::ReEnableDesktopHost(nullptr));
@@ -79,7 +57,7 @@ TEST(DesktopHostAttach, AHostThatIsGoneIsAFailureAndNothingIsReparented) {
 
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect));
-    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), deadHost, 255));
+    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), deadHost, 255).embedded);
     EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), GetDesktopWindow());
     // The style change stays; detaching makes the window a popup again.
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
@@ -117,7 +95,9 @@ TEST_F(DesktopHostShell, FindsProgmanWithItsIconView) {
 TEST_F(DesktopHostShell, AttachKeepsTheScreenPlaceAndDetachBringsTheWindowBack) {
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 180));
+    const korv::DesktopAttach attach = korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 180);
+    ASSERT_TRUE(attach.embedded);
+    EXPECT_TRUE(attach.alphaSet);
     EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), m_host);
     EXPECT_TRUE(SameRect(ScreenRectOf(w.Hwnd()), kProbeRect));
     const LONG_PTR style = GetWindowLongPtrW(w.Hwnd(), GWL_STYLE);
@@ -144,7 +124,7 @@ TEST_F(DesktopHostShell, AttachKeepsTheScreenPlaceAndDetachBringsTheWindowBack) 
 TEST_F(DesktopHostShell, AttachClampsTheAlpha) {
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 300));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 300).embedded);
     EXPECT_EQ(LayeredAlpha(w.Hwnd()), 255);
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), -4));
     EXPECT_EQ(LayeredAlpha(w.Hwnd()), 0);
@@ -153,7 +133,9 @@ TEST_F(DesktopHostShell, AttachClampsTheAlpha) {
 TEST_F(DesktopHostShell, AttachOfAWindowThatIsNotLayeredEmbedsButReportsTheAlphaFailure) {
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect, WS_EX_TOOLWINDOW));
-    EXPECT_FALSE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 200));
+    const korv::DesktopAttach attach = korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 200);
+    EXPECT_TRUE(attach.embedded) << "reparented, so it must count as embedded";
+    EXPECT_FALSE(attach.alphaSet);
     EXPECT_EQ(GetAncestor(w.Hwnd(), GA_PARENT), m_host);
     korv::dhost::DetachFromDesktop(w.Hwnd(), 255);
 }
@@ -164,12 +146,12 @@ TEST_F(DesktopHostShell, AttachEnablesADisabledHostOnlyWhenItOwnsNoVisibleWindow
 
     ASSERT_EQ(m_shell->Ask(fakeshell::kShowOwnedPopup), 1);
     EnableWindow(m_host, FALSE);
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255).embedded);
     EXPECT_FALSE(IsWindowEnabled(m_host)) << "enabled under an owned window";
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
 
     ASSERT_EQ(m_shell->Ask(fakeshell::kCloseOwnedPopup), 1);
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255).embedded);
     EXPECT_TRUE(IsWindowEnabled(m_host));
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(w.Hwnd(), 255));
 }
@@ -215,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopHost, DesktopHostPoints,
 TEST_F(DesktopHostShell, AWindowOfThisProcessIsNeverTheDesktopEvenWhenEmbedded) {
     PlainWindow w;
     ASSERT_TRUE(w.CreateAt(kProbeRect));
-    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255));
+    ASSERT_TRUE(korv::dhost::AttachToDesktop(w.Hwnd(), m_host, 255).embedded);
     const POINT inside{kProbeRect.left + 20, kProbeRect.top + 20};
     EXPECT_EQ(WindowFromPoint(inside), w.Hwnd());
     EXPECT_FALSE(korv::dhost::IsPointOnDesktop(inside));

@@ -8,6 +8,8 @@
 #include "app/MainWnd.h"
 #include "app/ProcessValues.h"
 #include "app/TrayMenu.h"
+#include "area/AreaWnd.h"
+#include "area/DesktopPort.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Log.h"
@@ -160,6 +162,11 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_EQ(w.ConfigPath(), data / L"config.json");
     EXPECT_TRUE(korv::PathExists(data / L"Notes"));
     EXPECT_TRUE(korv::PathExists(data / L"Links"));
+    // The area windows get their folders and their way to the desktop host.
+    EXPECT_EQ(LinksFolder(), data / L"Links");
+    EXPECT_EQ(NotesFolder(), data / L"Notes");
+    const korv::DesktopPort& port = korv::GetDesktopPort();
+    EXPECT_TRUE(port.findHost && port.attach && port.detach && port.monitors);
     EXPECT_TRUE(LogHas(Log(), L"Start"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(autostartCalls, std::vector<bool>{true});

@@ -309,13 +309,28 @@ TEST_F(DialogCommonReal, ColourAndFontDialogsReturnTheirChoice) {
         EXPECT_EQ(fw::ShowColorDialog(nullptr, RGB(10, 20, 30)), std::optional<COLORREF>(RGB(10, 20, 30)));
     }
     {
+        // A face this machine has: the first TrueType family the screen lists.
+        std::wstring face;
+        HDC screen = GetDC(nullptr);
+        LOGFONTW query{};
+        query.lfCharSet = DEFAULT_CHARSET;
+        EnumFontFamiliesExW(
+            screen, &query,
+            [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM out) -> int {
+                if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@') return 1;
+                *reinterpret_cast<std::wstring*>(out) = font->lfFaceName;
+                return 0;
+            },
+            reinterpret_cast<LPARAM>(&face), 0);
+        ReleaseDC(nullptr, screen);
+        if (face.empty()) GTEST_SKIP() << "no TrueType font on this machine";
         LOGFONTW lf{};
         lf.lfHeight = -13;
-        wcscpy(lf.lfFaceName, L"Liberation Sans");
+        wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
         DialogDriver driver([](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
         const std::optional<LOGFONTW> got = fw::ShowFontDialog(nullptr, lf);
         ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(std::wstring(got->lfFaceName), L"Liberation Sans");
+        EXPECT_EQ(std::wstring(got->lfFaceName), face);
     }
 }
 

@@ -138,7 +138,7 @@ int RunCrashClient(const std::wstring& readyEvent, const std::wstring& goEvent) 
     if (!host || !Register(kClientClass, PlainProc)) return 2;
     HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kClientClass, L"", WS_POPUP, 300, 300, 200, 100,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!window || !korv::dhost::AttachToDesktop(window, host, 200)) return 3;
+    if (!window || !korv::dhost::AttachToDesktop(window, host, 200).embedded) return 3;
     EnableWindow(host, FALSE);
     korv::dhost::SetDesktopIconsAlpha(host, fakeshell::kCrashClientAlpha);
     SetUnhandledExceptionFilter(CrashFilter);

@@ -1,0 +1,10 @@
+// The desktop host's functions in the shape the area windows take them.
+#pragma once
+
+#include "area/DesktopPort.h"
+
+namespace korv::dhost {
+
+DesktopPort AreaDesktopPort();
+
+}  // namespace korv::dhost

@@ -1,0 +1,310 @@
+// Creation, configuration updates, destruction and the message map.
+#include "area/AreaWnd.h"
+
+#include "area/BackgroundImageCache.h"
+#include "area/DesktopPort.h"
+#include "area/ItemIcons.h"
+#include "area/HighContrast.h"
+#include "core/DesktopHelpers.h"
+#include "core/Log.h"
+#include "fw/MemoryDc.h"
+#include "fw/Dpi.h"
+
+#include <algorithm>
+#include <climits>
+#include <windowsx.h>
+
+namespace {
+
+std::wstring& LinksFolderValue() {
+    static std::wstring folder;
+    return folder;
+}
+
+std::wstring& NotesFolderValue() {
+    static std::wstring folder;
+    return folder;
+}
+
+constexpr int kRolledUpCreateHeight = 30;
+constexpr int kUnknownWorkHeight = 100000;
+
+POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+
+}  // namespace
+
+void SetLinksFolder(const std::wstring& path) { LinksFolderValue() = path; }
+void SetNotesFolder(const std::wstring& path) { NotesFolderValue() = path; }
+const std::wstring& LinksFolder() { return LinksFolderValue(); }
+const std::wstring& NotesFolder() { return NotesFolderValue(); }
+
+CAreaWnd::CAreaWnd() = default;
+
+CAreaWnd::~CAreaWnd() {
+    // Mirror detail popup and accessibility holder come with their own work.
+    Trace(L"accessibility");
+    if (Hwnd()) {
+        // Destroyed here, while the object is still a CAreaWnd, so that its
+        // own OnDestroy runs.
+        Trace(L"window");
+        Destroy();
+    }
+    Trace(L"items");
+    ClearItems();
+    Trace(L"title font");
+    m_titleFont.Reset();
+    m_glyphFont.Reset();
+    Trace(L"widget state");
+    m_background.reset();
+    Trace(L"callbacks");
+    callbacks = korv::AreaCallbacks{};
+    m_teardownTrace = nullptr;
+}
+
+void CAreaWnd::Trace(std::wstring_view step) const {
+    if (m_teardownTrace) m_teardownTrace(step);
+}
+
+bool CAreaWnd::RegisterAreaClass() {
+    fw::WindowClassSpec cls;
+    cls.name = kClassName;
+    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    cls.cursor = LoadCursorW(nullptr, IDC_ARROW);
+    return RegisterWindowClass(cls);
+}
+
+bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid) {
+    if (Hwnd()) return false;
+    m_cfg = record;
+    m_cfg.EnsureTab();
+    m_expandedHeight = m_cfg.h;
+    gridSize = grid;
+
+    const korv::DesktopPort& port = korv::GetDesktopPort();
+    RECT r{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_cfg.h};
+    if (port.monitors) {
+        size_t primary = 0;
+        std::vector<RECT> work;
+        const std::vector<RECT> monitors = port.monitors(&primary, &work);
+        r = korv::ClampRectToWorkAreas(r, monitors, work, primary);
+    }
+
+    if (!RegisterAreaClass()) return false;
+    fw::WindowSpec spec;
+    spec.className = kClassName;
+    spec.title = m_cfg.title.c_str();
+    // Shown right after creation without activation: a visible popup would take
+    // the focus from whatever the user works in whenever areas are (re)made.
+    spec.style = WS_POPUP | WS_THICKFRAME;
+    spec.exStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW;
+    spec.x = r.left;
+    spec.y = r.top;
+    spec.width = r.right - r.left;
+    spec.height = m_cfg.rolledUp ? kRolledUpCreateHeight : r.bottom - r.top;
+    if (!Create(spec)) return false;
+    ShowWindow(Hwnd(), SW_SHOWNOACTIVATE);
+    if (m_cfg.rolledUp) {
+        SetWindowPos(Hwnd(), nullptr, 0, 0, r.right - r.left, TitleBarHeight(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    if (desktopHost && port.attach) {
+        m_embedded = port.attach(Hwnd(), desktopHost, EffectiveAlpha()).embedded;
+    } else {
+        m_embedded = false;
+    }
+    if (m_cfg.onTop) {
+        RestorePlacement(true);
+    } else {
+        RefreshFrame();
+    }
+    ApplyOpacity();
+
+    if (!RegisterDropTarget()) korv::Log::Write(korv::Log::kWarn, L"Drop-Ziel nicht registrierbar: " + m_cfg.id);
+    ReadPortal();
+    StartPortalWatch();
+    StartWidget();
+    FitHeightToContent();
+    return true;
+}
+
+void CAreaWnd::FitHeightToContent() {
+    int workHeight = kUnknownWorkHeight;
+    RECT work{0, INT_MIN / 2, 0, INT_MAX / 2};
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(MonitorFromWindow(Hwnd(), MONITOR_DEFAULTTONEAREST), &info)) {
+        work = info.rcWork;
+        workHeight = work.bottom - work.top;
+    }
+    const int wanted = std::max(MinHeight(), std::min(workHeight, ContentHeight()));
+    if (m_expandedHeight >= wanted) return;
+    m_expandedHeight = wanted;
+    m_cfg.h = wanted;
+    if (m_cfg.rolledUp) return;
+    RECT r{};
+    GetWindowRect(Hwnd(), &r);
+    const int top = std::max<int>(work.top, std::min<int>(r.top, work.bottom - wanted));
+    POINT origin{r.left, top};
+    if (HWND parent = GetParent(Hwnd()); parent && (GetWindowLongPtrW(Hwnd(), GWL_STYLE) & WS_CHILD))
+        ScreenToClient(parent, &origin);
+    SetWindowPos(Hwnd(), nullptr, origin.x, origin.y, r.right - r.left, wanted, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CAreaWnd::ApplyConfig(const korv::AreaCfg& record) {
+    const korv::AreaCfg old = m_cfg;
+    const int oldTab = std::clamp(old.activeTab, 0, std::max(0, static_cast<int>(old.tabs.size()) - 1));
+    const std::wstring oldPortal = old.ActiveTabOrEmpty().portal;
+    if (record.bgImage != old.bgImage) m_background.reset();
+    m_cfg = record;
+    m_cfg.x = old.x;
+    m_cfg.y = old.y;
+    m_cfg.w = old.w;
+    m_cfg.h = old.h;
+    m_cfg.rolledUp = old.rolledUp;
+    m_cfg.EnsureTab();
+    if (!Hwnd()) return;
+    ReadPortal();
+    if (m_cfg.activeTab != oldTab || m_cfg.ActiveTabOrEmpty().portal != oldPortal) {
+        StopPortalWatch();
+        StartPortalWatch();
+    }
+    ApplyOpacity();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void CAreaWnd::SetDropHover(bool on) {
+    if (m_dropHover == on) return;
+    m_dropHover = on;
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void CAreaWnd::FlushNote() {}
+
+void CAreaWnd::ShowNoteInPanel(const std::wstring&, const std::wstring&) {}
+
+void CAreaWnd::OnDestroy() {
+    Trace(L"icon layer");
+    DestroyIconLayer();
+    Trace(L"hover popup");
+    HideTooltip();
+    Trace(L"widget");
+    StopWidget();
+    Trace(L"portal watchers");
+    StopPortalWatch();
+    Trace(L"drop target");
+    RevokeDropTarget();
+    KillTimer(Hwnd(), kTimerFade);
+}
+
+void CAreaWnd::ClearItems() {
+    m_iconBitmaps.clear();
+    for (korv::AreaItem& item : m_items)
+        if (item.icon) DestroyIcon(item.icon);
+    m_items.clear();
+    m_selection.clear();
+    m_focusIndex = -1;
+    m_layout.dirty = true;
+}
+
+void CAreaWnd::ReplaceItems(std::vector<korv::AreaItem> items) {
+    ClearItems();
+    m_items = std::move(items);
+    ClampScroll();
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void CAreaWnd::OnSettingChange() {
+    korv::ForgetHighContrast();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_NCHITTEST:
+            return OnNcHitTest(PointOf(lp));
+        case WM_NCCALCSIZE:
+            return 0;  // the client area is the whole window
+        case WM_NCPAINT:
+            return 0;
+        case WM_NCACTIVATE:
+            return TRUE;
+        case WM_NCLBUTTONDBLCLK:
+            OnNcLButtonDblClk(wp, PointOf(lp));
+            return 0;
+        case WM_NCMOUSEMOVE:
+            OnNcMouseMove(wp, PointOf(lp));
+            return 0;
+        case WM_NCRBUTTONUP:
+            OnNcRButtonUp(wp, PointOf(lp));
+            return 0;
+        case WM_NCMOUSELEAVE:
+            OnNcMouseLeave();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_MOUSEWHEEL:
+            OnMouseInput(msg, wp, lp);
+            return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(wp);
+            return 0;
+        case WM_SETFOCUS:
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+            return 0;
+        case WM_KILLFOCUS:
+            OnKillFocus();
+            return 0;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE: {
+            const LRESULT result = fw::Window::OnMessage(msg, wp, lp);
+            OnSettingChange();
+            return result;
+        }
+        case WM_CONTEXTMENU:
+            OnContextMenu(PointOf(lp));
+            return 0;
+        case WM_GETMINMAXINFO:
+        case WM_MOVING:
+        case WM_SIZING:
+        case WM_SIZE:
+        case WM_EXITSIZEMOVE:
+        case WM_DPICHANGED:
+            return OnGeometry(msg, wp, lp);
+        case WM_WINDOWPOSCHANGED: {
+            const LRESULT result = fw::Window::OnMessage(msg, wp, lp);
+            PlaceIconLayer();
+            return result;
+        }
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_GETOBJECT:
+            return OnGetObject(wp, lp);
+        case WM_COMMAND:
+            OnCommand(wp, lp);
+            return 0;
+        case WM_MOUSEACTIVATE:
+            return OnMouseActivate(wp, lp);
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            return 0;
+        case WM_SETCURSOR:
+            if (OnSetCursor(wp, lp)) return TRUE;
+            break;
+        default:
+            if (msg >= WM_APP + 10 && msg <= WM_APP + 41) {
+                OnPrivateMessage(msg, wp, lp);
+                return 0;
+            }
+            break;
+    }
+    return fw::Window::OnMessage(msg, wp, lp);
+}

@@ -1,0 +1,176 @@
+// The paint pipeline: double buffering, the icon layer's two-pass paint,
+// colour resolution, background, border, dock marks and the body dispatch.
+#include "area/AreaWnd.h"
+
+#include "area/AreaBackground.h"
+#include "area/BackgroundImageCache.h"
+#include "area/HighContrast.h"
+#include "area/IconLayerCompose.h"
+#include "area/PaintHelpers.h"
+#include "core/Looks.h"
+#include "core/Texts.h"
+#include "fw/ClientDc.h"
+#include "fw/MemoryDc.h"
+#include "fw/MemoryDc.h"
+#include "fw/PaintDc.h"
+#include "fw/SelectScope.h"
+
+#include <algorithm>
+
+namespace {
+
+COLORREF SystemColor(int index) { return GetSysColor(index); }
+
+}  // namespace
+
+korv::AreaPaintColors CAreaWnd::ResolveColors() const {
+    const bool highContrast = korv::IsHighContrast();
+    korv::AreaPaintColors c = korv::ResolveAreaColors(m_cfg.layout, m_cfg.color, highContrast, &SystemColor);
+    korv::BorderState state;
+    state.dropHover = m_dropHover;
+    state.focused = HasFocus();
+    state.flashStep = m_flashCounter;
+    state.dpi = Dpi();
+    korv::ApplyBorderState(c, state);
+    return c;
+}
+
+RECT CAreaWnd::IconLayerRect() const { return korv::IconLayerRect(Frame()); }
+
+void CAreaWnd::OnPaint() {
+    struct HoverTextAtEnd {
+        CAreaWnd* self;
+        ~HoverTextAtEnd() { self->UpdateHoverText(); }
+    } atEnd{this};
+    fw::PaintDc paint(Hwnd());
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    {
+        fw::MemoryDc buffer(paint.Hdc(), client);
+        PaintArea(buffer.Hdc(), client, m_iconLayer ? PaintMode::UnderIconLayer : PaintMode::Normal);
+    }
+    if (m_iconLayer) PaintBuffered();
+}
+
+void CAreaWnd::PaintBuffered() {
+    if (!Hwnd() || !m_iconLayer) return;
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    const RECT layer = IconLayerRect();
+    RECT target{};
+    if (IsRectEmpty(&client) || !IntersectRect(&target, &layer, &client)) return;
+    // The two passes reuse their buffers while the size stays: making them is the
+    // dearest part of a layer paint.
+    auto fresh = [&client](const std::unique_ptr<fw::MemoryDc>& dib) {
+        return !dib || dib->Width() != client.right || dib->Height() != client.bottom;
+    };
+    if (fresh(m_layerBlack) || fresh(m_layerWhite)) {
+        m_layerBlack = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
+        m_layerWhite = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
+    }
+    if (!m_layerBlack->IsValid() || !m_layerWhite->IsValid()) {
+        m_layerBlack.reset();
+        m_layerWhite.reset();
+        return;
+    }
+    fw::MemoryDc& black = *m_layerBlack;
+    fw::MemoryDc& white = *m_layerWhite;
+    korv::FillBuffer(black, 0x000000);
+    korv::FillBuffer(white, 0xFFFFFF);
+    PaintArea(black.Hdc(), client, PaintMode::IconLayer);
+    PaintArea(white.Hdc(), client, PaintMode::IconLayer);
+    GdiFlush();
+    COLORREF background = 0;
+    if (korv::IsHighContrast()) {
+        background = GetSysColor(COLOR_WINDOW);
+    } else if (m_cfg.color != 0) {
+        background = korv::ScaleColor(korv::ColorRefOf(m_cfg.color), 45);
+    } else {
+        background = korv::ColorRefOf(korv::LayoutOrDefault(m_cfg.layout).bodyBg);
+    }
+    // Only the target is copied to the layer, so only its pixels are composed.
+    const size_t stride = static_cast<size_t>(black.Width());
+    for (int y = target.top; y < target.bottom; ++y) {
+        const size_t offset = static_cast<size_t>(y) * stride + static_cast<size_t>(target.left);
+        korv::ComposeIconLayer(black.Bits() + offset, white.Bits() + offset,
+                               static_cast<size_t>(target.right - target.left), korv::RgbOf(background));
+    }
+    fw::ClientDc layerDc(m_iconLayer);
+    BitBlt(layerDc.Hdc(), 0, 0, target.right - target.left, target.bottom - target.top, black.Hdc(), target.left,
+           target.top, SRCCOPY);
+}
+
+HBITMAP CAreaWnd::GetBackgroundImage(int width, int height, COLORREF body, COLORREF text) {
+    if (m_cfg.bgImage.empty() || width <= 0 || height <= 0) {
+        m_background.reset();
+        return nullptr;
+    }
+    if (!m_background || m_background->Path() != m_cfg.bgImage)
+        m_background = std::make_unique<korv::BackgroundImageCache>(m_cfg.bgImage);
+    return m_background->Scaled(width, height, body, text);
+}
+
+void CAreaWnd::PaintBackground(HDC dc, const RECT& client, const korv::AreaPaintColors& c) {
+    const RECT title = TitleBarRect();
+    korv::PaintBodyBackground(dc, client, title, c, Dpi());
+    if (!korv::IsHighContrast()) {
+        if (HBITMAP image =
+                GetBackgroundImage(client.right - client.left, client.bottom - client.top, c.bodyTop, c.bodyText)) {
+            if (HDC src = CreateCompatibleDC(dc)) {
+                {
+                    fw::SelectScope use(src, image);
+                    BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, src, 0,
+                           0, SRCCOPY);
+                }
+                DeleteDC(src);
+            }
+        }
+    }
+    korv::PaintTitleBackground(dc, title, c);
+}
+
+void CAreaWnd::PaintBorderAndMarks(HDC dc, const RECT& client, const korv::AreaPaintColors& c) {
+    korv::PaintBorder(dc, client, c.border, c.borderWidth);
+    const int mark = Scale(6);
+    if (m_dockedAbove)
+        korv::FillSolid(dc,
+                        RECT{client.left, client.top, std::min<LONG>(client.right, client.left + mark),
+                             std::min<LONG>(client.bottom, client.top + mark)},
+                        c.accent);
+    if (m_dockedBelow)
+        korv::FillSolid(dc,
+                        RECT{client.left, std::max<LONG>(client.top, client.bottom - mark),
+                             std::min<LONG>(client.right, client.left + mark), client.bottom},
+                        c.accent);
+}
+
+void CAreaWnd::PaintArea(HDC dc, const RECT& client, PaintMode mode) {
+    const korv::AreaPaintColors c = ResolveColors();
+    if (mode != PaintMode::IconLayer) {
+        PaintBackground(dc, client, c);
+        PaintBorderAndMarks(dc, client, c);
+    }
+    fw::SelectScope font(dc, CreateTitleFont());
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(dc, c.titleText);
+    if (mode != PaintMode::IconLayer) PaintTitleBar(dc, c);
+    if (!RolledUpNow()) {
+        if (mode != PaintMode::UnderIconLayer) PaintTabStrip(dc, c);
+        PaintBody(dc, c);
+        if (m_cfg.kind == L"items" && mode != PaintMode::UnderIconLayer) PaintItems(dc, c);
+    }
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+}
+
+void CAreaWnd::PaintBody(HDC dc, const korv::AreaPaintColors& c) {
+    const RECT body = BodyRect();
+    if (m_cfg.kind == L"html") {
+        if (!m_cfg.url.empty()) return;  // the web view covers the body
+        ClearWidgetButtons();
+        DrawSetupPlaceholder(dc, body, korv::Tr(71), c.bodyText, c.bodyTop);
+        return;
+    }
+    if (m_cfg.kind == L"items") return;
+    PaintWidgetBody(dc, body, c);
+}

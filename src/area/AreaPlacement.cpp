@@ -1,0 +1,272 @@
+// Where the area sits (embedded, in front, free, raised), its opacity, fades
+// and the icon layer that keeps icons opaque over a translucent area.
+#include "area/AreaWnd.h"
+
+#include "area/AreaAlpha.h"
+#include "area/DesktopPort.h"
+#include "area/IconLayerCompose.h"
+#include "core/Log.h"
+#include "fw/MemoryDc.h"
+#include "fw/ClockSeam.h"
+#include "fw/Fault.h"
+
+#include <algorithm>
+
+namespace {
+
+void RemoveLayered(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+}
+
+void AddLayered(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+}
+
+void SetLayeredAlpha(HWND hwnd, int alpha) {
+    SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(std::clamp(alpha, 0, 255)), LWA_ALPHA);
+}
+
+COLORREF KeyColor() {
+    return RGB((korv::kIconLayerColorKey >> 16) & 0xFF, (korv::kIconLayerColorKey >> 8) & 0xFF,
+               korv::kIconLayerColorKey & 0xFF);
+}
+
+}  // namespace
+
+int CAreaWnd::ConfiguredAlpha() const { return korv::ConfiguredAlpha(m_cfg.kind, itemsAlpha, otherAlpha); }
+
+int CAreaWnd::EffectiveAlpha() const {
+    return korv::EffectiveAlpha(ConfiguredAlpha(), m_raised, m_hoverFadedIn, m_renameIndex != -2);
+}
+
+void CAreaWnd::ApplyOpacity() {
+    if (!Hwnd()) return;
+    CancelFade();
+    SetAlpha(EffectiveAlpha());
+}
+
+void CAreaWnd::SetAlpha(int alpha) {
+    if (!Hwnd()) return;
+    SetLayeredAlpha(Hwnd(), alpha);
+    m_currentAlpha = std::clamp(alpha, 0, 255);
+    SettleIconLayer();
+}
+
+void CAreaWnd::SettleIconLayer() {
+    if (korv::WantsIconLayer(Hwnd() != nullptr, m_cfg.kind, m_raised, m_renameIndex != -2, ConfiguredAlpha())) {
+        if (m_iconLayer) {
+            PlaceIconLayer();
+            return;
+        }
+        CreateIconLayer();
+    } else {
+        DestroyIconLayer();
+    }
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void CAreaWnd::FadeTo(int durationMs) {
+    if (!Hwnd()) return;
+    const int target = EffectiveAlpha();
+    const int start = m_currentAlpha < 0 ? target : m_currentAlpha;
+    if (start != target && durationMs > 0) {
+        m_fade = Fade{start, target, durationMs, fw::TickCount()};
+        StartTimer(kTimerFade, 25);
+        return;
+    }
+    CancelFade();
+    SetAlpha(target);
+}
+
+void CAreaWnd::CancelFade() {
+    StopTimer(kTimerFade);
+    m_fade.durationMs = 0;
+}
+
+void CAreaWnd::FadeStep() {
+    if (m_fade.durationMs < 1) {
+        StopTimer(kTimerFade);
+        return;
+    }
+    const double t = korv::FadeProgress(fw::TickCount(), m_fade.startTick, m_fade.durationMs);
+    const int alpha = korv::FadeAlphaAt(m_fade.start, m_fade.target, t);
+    SetLayeredAlpha(Hwnd(), alpha);
+    m_currentAlpha = alpha;
+    if (t >= 1.0) {
+        const int target = m_fade.target;
+        CancelFade();
+        SetAlpha(target);
+    }
+}
+
+void CAreaWnd::Raise(int alpha) {
+    if (!Hwnd()) return;
+    DestroyIconLayer();
+    RemoveLayered(Hwnd());
+    const korv::DesktopPort& port = korv::GetDesktopPort();
+    if (port.detach) {
+        port.detach(Hwnd(), std::clamp(alpha, 0, 255));
+    } else {
+        SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    m_embedded = false;
+    AddLayered(Hwnd());
+    RefreshFrame();
+}
+
+void CAreaWnd::RestorePlacement(bool applyOpacity) {
+    if (!Hwnd() || m_raised) return;
+    m_hoverRaised = false;
+    DestroyIconLayer();
+    RemoveLayered(Hwnd());
+    const korv::DesktopPort& port = korv::GetDesktopPort();
+    if (m_cfg.onTop) {
+        if (port.detach) port.detach(Hwnd(), EffectiveAlpha());
+        m_embedded = false;
+    } else {
+        const HWND host = port.findHost ? port.findHost() : nullptr;
+        m_embedded = host && port.attach && port.attach(Hwnd(), host, EffectiveAlpha()).embedded;
+        if (!m_embedded) PlaceFreeWindow();
+    }
+    AddLayered(Hwnd());
+    RefreshFrame();
+    if (applyOpacity) ApplyOpacity();
+}
+
+void CAreaWnd::PlaceFreeWindow() {
+    const HWND self = Hwnd();
+    if (GetWindowLongPtrW(self, GWL_STYLE) & WS_CHILD) {
+        // A failed attach may have left the child style behind.
+        SetWindowLongPtrW(self, GWL_STYLE,
+                          (GetWindowLongPtrW(self, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
+        SetParent(self, nullptr);
+    }
+    SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const korv::DesktopPort& port = korv::GetDesktopPort();
+    HWND start = port.findHost ? port.findHost() : nullptr;
+    if (!start) start = FindWindowW(L"Progman", nullptr);
+    if (!start) return;
+    for (HWND w = GetWindow(start, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+        if (w != self && IsWindowVisible(w)) {
+            SetWindowPos(self, w, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
+void CAreaWnd::SetRaised(bool on) {
+    if (!Hwnd() || on == m_raised) return;
+    m_raised = on;
+    if (!on) {
+        RestorePlacement(true);
+        return;
+    }
+    Raise(EffectiveAlpha());
+    ApplyOpacity();
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void CAreaWnd::SetStartMenuMode(bool on) {
+    if (on == m_startMenuMode) return;
+    m_startMenuMode = on;
+    if (Hwnd() && on != m_raised) SetRaised(on);
+}
+
+void CAreaWnd::ToggleOnTop() {
+    m_cfg.onTop = !m_cfg.onTop;
+    RestorePlacement(true);
+    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void CAreaWnd::RefreshFrame() {
+    if (!Hwnd()) return;
+    SetWindowPos(Hwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+}
+
+void CAreaWnd::CreateIconLayer() {
+    if (m_iconLayer || !Hwnd()) return;
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &CAreaWnd::IconLayerWndProc;
+        wc.hInstance = fw::ModuleInstance();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kIconLayerClass;
+        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    (void)registered;
+    const HWND parent = GetParent(Hwnd());
+    const bool child = (GetWindowLongPtrW(Hwnd(), GWL_STYLE) & WS_CHILD) && parent;
+    DWORD style = WS_POPUP;
+    DWORD exStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | (m_cfg.onTop ? WS_EX_TOPMOST : 0);
+    if (child) {
+        style = WS_CHILD | WS_CLIPSIBLINGS;
+        exStyle = WS_EX_LAYERED;
+    }
+    m_iconLayer = CreateWindowExW(exStyle, kIconLayerClass, L"", style, 0, 0, 1, 1, child ? parent : nullptr, nullptr,
+                                  fw::ModuleInstance(), nullptr);
+    if (!m_iconLayer) {
+        korv::Log::Write(korv::Log::kWarn, L"Ebenenfenster nicht erstellbar: " + m_cfg.id);
+        return;
+    }
+    SetWindowLongPtrW(m_iconLayer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetLayeredWindowAttributes(m_iconLayer, KeyColor(), 0, LWA_COLORKEY);
+    PlaceIconLayer();
+    InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+void CAreaWnd::DestroyIconLayer() {
+    if (!m_iconLayer) return;
+    const HWND layer = m_iconLayer;
+    m_iconLayer = nullptr;
+    SetWindowLongPtrW(layer, GWLP_USERDATA, 0);
+    DestroyWindow(layer);
+    m_layerBlack.reset();
+    m_layerWhite.reset();
+}
+
+void CAreaWnd::PlaceIconLayer() {
+    if (!m_iconLayer || !Hwnd()) return;
+    RECT r = IconLayerRect();
+    if (!IsWindowVisible(Hwnd()) || RolledUpNow() || IsRectEmpty(&r)) {
+        ShowWindow(m_iconLayer, SW_HIDE);
+        return;
+    }
+    MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (HWND parent = GetParent(m_iconLayer); parent && (GetWindowLongPtrW(m_iconLayer, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    HWND above = GetWindow(Hwnd(), GW_HWNDPREV);
+    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
+    if (above == m_iconLayer) flags |= SWP_NOZORDER;
+    // With nothing above, HWND_TOP keeps the layer over its area.
+    SetWindowPos(m_iconLayer, above ? above : HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+    InvalidateRect(m_iconLayer, nullptr, FALSE);
+}
+
+LRESULT CALLBACK CAreaWnd::IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    try {
+        switch (msg) {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                BeginPaint(hwnd, &ps);
+                EndPaint(hwnd, &ps);
+                if (auto* area = reinterpret_cast<CAreaWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+                    area->PaintBuffered();
+                return 0;
+            }
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_NCHITTEST:
+                return HTTRANSPARENT;
+            default:
+                break;
+        }
+    } catch (...) {
+        fw::ReportFault(L"CAreaWnd::IconLayerWndProc");
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}

@@ -1,0 +1,318 @@
+// The window of one area on the desktop. The main window owns it: it fills the
+// callbacks, hands over the opacity and hover settings and calls CreateArea;
+// it deletes the object when the area goes. The area keeps its own copy of
+// its record and reports every persistent change through callbacks.areaChanged.
+//
+// The members are spread over files by topic: AreaLifecycle.cpp (creation,
+// records, destruction, message map), AreaPlacement.cpp (embedding, raising,
+// opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
+// AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, and AreaPending.cpp for the
+// handlers whose behaviour is still to come.
+#pragma once
+
+#include "area/AreaCallbacks.h"
+#include "area/AreaGeometry.h"
+#include "area/AreaItem.h"
+#include "area/AreaPaintColors.h"
+#include "area/GridLayout.h"
+#include "core/config/AreaCfg.h"
+#include "fw/GdiObject.h"
+#include "fw/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+class MemoryDc;
+}
+
+namespace korv {
+class BackgroundImageCache;
+class IconBitmap;
+}  // namespace korv
+
+// What one call of PaintArea draws.
+enum class PaintMode : int {
+    Normal = 0,          // the area window without icon layer: everything
+    IconLayer = 2,       // the icon layer: tab strip, body and items only
+    UnderIconLayer = 3,  // the area window under its icon layer: all but tab strip and items
+};
+
+struct WidgetButton {
+    int command = 0;
+    std::wstring label;
+    bool enabled = true;
+    COLORREF color = 0;
+};
+
+// Process-wide folders of the area code, set once by the main window at start-up.
+void SetLinksFolder(const std::wstring& path);
+void SetNotesFolder(const std::wstring& path);
+const std::wstring& LinksFolder();
+const std::wstring& NotesFolder();
+
+class CAreaWnd : public fw::Window {
+public:
+    static constexpr const wchar_t* kClassName = L"KorvArea";
+    static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
+
+    // Timer ids of the area window.
+    static constexpr UINT_PTR kTimerHoverText = 90;
+    static constexpr UINT_PTR kTimerFade = 98;
+
+    CAreaWnd();
+    ~CAreaWnd() override;
+
+    // --- lifecycle (AreaLifecycle.cpp)
+    bool CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid);
+    void ApplyConfig(const korv::AreaCfg& record);
+    const korv::AreaCfg& Config() const { return m_cfg; }
+    bool IsEmbedded() const { return m_embedded; }
+    int ExpandedHeight() const { return m_expandedHeight; }
+    void SetDropHover(bool on);
+    void FlushNote();
+    void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
+
+    korv::AreaCallbacks callbacks;
+    int itemsAlpha = 255;
+    int otherAlpha = 255;
+    int gridSize = 0;
+
+    // Receives the name of each step of the teardown as it happens (diagnostics, tests).
+    void SetTeardownTrace(std::function<void(std::wstring_view)> trace) { m_teardownTrace = std::move(trace); }
+
+    // --- placement, opacity, fades, icon layer (AreaPlacement.cpp)
+    void ApplyOpacity();
+    void SetAlpha(int alpha);
+    void FadeTo(int durationMs);
+    void CancelFade();
+    void Raise(int alpha);
+    void RestorePlacement(bool applyOpacity);
+    void SetRaised(bool on);
+    void SetStartMenuMode(bool on);
+    void ToggleOnTop();
+    void RefreshFrame();
+    void SetHoverReveal(bool on) { m_hoverReveal = on; }
+    int ConfiguredAlpha() const;
+    int EffectiveAlpha() const;
+    int CurrentAlpha() const { return m_currentAlpha; }
+    bool IsRaised() const { return m_raised; }
+    HWND IconLayerWindow() const { return m_iconLayer; }
+    bool IsFading() const { return m_fade.durationMs > 0; }
+
+    // --- drawing helpers for every painter (AreaDraw.cpp)
+    UINT Dpi() const;
+    int Scale(int px) const;
+    HFONT CreateTitleFont();
+    void DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<WidgetButton>& buttons, COLORREF base);
+    void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text, COLORREF base);
+    int DiskRowHeight() const;
+    void ClearWidgetButtons();
+    const std::vector<RECT>& WidgetButtonRects() const { return m_widgetButtonRects; }
+    const std::vector<int>& WidgetButtonIds() const { return m_widgetButtonIds; }
+
+    // --- title bar and tab strip (AreaTitleBar.cpp)
+    korv::AreaFrame Frame() const;
+    int TitleBarHeight() const;
+    RECT TitleBarRect() const;
+    RECT HideButtonRect() const;
+    RECT PinButtonRect() const;
+    RECT AllConfigsButtonRect() const;
+    RECT SettingsButtonRect() const;
+    RECT SearchButtonRect() const;
+    int TitleButtonCount() const;
+    int TabStripHeight() const;
+    std::vector<RECT> TabRects();
+
+    // --- painting (AreaPaint.cpp)
+    void PaintArea(HDC dc, const RECT& client, PaintMode mode);
+    void PaintBuffered();
+    HBITMAP GetBackgroundImage(int width, int height, COLORREF body, COLORREF text);
+    korv::AreaPaintColors ResolveColors() const;
+    RECT IconLayerRect() const;
+
+    // --- items (AreaItems.cpp)
+    RECT BodyRect() const;
+    int CellHeight() const;
+    int CellWidth() const;
+    int IconPixelSize() const;
+    int ColumnCount() const;
+    const korv::GridLayout& LayoutItems();
+    RECT ItemRect(int index);
+    RECT GroupMemberRect(int item, int member);
+    RECT HoverButtonRect(int item, int button);
+    bool OffersRemoveButton() const;
+    int FocusedItemIndex() const;
+    void EnsureItemVisible(int index);
+    void ClampScroll();
+    void EnsureItemIcon(korv::AreaItem& item);
+    // Replaces the shown items (destroying the old icons) and clears selection and focus.
+    void ReplaceItems(std::vector<korv::AreaItem> items);
+    const std::vector<korv::AreaItem>& Items() const { return m_items; }
+    void SetSelection(std::set<int> selection) { m_selection = std::move(selection); }
+    const std::set<int>& Selection() const { return m_selection; }
+    void SetFocusIndex(int index) { m_focusIndex = index; }
+    void SetScrollRow(int row) { m_scrollRow = row; }
+    int ScrollRow() const { return m_scrollRow; }
+    void SetStatusText(std::wstring text) { m_statusText = std::move(text); }
+
+    // --- behaviour of later work (AreaPending.cpp)
+    void RefreshPortal();
+    void BeginRename(int index);
+    void ShowSettings();
+    void FocusArea();
+    void Flash();
+    void FitToMonitors();
+    bool ClampAndSave();
+    void MoveCentredOn(POINT screen);
+    void ResetPosition();
+    void SetLeftWidth(int left, int width, bool save);
+    bool IsOffScreen() const;
+    void SetDockedEdges(bool above, bool below);
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDestroy() override;
+
+private:
+    struct Fade {
+        int start = 0;
+        int target = 0;
+        int durationMs = 0;  // 0: no fade
+        uint64_t startTick = 0;
+    };
+
+    // lifecycle
+    bool RegisterAreaClass();
+    void Trace(std::wstring_view step) const;
+    void ClearItems();
+    void FitHeightToContent();
+    void OnSettingChange();
+
+    // placement
+    void CreateIconLayer();
+    void PlaceIconLayer();
+    void DestroyIconLayer();
+    void FadeStep();
+    void SettleIconLayer();
+    void PlaceFreeWindow();
+    static LRESULT CALLBACK IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+
+    // painting
+    void OnPaint();
+    void PaintBackground(HDC dc, const RECT& client, const korv::AreaPaintColors& c);
+    void PaintBorderAndMarks(HDC dc, const RECT& client, const korv::AreaPaintColors& c);
+    void PaintBody(HDC dc, const korv::AreaPaintColors& c);
+    void PaintTitleBar(HDC dc, const korv::AreaPaintColors& c);
+    void PaintTabStrip(HDC dc, const korv::AreaPaintColors& c);
+    HFONT GlyphFont();
+    bool RolledUpNow() const { return m_cfg.rolledUp && !m_hoverExpanded; }
+
+    // items
+    struct ItemPaint {
+        korv::CellMetrics metrics;
+        UINT dpi;
+    };
+    korv::CellMetrics Metrics(const RECT& body) const;
+    void PaintItems(HDC dc, const korv::AreaPaintColors& c);
+    void PaintGroupItem(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
+    void PaintPlainItem(HDC dc, korv::AreaItem& item, const RECT& r, const korv::AreaPaintColors& c,
+                        const ItemPaint& paint);
+    void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
+    void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
+    void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
+    void ReadItemsFromTab();
+    bool HasFocus() const;
+
+    // handlers of later work (AreaPending.cpp)
+    LRESULT OnNcHitTest(POINT screen);
+    void OnNcLButtonDblClk(WPARAM hit, POINT screen);
+    void OnNcMouseMove(WPARAM hit, POINT screen);
+    void OnNcRButtonUp(WPARAM hit, POINT screen);
+    void OnNcMouseLeave();
+    void OnMouseInput(UINT msg, WPARAM wp, LPARAM lp);
+    void OnKeyDown(WPARAM key);
+    void OnKillFocus();
+    void OnContextMenu(POINT screen);
+    LRESULT OnGeometry(UINT msg, WPARAM wp, LPARAM lp);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnGetObject(WPARAM wp, LPARAM lp);
+    void OnCommand(WPARAM wp, LPARAM lp);
+    LRESULT OnMouseActivate(WPARAM wp, LPARAM lp);
+    void OnMouseLeave();
+    bool OnSetCursor(WPARAM wp, LPARAM lp);
+    void OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void UpdateHoverText();
+    void HideTooltip();
+    bool RegisterDropTarget();
+    void RevokeDropTarget();
+    void ReadPortal();
+    void StartPortalWatch();
+    void StopPortalWatch();
+    void StartWidget();
+    void StopWidget();
+    int MinHeight() const;
+    int ContentHeight();
+    void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
+
+    korv::AreaCfg m_cfg;
+    int m_expandedHeight = 200;
+    bool m_hoverReveal = true;
+    bool m_startMenuMode = false;
+    bool m_raised = false;
+    bool m_embedded = false;
+    bool m_hoverRaised = false;
+    bool m_hoverFadedIn = false;
+    int m_currentAlpha = -1;
+    Fade m_fade;
+    HWND m_iconLayer = nullptr;
+    bool m_expandedUpward = false;
+    bool m_hoverExpanded = false;
+    std::vector<HWND> m_hoverMovedWindows;
+    bool m_moveInProgress = false;
+    std::vector<CAreaWnd*> m_moveStack;
+    bool m_dockedAbove = false;
+    bool m_dockedBelow = false;
+    bool m_modal = false;
+    int m_renameIndex = -2;
+    bool m_dropHover = false;
+    bool m_pressed = false;
+    int m_flashCounter = 0;
+
+    std::vector<korv::AreaItem> m_items;
+    std::set<int> m_selection;
+    int m_focusIndex = -1;
+    int m_scrollRow = 0;
+    int m_hoverItem = -1;
+    int m_hoverButton = 0;
+    int m_hoverGroupItem = -1;
+    int m_hoverGroupMember = -1;
+    korv::GridLayout m_layout;
+    std::wstring m_statusText;
+    // Per item icon, made on its first draw; cleared with the item list.
+    std::map<HICON, std::unique_ptr<korv::IconBitmap>> m_iconBitmaps;
+
+    std::vector<RECT> m_widgetButtonRects;
+    std::vector<int> m_widgetButtonIds;
+    int m_hoverWidgetButton = -1;
+    int m_pressedWidgetButton = -1;
+
+    HWND m_hoverPopup = nullptr;
+    bool m_portalRefreshPending = false;
+
+    fw::GdiObject<HFONT> m_titleFont;
+    UINT m_titleFontDpi = 0;
+    fw::GdiObject<HFONT> m_glyphFont;
+    UINT m_glyphFontDpi = 0;
+    std::unique_ptr<korv::BackgroundImageCache> m_background;
+    std::unique_ptr<fw::MemoryDc> m_layerBlack;
+    std::unique_ptr<fw::MemoryDc> m_layerWhite;
+
+    std::function<void(std::wstring_view)> m_teardownTrace;
+};

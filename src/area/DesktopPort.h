@@ -1,0 +1,26 @@
+// The area's way to the desktop host. The main window installs the desktop
+// host's functions once at start-up; the area library itself does not link
+// the application shell, which will own the area windows.
+#pragma once
+
+#include "core/DesktopHelpers.h"
+#include "fw/Win32.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace korv {
+
+struct DesktopPort {
+    std::function<HWND()> findHost;
+    std::function<DesktopAttach(HWND window, HWND host, int alpha)> attach;
+    std::function<bool(HWND window, int alpha)> detach;
+    std::function<std::vector<RECT>(size_t* primary, std::vector<RECT>* workAreas)> monitors;
+};
+
+// Missing functions behave as "no desktop host" and "no monitors known".
+void SetDesktopPort(DesktopPort port);
+const DesktopPort& GetDesktopPort();
+
+}  // namespace korv

@@ -1,0 +1,7 @@
+#include "area/PairText.h"
+
+namespace korv {
+
+std::wstring FormatPairText(const MirrorPair& pair) { return pair.src + L"  \u2192  " + pair.dst; }
+
+}  // namespace korv

@@ -1,0 +1,13 @@
+// The one-line text of a mirror folder pair, shared by its rows, their
+// accessibility names and the detail panel.
+#pragma once
+
+#include "core/config/MirrorSettings.h"
+
+#include <string>
+
+namespace korv {
+
+std::wstring FormatPairText(const MirrorPair& pair);
+
+}  // namespace korv

@@ -1,0 +1,24 @@
+// Icons and display names from the shell, for file items.
+#pragma once
+
+#include "fw/Win32.h"
+
+#include <string>
+
+namespace fw {
+
+struct ShellIcon {
+    HICON icon = nullptr;  // owned by the caller (DestroyIcon)
+    std::wstring displayName;
+};
+
+// The shell's icon and display name of a path. For a path that does not exist
+// only its attributes count (no file access). `extraLarge` takes the 48-px icon
+// of the system's extra-large image list, drawn with transparency; otherwise
+// the standard icon is returned.
+ShellIcon LoadShellIcon(const std::wstring& path, bool exists, bool folder, bool extraLarge);
+
+// An icon file loaded at size x size; null when it cannot be loaded.
+HICON LoadIconFile(const std::wstring& path, int size);
+
+}  // namespace fw

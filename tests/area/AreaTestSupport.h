@@ -1,0 +1,63 @@
+// Fixtures of the area tests: records, the desktop port over the real desktop
+// host functions, painting into a DIB section and saving screenshots.
+#pragma once
+
+#include "area/AreaWnd.h"
+#include "area/DesktopPort.h"
+#include "area/ItemIcons.h"
+#include "area/PaintHelpers.h"
+#include "core/config/AreaCfg.h"
+#include "fw/MemoryDc.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace areatest {
+
+korv::AreaCfg Record(const std::wstring& kind = L"items", RECT r = RECT{200, 150, 520, 450});
+// A record with one plain tab holding these paths.
+korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{200, 150, 520, 450});
+
+// An area made from the record; null when creation failed.
+std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
+                                   int otherAlpha = 255);
+
+// The desktop host functions installed for the scope, removed again after.
+class DesktopPortScope {
+public:
+    DesktopPortScope();
+    ~DesktopPortScope();
+    DesktopPortScope(const DesktopPortScope&) = delete;
+    DesktopPortScope& operator=(const DesktopPortScope&) = delete;
+};
+
+// Every icon request answered with a solid square icon of this colour; counts them.
+class SolidIcons {
+public:
+    explicit SolidIcons(uint32_t rgb = 0xE03030);
+    int Loads() const { return *m_loads; }
+
+private:
+    std::shared_ptr<int> m_loads;
+    korv::ItemIconLoaderSeam m_seam;
+};
+
+HICON MakeSolidIcon(int size, uint32_t rgb);
+
+// The whole client area painted in one mode.
+std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode = PaintMode::Normal);
+uint32_t Rgb(COLORREF c);
+// The pixel as 0xRRGGBB (alpha dropped).
+uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y);
+// Pixels in the rectangle that differ from the colour.
+int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
+// Into build/.../tests/screenshots/<name>.png; false when it could not be written.
+bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
+
+int LayeredAlpha(HWND w);
+bool HasStyle(HWND w, LONG_PTR style);
+bool HasExStyle(HWND w, LONG_PTR style);
+
+}  // namespace areatest
