@@ -171,7 +171,7 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 KorvalaProcess::~KorvalaProcess() {
     if (Running()) {
         TerminateProcess(m_process.Get(), 1);
-        WaitForSingleObject(m_process.Get(), 10000);
+        WaitForSingleObject(m_process.Get(), korvtest::kWaitLimitMs);
     }
 }
 

@@ -169,8 +169,7 @@ TEST_F(BackdropShell, TheTimerRestacksOnItsOwn) {
     ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255));
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_EQ(Stack(m_host, {w}, area.Hwnd()), "BAI");
-    EXPECT_TRUE(
-        korvtest::PumpUntil([&] { return Stack(m_host, {w}, area.Hwnd()) == "ABI"; }, 4 * DesktopBackdrop::kRestackMs));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return Stack(m_host, {w}, area.Hwnd()) == "ABI"; }));
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(area.Hwnd(), 255));
 }
 
@@ -291,7 +290,7 @@ TEST_F(BackdropShell, ClicksGoThroughToTheDesktopIcons) {
     const LRESULT before = m_shell->Ask(fakeshell::kIconClicks);
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(onIcons.x) + L" " + std::to_wstring(onIcons.y) +
                                    L" click 1"));
-    EXPECT_TRUE(korvtest::PumpUntil([&] { return m_shell->Ask(fakeshell::kIconClicks) > before; }, 10000));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return m_shell->Ask(fakeshell::kIconClicks) > before; }));
 }
 
 TEST_F(BackdropShell, DestructionTakesTheWindowsOut) {

@@ -327,7 +327,7 @@ TEST_F(RubberBand, ARealDragDrawsTheFrame) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
     ASSERT_TRUE(m_band->Begin(false));
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 300 200 mousedown 1 mousemove 400 300 mousemove 520 410 mouseup 1"));
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return !m_results.empty(); }, 10000));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !m_results.empty(); }));
     EXPECT_EQ(Text(m_results[0]), "300,200,520,410");
 }
 

@@ -5,6 +5,7 @@
 #include "app/fakeshell/FakeShellProtocol.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+#include "support/Waits.h"
 
 #include <atomic>
 #include <string>
@@ -12,8 +13,8 @@
 
 namespace fakeshell {
 
-constexpr DWORD kStartWaitMs = 20000;
-constexpr UINT kAskTimeoutMs = 5000;
+constexpr DWORD kStartWaitMs = korvtest::kWaitLimitMs;
+constexpr UINT kAskTimeoutMs = korvtest::kWaitLimitMs;
 
 // Under Wine the Unix build folder is drive Z:.
 inline std::wstring UnixToWinePath(const char* unixPath) {
