@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "support/HostPath.h"
 
 #include <algorithm>
 #include <map>
@@ -11,12 +12,6 @@
 namespace apptest {
 
 namespace {
-
-std::wstring WinePathOf(const std::string& unixPath) {
-    std::wstring path = L"Z:" + korv::Utf8ToWide(unixPath);
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
 
 struct FindState {
     DWORD pid;
@@ -148,7 +143,7 @@ AutostartValueGuard::~AutostartValueGuard() {
 }
 
 std::wstring KorvalaExePath() {
-    return WinePathOf(std::string(KORV_BUILD_DIR) + "/Korvala.exe");
+    return korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/Korvala.exe");
 }
 
 HWND FindMainWindowOf(DWORD pid) {
