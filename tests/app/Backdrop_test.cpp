@@ -79,7 +79,7 @@ class BackdropShell : public ::testing::Test {
 protected:
     void SetUp() override {
         m_shell = std::make_unique<FakeShell>();
-        ASSERT_TRUE(m_shell->Ok());
+        ASSERT_TRUE(m_shell->Ok()) << m_shell->Failure();
         m_host = korv::dhost::FindDesktopHost();
         ASSERT_NE(m_host, nullptr);
     }
@@ -314,7 +314,7 @@ TEST_F(BackdropShell, ARestartedShellGetsNewWindows) {
     backdrop.Refresh();  // no host for now: nothing changes, nothing breaks
 
     m_shell = std::make_unique<FakeShell>();
-    ASSERT_TRUE(m_shell->Ok());
+    ASSERT_TRUE(m_shell->Ok()) << m_shell->Failure();
     m_host = korv::dhost::FindDesktopHost();
     ASSERT_NE(m_host, nullptr);
     backdrop.Refresh();
