@@ -254,7 +254,9 @@ class RubberBandHeld : public RubberBand {
 protected:
     void SetUp() override {
         RubberBand::SetUp();
-        SetCursorPos(1550, 950);
+        // Near the far corner of whatever screen this is: clear of the hint
+        // and of the points the tests press at.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 50, GetSystemMetrics(SM_CYSCREEN) - 50);
         Button(MOUSEEVENTF_LEFTDOWN);
         ASSERT_TRUE(korvtest::PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
         m_pressed = true;

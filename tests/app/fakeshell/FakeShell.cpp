@@ -40,7 +40,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case fakeshell::kShowOwnedPopup:
             if (!g_popup)
-                g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 1300, 850, 100, 60,
+                g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 600, 540, 100, 40,
                                           g_host, nullptr, GetModuleHandleW(nullptr), nullptr);
             return g_popup && IsWindowVisible(g_popup) && GetWindow(g_popup, GW_OWNER) == g_host;
         case fakeshell::kCloseOwnedPopup:
