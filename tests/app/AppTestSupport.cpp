@@ -142,9 +142,7 @@ AutostartValueGuard::~AutostartValueGuard() {
     }
 }
 
-std::wstring KorvalaExePath() {
-    return korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/Korvala.exe");
-}
+std::wstring KorvalaExePath() { return korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/Korvala.exe"); }
 
 HWND FindMainWindowOf(DWORD pid) {
     return FindMainWindow(pid, true);
