@@ -3,6 +3,7 @@
 # Exits non-zero on any failure; CTest's summary is the last thing it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh test
 scripts/build.sh
 . scripts/wine-env.sh
 wine_env_start yes

@@ -8,19 +8,31 @@ KORV_XVFB_PID=""
 wine_env_start() {
   local want_own_display="${1:-no}"
   if [ "$want_own_display" = yes ] || [ -z "${DISPLAY:-}" ]; then
-    local n
+    # Xvfb names its display on -displayfd once it takes connections, and
+    # exits when another server took that number first (two runs starting at
+    # once): then the next number is tried, so DISPLAY is always our own.
+    local n ready fifo
+    fifo="$(mktemp -u "${TMPDIR:-/tmp}/korv-xvfb.XXXXXX")"
+    mkfifo "$fifo"
     for n in $(seq 91 140); do
       [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-      Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -displayfd 3 3>"$fifo" >/dev/null 2>&1 &
       KORV_XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-      done
-      break
+      ready=""
+      read -r -t 60 ready <"$fifo" || true
+      if [ "$ready" = "$n" ]; then
+        export DISPLAY=":$n"
+        break
+      fi
+      kill "$KORV_XVFB_PID" >/dev/null 2>&1 || true
+      wait "$KORV_XVFB_PID" 2>/dev/null || true
+      KORV_XVFB_PID=""
     done
+    rm -f "$fifo"
+    if [ -z "$KORV_XVFB_PID" ]; then
+      echo "wine-env: could not start Xvfb on any display from :91 to :140" >&2
+      return 1
+    fi
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"

@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "support/HostPath.h"
 
 #include <algorithm>
 #include <map>
@@ -11,12 +12,6 @@
 namespace apptest {
 
 namespace {
-
-std::wstring WinePathOf(const std::string& unixPath) {
-    std::wstring path = L"Z:" + korv::Utf8ToWide(unixPath);
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return path;
-}
 
 struct FindState {
     DWORD pid;
@@ -147,9 +142,7 @@ AutostartValueGuard::~AutostartValueGuard() {
     }
 }
 
-std::wstring KorvalaExePath() {
-    return WinePathOf(std::string(KORV_BUILD_DIR) + "/Korvala.exe");
-}
+std::wstring KorvalaExePath() { return korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/Korvala.exe"); }
 
 HWND FindMainWindowOf(DWORD pid) {
     return FindMainWindow(pid, true);
@@ -171,7 +164,7 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 KorvalaProcess::~KorvalaProcess() {
     if (Running()) {
         TerminateProcess(m_process.Get(), 1);
-        WaitForSingleObject(m_process.Get(), 10000);
+        WaitForSingleObject(m_process.Get(), korvtest::kWaitLimitMs);
     }
 }
 

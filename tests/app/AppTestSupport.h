@@ -5,6 +5,7 @@
 
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+#include "support/Waits.h"
 
 #include <functional>
 #include <string>
@@ -75,8 +76,8 @@ public:
     bool Start(const std::wstring& dataDir, const std::wstring& arguments = L"",
                const std::vector<std::pair<std::wstring, std::wstring>>& env = {});
     // Polls for the process's hidden window until it appears or the time is up.
-    HWND WaitForMainWindow(DWORD timeoutMs = 30000);
-    bool WaitForExit(DWORD timeoutMs = 30000);
+    HWND WaitForMainWindow(DWORD timeoutMs = korvtest::kWaitLimitMs);
+    bool WaitForExit(DWORD timeoutMs = korvtest::kWaitLimitMs);
     bool Running() const;
     DWORD ExitCode() const;
     DWORD Pid() const { return m_pid; }
@@ -87,6 +88,6 @@ private:
 };
 
 // Polls `done` every 50 ms until it holds or the time is up.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = korvtest::kWaitLimitMs);
 
 }  // namespace apptest

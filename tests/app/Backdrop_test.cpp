@@ -79,7 +79,7 @@ class BackdropShell : public ::testing::Test {
 protected:
     void SetUp() override {
         m_shell = std::make_unique<FakeShell>();
-        ASSERT_TRUE(m_shell->Ok());
+        ASSERT_TRUE(m_shell->Ok()) << m_shell->Failure();
         m_host = korv::dhost::FindDesktopHost();
         ASSERT_NE(m_host, nullptr);
     }
@@ -169,8 +169,7 @@ TEST_F(BackdropShell, TheTimerRestacksOnItsOwn) {
     ASSERT_TRUE(korv::dhost::AttachToDesktop(area.Hwnd(), m_host, 255).embedded);
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_EQ(Stack(m_host, {w}, area.Hwnd()), "BAI");
-    EXPECT_TRUE(
-        korvtest::PumpUntil([&] { return Stack(m_host, {w}, area.Hwnd()) == "ABI"; }, 4 * DesktopBackdrop::kRestackMs));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return Stack(m_host, {w}, area.Hwnd()) == "ABI"; }));
     ASSERT_TRUE(korv::dhost::DetachFromDesktop(area.Hwnd(), 255));
 }
 
@@ -291,7 +290,7 @@ TEST_F(BackdropShell, ClicksGoThroughToTheDesktopIcons) {
     const LRESULT before = m_shell->Ask(fakeshell::kIconClicks);
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(onIcons.x) + L" " + std::to_wstring(onIcons.y) +
                                    L" click 1"));
-    EXPECT_TRUE(korvtest::PumpUntil([&] { return m_shell->Ask(fakeshell::kIconClicks) > before; }, 10000));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return m_shell->Ask(fakeshell::kIconClicks) > before; }));
 }
 
 TEST_F(BackdropShell, DestructionTakesTheWindowsOut) {
@@ -315,7 +314,7 @@ TEST_F(BackdropShell, ARestartedShellGetsNewWindows) {
     backdrop.Refresh();  // no host for now: nothing changes, nothing breaks
 
     m_shell = std::make_unique<FakeShell>();
-    ASSERT_TRUE(m_shell->Ok());
+    ASSERT_TRUE(m_shell->Ok()) << m_shell->Failure();
     m_host = korv::dhost::FindDesktopHost();
     ASSERT_NE(m_host, nullptr);
     backdrop.Refresh();

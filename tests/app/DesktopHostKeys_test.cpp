@@ -116,7 +116,7 @@ TEST(DesktopHostKeys, ThePeekHookTakesTheBatchesForTypedKeys) {
                                  fakeshell::Key(VK_LCONTROL, true), fakeshell::Key(VK_LWIN, true)}));
     // The hook posts before it passes a key on: once the third Win release
     // (the gesture's) has passed, every toggle is in the queue.
-    ASSERT_TRUE(recorder.WaitForRelease(VK_LWIN, 5000, 3));
+    ASSERT_TRUE(recorder.WaitForRelease(VK_LWIN, korvtest::kWaitLimitMs, 3));
     korvtest::PumpPending();
     EXPECT_EQ(owner.toggles, 1);
 }

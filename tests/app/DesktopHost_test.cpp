@@ -24,10 +24,10 @@ constexpr RECT kProbeRect{140, 130, 340, 230};
 HWND IconViewOf(HWND host) { return FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr); }
 
 // A point in the strips the stand-in desktop leaves for each of its layers.
-POINT OnIconList() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 300}; }
-POINT OnIconViewOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 740}; }
-POINT OnHostOnly() { return POINT{fakeshell::kHostRect.left + 600, fakeshell::kHostRect.top + 780}; }
-POINT OffHost() { return POINT{fakeshell::kHostRect.right + 100, fakeshell::kHostRect.bottom + 50}; }
+POINT OnIconList() { return POINT{fakeshell::kHostRect.left + 500, fakeshell::kHostRect.top + 300}; }
+POINT OnIconViewOnly() { return POINT{fakeshell::kHostRect.left + 500, fakeshell::kHostRect.top + 440}; }
+POINT OnHostOnly() { return POINT{fakeshell::kHostRect.left + 500, fakeshell::kHostRect.top + 480}; }
+POINT OffHost() { return POINT{fakeshell::kHostRect.right + 30, fakeshell::kHostRect.bottom + 30}; }
 
 using DesktopHostShell = fakeshell::ShellTest;
 
@@ -44,7 +44,8 @@ TEST(DesktopHostNoShell, EveryCallTakesTheNoHostPath) {
     EXPECT_FALSE(korv::dhost::SetDesktopIconsAlpha(nullptr, 255));
     EXPECT_FALSE(korv::dhost::ReEnableDesktopHost(nullptr));
     korv::dhost::RestoreDesktopAfterCrash(0);
-    for (const POINT p : {POINT{5, 5}, OnIconList(), OnIconViewOnly(), OnHostOnly(), OffHost(), POINT{1599, 999}})
+    const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    for (const POINT p : {POINT{5, 5}, OnIconList(), OnIconViewOnly(), OnHostOnly(), OffHost(), corner})
         EXPECT_FALSE(korv::dhost::IsPointOnDesktop(p)) << p.x << "," << p.y;
 }
 

@@ -285,7 +285,7 @@ protected:
         ASSERT_TRUE(Send(all));
         ASSERT_TRUE(korvtest::PumpUntil(
             [&] { return static_cast<size_t>(std::count(m_owner.got.begin(), m_owner.got.end(), kToggle)) > before; }));
-        ASSERT_TRUE(m_recorder.WaitForRelease(VK_LWIN, 5000, winUps));
+        ASSERT_TRUE(m_recorder.WaitForRelease(VK_LWIN, korvtest::kWaitLimitMs, winUps));
         korvtest::PumpPending();
         m_owner.got.pop_back();  // the sentinel's toggle
     }
@@ -360,8 +360,10 @@ TEST_F(KeyboardHookLive, TheHookNeverWaitsForItsOwner) {
         keys.push_back(in);
     const bool sent = started && Send(keys);
     // Every event, both Win releases included, has passed the hook while the
-    // owner still sleeps.
-    const bool passed = sent && m_recorder.WaitForRelease(VK_LWIN, 5000, 2);
+    // owner still sleeps. A hook that waited for its owner would hold each
+    // event for the system's hook time-out (2 s): 16 s until the second release.
+    constexpr DWORD kShorterThanAWaitingHook = 10000;
+    const bool passed = sent && m_recorder.WaitForRelease(VK_LWIN, kShorterThanAWaitingHook, 2);
     SetEvent(release.Get());
     ownerThread.join();
     m_hook.Stop();

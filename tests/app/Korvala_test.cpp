@@ -153,7 +153,7 @@ TEST(Korvala, PostedMessagesFromStrangersDoNoHarm) {
     PostMessageW(hwnd, korv::kMsgUndo, 0, 0);
     // A round trip: once this returns, the posts before it have been handled.
     DWORD_PTR result = 0;
-    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &result), 0);
+    ASSERT_NE(SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_BLOCK, korvtest::kWaitLimitMs, &result), 0);
 
     EXPECT_TRUE(p.Running());
     EXPECT_FALSE(LogHas(ReadLog(data / L"app.log"), L"Absturztest ausgelöst"));
@@ -216,7 +216,7 @@ TEST(Korvala, RestartLeavesExactlyOneNewInstanceRunning) {
     EXPECT_EQ(apptest::LogCount(log, L"Start"), 2);
 
     PostMessageW(next, WM_COMMAND, korv::kCmdExit, 0);
-    EXPECT_EQ(WaitForSingleObject(nextProcess.Get(), 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(nextProcess.Get(), korvtest::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(ReadLog(data / L"app.log").back().msg, L"Ende");
 }
 

@@ -96,7 +96,7 @@ TEST_F(MouseHookLive, InjectedClicksAreIgnoredAndRealOnesReported) {
     INPUT injected[2] = {MouseAt(POINT{250, 250}, MOUSEEVENTF_LEFTDOWN), MouseAt(POINT{250, 250}, MOUSEEVENTF_LEFTUP)};
     ASSERT_EQ(SendInput(2, injected, sizeof(INPUT)), 2u);
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 400 300 click 1"));
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return m_owner.got.size() >= 2; }, 10000));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return m_owner.got.size() >= 2; }));
     korvtest::PumpPending();
     ASSERT_EQ(m_owner.got.size(), 2u);
     EXPECT_EQ(m_owner.got[0].msg, kDown);
@@ -111,7 +111,7 @@ TEST_F(MouseHookLive, InjectedClicksAreIgnoredAndRealOnesReported) {
 
 TEST_F(MouseHookLive, RightAndMiddlePressesAreReportedButNotTheirReleases) {
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 450 350 click 3 click 2 click 1"));
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return m_owner.got.size() >= 4; }, 10000));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return m_owner.got.size() >= 4; }));
     korvtest::PumpPending();
     ASSERT_EQ(m_owner.got.size(), 4u);
     EXPECT_EQ(m_owner.got[0].msg, kOther);
@@ -126,8 +126,7 @@ TEST_F(MouseHookLive, StopRemovesTheHook) {
     m_target.seen.clear();
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 420 320 click 1"));
     ASSERT_TRUE(korvtest::PumpUntil(
-        [&] { return std::find(m_target.seen.begin(), m_target.seen.end(), WM_LBUTTONUP) != m_target.seen.end(); },
-        10000));
+        [&] { return std::find(m_target.seen.begin(), m_target.seen.end(), WM_LBUTTONUP) != m_target.seen.end(); }));
     korvtest::PumpPending();
     EXPECT_TRUE(m_owner.got.empty());
 }

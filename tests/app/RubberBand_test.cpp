@@ -273,7 +273,9 @@ class RubberBandHeld : public RubberBand {
 protected:
     void SetUp() override {
         RubberBand::SetUp();
-        SetCursorPos(1550, 950);
+        // Near the far corner of whatever screen this is: clear of the hint
+        // and of the points the tests press at.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 50, GetSystemMetrics(SM_CYSCREEN) - 50);
         Button(MOUSEEVENTF_LEFTDOWN);
         ASSERT_TRUE(korvtest::PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
         m_pressed = true;
@@ -346,7 +348,7 @@ TEST_F(RubberBand, ARealDragDrawsTheFrame) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
     ASSERT_TRUE(m_band->Begin(false));
     ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 300 200 mousedown 1 mousemove 400 300 mousemove 520 410 mouseup 1"));
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return !m_results.empty(); }, 10000));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !m_results.empty(); }));
     EXPECT_EQ(Text(m_results[0]), "300,200,520,410");
 }
 

@@ -1,6 +1,7 @@
 #include "core/FsWatcher.h"
 
 #include "support/TempDir.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using korvtest::WriteBytes;
 
 namespace {
 
-constexpr auto kEventWait = std::chrono::seconds(5);
+constexpr auto kEventWait = std::chrono::milliseconds(korvtest::kWaitLimitMs);
 
 // Collects the watcher's events; tests wait for the one they expect.
 class Recorder {

@@ -3,6 +3,7 @@
 #include "fw/Win32.h"
 
 #include "core/Json.h"
+#include "support/HostPath.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,7 @@ const std::set<std::wstring> kAcceptedOnPurpose = {
 
 // The suite lives beside the repository; under Wine the host's Unix paths are on drive Z:.
 std::wstring SuiteFolder() {
-    const std::string unixPath = std::string(KORV_SHARED_DIR) + "/acceptance/jsontestsuite";
-    std::wstring path = L"Z:";
-    for (char c : unixPath) path.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    const std::wstring path = korvtest::HostPathUnderWine(std::string(KORV_SHARED_DIR) + "/acceptance/jsontestsuite");
     wchar_t full[MAX_PATH];
     const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
     return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;

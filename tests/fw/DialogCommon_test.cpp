@@ -7,6 +7,7 @@
 #include "fw/MessageBoxSeam.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -303,30 +304,44 @@ TEST_F(DialogCommonReal, CancelledDialogsGiveNothing) {
     }
 }
 
+// The installed TrueType families with a Western character set, in code-point
+// order: what the font dialog lists on every machine, whatever else it has.
+std::vector<std::wstring> WesternTrueTypeFaces() {
+    std::vector<std::wstring> faces;
+    HDC screen = GetDC(nullptr);
+    LOGFONTW query{};
+    query.lfCharSet = ANSI_CHARSET;
+    EnumFontFamiliesExW(
+        screen, &query,
+        [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM out) -> int {
+            auto* list = reinterpret_cast<std::vector<std::wstring>*>(out);
+            if ((type & TRUETYPE_FONTTYPE) && lf->lfFaceName[0] != L'@') list->push_back(lf->lfFaceName);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
+}
+
 TEST_F(DialogCommonReal, ColourAndFontDialogsReturnTheirChoice) {
     {
         DialogDriver driver([](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
         EXPECT_EQ(fw::ShowColorDialog(nullptr, RGB(10, 20, 30)), std::optional<COLORREF>(RGB(10, 20, 30)));
     }
     {
-        // A face this machine has: the first TrueType family the screen lists.
-        std::wstring face;
-        HDC screen = GetDC(nullptr);
-        LOGFONTW query{};
-        query.lfCharSet = DEFAULT_CHARSET;
-        EnumFontFamiliesExW(
-            screen, &query,
-            [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM out) -> int {
-                if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@') return 1;
-                *reinterpret_cast<std::wstring*>(out) = font->lfFaceName;
-                return 0;
-            },
-            reinterpret_cast<LPARAM>(&face), 0);
-        ReleaseDC(nullptr, screen);
-        if (face.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+        // Which fonts exist depends on the machine. The last face by code point
+        // is rarely the one the dialog would fall back to, so getting it back
+        // shows that the dialog started on the face it was given.
+        const std::vector<std::wstring> faces = WesternTrueTypeFaces();
+        if (faces.empty()) GTEST_SKIP() << "no TrueType font with a Western character set is installed";
+        const std::wstring face = faces.back();
+        ASSERT_LT(face.size(), static_cast<size_t>(LF_FACESIZE));
         LOGFONTW lf{};
         lf.lfHeight = -13;
-        wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+        lf.lfCharSet = ANSI_CHARSET;
+        wcscpy(lf.lfFaceName, face.c_str());
         DialogDriver driver([](HWND dialog) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
         const std::optional<LOGFONTW> got = fw::ShowFontDialog(nullptr, lf);
         ASSERT_TRUE(got.has_value());

@@ -2,6 +2,7 @@
 
 #include "Live.h"
 #include "fw/MessageWindow.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(PostedPayloadsTest, ThreadsPostingWhileTheReceiverTakesAndClosesFreeEachP
     // The receiver takes what arrives until half is through, then closes.
     int taken = 0;
     MSG msg;
-    const ULONGLONG deadline = GetTickCount64() + 10000;
+    const ULONGLONG deadline = GetTickCount64() + korvtest::kWaitLimitMs;
     while (taken < kWorkers * kPosts / 2 && GetTickCount64() < deadline) {
         if (!PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE)) {
             MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_POSTMESSAGE, 0);

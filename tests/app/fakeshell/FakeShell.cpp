@@ -40,7 +40,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case fakeshell::kShowOwnedPopup:
             if (!g_popup)
-                g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 1300, 850, 100, 60,
+                g_popup = CreateWindowExW(WS_EX_TOOLWINDOW, kPopupClass, L"", WS_POPUP | WS_VISIBLE, 600, 540, 100, 40,
                                           g_host, nullptr, GetModuleHandleW(nullptr), nullptr);
             return g_popup && IsWindowVisible(g_popup) && GetWindow(g_popup, GW_OWNER) == g_host;
         case fakeshell::kCloseOwnedPopup:
@@ -74,9 +74,14 @@ bool Register(const wchar_t* name, WNDPROC proc) {
     return RegisterClassExW(&wc) != 0;
 }
 
+// Shown without activation, as a desktop is: an activation reaches the X
+// server and comes back later, and would then raise the window it was for
+// above the ones created after it.
 HWND TopLevel(const wchar_t* cls, const RECT& r) {
-    return CreateWindowExW(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top, Width(r),
-                           Height(r), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"", WS_POPUP | WS_CLIPCHILDREN, r.left,
+                                r.top, Width(r), Height(r), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (hwnd) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return hwnd;
 }
 
 HWND Child(DWORD exStyle, const wchar_t* cls, HWND parent, const RECT& r) {

@@ -5,6 +5,8 @@
 #include "app/fakeshell/FakeShellProtocol.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+#include "support/HostPath.h"
+#include "support/Waits.h"
 
 #include <atomic>
 #include <string>
@@ -12,18 +14,12 @@
 
 namespace fakeshell {
 
-constexpr DWORD kStartWaitMs = 20000;
-constexpr UINT kAskTimeoutMs = 5000;
+constexpr DWORD kStartWaitMs = korvtest::kWaitLimitMs;
+constexpr UINT kAskTimeoutMs = korvtest::kWaitLimitMs;
 
-// Under Wine the Unix build folder is drive Z:.
-inline std::wstring UnixToWinePath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* p = unixPath; *p; ++p)
-        path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-    return path;
+inline std::wstring ExecutablePath() {
+    return korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\korv_fakeshell.exe";
 }
-
-inline std::wstring ExecutablePath() { return UnixToWinePath(KORV_BUILD_DIR) + L"\\tests\\korv_fakeshell.exe"; }
 
 inline std::wstring UniqueEventName(const wchar_t* what) {
     static std::atomic<int> counter{0};
@@ -68,11 +64,24 @@ public:
     explicit FakeShell(std::vector<std::wstring> options = {}) {
         const std::wstring name = UniqueEventName(L"ready");
         fw::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
-        if (!ready) return;
+        if (!ready) {
+            m_failure = "no ready event, error " + std::to_string(GetLastError());
+            return;
+        }
         options.insert(options.begin(), {kReadyOption, name});
         m_process = StartProcess(options, &m_pid);
-        if (!m_process || !WaitReady(ready.Get(), m_process.Get())) return;
+        if (!m_process) {
+            m_failure = "CreateProcess failed, error " + std::to_string(GetLastError());
+            return;
+        }
+        if (!WaitReady(ready.Get(), m_process.Get())) {
+            DWORD code = 0;
+            GetExitCodeProcess(m_process.Get(), &code);
+            m_failure = code == STILL_ACTIVE ? "not ready in time" : "ended with code " + std::to_string(code);
+            return;
+        }
         m_control = FindControl();
+        if (!m_control) m_failure = "no control window";
     }
 
     ~FakeShell() { Close(); }
@@ -80,6 +89,8 @@ public:
     FakeShell& operator=(const FakeShell&) = delete;
 
     bool Ok() const { return m_control != nullptr; }
+    // Why the shell is not there, for the failure message.
+    const std::string& Failure() const { return m_failure; }
     DWORD Pid() const { return m_pid; }
     HANDLE Process() const { return m_process.Get(); }
 
@@ -121,6 +132,7 @@ private:
     fw::UniqueHandle m_process;
     DWORD m_pid = 0;
     HWND m_control = nullptr;
+    std::string m_failure;
 };
 
 }  // namespace fakeshell

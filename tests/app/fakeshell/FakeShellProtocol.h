@@ -21,12 +21,13 @@ constexpr wchar_t kControlClass[] = L"KorvFakeShellControl";
 
 // The host in screen coordinates; its icon view in the host's client
 // coordinates and the icon list in the icon view's. Each leaves a strip at
-// the bottom where only its parent is hit.
-constexpr RECT kHostRect{40, 30, 1240, 830};
-constexpr RECT kIconViewRect{0, 0, 1200, 760};
-constexpr RECT kIconListRect{0, 0, 1200, 720};
+// the bottom where only its parent is hit. All of it, the owned popup too,
+// fits on a screen of 800 x 600: points off the screen hit no window.
+constexpr RECT kHostRect{40, 30, 740, 530};
+constexpr RECT kIconViewRect{0, 0, 700, 460};
+constexpr RECT kIconListRect{0, 0, 700, 420};
 // The empty "WorkerW" of the worker arrangement, clear of the host.
-constexpr RECT kEmptyWorkerRect{1300, 30, 1500, 200};
+constexpr RECT kEmptyWorkerRect{750, 30, 790, 200};
 constexpr BYTE kInitialIconAlpha = 255;
 
 // Commands to the control window; results in the message's answer.

@@ -6,6 +6,7 @@
 #include "app/InputHooks.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+#include "support/Waits.h"
 
 #include <functional>
 #include <mutex>
@@ -47,7 +48,7 @@ public:
     }
     // Waits until `count` unmarked releases of vk have passed (keys are
     // recorded in order).
-    bool WaitForRelease(DWORD vk, DWORD timeoutMs = 5000, size_t count = 1) {
+    bool WaitForRelease(DWORD vk, DWORD timeoutMs = korvtest::kWaitLimitMs, size_t count = 1) {
         const ULONGLONG deadline = GetTickCount64() + timeoutMs;
         for (;;) {
             {

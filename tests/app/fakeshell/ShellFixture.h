@@ -18,7 +18,7 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_shell = std::make_unique<FakeShell>(Options());
-        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start";
+        ASSERT_TRUE(m_shell->Ok()) << "the stand-in shell did not start: " << m_shell->Failure();
         m_host = korv::dhost::FindDesktopHost();
         ASSERT_NE(m_host, nullptr);
     }
