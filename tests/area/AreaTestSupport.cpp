@@ -3,6 +3,7 @@
 #include "app/AreaDesktopPort.h"
 #include "app/fakeshell/FakeShellClient.h"
 #include "fw/Gdiplus.h"
+#include "support/HostPath.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb) {
 }
 
 bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name) {
-    const std::wstring folder = fakeshell::UnixToWinePath(KORV_BUILD_DIR) + L"\\tests\\screenshots";
+    const std::wstring folder = korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\screenshots";
     CreateDirectoryW(folder.c_str(), nullptr);
     return fw::SaveBitmapAsPng(dib.Bitmap(), folder + L"\\" + name + L".png");
 }
