@@ -5,6 +5,9 @@
 
 #include "core/Json.h"
 #include "core/config/AreaCfg.h"
+#include "rules/model/RuleCategories.h"
+#include "rules/model/RuleCfg.h"
+#include "rules/model/RuleInput.h"
 
 #include <cstdint>
 #include <map>
@@ -14,10 +17,8 @@
 
 namespace korv {
 
-// A rule as the document holds it. The rules engine reads and writes these
-// objects; the configuration keeps them as read, moves them between
-// configurations and writes them back unchanged, so no rule is ever lost.
-using RuleRecord = JsonValue;
+// A rule of a configuration; its record and JSON belong to the rules engine.
+using RuleRecord = RuleCfg;
 
 // One used item of the usage history.
 struct UsageEntry {
@@ -67,10 +68,9 @@ struct Config {
     bool itemsHover = true;
     std::vector<AreaCfg> areas;
     std::vector<RuleRecord> rules;
-    // The rules' extension categories and watched places, kept as the document
-    // held them (null when it had none) for the rules engine to read.
-    JsonValue ruleCategories;
-    JsonValue ruleInput;
+    // Extension to category id, overriding the built-in categories.
+    RuleCategoryMap ruleCategories;
+    RuleInput ruleInput;
     std::vector<UsageEntry> usage;
     std::vector<Profile> profiles;
     std::wstring activeProfile;

@@ -1,0 +1,32 @@
+// Small builders shared by the rules tests.
+#pragma once
+
+#include "core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rulestest {
+
+inline korv::JsonValue Json(const std::wstring& text) {
+    korv::JsonValue v;
+    std::wstring error;
+    EXPECT_TRUE(korv::JsonParse(text, v, &error)) << std::string(error.begin(), error.end());
+    return v;
+}
+
+// Readable in failure messages; non-ASCII units become '?'.
+inline std::string Narrow(const std::wstring& s) {
+    std::string out;
+    for (wchar_t c : s)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+inline std::wstring JsonEscape(const std::wstring& s) {
+    const std::wstring quoted = korv::JsonValue::MakeString(s).ToString();
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+}  // namespace rulestest
