@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Json.h"
+#include "core/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -28,5 +29,17 @@ inline std::wstring JsonEscape(const std::wstring& s) {
     const std::wstring quoted = korv::JsonValue::MakeString(s).ToString();
     return quoted.substr(1, quoted.size() - 2);
 }
+
+// Sets the UI language for one test and restores the previous one.
+class LanguageScope {
+public:
+    explicit LanguageScope(const wchar_t* code) : m_wasEnglish(korv::IsEnglish()) { korv::SetUiLanguage(code); }
+    ~LanguageScope() { korv::SetUiLanguage(m_wasEnglish ? L"en" : L"de"); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    bool m_wasEnglish;
+};
 
 }  // namespace rulestest

@@ -131,7 +131,30 @@ struct Config {
     // Lower-cased paths of the items of every non-portal tab of every area of
     // every configuration.
     std::set<std::wstring> PlacedItemPaths() const;
+
+    // Rule list operations, built with the rules engine (rules/RuleOps.cpp).
+    // None of them saves. New, copied, restored and changed rules are stored
+    // switched off; a list of 200 rules takes no more, since the reader would
+    // drop the next one.
+    RuleRecord NewRule() const;
+    bool InsertRuleAt(const RuleRecord& rule, size_t index);
+    bool RemoveRule(const std::wstring& id, RuleRecord* removed = nullptr, size_t* index = nullptr);
+    bool DuplicateRule(const std::wstring& id, std::wstring* newId = nullptr);
+    bool MoveRule(const std::wstring& id, int direction);
+    // The rule's position, or kNoRulePosition when a new id finds the list full.
+    size_t UpsertRule(RuleRecord rule);
+    bool SaveRule(const RuleRecord& rule, size_t* index = nullptr);
+    bool DisableRule(const std::wstring& id);
+    int ValidateRule(const RuleRecord& rule) const;
+    bool RuleTargetValid(const RuleRecord& rule) const;
+    int CheckRuleTarget(const RuleRecord& rule) const;
+    int AssignToArea(const RuleRecord& rule, const std::wstring& path);
+    // `placed` holds the lower-cased placed paths across a batch and is kept
+    // current.
+    int AssignToArea(const RuleRecord& rule, const std::wstring& path, std::set<std::wstring>& placed);
 };
+
+constexpr size_t kNoRulePosition = static_cast<size_t>(-1);
 
 // False with a German error text when the root is not an object or comes from
 // a newer schema version.
