@@ -28,6 +28,9 @@ struct RuleCond {
     static JsonValue ToJson(const RuleCond& node);
     // Every "nameRegex" leaf compiles; groups without leaves pass.
     bool RegexesCompile() const;
+    // The condition as text in the UI language; built with the rule texts
+    // (rules/RuleText.cpp).
+    std::wstring Describe() const;
     // The empty "and" group: the condition of a new rule, never valid.
     bool IsEmptyGroup() const { return op == kAnd && key.empty() && value.empty() && children.empty(); }
 };
