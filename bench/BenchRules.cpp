@@ -35,22 +35,33 @@ korv::RuleCond Group(int op, std::vector<korv::RuleCond> children) {
 korv::RuleCond MixedCondition(int i) {
     const std::wstring n = std::to_wstring(i);
     switch (i % 12) {
-    case 0: return Leaf(L"extension", L"x" + n + L", *.y" + n + L"; z" + n);
-    case 1: return Leaf(L"category", i % 24 == 1 ? L"programs" : L"presentations");
-    case 2: return Leaf(L"nameContains", L"Rechnung-" + n);
-    case 3: return Leaf(L"nameGlob", L"*-" + n + L"-*.pdf");
-    case 4: return Leaf(L"nameRegex", L"^inv(oice)?_" + n + L"\\d+");
-    case 5: return Leaf(L"sourceFolder", L"D:\\Ablage\\" + n);
-    case 6:
-        return Group(korv::RuleCond::kAnd, {Leaf(L"extension", L"pdf"), Leaf(L"minAgeDays", std::to_wstring(400 + i))});
-    case 7: return Group(korv::RuleCond::kAnd, {Leaf(L"minSizeKb", L"900000"), Leaf(L"maxSizeKb", L"1000000")});
-    case 8: return Group(korv::RuleCond::kAnd, {Leaf(L"extension", L"png"), Leaf(L"screenshot", L"")});
-    case 9: return Group(korv::RuleCond::kAnd, {Leaf(L"ageGroup", L"older"), Leaf(L"extension", L"iso")});
-    case 10:
-        return Group(korv::RuleCond::kOr, {Leaf(L"nameContains", L"entwurf" + n), Leaf(L"nameGlob", L"draft" + n + L"*")});
-    default:
-        return Group(korv::RuleCond::kNot, {Group(korv::RuleCond::kOr, {Leaf(L"maxAgeDays", L"100000"),
-                                                                        Leaf(L"nameContains", L"x")})});
+        case 0:
+            return Leaf(L"extension", L"x" + n + L", *.y" + n + L"; z" + n);
+        case 1:
+            return Leaf(L"category", i % 24 == 1 ? L"programs" : L"presentations");
+        case 2:
+            return Leaf(L"nameContains", L"Rechnung-" + n);
+        case 3:
+            return Leaf(L"nameGlob", L"*-" + n + L"-*.pdf");
+        case 4:
+            return Leaf(L"nameRegex", L"^inv(oice)?_" + n + L"\\d+");
+        case 5:
+            return Leaf(L"sourceFolder", L"D:\\Ablage\\" + n);
+        case 6:
+            return Group(korv::RuleCond::kAnd,
+                         {Leaf(L"extension", L"pdf"), Leaf(L"minAgeDays", std::to_wstring(400 + i))});
+        case 7:
+            return Group(korv::RuleCond::kAnd, {Leaf(L"minSizeKb", L"900000"), Leaf(L"maxSizeKb", L"1000000")});
+        case 8:
+            return Group(korv::RuleCond::kAnd, {Leaf(L"extension", L"png"), Leaf(L"screenshot", L"")});
+        case 9:
+            return Group(korv::RuleCond::kAnd, {Leaf(L"ageGroup", L"older"), Leaf(L"extension", L"iso")});
+        case 10:
+            return Group(korv::RuleCond::kOr,
+                         {Leaf(L"nameContains", L"entwurf" + n), Leaf(L"nameGlob", L"draft" + n + L"*")});
+        default:
+            return Group(korv::RuleCond::kNot,
+                         {Group(korv::RuleCond::kOr, {Leaf(L"maxAgeDays", L"100000"), Leaf(L"nameContains", L"x")})});
     }
 }
 
@@ -77,14 +88,14 @@ korv::Config BenchConfig() {
 std::vector<korv::FileInfo> BenchFiles() {
     static const wchar_t* const kExt[] = {L"pdf", L"docx", L"png", L"jpg", L"zip", L"txt", L"exe", L"iso"};
     static const wchar_t* const kStem[] = {L"Rechnung-", L"Screenshot 2024-05-0", L"IMG_20240501_", L"invoice_",
-                                           L"Entwurf ", L"Protokoll Sitzung ", L"setup-", L"backup."};
+                                           L"Entwurf ",  L"Protokoll Sitzung ",   L"setup-",        L"backup."};
     std::vector<korv::FileInfo> files;
     files.reserve(kFiles);
     for (int i = 0; i < kFiles; ++i) {
         const std::wstring name = kStem[i % 8] + std::to_wstring(i) + L"." + kExt[(i / 8) % 8];
         const std::wstring folder = i % 3 ? L"C:\\Users\\bench\\Desktop" : L"D:\\Ablage\\" + std::to_wstring(i % 250);
-        files.push_back(korv::MakeFileInfo(folder + L"\\" + name, 1000ull * (i % 5000), kNow - 3600ll * (i % 5000),
-                                           kNow, false));
+        files.push_back(
+            korv::MakeFileInfo(folder + L"\\" + name, 1000ull * (i % 5000), kNow - 3600ll * (i % 5000), kNow, false));
     }
     return files;
 }

@@ -172,10 +172,14 @@ int AgeGroupOf(int64_t time, int64_t now, int offsetMinutes) {
 
 const wchar_t* AgeGroupName(int group) {
     switch (group) {
-    case kAgeToday: return L"today";
-    case kAgeWeek: return L"week";
-    case kAgeMonth: return L"month";
-    default: return L"older";
+        case kAgeToday:
+            return L"today";
+        case kAgeWeek:
+            return L"week";
+        case kAgeMonth:
+            return L"month";
+        default:
+            return L"older";
     }
 }
 
@@ -188,63 +192,68 @@ bool RuleSet::EvalLeaf(const RuleCond& leaf, const FileInfo& file, int64_t now) 
     const std::wstring& value = leaf.value;
     if (key.empty()) return false;
     switch (key[0]) {
-    case L'e':
-        if (key != L"extension") break;
-        return !file.ext.empty() && ListHolds(value, file.ext);
-    case L'c': {
-        if (key != L"category" || file.isDir) break;
-        const std::wstring category = CategoryOfExtension(file.ext, &categories);
-        return !category.empty() && ListHolds(value, category);
-    }
-    case L'n':
-        if (key == L"nameContains") return FoldedContains(file.name, value);
-        if (key == L"nameGlob") return GlobMatch(value, file.name);
-        if (key == L"nameRegex") {
-            auto it = regexCache.find(value);
-            return it != regexCache.end() && it->second->Search(file.name) == RuleRegex::Result::kMatch;
+        case L'e':
+            if (key != L"extension") break;
+            return !file.ext.empty() && ListHolds(value, file.ext);
+        case L'c': {
+            if (key != L"category" || file.isDir) break;
+            const std::wstring category = CategoryOfExtension(file.ext, &categories);
+            return !category.empty() && ListHolds(value, category);
         }
-        break;
-    case L's':
-        if (key == L"sourceFolder") return FolderWithin(file.folder, value);
-        if (key == L"screenshot") return DetectScreenshot(file) != 0;
-        break;
-    case L'm': {
-        uint64_t v = 0;
-        if (key == L"minSizeKb" || key == L"maxSizeKb") {
-            if (file.isDir || !ParseDecimal(value, v) || v > UINT64_MAX / 1024) return false;
-            return key[1] == L'i' ? file.size >= v * 1024 : file.size <= v * 1024;
+        case L'n':
+            if (key == L"nameContains") return FoldedContains(file.name, value);
+            if (key == L"nameGlob") return GlobMatch(value, file.name);
+            if (key == L"nameRegex") {
+                auto it = regexCache.find(value);
+                return it != regexCache.end() && it->second->Search(file.name) == RuleRegex::Result::kMatch;
+            }
+            break;
+        case L's':
+            if (key == L"sourceFolder") return FolderWithin(file.folder, value);
+            if (key == L"screenshot") return DetectScreenshot(file) != 0;
+            break;
+        case L'm': {
+            uint64_t v = 0;
+            if (key == L"minSizeKb" || key == L"maxSizeKb") {
+                if (file.isDir || !ParseDecimal(value, v) || v > UINT64_MAX / 1024) return false;
+                return key[1] == L'i' ? file.size >= v * 1024 : file.size <= v * 1024;
+            }
+            if (key != L"minAgeDays" && key != L"maxAgeDays") break;
+            const int64_t t = FileTime(file);
+            if (t == 0 || !ParseDecimal(value, v) || v > static_cast<uint64_t>(INT64_MAX / kSecondsPerDay))
+                return false;
+            const int64_t age = now - t > 0 ? now - t : 0;
+            const int64_t limit = static_cast<int64_t>(v) * kSecondsPerDay;
+            return key[1] == L'i' ? age >= limit : age <= limit;
         }
-        if (key != L"minAgeDays" && key != L"maxAgeDays") break;
-        const int64_t t = FileTime(file);
-        if (t == 0 || !ParseDecimal(value, v) || v > static_cast<uint64_t>(INT64_MAX / kSecondsPerDay)) return false;
-        const int64_t age = now - t > 0 ? now - t : 0;
-        const int64_t limit = static_cast<int64_t>(v) * kSecondsPerDay;
-        return key[1] == L'i' ? age >= limit : age <= limit;
-    }
-    case L'a': {
-        if (key != L"ageGroup") break;
-        const int64_t t = FileTime(file);
-        return t != 0 && ListHolds(value, AgeGroupName(AgeGroupOf(t, now, utcOffsetMinutes)));
-    }
-    default: break;
+        case L'a': {
+            if (key != L"ageGroup") break;
+            const int64_t t = FileTime(file);
+            return t != 0 && ListHolds(value, AgeGroupName(AgeGroupOf(t, now, utcOffsetMinutes)));
+        }
+        default:
+            break;
     }
     return false;
 }
 
 bool RuleSet::EvalNode(const RuleCond& node, const FileInfo& file, int64_t now) const {
     switch (node.op) {
-    case RuleCond::kLeaf: return EvalLeaf(node, file, now);
-    case RuleCond::kAnd:
-        if (node.children.empty()) return false;
-        for (const RuleCond& c : node.children)
-            if (!EvalNode(c, file, now)) return false;
-        return true;
-    case RuleCond::kOr:
-        for (const RuleCond& c : node.children)
-            if (EvalNode(c, file, now)) return true;
-        return false;
-    case RuleCond::kNot: return node.children.size() == 1 && !EvalNode(node.children[0], file, now);
-    default: return false;
+        case RuleCond::kLeaf:
+            return EvalLeaf(node, file, now);
+        case RuleCond::kAnd:
+            if (node.children.empty()) return false;
+            for (const RuleCond& c : node.children)
+                if (!EvalNode(c, file, now)) return false;
+            return true;
+        case RuleCond::kOr:
+            for (const RuleCond& c : node.children)
+                if (EvalNode(c, file, now)) return true;
+            return false;
+        case RuleCond::kNot:
+            return node.children.size() == 1 && !EvalNode(node.children[0], file, now);
+        default:
+            return false;
     }
 }
 

@@ -28,11 +28,16 @@ std::wstring TrimSpaces(const std::wstring& text) {
 
 std::wstring RuleErrorText(int code) {
     switch (code) {
-    case kRuleNoName: return Tr(981);
-    case kRuleBadCondition: return Tr(982);
-    case kRuleBadRegex: return Tr(984);
-    case kRuleBadTarget: return Tr(983);
-    default: return {};
+        case kRuleNoName:
+            return Tr(981);
+        case kRuleBadCondition:
+            return Tr(982);
+        case kRuleBadRegex:
+            return Tr(984);
+        case kRuleBadTarget:
+            return Tr(983);
+        default:
+            return {};
     }
 }
 

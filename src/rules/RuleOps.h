@@ -22,9 +22,27 @@ struct IconRemoval {
     int tab = 0;
 };
 
-enum RuleTargetCheck : int { kTargetOk = 0, kTargetNoArea = 1, kTargetNotItems = 2, kTargetNoTab = 3, kTargetPortal = 4 };
-enum RuleValidation : int { kRuleValid = 0, kRuleNoName = 1, kRuleBadCondition = 2, kRuleBadRegex = 3, kRuleBadTarget = 4 };
-enum AssignResult : int { kAssigned = 0, kAssignPlaced = 1, kAssignFailed = 2, kAssignNotAssignRule = 3, kAssignNoPath = 4 };
+enum RuleTargetCheck : int {
+    kTargetOk = 0,
+    kTargetNoArea = 1,
+    kTargetNotItems = 2,
+    kTargetNoTab = 3,
+    kTargetPortal = 4
+};
+enum RuleValidation : int {
+    kRuleValid = 0,
+    kRuleNoName = 1,
+    kRuleBadCondition = 2,
+    kRuleBadRegex = 3,
+    kRuleBadTarget = 4
+};
+enum AssignResult : int {
+    kAssigned = 0,
+    kAssignPlaced = 1,
+    kAssignFailed = 2,
+    kAssignNotAssignRule = 3,
+    kAssignNoPath = 4
+};
 
 // Fills the record for a path; false when the path cannot be examined.
 using StatFn = std::function<bool(const std::wstring& path, FileInfo& out)>;

@@ -25,9 +25,9 @@ bool IsJoiningGroup(const RuleCond& n) { return n.op == RuleCond::kAnd || n.op =
 
 int LeafTextOf(const std::wstring& key) {
     static const std::pair<const wchar_t*, int> kTexts[] = {
-        {L"extension", 949},  {L"category", 950},   {L"nameContains", 951}, {L"nameGlob", 952},
-        {L"nameRegex", 953},  {L"sourceFolder", 954}, {L"minAgeDays", 955},  {L"maxAgeDays", 956},
-        {L"minSizeKb", 957},  {L"maxSizeKb", 958},  {L"screenshot", 959},
+        {L"extension", 949}, {L"category", 950},     {L"nameContains", 951}, {L"nameGlob", 952},
+        {L"nameRegex", 953}, {L"sourceFolder", 954}, {L"minAgeDays", 955},   {L"maxAgeDays", 956},
+        {L"minSizeKb", 957}, {L"maxSizeKb", 958},    {L"screenshot", 959},
     };
     for (const auto& [k, text] : kTexts)
         if (key == k) return text;
@@ -41,11 +41,16 @@ std::wstring FillTemplate(const wchar_t* pattern, const std::vector<std::wstring
     const std::wstring none;
     auto at = [&](size_t i) -> const std::wstring& { return i < t.size() ? t[i] : none; };
     switch (t.size()) {
-    case 0: return fw::FormatText(pattern, {});
-    case 1: return fw::FormatText(pattern, {at(0)});
-    case 2: return fw::FormatText(pattern, {at(0), at(1)});
-    case 3: return fw::FormatText(pattern, {at(0), at(1), at(2)});
-    default: return fw::FormatText(pattern, {at(0), at(1), at(2), at(3)});
+        case 0:
+            return fw::FormatText(pattern, {});
+        case 1:
+            return fw::FormatText(pattern, {at(0)});
+        case 2:
+            return fw::FormatText(pattern, {at(0), at(1)});
+        case 3:
+            return fw::FormatText(pattern, {at(0), at(1), at(2)});
+        default:
+            return fw::FormatText(pattern, {at(0), at(1), at(2), at(3)});
     }
 }
 
@@ -103,22 +108,24 @@ std::wstring DescribeLeafCondition(const RuleCond& leaf) {
 
 std::wstring DescribeCondition(const RuleCond& node) {
     switch (node.op) {
-    case RuleCond::kLeaf: return DescribeLeafCondition(node);
-    case RuleCond::kAnd:
-    case RuleCond::kOr: {
-        std::vector<std::wstring> parts;
-        for (const RuleCond& child : node.children) {
-            std::wstring text = DescribeCondition(child);
-            if (text.empty()) continue;
-            if (IsJoiningGroup(child) && child.children.size() > 1) text = L"(" + text + L")";
-            parts.push_back(std::move(text));
+        case RuleCond::kLeaf:
+            return DescribeLeafCondition(node);
+        case RuleCond::kAnd:
+        case RuleCond::kOr: {
+            std::vector<std::wstring> parts;
+            for (const RuleCond& child : node.children) {
+                std::wstring text = DescribeCondition(child);
+                if (text.empty()) continue;
+                if (IsJoiningGroup(child) && child.children.size() > 1) text = L"(" + text + L")";
+                parts.push_back(std::move(text));
+            }
+            return Join(parts, std::wstring(L" ") + Tr(node.op == RuleCond::kAnd ? 945 : 946) + L" ");
         }
-        return Join(parts, std::wstring(L" ") + Tr(node.op == RuleCond::kAnd ? 945 : 946) + L" ");
-    }
-    case RuleCond::kNot:
-        return node.children.size() == 1 ? FillTemplate(Tr(947), {DescribeCondition(node.children[0])})
-                                         : std::wstring();
-    default: return {};
+        case RuleCond::kNot:
+            return node.children.size() == 1 ? FillTemplate(Tr(947), {DescribeCondition(node.children[0])})
+                                             : std::wstring();
+        default:
+            return {};
     }
 }
 

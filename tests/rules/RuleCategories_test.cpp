@@ -24,16 +24,20 @@ TEST(RuleCategories, BuiltinListsAndLookups) {
 
 TEST(RuleCategories, OverridesAreCleaned) {
     RuleCategoryMap map = {
-        {L".MD ", L"Code"},       {L"tar.gz", L"archives"},     {L"bad", L"music"},
-        {L"a b", L"pdf"},         {std::wstring(21, L'k'), L"pdf"}, {std::wstring(20, L'q'), L"pdf"},
-        {L"*.txt", L""},          {L"x?", L"pdf"},              {L"...", L"pdf"},
+        {L".MD ", L"Code"},
+        {L"tar.gz", L"archives"},
+        {L"bad", L"music"},
+        {L"a b", L"pdf"},
+        {std::wstring(21, L'k'), L"pdf"},
+        {std::wstring(20, L'q'), L"pdf"},
+        {L"*.txt", L""},
+        {L"x?", L"pdf"},
+        {L"...", L"pdf"},
         {L"Log", L" pdf"},
     };
     EXPECT_EQ(korv::NormaliseRuleCategories(map), 6);
-    EXPECT_EQ(map, (RuleCategoryMap{{L"md", L"code"},
-                                    {L"tar.gz", L"archives"},
-                                    {std::wstring(20, L'q'), L"pdf"},
-                                    {L"txt", L""}}));
+    EXPECT_EQ(map, (RuleCategoryMap{
+                       {L"md", L"code"}, {L"tar.gz", L"archives"}, {std::wstring(20, L'q'), L"pdf"}, {L"txt", L""}}));
 
     // Of two keys that become equal the first in key order stays.
     RuleCategoryMap twice = {{L"MD", L"code"}, {L"md", L"documents"}};

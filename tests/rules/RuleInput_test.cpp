@@ -16,9 +16,15 @@ TEST(RuleInput, FoldersAreNormalised) {
         const wchar_t* in;
         const wchar_t* out;
     } cases[] = {
-        {L"C:\\Data\\", L"C:\\Data"}, {L"C:\\", L"C:\\"},       {L"C:\\\\", L"C:\\"},
-        {L"D:\\x\\\\", L"D:\\x"},     {L" \t D:\\ \r\n", L"D:\\"}, {L"\fD:\\x", L"\fD:\\x"},
-        {L"/", L"/"},                 {L"abcd//", L"abcd"},     {L"  ", L""},
+        {L"C:\\Data\\", L"C:\\Data"},
+        {L"C:\\", L"C:\\"},
+        {L"C:\\\\", L"C:\\"},
+        {L"D:\\x\\\\", L"D:\\x"},
+        {L" \t D:\\ \r\n", L"D:\\"},
+        {L"\fD:\\x", L"\fD:\\x"},
+        {L"/", L"/"},
+        {L"abcd//", L"abcd"},
+        {L"  ", L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(korv::NormaliseFolderPath(c.in), c.out) << rulestest::Narrow(c.in);
@@ -59,8 +65,14 @@ TEST(RuleInput, JsonForms) {
 TEST(RuleInput, WatchListLeavesOutWhatCannotBeWatched) {
     RuleInput in;
     const std::wstring longFolder = L"F:\\" + std::wstring(600, L'x');
-    in.folders = {L"D:\\In", L"relative\\in", L"C:in", L"\\\\.\\pipe\\x", L"\\\\?\\C:\\x", longFolder,
-                  L"c:/users/me/desktop", L"\\\\server\\share"};
+    in.folders = {L"D:\\In",
+                  L"relative\\in",
+                  L"C:in",
+                  L"\\\\.\\pipe\\x",
+                  L"\\\\?\\C:\\x",
+                  longFolder,
+                  L"c:/users/me/desktop",
+                  L"\\\\server\\share"};
     korv::NormaliseRuleInput(in);
     // The long folder is kept in the list, just not watched.
     EXPECT_EQ(in.folders.size(), 8u);
@@ -68,6 +80,5 @@ TEST(RuleInput, WatchListLeavesOutWhatCannotBeWatched) {
     EXPECT_EQ(korv::BuildWatchList(in, desktops),
               (Folders{L"C:\\Users\\me\\Desktop", L"C:\\Users\\Public\\Desktop", L"D:\\In", L"\\\\server\\share"}));
     in.desktop = false;
-    EXPECT_EQ(korv::BuildWatchList(in, desktops),
-              (Folders{L"D:\\In", L"c:/users/me/desktop", L"\\\\server\\share"}));
+    EXPECT_EQ(korv::BuildWatchList(in, desktops), (Folders{L"D:\\In", L"c:/users/me/desktop", L"\\\\server\\share"}));
 }

@@ -117,26 +117,44 @@ TEST(RuleMatcher, GlobMatchesLikeFnmatchOnFoldedNames) {
         const wchar_t* name;
         bool match;
     } cases[] = {
-        {L"*.pdf", L"Scan.PDF", true},      {L"*.pdf", L"scan.pdf.bak", false},
-        {L"a?c", L"ABC", true},             {L"a?c", L"ac", false},
-        {L"*", L"anything.txt", true},      {L"*", L"", true},
-        {L"", L"", true},                   {L"", L"a", false},
-        {L"?", L"", false},                 {L"?", L"x", true},
-        {L"**", L"abc", true},              {L"a**b", L"ab", true},
-        {L"a***b*c", L"axxbyyc", true},     {L"*a*a*a*", L"aaa", true},
-        {L"*a*a*a*", L"aa", false},         {L"??*", L"ab", true},
-        {L"??*", L"a", false},              {L"*?", L"", false},
-        {L"*x", L"xxxx", true},             {L"x*x", L"x", false},
-        {L"ÄRGER*.txt", L"ärger-2024.TXT", true}, {L"*ü*", L"MÜLL", true},
-        {L"straße", L"STRASSE", false},     {L"*.tar.gz", L"backup.TAR.GZ", true},
-        {L"a*b?c", L"aXXbYc", true},        {L"a*b?c", L"abc", false},
-        {L"*b", L"ab b", true},             {L"report*final*", L"Report-2024-FINAL.docx", true},
-        {L"*.", L"file.", true},            {L"*.", L"file", false},
-        {L" *", L"  x", true},              {L"a.b", L"aXb", false},
+        {L"*.pdf", L"Scan.PDF", true},
+        {L"*.pdf", L"scan.pdf.bak", false},
+        {L"a?c", L"ABC", true},
+        {L"a?c", L"ac", false},
+        {L"*", L"anything.txt", true},
+        {L"*", L"", true},
+        {L"", L"", true},
+        {L"", L"a", false},
+        {L"?", L"", false},
+        {L"?", L"x", true},
+        {L"**", L"abc", true},
+        {L"a**b", L"ab", true},
+        {L"a***b*c", L"axxbyyc", true},
+        {L"*a*a*a*", L"aaa", true},
+        {L"*a*a*a*", L"aa", false},
+        {L"??*", L"ab", true},
+        {L"??*", L"a", false},
+        {L"*?", L"", false},
+        {L"*x", L"xxxx", true},
+        {L"x*x", L"x", false},
+        {L"ÄRGER*.txt", L"ärger-2024.TXT", true},
+        {L"*ü*", L"MÜLL", true},
+        {L"straße", L"STRASSE", false},
+        {L"*.tar.gz", L"backup.TAR.GZ", true},
+        {L"a*b?c", L"aXXbYc", true},
+        {L"a*b?c", L"abc", false},
+        {L"*b", L"ab b", true},
+        {L"report*final*", L"Report-2024-FINAL.docx", true},
+        {L"*.", L"file.", true},
+        {L"*.", L"file", false},
+        {L" *", L"  x", true},
+        {L"a.b", L"aXb", false},
         {L"]", L"]", true},
         // Brackets are plain characters here, unlike fnmatch's classes.
-        {L"[ab].txt", L"a.txt", false},     {L"[ab].txt", L"[AB].txt", true},
-        {L"file[1]", L"file[1]", true},     {L"file[1]", L"file1", false},
+        {L"[ab].txt", L"a.txt", false},
+        {L"[ab].txt", L"[AB].txt", true},
+        {L"file[1]", L"file[1]", true},
+        {L"file[1]", L"file1", false},
         {L"[!x]*", L"y", false},
     };
     for (const auto& c : cases)
@@ -219,15 +237,15 @@ TEST(RuleMatcher, AgeGroupsFollowTheLocalDayAndWeek) {
         {At(2024, 5, 14, 23, 30), At(2024, 5, 15, 8), 60, korv::kAgeToday},
         {At(2024, 5, 14, 23, 30), At(2024, 5, 15, 8), 0, korv::kAgeWeek},
         {At(2024, 5, 15, 3), At(2024, 5, 15, 12), -300, korv::kAgeWeek},
-        {At(2024, 5, 12), At(2024, 5, 13), 0, korv::kAgeMonth},   // Sunday before a Monday
-        {At(2024, 6, 30), At(2024, 7, 1), 0, korv::kAgeOlder},    // the same across a month
-        {At(2024, 4, 29), At(2024, 5, 1), 0, korv::kAgeWeek},     // Wednesday the 1st
+        {At(2024, 5, 12), At(2024, 5, 13), 0, korv::kAgeMonth},  // Sunday before a Monday
+        {At(2024, 6, 30), At(2024, 7, 1), 0, korv::kAgeOlder},   // the same across a month
+        {At(2024, 4, 29), At(2024, 5, 1), 0, korv::kAgeWeek},    // Wednesday the 1st
         {At(2024, 4, 28), At(2024, 5, 1), 0, korv::kAgeOlder},
         {At(2024, 5, 13, 0, 0), At(2024, 5, 19, 23, 59), 0, korv::kAgeWeek},
         {At(2024, 5, 12, 23, 59), At(2024, 5, 19, 23, 59), 0, korv::kAgeMonth},
         {At(2024, 5, 20), At(2024, 5, 19), 0, korv::kAgeToday},
         {At(1969, 12, 31), At(1970, 1, 1), 0, korv::kAgeWeek},  // the Wednesday before a Thursday
-        {At(2023, 5, 2), At(2024, 5, 30), 0, korv::kAgeOlder},    // same month, another year
+        {At(2023, 5, 2), At(2024, 5, 30), 0, korv::kAgeOlder},  // same month, another year
     };
     for (const auto& c : cases)
         EXPECT_EQ(korv::AgeGroupOf(c.time, c.now, c.offset), c.group) << c.time << " " << c.now << " " << c.offset;
@@ -307,8 +325,7 @@ TEST(RuleMatcher, OverlapsArePairsWithDifferentTargets) {
     EXPECT_FALSE(korv::SameRuleTarget(set.rules[0], set.rules[3]));
     const std::vector<FileInfo> files = {File(L"C:\\a.txt"), File(L"C:\\b.pdf"), File(L"C:\\c.pdf")};
     const std::vector<korv::RuleOverlap> overlaps = korv::FindRuleOverlaps(set, files, kNow);
-    const std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3},
-                                                       {1, 4}, {2, 3}, {2, 4}};
+    const std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}};
     ASSERT_EQ(overlaps.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(overlaps[i].earlier, expected[i].first);
@@ -350,8 +367,8 @@ TEST(RuleMatcher, Screenshots) {
 }
 
 TEST(RuleMatcher, CategoriesOfTheSetOverrideTheBuiltinOnes) {
-    RuleSet set = RuleSet::FromRules({Rule(L"rule-1", Leaf(L"category", L"code")),
-                                      Rule(L"rule-2", Leaf(L"category", L"documents"))});
+    RuleSet set = RuleSet::FromRules(
+        {Rule(L"rule-1", Leaf(L"category", L"code")), Rule(L"rule-2", Leaf(L"category", L"documents"))});
     set.categories = {{L"md", L"code"}, {L"txt", L""}};
     EXPECT_TRUE(set.Matches(0, File(L"C:\\a\\notes.MD"), kNow));
     EXPECT_FALSE(set.Matches(1, File(L"C:\\a\\notes.md"), kNow));

@@ -151,8 +151,8 @@ TEST(RuleModel, RuleKeysReadLeniently) {
         {LR"("action":"move","moveTo":"D:\\Ziel")", 0, true, 0, 1},
     };
     for (const Case& c : cases) {
-        const std::wstring text = std::wstring(LR"({"id":"rule-1","active":true,"targetArea":"area-1",)") + c.json +
-                                  L"," + when + L"}";
+        const std::wstring text =
+            std::wstring(LR"({"id":"rule-1","active":true,"targetArea":"area-1",)") + c.json + L"," + when + L"}";
         bool error = false;
         const RuleCfg r = RuleCfg::FromJson(Json(text), &error);
         EXPECT_FALSE(error) << Narrow(text);
@@ -176,8 +176,7 @@ TEST(RuleModel, RulesThatCannotWorkAreKeptSwitchedOff) {
         {LR"({"id":"rule-1","active":true,"targetArea":"a"})", false, true},
         {LR"({"id":"rule-1","active":true,"targetArea":"a","when":{"c":"screenshot","v":"1"}})", false, true},
         {LR"({"id":"rule-1","active":true,"targetArea":"a","when":{"op":"and","items":[]}})", false, true},
-        {LR"({"id":"rule-1","active":true,"action":"move","moveTo":"Ziel","when":{"c":"screenshot"}})", false,
-         false},
+        {LR"({"id":"rule-1","active":true,"action":"move","moveTo":"Ziel","when":{"c":"screenshot"}})", false, false},
     };
     for (const Case& c : cases) {
         bool error = false;
@@ -189,8 +188,9 @@ TEST(RuleModel, RulesThatCannotWorkAreKeptSwitchedOff) {
 
 TEST(RuleModel, RuleWritesItsKeysInOrder) {
     RuleCfg r;
-    EXPECT_EQ(RuleCfg::ToJson(r).ToString(),
-              LR"({"id":"","name":"","active":false,"mode":"suggest","action":"assign","when":{"op":"and","items":[]}})");
+    EXPECT_EQ(
+        RuleCfg::ToJson(r).ToString(),
+        LR"({"id":"","name":"","active":false,"mode":"suggest","action":"assign","when":{"op":"and","items":[]}})");
     r.id = L"rule-4";
     r.name = L"Bilder";
     r.active = true;
@@ -287,8 +287,10 @@ TEST(RuleModel, UnreadableConditionIsWrittenBackUntilReplaced) {
         LR"("text")",
     };
     for (const std::wstring& when : kept) {
-        const std::wstring text = LR"({"id":"rule-1","name":"n","active":true,"mode":"auto","action":"assign",)"
-                                  LR"("targetArea":"a","when":)" + when + L"}";
+        const std::wstring text =
+            LR"({"id":"rule-1","name":"n","active":true,"mode":"auto","action":"assign",)"
+            LR"("targetArea":"a","when":)" +
+            when + L"}";
         bool error = false;
         RuleCfg r = RuleCfg::FromJson(Json(text), &error);
         EXPECT_TRUE(error);
@@ -298,8 +300,8 @@ TEST(RuleModel, UnreadableConditionIsWrittenBackUntilReplaced) {
         // Written back as read (active now false), again and again.
         const std::wstring expected = Json(text).ToString();
         std::wstring written = RuleCfg::ToJson(r).ToString();
-        EXPECT_EQ(written, expected.substr(0, expected.find(L"true")) + L"false" +
-                               expected.substr(expected.find(L"true") + 4))
+        EXPECT_EQ(written,
+                  expected.substr(0, expected.find(L"true")) + L"false" + expected.substr(expected.find(L"true") + 4))
             << Narrow(when);
         EXPECT_EQ(RuleCfg::ToJson(RuleCfg::FromJson(Json(written))).ToString(), written);
 

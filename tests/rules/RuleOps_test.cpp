@@ -203,9 +203,9 @@ TEST(RuleOps, TargetChecks) {
     const struct {
         const wchar_t* folder;
         bool valid;
-    } folders[] = {{L"D:\\Ablage", true}, {L"\\\\nas\\share", true}, {L"   ", false}, {L"", false},
-                   {L"Ablage", false},    {L"D:Ablage", false},      {L"\\\\.\\D:\\x", false},
-                   {L"\\\\?\\D:\\x", false}, {L"\\Ablage", false}};
+    } folders[] = {{L"D:\\Ablage", true}, {L"\\\\nas\\share", true}, {L"   ", false},          {L"", false},
+                   {L"Ablage", false},    {L"D:Ablage", false},      {L"\\\\.\\D:\\x", false}, {L"\\\\?\\D:\\x", false},
+                   {L"\\Ablage", false}};
     for (const auto& f : folders) {
         move.moveTo = f.folder;
         EXPECT_EQ(c.RuleTargetValid(move), f.valid) << Narrow(f.folder);
@@ -287,8 +287,7 @@ TEST(RuleOps, ActiveRulesAndCompiledSets) {
     EXPECT_EQ(set.categories, c.ruleCategories);
     EXPECT_EQ(set.utcOffsetMinutes, 0);
     EXPECT_EQ(set.rules.size(), 3u);
-    EXPECT_EQ(korv::CompileRuleSet(c, active, 1715774400).utcOffsetMinutes,
-              korv::LocalUtcOffsetMinutes(1715774400));
+    EXPECT_EQ(korv::CompileRuleSet(c, active, 1715774400).utcOffsetMinutes, korv::LocalUtcOffsetMinutes(1715774400));
 }
 
 namespace {

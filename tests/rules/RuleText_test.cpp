@@ -77,8 +77,7 @@ TEST(RuleText, LeafConditionsInBothLanguages) {
          L"belongs to the category PDF, Spreadsheets, Rechnungen"},
         {L"nameContains", L"Rechnung", L"einen Namen mit „Rechnung“ hat", L"has a name containing “Rechnung”"},
         {L"nameGlob", L"*.pdf", L"einen Namen nach dem Muster *.pdf hat", L"has a name matching *.pdf"},
-        {L"nameRegex", L"^inv", L"einen Namen nach dem Ausdruck ^inv hat",
-         L"has a name matching the expression ^inv"},
+        {L"nameRegex", L"^inv", L"einen Namen nach dem Ausdruck ^inv hat", L"has a name matching the expression ^inv"},
         {L"sourceFolder", L"D:\\Downloads\\Sehr\\Tief", L"aus dem Ordner D:\\Downloads\\Sehr\\Tief stammt",
          L"comes from the folder D:\\Downloads\\Sehr\\Tief"},
         {L"minAgeDays", L"1", L"mindestens 1 Tag alt ist", L"is at least 1 day old"},
@@ -102,7 +101,8 @@ TEST(RuleText, LeafConditionsInBothLanguages) {
     for (const auto& c : cases) {
         {
             LanguageScope de(L"de");
-            EXPECT_EQ(korv::DescribeLeafCondition(Leaf(c.key, c.value)), c.de) << Narrow(c.key) << " " << Narrow(c.value);
+            EXPECT_EQ(korv::DescribeLeafCondition(Leaf(c.key, c.value)), c.de)
+                << Narrow(c.key) << " " << Narrow(c.value);
         }
         LanguageScope en(L"en");
         EXPECT_EQ(korv::DescribeLeafCondition(Leaf(c.key, c.value)), c.en) << Narrow(c.key) << " " << Narrow(c.value);
@@ -125,7 +125,8 @@ TEST(RuleText, GroupsJoinAndBracket) {
     EXPECT_EQ(korv::DescribeCondition(Group(RuleCond::kNot, {pdf, pdf})), L"");
     EXPECT_EQ(korv::DescribeCondition(Group(RuleCond::kAnd, {})), L"");
     EXPECT_EQ(korv::DescribeCondition(Group(9, {pdf})), L"");
-    EXPECT_EQ(Group(RuleCond::kAnd, {pdf, invoice}).Describe(), korv::DescribeCondition(Group(RuleCond::kAnd, {pdf, invoice})));
+    EXPECT_EQ(Group(RuleCond::kAnd, {pdf, invoice}).Describe(),
+              korv::DescribeCondition(Group(RuleCond::kAnd, {pdf, invoice})));
     LanguageScope en(L"en");
     EXPECT_EQ(korv::DescribeCondition(Group(RuleCond::kOr, {pdf, Group(RuleCond::kAnd, {invoice, pdf})})),
               L"has the extension pdf or (has a name containing “Rechnung” and has the extension pdf)");
@@ -133,8 +134,8 @@ TEST(RuleText, GroupsJoinAndBracket) {
 
 TEST(RuleText, SentencesAndTargets) {
     const Config c = Office();
-    RuleCfg assign = Rule(L"rule-1", L"R", Group(RuleCond::kAnd, {Leaf(L"extension", L"pdf"),
-                                                                  Leaf(L"nameContains", L"Rechnung")}));
+    RuleCfg assign =
+        Rule(L"rule-1", L"R", Group(RuleCond::kAnd, {Leaf(L"extension", L"pdf"), Leaf(L"nameContains", L"Rechnung")}));
     RuleCfg remove = assign;
     remove.action = RuleCfg::kRemove;
     remove.targetTab = 1;
@@ -151,12 +152,15 @@ TEST(RuleText, SentencesAndTargets) {
         EXPECT_EQ(korv::RuleTargetText(c, remove), L"Büro › Bilder");
         EXPECT_EQ(korv::RuleTargetText(c, badTab), L"Büro");
         EXPECT_EQ(korv::RuleTargetText(c, gone), L"");
-        EXPECT_EQ(korv::DescribeRule(c, assign),
-                  L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ hat, ordne sie Büro › Dokumente zu.");
-        EXPECT_EQ(korv::DescribeRule(c, move), L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ "
-                                               L"hat, verschiebe sie nach D:\\Ablage\\Rechnungen.");
-        EXPECT_EQ(korv::DescribeRule(c, remove), L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ "
-                                                 L"hat, entferne ihr Symbol aus Büro › Bilder.");
+        EXPECT_EQ(
+            korv::DescribeRule(c, assign),
+            L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ hat, ordne sie Büro › Dokumente zu.");
+        EXPECT_EQ(korv::DescribeRule(c, move),
+                  L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ "
+                  L"hat, verschiebe sie nach D:\\Ablage\\Rechnungen.");
+        EXPECT_EQ(korv::DescribeRule(c, remove),
+                  L"Wenn die Datei die Endung pdf hat und einen Namen mit „Rechnung“ "
+                  L"hat, entferne ihr Symbol aus Büro › Bilder.");
         EXPECT_EQ(korv::DescribeRule(c, gone), L"");
         RuleCfg invalid = assign;
         invalid.when = Leaf(L"minAgeDays", L"x");
@@ -167,8 +171,9 @@ TEST(RuleText, SentencesAndTargets) {
         EXPECT_EQ(korv::RuleModeText(5), L"Vorschlag");
     }
     LanguageScope en(L"en");
-    EXPECT_EQ(korv::DescribeRule(c, assign),
-              L"If the file has the extension pdf and has a name containing “Rechnung”, assign it to Büro › Dokumente.");
+    EXPECT_EQ(
+        korv::DescribeRule(c, assign),
+        L"If the file has the extension pdf and has a name containing “Rechnung”, assign it to Büro › Dokumente.");
     EXPECT_EQ(korv::DescribeRule(c, move),
               L"If the file has the extension pdf and has a name containing “Rechnung”, move it to "
               L"D:\\Ablage\\Rechnungen.");
@@ -215,8 +220,15 @@ TEST(RuleText, RowsCarryStatusMatchesAndOverlaps) {
     const std::vector<korv::RuleRow> rows = korv::BuildRuleRows(c, files, 1715774400);
     ASSERT_EQ(rows.size(), 9u);
     const int statuses[] = {0, 1, 0, 2, 4, 3, 2, 0, 0};
-    const wchar_t* const texts[] = {L"Bereit", L"Aus",     L"Bereit", L"Bedingung unvollständig", L"Ungültiger Ausdruck",
-                                    L"Ziel fehlt", L"Bedingung unvollständig", L"Bereit", L"Bereit"};
+    const wchar_t* const texts[] = {L"Bereit",
+                                    L"Aus",
+                                    L"Bereit",
+                                    L"Bedingung unvollständig",
+                                    L"Ungültiger Ausdruck",
+                                    L"Ziel fehlt",
+                                    L"Bedingung unvollständig",
+                                    L"Bereit",
+                                    L"Bereit"};
     const int matches[] = {2, 2, 1, 0, 0, 0, 0, 2, 1};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].status, statuses[i]) << i;
@@ -232,15 +244,19 @@ TEST(RuleText, RowsCarryStatusMatchesAndOverlaps) {
     EXPECT_EQ(rows[5].target, L"");
     // rule-1 (tab 0) overlaps rule-3 and rule-8 (tab 1), not rule-9 (tab 0); the
     // notes come in the order the pairs were first found.
-    EXPECT_EQ(rows[0].overlapText, L"Überholt die Regel „Zwischen“ weiter unten (z. B. a.pdf). "
-                                   L"Überholt die Regel „Letzte“ weiter unten (z. B. b.pdf).");
+    EXPECT_EQ(rows[0].overlapText,
+              L"Überholt die Regel „Zwischen“ weiter unten (z. B. a.pdf). "
+              L"Überholt die Regel „Letzte“ weiter unten (z. B. b.pdf).");
     EXPECT_TRUE(rows[0].hasOverlap);
     EXPECT_FALSE(rows[1].hasOverlap);  // off: never a match in the batch
-    EXPECT_EQ(rows[7].overlapText, L"Wird von der Regel „Erste“ überholt, die weiter oben steht (z. B. a.pdf). "
-                                   L"Überholt die Regel „Unten“ weiter unten (z. B. b.pdf).");
-    EXPECT_EQ(rows[8].overlapText, L"Wird von der Regel „Letzte“ überholt, die weiter oben steht (z. B. b.pdf). "
-                                   L"Wird von der Regel „Zwischen“ überholt, die weiter oben steht (z. B. b.pdf).");
-    EXPECT_EQ(rows[2].overlapText, L"Wird von der Regel „Erste“ überholt, die weiter oben steht (z. B. b.pdf). "
-                                   L"Überholt die Regel „Unten“ weiter unten (z. B. b.pdf).");
+    EXPECT_EQ(rows[7].overlapText,
+              L"Wird von der Regel „Erste“ überholt, die weiter oben steht (z. B. a.pdf). "
+              L"Überholt die Regel „Unten“ weiter unten (z. B. b.pdf).");
+    EXPECT_EQ(rows[8].overlapText,
+              L"Wird von der Regel „Letzte“ überholt, die weiter oben steht (z. B. b.pdf). "
+              L"Wird von der Regel „Zwischen“ überholt, die weiter oben steht (z. B. b.pdf).");
+    EXPECT_EQ(rows[2].overlapText,
+              L"Wird von der Regel „Erste“ überholt, die weiter oben steht (z. B. b.pdf). "
+              L"Überholt die Regel „Unten“ weiter unten (z. B. b.pdf).");
     EXPECT_TRUE(rows[4].overlapText.empty());
 }

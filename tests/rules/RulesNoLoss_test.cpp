@@ -72,7 +72,8 @@ Config Read(const std::wstring& text) {
 
 std::wstring Pretty(const Config& c) { return c.ToJson().ToString(true); }
 
-const wchar_t* const kEveryKeyRules = LR"([
+const wchar_t* const kEveryKeyRules =
+    LR"([
  {"id":"rule-1","name":"Rechnungen","active":true,"mode":"auto","action":"assign","targetArea":"area-1",
   "targetTab":1,"when":{"op":"and","items":[{"c":"extension","v":"pdf, *.DOCX;txt"},{"c":"nameContains","v":"Rechnung"},
   {"op":"or","items":[{"c":"category","v":"documents"},{"op":"not","items":[{"c":"nameGlob","v":"*.tmp"}]}]}]}},
@@ -99,8 +100,9 @@ TEST(RulesNoLoss, DocumentedDocumentsWriteBackIdentically) {
     {
         Doc d;
         d.areas = L"[" + Area(L"area-1") + L"]";
-        d.rules = LR"([{"id":"rule-1","name":"x","active":true,"mode":"auto","action":"move","moveTo":"\\\\nas\\ablage",)"
-                  LR"("when":{"c":"nameGlob","v":"*"}}])";
+        d.rules =
+            LR"([{"id":"rule-1","name":"x","active":true,"mode":"auto","action":"move","moveTo":"\\\\nas\\ablage",)"
+            LR"("when":{"c":"nameGlob","v":"*"}}])";
         d.ruleInput = LR"({"desktop":false,"folders":["D:\\Eingang","\\\\nas\\scan","C:\\"]})";
         d.ruleCategories = LR"({"heic":"","log":"documents","md":"code","tar.gz":"archives"})";
         corpus.push_back(d);
@@ -115,11 +117,13 @@ TEST(RulesNoLoss, DocumentedDocumentsWriteBackIdentically) {
         // reader once repaired: the document stays as it is.
         Doc d;
         d.areas = L"[" + Area(L"area-1") + L"," + Area(L"area-3") + L"]";
-        d.rules = LR"([{"id":"rule-1","name":"a","active":true,"mode":"suggest","action":"assign","targetArea":"area-3",)"
-                  LR"("when":{"c":"extension","v":"pdf"}}])";
-        d.profiles = L"[{\"id\":\"profile-1\",\"name\":\"Standard\"},{\"id\":\"profile-2\",\"name\":\"Arbeit\",\"areas\":[" +
-                     Area(L"area-2") + L"," + Area(L"area-4") + LR"(],"rules":[)" +
-                     std::wstring(kEveryKeyRules).substr(1, std::wstring(kEveryKeyRules).size() - 2) + L"]}]";
+        d.rules =
+            LR"([{"id":"rule-1","name":"a","active":true,"mode":"suggest","action":"assign","targetArea":"area-3",)"
+            LR"("when":{"c":"extension","v":"pdf"}}])";
+        d.profiles =
+            L"[{\"id\":\"profile-1\",\"name\":\"Standard\"},{\"id\":\"profile-2\",\"name\":\"Arbeit\",\"areas\":[" +
+            Area(L"area-2") + L"," + Area(L"area-4") + LR"(],"rules":[)" +
+            std::wstring(kEveryKeyRules).substr(1, std::wstring(kEveryKeyRules).size() - 2) + L"]}]";
         corpus.push_back(d);
     }
     for (size_t i = 0; i < corpus.size(); ++i) {
@@ -134,7 +138,8 @@ TEST(RulesNoLoss, RepairedAreaIdsTakeTheirRulesAlongOnce) {
     Doc d;
     d.areas = L"[" + Area(L"area-1") + L"]";
     d.profiles = L"[{\"id\":\"profile-1\",\"name\":\"Standard\"},{\"id\":\"profile-2\",\"name\":\"Zwei\",\"areas\":[" +
-                 Area(L"area-1") + LR"(],"rules":[{"id":"rule-1","name":"r","active":true,"mode":"auto",)"
+                 Area(L"area-1") +
+                 LR"(],"rules":[{"id":"rule-1","name":"r","active":true,"mode":"auto",)"
                  LR"("action":"assign","targetArea":"area-1","when":{"c":"screenshot"}}]}])";
     const Config first = Read(Document(d));
     ASSERT_EQ(first.profiles.at(1).areas.size(), 1u);
@@ -156,19 +161,27 @@ TEST(RulesNoLoss, RawKeptDocumentLosesNoRuleConditionOrFolder) {
         std::wstring when;
         std::wstring extra;
         switch (i % 6) {
-        case 0: when = LR"({"c":"fileOwner","v":"me"})"; break;
-        case 1:
-            when = LR"({"c":"screenshot"})";
-            for (int k = 0; k < 9; ++k)
-                when = LR"({"op":"or","items":[)" + when + L"]}";
-            break;
-        case 2: when = LR"({"op":"and","items":[{"c":"extension","v":"pdf"},{"c":"nameContains","v":"x"}]})"; break;
-        case 3:
-            when = LR"({"c":"extension","v":"jpg"})";
-            extra = LR"("action":"move","moveTo":")" + rulestest::JsonEscape(longFolder) + L"\",";
-            break;
-        case 4: when = LR"({"op":"and","items":[{"c":"minAgeDays","v":7}]})"; break;
-        case 5: when = LR"({"c":"nameGlob","v":"*.iso"})"; break;
+            case 0:
+                when = LR"({"c":"fileOwner","v":"me"})";
+                break;
+            case 1:
+                when = LR"({"c":"screenshot"})";
+                for (int k = 0; k < 9; ++k)
+                    when = LR"({"op":"or","items":[)" + when + L"]}";
+                break;
+            case 2:
+                when = LR"({"op":"and","items":[{"c":"extension","v":"pdf"},{"c":"nameContains","v":"x"}]})";
+                break;
+            case 3:
+                when = LR"({"c":"extension","v":"jpg"})";
+                extra = LR"("action":"move","moveTo":")" + rulestest::JsonEscape(longFolder) + L"\",";
+                break;
+            case 4:
+                when = LR"({"op":"and","items":[{"c":"minAgeDays","v":7}]})";
+                break;
+            case 5:
+                when = LR"({"c":"nameGlob","v":"*.iso"})";
+                break;
         }
         whens.push_back(when);
         const std::wstring id = i % 7 == 3 ? L"" : i % 7 == 4 ? L"rule-1" : L"rule-" + std::to_wstring(i + 1);

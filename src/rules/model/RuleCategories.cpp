@@ -24,8 +24,8 @@ const std::vector<CategoryList>& Lists() {
         {L"videos", {L"mp4", L"mkv", L"avi", L"mov", L"wmv", L"webm", L"m4v"}},
         {L"archives", {L"zip", L"7z", L"rar", L"tar", L"gz", L"tgz", L"bz2", L"xz", L"iso"}},
         {L"programs", {L"exe", L"msi", L"bat", L"cmd", L"ps1", L"msix", L"appx"}},
-        {L"code", {L"c", L"cpp", L"h", L"hpp", L"cs", L"csproj", L"sln", L"py", L"js", L"ts", L"java", L"go", L"rs",
-                   L"php", L"html", L"css", L"json", L"xml", L"sql", L"vb"}},
+        {L"code", {L"c",    L"cpp", L"h",  L"hpp", L"cs",   L"csproj", L"sln",  L"py",  L"js",  L"ts",
+                   L"java", L"go",  L"rs", L"php", L"html", L"css",    L"json", L"xml", L"sql", L"vb"}},
     };
     return lists;
 }

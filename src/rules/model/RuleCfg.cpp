@@ -93,8 +93,7 @@ std::wstring NewRuleId(const std::vector<RuleCfg>& rules) {
 
 bool AppendReadRule(std::vector<RuleCfg>& rules, RuleCfg rule) {
     if (rules.size() >= kMaxRules) return false;
-    const bool repeated =
-        std::any_of(rules.begin(), rules.end(), [&](const RuleCfg& r) { return r.id == rule.id; });
+    const bool repeated = std::any_of(rules.begin(), rules.end(), [&](const RuleCfg& r) { return r.id == rule.id; });
     if (rule.id.empty() || repeated) rule.id = NewRuleId(rules);
     rules.push_back(std::move(rule));
     return true;

@@ -32,9 +32,9 @@ bool IsValidLeaf(const RuleCond& n) {
 }  // namespace
 
 const std::vector<std::wstring>& ConditionKeys() {
-    static const std::vector<std::wstring> keys = {
-        L"extension",  L"category",   L"nameContains", L"nameGlob",  L"nameRegex",  L"sourceFolder",
-        L"minAgeDays", L"maxAgeDays", L"minSizeKb",    L"maxSizeKb", L"screenshot", L"ageGroup"};
+    static const std::vector<std::wstring> keys = {L"extension", L"category",     L"nameContains", L"nameGlob",
+                                                   L"nameRegex", L"sourceFolder", L"minAgeDays",   L"maxAgeDays",
+                                                   L"minSizeKb", L"maxSizeKb",    L"screenshot",   L"ageGroup"};
     return keys;
 }
 
@@ -73,16 +73,18 @@ bool RuleCond::IsValid(int depth, int& counter) const {
     if (depth > kMaxConditionDepth) return false;
     if (++counter > kMaxConditionNodes) return false;
     switch (op) {
-    case kLeaf: return IsValidLeaf(*this);
-    case kAnd:
-    case kOr:
-        if (children.empty() || !key.empty() || !value.empty()) return false;
-        for (const RuleCond& c : children)
-            if (!c.IsValid(depth + 1, counter)) return false;
-        return true;
-    case kNot:
-        return children.size() == 1 && key.empty() && value.empty() && children[0].IsValid(depth + 1, counter);
-    default: return false;
+        case kLeaf:
+            return IsValidLeaf(*this);
+        case kAnd:
+        case kOr:
+            if (children.empty() || !key.empty() || !value.empty()) return false;
+            for (const RuleCond& c : children)
+                if (!c.IsValid(depth + 1, counter)) return false;
+            return true;
+        case kNot:
+            return children.size() == 1 && key.empty() && value.empty() && children[0].IsValid(depth + 1, counter);
+        default:
+            return false;
     }
 }
 

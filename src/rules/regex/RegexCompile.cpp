@@ -51,9 +51,23 @@ bool IsRegexWordChar(wchar_t c) {
 
 bool IsRegexSpace(wchar_t c) {
     switch (c) {
-    case L'\t': case L'\n': case 0x0B: case 0x0C: case L'\r': case L' ': case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF: return true;
-    default: return c >= 0x2000 && c <= 0x200A;
+        case L'\t':
+        case L'\n':
+        case 0x0B:
+        case 0x0C:
+        case L'\r':
+        case L' ':
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+        case 0xFEFF:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -180,13 +194,22 @@ private:
         if (AtEnd()) return atom;
         int min = 0, max = -1;
         switch (Peek()) {
-        case L'*': ++m_pos; break;
-        case L'+': ++m_pos; min = 1; break;
-        case L'?': ++m_pos; max = 1; break;
-        case L'{':
-            if (!ParseBraces(min, max)) return -1;
-            break;
-        default: return atom;
+            case L'*':
+                ++m_pos;
+                break;
+            case L'+':
+                ++m_pos;
+                min = 1;
+                break;
+            case L'?':
+                ++m_pos;
+                max = 1;
+                break;
+            case L'{':
+                if (!ParseBraces(min, max)) return -1;
+                break;
+            default:
+                return atom;
         }
         if (m_nodes[atom].kind == Node::kAssert) return Fail(L"nothing to repeat");
         Node rep;
@@ -255,15 +278,24 @@ private:
     int ParseAtom(int depth) {
         const wchar_t c = m_p[m_pos++];
         switch (c) {
-        case L'^': return Assert(kReBol);
-        case L'$': return Assert(kReEol);
-        case L'.': return Unit(kReAny);
-        case L'[': return ParseClass();
-        case L'(': return ParseGroup(depth);
-        case L')': return Fail(L"unmatched )");
-        case L'{': return Fail(L"invalid repeat");
-        case L'\\': return ParseAtomEscape();
-        default: return Unit(kReChar, c);
+            case L'^':
+                return Assert(kReBol);
+            case L'$':
+                return Assert(kReEol);
+            case L'.':
+                return Unit(kReAny);
+            case L'[':
+                return ParseClass();
+            case L'(':
+                return ParseGroup(depth);
+            case L')':
+                return Fail(L"unmatched )");
+            case L'{':
+                return Fail(L"invalid repeat");
+            case L'\\':
+                return ParseAtomEscape();
+            default:
+                return Unit(kReChar, c);
         }
     }
 
@@ -310,33 +342,58 @@ private:
     bool ReadEscapedUnit(wchar_t e, wchar_t& unit, uint8_t& escapeBit) {
         escapeBit = 0;
         switch (e) {
-        case L'd': escapeBit = CharClass::kDigit; return true;
-        case L'D': escapeBit = CharClass::kNotDigit; return true;
-        case L'w': escapeBit = CharClass::kWord; return true;
-        case L'W': escapeBit = CharClass::kNotWord; return true;
-        case L's': escapeBit = CharClass::kSpace; return true;
-        case L'S': escapeBit = CharClass::kNotSpace; return true;
-        case L'f': unit = 0x0C; return true;
-        case L'n': unit = L'\n'; return true;
-        case L'r': unit = L'\r'; return true;
-        case L't': unit = L'\t'; return true;
-        case L'v': unit = 0x0B; return true;
-        case L'0':
-            if (!AtEnd() && IsAsciiDigit(Peek())) return false;
-            unit = 0;
-            return true;
-        case L'c':
-            if (AtEnd() || !((Peek() >= L'a' && Peek() <= L'z') || (Peek() >= L'A' && Peek() <= L'Z'))) return false;
-            unit = static_cast<wchar_t>(m_p[m_pos++] % 32);
-            return true;
-        case L'x': return ReadHex(2, unit);
-        case L'u': return ReadHex(4, unit);
-        default:
-            // Letters and digits are reserved for escapes; everything else
-            // stands for itself.
-            if (IsAsciiDigit(e) || ((e | 0x20) >= L'a' && (e | 0x20) <= L'z')) return false;
-            unit = e;
-            return true;
+            case L'd':
+                escapeBit = CharClass::kDigit;
+                return true;
+            case L'D':
+                escapeBit = CharClass::kNotDigit;
+                return true;
+            case L'w':
+                escapeBit = CharClass::kWord;
+                return true;
+            case L'W':
+                escapeBit = CharClass::kNotWord;
+                return true;
+            case L's':
+                escapeBit = CharClass::kSpace;
+                return true;
+            case L'S':
+                escapeBit = CharClass::kNotSpace;
+                return true;
+            case L'f':
+                unit = 0x0C;
+                return true;
+            case L'n':
+                unit = L'\n';
+                return true;
+            case L'r':
+                unit = L'\r';
+                return true;
+            case L't':
+                unit = L'\t';
+                return true;
+            case L'v':
+                unit = 0x0B;
+                return true;
+            case L'0':
+                if (!AtEnd() && IsAsciiDigit(Peek())) return false;
+                unit = 0;
+                return true;
+            case L'c':
+                if (AtEnd() || !((Peek() >= L'a' && Peek() <= L'z') || (Peek() >= L'A' && Peek() <= L'Z')))
+                    return false;
+                unit = static_cast<wchar_t>(m_p[m_pos++] % 32);
+                return true;
+            case L'x':
+                return ReadHex(2, unit);
+            case L'u':
+                return ReadHex(4, unit);
+            default:
+                // Letters and digits are reserved for escapes; everything else
+                // stands for itself.
+                if (IsAsciiDigit(e) || ((e | 0x20) >= L'a' && (e | 0x20) <= L'z')) return false;
+                unit = e;
+                return true;
         }
     }
 
@@ -439,34 +496,43 @@ private:
     void Emit(int index) {
         const Node& n = m_nodes[index];
         switch (n.kind) {
-        case Node::kEmpty: break;
-        case Node::kUnit: {
-            RuleRegex::Inst& i = Inst(n.op);
-            i.ch = n.ch;
-            i.a = n.index;
-            break;
-        }
-        case Node::kAssert: Inst(n.op); break;
-        case Node::kBackref: Inst(kReBackref).a = n.index; break;
-        case Node::kConcat:
-            for (int k : n.kids)
-                Emit(k);
-            break;
-        case Node::kGroup:
-            if (n.index) Inst(kReSave).a = 2 * n.index;
-            Emit(n.kids[0]);
-            if (n.index) Inst(kReSave).a = 2 * n.index + 1;
-            break;
-        case Node::kLook: {
-            const int start = Pc();
-            Inst(kReLookStart).negative = n.negative;
-            Emit(n.kids[0]);
-            Inst(kReLookEnd);
-            m_re->m_code[start].b = Pc();
-            break;
-        }
-        case Node::kAlt: EmitAlt(n); break;
-        case Node::kRepeat: EmitRepeat(n); break;
+            case Node::kEmpty:
+                break;
+            case Node::kUnit: {
+                RuleRegex::Inst& i = Inst(n.op);
+                i.ch = n.ch;
+                i.a = n.index;
+                break;
+            }
+            case Node::kAssert:
+                Inst(n.op);
+                break;
+            case Node::kBackref:
+                Inst(kReBackref).a = n.index;
+                break;
+            case Node::kConcat:
+                for (int k : n.kids)
+                    Emit(k);
+                break;
+            case Node::kGroup:
+                if (n.index) Inst(kReSave).a = 2 * n.index;
+                Emit(n.kids[0]);
+                if (n.index) Inst(kReSave).a = 2 * n.index + 1;
+                break;
+            case Node::kLook: {
+                const int start = Pc();
+                Inst(kReLookStart).negative = n.negative;
+                Emit(n.kids[0]);
+                Inst(kReLookEnd);
+                m_re->m_code[start].b = Pc();
+                break;
+            }
+            case Node::kAlt:
+                EmitAlt(n);
+                break;
+            case Node::kRepeat:
+                EmitRepeat(n);
+                break;
         }
     }
 

@@ -10,23 +10,23 @@
 namespace korv {
 
 enum RegexOp : uint8_t {
-    kReChar,      // ch (folded)
-    kReAny,       // any unit but a line terminator
-    kReClass,     // a = class
+    kReChar,   // ch (folded)
+    kReAny,    // any unit but a line terminator
+    kReClass,  // a = class
     kReBol,
     kReEol,
     kReWordB,
     kReNotWordB,
-    kReSplit,     // try a, then b
-    kReJmp,       // a
-    kReSave,      // a = capture slot
-    kReBackref,   // a = group (1-based)
-    kReRepeat,    // one-unit atom repeated: sub = its op, ch/a as for it; b = min, c = max (-1 none); greedy
-    kReLoopInit,  // a = loop
-    kReLoopTest,  // a = loop, b = min, c = max (-1 none), d = exit; greedy; the body follows
-    kReLoopBody,  // a = loop
-    kReLoopEnd,   // a = loop, b = its test, c = min
-    kReLookStart, // b = continuation; negative
+    kReSplit,      // try a, then b
+    kReJmp,        // a
+    kReSave,       // a = capture slot
+    kReBackref,    // a = group (1-based)
+    kReRepeat,     // one-unit atom repeated: sub = its op, ch/a as for it; b = min, c = max (-1 none); greedy
+    kReLoopInit,   // a = loop
+    kReLoopTest,   // a = loop, b = min, c = max (-1 none), d = exit; greedy; the body follows
+    kReLoopBody,   // a = loop
+    kReLoopEnd,    // a = loop, b = its test, c = min
+    kReLookStart,  // b = continuation; negative
     kReLookEnd,
     kReMatch,
 };
