@@ -13,6 +13,8 @@ using korv::MakeFileInfo;
 using korv::RuleCfg;
 using korv::RuleCond;
 using korv::RuleSet;
+using rulestest::Group;
+using rulestest::Leaf;
 using rulestest::Narrow;
 
 namespace {
@@ -25,21 +27,6 @@ int64_t At(int y, int m, int d, int hour = 12, int minute = 0) {
 }
 
 const int64_t kNow = At(2024, 5, 15);  // a Wednesday
-
-RuleCond Leaf(const std::wstring& key, const std::wstring& value = L"") {
-    RuleCond c;
-    c.op = RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
-
-RuleCond Group(int op, std::vector<RuleCond> children) {
-    RuleCond c;
-    c.op = op;
-    c.children = std::move(children);
-    return c;
-}
 
 RuleCfg Rule(const std::wstring& id, RuleCond when, const std::wstring& area = L"area-1", int tab = 0) {
     RuleCfg r;

@@ -15,17 +15,10 @@ using korv::Config;
 using korv::RuleCfg;
 using korv::RuleCond;
 using rulestest::LanguageScope;
+using rulestest::Leaf;
 using rulestest::Narrow;
 
 namespace {
-
-RuleCond Leaf(const std::wstring& key, const std::wstring& value = L"") {
-    RuleCond c;
-    c.op = RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
 
 RuleCfg Rule(const std::wstring& id, const std::wstring& area = L"area-1", int tab = 0, int action = RuleCfg::kAssign) {
     RuleCfg r;

@@ -10,25 +10,12 @@
 using korv::Config;
 using korv::RuleCfg;
 using korv::RuleCond;
+using rulestest::Group;
 using rulestest::LanguageScope;
+using rulestest::Leaf;
 using rulestest::Narrow;
 
 namespace {
-
-RuleCond Leaf(const std::wstring& key, const std::wstring& value = L"") {
-    RuleCond c;
-    c.op = RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
-
-RuleCond Group(int op, std::vector<RuleCond> children) {
-    RuleCond c;
-    c.op = op;
-    c.children = std::move(children);
-    return c;
-}
 
 Config Office() {
     Config c;

@@ -3,10 +3,13 @@
 
 #include "core/Json.h"
 #include "core/Texts.h"
+#include "rules/model/RuleCond.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rulestest {
 
@@ -28,6 +31,21 @@ inline std::string Narrow(const std::wstring& s) {
 inline std::wstring JsonEscape(const std::wstring& s) {
     const std::wstring quoted = korv::JsonValue::MakeString(s).ToString();
     return quoted.substr(1, quoted.size() - 2);
+}
+
+inline korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value = L"") {
+    korv::RuleCond c;
+    c.op = korv::RuleCond::kLeaf;
+    c.key = key;
+    c.value = value;
+    return c;
+}
+
+inline korv::RuleCond Group(int op, std::vector<korv::RuleCond> children) {
+    korv::RuleCond c;
+    c.op = op;
+    c.children = std::move(children);
+    return c;
 }
 
 // Sets the UI language for one test and restores the previous one.
