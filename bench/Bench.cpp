@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "fw/Win32.h"
+
 #include <cstdio>
 #include <cwchar>
 
@@ -7,6 +9,14 @@ namespace korvbench {
 std::vector<BenchEntry>& Registry() {
     static std::vector<BenchEntry> entries;
     return entries;
+}
+
+std::wstring MakeBenchFolder(const std::wstring& name) {
+    wchar_t base[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, base) == 0) return {};
+    const std::wstring dir = std::wstring(base) + L"korvbench-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
+    return dir;
 }
 }  // namespace korvbench
 

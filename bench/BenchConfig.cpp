@@ -47,10 +47,8 @@ uint64_t FileSize(const std::wstring& path) {
 }
 
 void Run() {
-    wchar_t base[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, base) == 0) return;
-    const std::wstring dir = std::wstring(base) + L"korvbench-config-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring dir = korvbench::MakeBenchFolder(L"config");
+    if (dir.empty()) return;
     const std::wstring path = dir + L"\\config.json";
 
     const korv::Config big = BigConfig();

@@ -1,7 +1,6 @@
 #include "app/DesktopBackdrop.h"
 
 #include "app/DesktopHost.h"
-#include "core/Log.h"
 #include "fw/Window.h"
 
 #include <algorithm>
@@ -13,8 +12,6 @@ namespace {
 constexpr wchar_t kIconViewClass[] = L"SHELLDLL_DefView";
 constexpr DWORD kExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
 
-// The backdrop the thread-less timer works on.
-DesktopBackdrop* g_current = nullptr;
 bool g_classRegistered = false;
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -28,18 +25,15 @@ HWND IconViewOf(HWND host) { return host ? FindWindowExW(host, nullptr, kIconVie
 DesktopBackdrop::DesktopBackdrop(MonitorSource monitors) : m_monitors(std::move(monitors)) {}
 
 DesktopBackdrop::~DesktopBackdrop() {
-    if (m_timer) KillTimer(nullptr, m_timer);
-    m_timer = 0;
+    m_restackTimer.Stop();
     DestroyWindows();
     m_entries.clear();
     m_host = nullptr;
-    if (g_current == this) g_current = nullptr;
 }
 
 BYTE DesktopBackdrop::AlphaOf(int percent) { return static_cast<BYTE>(std::clamp(percent, 0, 100) * 255 / 100); }
 
 void DesktopBackdrop::SetPercent(int percent) {
-    MakeCurrent();
     m_percent = std::clamp(percent, 0, 100);
     Update();
 }
@@ -56,13 +50,9 @@ void DesktopBackdrop::SetHiddenPause(bool pause) {
     Update();
 }
 
-void DesktopBackdrop::Refresh() {
-    MakeCurrent();
-    Update();
-}
+void DesktopBackdrop::Refresh() { Update(); }
 
 void DesktopBackdrop::Reset() {
-    MakeCurrent();
     DestroyWindows();
     m_entries.clear();
     m_host = nullptr;
@@ -76,12 +66,9 @@ std::vector<HWND> DesktopBackdrop::Windows() const {
     return windows;
 }
 
-void DesktopBackdrop::MakeCurrent() { g_current = this; }
-
 void DesktopBackdrop::Update() {
     if (m_percent == 0) {
-        if (m_timer) KillTimer(nullptr, m_timer);
-        m_timer = 0;
+        m_restackTimer.Stop();
         DestroyWindows();
         m_entries.clear();
         m_host = nullptr;
@@ -98,7 +85,7 @@ void DesktopBackdrop::Update() {
         SetLayeredWindowAttributes(e.window, 0, AlphaOf(m_percent), LWA_ALPHA);
         InvalidateRect(e.window, nullptr, TRUE);
     }
-    if (!m_timer) m_timer = SetTimer(nullptr, 0, kRestackMs, &DesktopBackdrop::OnTimer);
+    if (!m_restackTimer.Running()) m_restackTimer.Start(kRestackMs, [this] { Restack(); });
 }
 
 bool DesktopBackdrop::Rebuild() {
@@ -190,14 +177,6 @@ void DesktopBackdrop::Restack() {
     HWND iconView = IconViewOf(m_host);
     for (const Entry& e : m_entries)
         PlaceAboveIconView(e.window, iconView);
-}
-
-void CALLBACK DesktopBackdrop::OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
-    try {
-        if (g_current) g_current->Restack();
-    } catch (...) {
-        Log::Write(Log::kError, L"Hintergrund: Fehler beim Neuordnen");
-    }
 }
 
 LRESULT CALLBACK DesktopBackdrop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {

@@ -5,6 +5,7 @@
 // window owns one. UI thread only.
 #pragma once
 
+#include "fw/Timer.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -42,7 +43,7 @@ public:
     // One per monitor, in the monitors' order; null where a window could not
     // be made or embedded.
     std::vector<HWND> Windows() const;
-    bool TimerRunning() const { return m_timer != 0; }
+    bool TimerRunning() const { return m_restackTimer.Running(); }
 
     // percent × 255 / 100
     static BYTE AlphaOf(int percent);
@@ -58,8 +59,6 @@ private:
     void DestroyWindows();
     void PlaceAboveIconView(HWND window, HWND iconView) const;
     bool IsOwnWindow(HWND window) const;
-    void MakeCurrent();
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept;
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     MonitorSource m_monitors;
@@ -68,7 +67,7 @@ private:
     int m_percent = 0;
     bool m_peekPause = false;
     bool m_hiddenPause = false;
-    UINT_PTR m_timer = 0;
+    fw::Timer m_restackTimer;
 };
 
 }  // namespace korv

@@ -24,6 +24,7 @@ bool HookThread::Start(int hookType, HOOKPROC proc) {
     if (!ready) return false;
     bool installed = false;
     DWORD error = 0;
+    m_ended.store(false);
     try {
         m_thread = std::thread(&HookThread::Run, this, hookType, proc, ready.Get(), &installed, &error);
     } catch (const std::system_error& e) {
@@ -40,8 +41,9 @@ bool HookThread::Start(int hookType, HOOKPROC proc) {
 void HookThread::Stop() {
     if (m_thread.joinable()) {
         const DWORD id = m_threadId.load();
-        // The thread's queue holds nothing else, so a failed post is transient.
-        for (int i = 0; i < kQuitPostAttempts && !PostThreadMessageW(id, WM_QUIT, 0, 0); ++i)
+        // While the thread runs its queue exists, so a failed post is transient;
+        // a thread that has ended needs no message at all.
+        for (int i = 0; i < kQuitPostAttempts && !m_ended.load() && !m_postQuit(id, WM_QUIT, 0, 0); ++i)
             Sleep(kQuitPostRetryMs);
         m_thread.join();
     }
@@ -57,14 +59,20 @@ void HookThread::Run(int hookType, HOOKPROC proc, HANDLE ready, bool* installed,
     m_hook = SetWindowsHookExW(hookType, proc, fw::ModuleInstance(), 0);
     *installed = m_hook != nullptr;
     *error = m_hook ? 0 : GetLastError();
+    if (!m_hook) {
+        // Before `ready`: the starter's Stop then knows that nobody waits for a quit.
+        m_ended.store(true);
+        SetEvent(ready);
+        return;
+    }
     SetEvent(ready);  // the out-parameters and `ready` belong to the starter from here on
-    if (!m_hook) return;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     UnhookWindowsHookEx(m_hook);
     m_hook = nullptr;
+    m_ended.store(true);
 }
 
 }  // namespace korv

@@ -16,7 +16,10 @@ constexpr ULONG_PTR kInjectionMark = 0x4B6F7276;  // "Korv"
 
 class HookThread {
 public:
-    HookThread() = default;
+    // How Stop asks the thread to quit; a seam for tests.
+    using QuitPoster = BOOL(WINAPI*)(DWORD threadId, UINT msg, WPARAM wp, LPARAM lp);
+
+    explicit HookThread(QuitPoster postQuit = &PostThreadMessageW) : m_postQuit(postQuit) {}
     ~HookThread();
     HookThread(const HookThread&) = delete;
     HookThread& operator=(const HookThread&) = delete;
@@ -26,7 +29,8 @@ public:
     // the hook is in place or has failed. A failure leaves no thread behind,
     // also when the thread itself cannot be started.
     bool Start(int hookType, HOOKPROC proc);
-    // Quit message to the thread, then join. Never on the hook thread.
+    // Quit message to the thread, then join; a thread that has ended already
+    // (its hook failed) is joined at once. Never on the hook thread.
     void Stop();
 
     bool Running() const { return m_thread.joinable(); }
@@ -35,8 +39,10 @@ public:
 private:
     void Run(int hookType, HOOKPROC proc, HANDLE ready, bool* installed, DWORD* error) noexcept;
 
+    QuitPoster m_postQuit;
     std::thread m_thread;
     std::atomic<DWORD> m_threadId{0};
+    std::atomic<bool> m_ended{false};  // set by the thread as its last step
     HHOOK m_hook = nullptr;  // touched by the hook thread only
 };
 

@@ -72,8 +72,15 @@ CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
 }
 
 CMainWnd::~CMainWnd() {
+    Destroy();
     DestroySnippetExpander();
     m_retired.DestroyAll();
+    ClosePayloads();  // also when the window was never made
+}
+
+void CMainWnd::OnDestroy() { ClosePayloads(); }
+
+void CMainWnd::ClosePayloads() {
     m_deleteAreaIds.Close();
     m_hideAreaIds.Close();
     m_areaActionIds.Close();
@@ -238,11 +245,7 @@ void CMainWnd::Shutdown() {
     ShutdownEntryIndex();
     SaveConfig();
     m_tray.Remove();
-    if (Hwnd()) Destroy();
-    // Payloads whose messages will never be handled now.
-    m_deleteAreaIds.Close();
-    m_hideAreaIds.Close();
-    m_areaActionIds.Close();
+    Destroy();
     Log::Write(Log::kInfo, L"Ende");
 }
 

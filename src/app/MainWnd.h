@@ -71,8 +71,11 @@ public:
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDestroy() override;
 
 private:
+    // Payloads whose messages will never be handled any more.
+    void ClosePayloads();
     // Messages: the taskbar's restart message first, then the message map.
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);

@@ -48,9 +48,11 @@ void PaintRubberBand(HDC dc, const RECT& client, bool dragging, const RECT& fram
     if (border) FrameRect(dc, &frame, border.Get());
 }
 
-CRubberBandWnd::~CRubberBandWnd() {
+CRubberBandWnd::~CRubberBandWnd() { Destroy(); }
+
+void CRubberBandWnd::OnDestroy() {
     DestroyHint();
-    if (Hwnd() && GetCapture() == Hwnd()) ReleaseCapture();
+    if (GetCapture() == Hwnd()) ReleaseCapture();
 }
 
 bool CRubberBandWnd::Begin(bool held, POINT pressPoint) {

@@ -37,7 +37,6 @@ public:
     static constexpr const wchar_t* kTitle = L"RubberBand";
 
     CRubberBandWnd() = default;
-    // Takes away a hint and a mouse capture that an unfinished band holds.
     ~CRubberBandWnd() override;
 
     void SetCallback(ResultFn callback) { m_callback = std::move(callback); }
@@ -57,6 +56,8 @@ public:
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // Takes away a hint and a mouse capture that an unfinished band holds.
+    void OnDestroy() override;
 
 private:
     LRESULT OnPaint();

@@ -1,5 +1,7 @@
 #include "core/DialogFonts.h"
 
+#include "fw/Dpi.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -23,9 +25,7 @@ bool BaseLogFont(HWND dialog, LOGFONTW& out) {
     if (font && GetObjectW(font, sizeof(out), &out) == sizeof(out)) return true;
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
-    const UINT dpi = GetDpiForWindow(dialog);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0,
-                                    dpi ? dpi : USER_DEFAULT_SCREEN_DPI)) {
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, fw::DpiOf(dialog))) {
         return false;
     }
     out = ncm.lfMessageFont;

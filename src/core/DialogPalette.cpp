@@ -176,17 +176,4 @@ COLORREF LerpColor(COLORREF a, COLORREF b, double t) {
     return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
 }
 
-int ScaleForDpi(UINT dpi, float length) {
-    if (dpi == 0) dpi = USER_DEFAULT_SCREEN_DPI;
-    return static_cast<int>(std::lround(static_cast<double>(length) * dpi / USER_DEFAULT_SCREEN_DPI));
-}
-
-int ScaleForWindow(HWND hwnd, float length) { return ScaleForDpi(hwnd ? GetDpiForWindow(hwnd) : 0, length); }
-
-float WindowScale(HWND hwnd) {
-    UINT dpi = hwnd ? GetDpiForWindow(hwnd) : 0;
-    if (dpi == 0) dpi = USER_DEFAULT_SCREEN_DPI;
-    return static_cast<float>(dpi) / USER_DEFAULT_SCREEN_DPI;
-}
-
 }  // namespace korv

@@ -81,11 +81,4 @@ HBRUSH SolidBrushCached(COLORREF color);
 // Per channel (b - a) * t + a, rounded half away from zero; t 0 gives a, 1 gives b.
 COLORREF LerpColor(COLORREF a, COLORREF b, double t);
 
-// A length at 96 dpi for the given dpi (96 when 0), rounded half away from zero.
-int ScaleForDpi(UINT dpi, float length);
-// The same with the window's dpi.
-int ScaleForWindow(HWND hwnd, float length);
-// The window's dpi / 96; 1 when the system reports 0.
-float WindowScale(HWND hwnd);
-
 }  // namespace korv

@@ -5,10 +5,11 @@
 #include "core/DialogFonts.h"
 #include "core/DialogPalette.h"
 #include "core/DialogTitleBar.h"
-#include "core/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "core/ThemedPaint.h"
 #include "fw/Dialog.h"
+#include "fw/Dpi.h"
+#include "fw/SubclassLookup.h"
 
 #include <commctrl.h>
 #include <dwmapi.h>
@@ -101,7 +102,7 @@ bool HighContrastOn() {
 
 ThemedDialogState* ThemedDialogData(HWND window) {
     DWORD_PTR data = 0;
-    if (!window || !FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data))
+    if (!window || !fw::FindWindowSubclass(window, ThemedDialogSubclassProc, kThemedDialogSubclassId, &data))
         return nullptr;
     return reinterpret_cast<ThemedDialogState*>(data);
 }
@@ -162,7 +163,7 @@ void ThemeChildControls(HWND dialog, ThemedDialogState& state, HWND child) {
     if (HasClassName(child, L"#32770")) return;  // themed by its own ApplyDialogTheme
     if (HasClassName(child, WC_TABCONTROLW)) {
         DWORD_PTR data = 0;
-        if (!FindWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId, &data)) {
+        if (!fw::FindWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId, &data)) {
             auto* hover = new HoverState();
             if (!SetWindowSubclass(child, ThemedTabSubclassProc, kThemedTabSubclassId,
                                    reinterpret_cast<DWORD_PTR>(hover))) {
@@ -170,7 +171,8 @@ void ThemeChildControls(HWND dialog, ThemedDialogState& state, HWND child) {
             }
         }
         SetWindowLongW(child, GWL_STYLE, GetWindowLongW(child, GWL_STYLE) | WS_CLIPSIBLINGS);
-        SendMessageW(child, TCM_SETPADDING, 0, MAKELPARAM(ScaleForWindow(child, 12), ScaleForWindow(child, 6)));
+        const UINT dpi = fw::DpiOf(child);
+        SendMessageW(child, TCM_SETPADDING, 0, MAKELPARAM(fw::ScaleForDpi(12, dpi), fw::ScaleForDpi(6, dpi)));
     }
 
     const int id = GetDlgCtrlID(child);
@@ -183,7 +185,7 @@ void ThemeChildControls(HWND dialog, ThemedDialogState& state, HWND child) {
     if (HasClassName(child, L"Edit") || HasClassName(child, L"ListBox")) {
         SetWindowTheme(child, dark ? L"DarkMode_Explorer" : nullptr, nullptr);
         if (HasClassName(child, L"ListBox") && (GetWindowLongW(child, GWL_STYLE) & LBS_OWNERDRAWFIXED))
-            SendMessageW(child, LB_SETITEMHEIGHT, 0, ScaleForWindow(child, 14) + FontTextHeight(child));
+            SendMessageW(child, LB_SETITEMHEIGHT, 0, fw::ScaleForDpi(14, fw::DpiOf(child)) + FontTextHeight(child));
         ThemeBorderedControl(child);
     } else if (HasClassName(child, WC_LISTVIEWW)) {
         ThemeListView(child, dark);
@@ -246,7 +248,7 @@ void PaintDialogBackground(HWND dialog, HDC dc) {
     }
     FillSolid(dc, RECT{client.left, client.top, client.right, footer}, p.dialogBg);
     FillSolid(dc, RECT{client.left, footer, client.right, client.bottom}, p.footerBg);
-    const int line = std::max(1, ScaleForWindow(dialog, 1));
+    const int line = std::max(1, fw::ScaleForDpi(1, fw::DpiOf(dialog)));
     FillSolid(dc, RECT{client.left, footer, client.right, footer + line}, p.footerLine);
 }
 

@@ -5,12 +5,12 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace korv {
 
 namespace {
 
-constexpr uint64_t kMaxReadBytes = 0x10000000;
 // WriteFile and the code-page conversions take 32-bit lengths; larger texts are
 // handled in chunks.
 constexpr size_t kChunk = 0x40000000;
@@ -96,14 +96,17 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     return true;
 }
 
-bool ReadUtf8File(const std::wstring& path, std::wstring& out) {
+bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
     fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<uint64_t>(size.QuadPart) >= kMaxReadBytes)
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
+    if (report) report->size = static_cast<uint64_t>(size.QuadPart);
+    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileBytes) {
+        if (report) report->tooLarge = true;
         return false;
+    }
 
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     if (!bytes.empty()) {
@@ -112,10 +115,52 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& out) {
             got != bytes.size())
             return false;
     }
-    file.Reset();
+    out = std::move(bytes);
+    return true;
+}
 
+bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, report)) return false;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    if (report) report->invalidUtf8 = !IsValidUtf8(bytes);
     out = Utf8ToWide(bytes);
+    return true;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        unsigned char lo = 0x80;  // range of the second byte, which rules out
+        unsigned char hi = 0xBF;  // overlong forms, surrogates and > U+10FFFF
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < len) return false;
+        const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < lo || second > hi) return false;
+        for (size_t k = 2; k < len; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += len;
+    }
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "fw/GdiObject.h"
 #include "fw/PaintDc.h"
 #include "fw/SelectScope.h"
+#include "fw/Timer.h"
 #include "fw/Window.h"
+#include "fw/WindowText.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,7 +22,6 @@ namespace {
 constexpr wchar_t kToastClass[] = L"KorvToast";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr wchar_t kHintClass[] = L"KorvHint";
-constexpr int kMaxTitle = 511;
 
 // The one toast of the process (UI thread only).
 struct ToastState {
@@ -30,6 +31,7 @@ struct ToastState {
     ToastAction action;
     RECT actionRect{};
     UINT dpi = fw::kDefaultDpi;
+    fw::Timer closeTimer;
 };
 
 ToastState& State() {
@@ -135,7 +137,10 @@ LRESULT HandleToastMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_NCDESTROY:
-        if (State().window == hwnd) State().window = nullptr;
+        if (State().window == hwnd) {
+            State().window = nullptr;
+            State().closeTimer.Stop();
+        }
         break;
     default:
         break;
@@ -169,8 +174,7 @@ void PaintHint(HWND hwnd, HDC dc) {
     fw::GdiObject<HBRUSH> frame(CreateSolidBrush(kPopupAccent));
     FrameRect(dc, &client, frame.Get());
 
-    wchar_t title[kMaxTitle + 1] = {};
-    const int length = GetWindowTextW(hwnd, title, kMaxTitle + 1);
+    const std::wstring title = fw::WindowText(hwnd);
     fw::GdiObject<HFONT> font(CreateHintFont());
     fw::SelectScope select(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
@@ -178,7 +182,8 @@ void PaintHint(HWND hwnd, HDC dc) {
     RECT textRect = client;
     textRect.left += 10;
     textRect.right -= 10;
-    DrawTextW(dc, title, length, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
 }
 
 LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -251,14 +256,14 @@ void ShowToast(const std::wstring& text, const std::wstring& actionText, ToastAc
     if (!hwnd) return;
     s.window = hwnd;
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)), nullptr);
+    s.closeTimer.Start(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)));
 }
 
 void CloseToast() {
     ToastState& s = State();
     HWND hwnd = std::exchange(s.window, nullptr);
     if (!hwnd) return;
-    KillTimer(hwnd, kCloseTimer);
+    s.closeTimer.Stop();
     DestroyWindow(hwnd);
 }
 

@@ -3,8 +3,11 @@
 #include "fw/Fault.h"
 
 #include "core/DialogTheme.h"
-#include "core/SubclassLookup.h"
 #include "core/ThemedPaint.h"
+#include "fw/Dpi.h"
+#include "fw/MemoryDc.h"
+#include "fw/SubclassLookup.h"
+#include "fw/WindowText.h"
 
 #include <uxtheme.h>
 #include <windowsx.h>
@@ -42,8 +45,7 @@ void FillCircle(Gdiplus::Graphics& g, float cx, float cy, float diameter, COLORR
 }
 
 bool HasSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data = nullptr) {
-    DWORD_PTR ignored = 0;
-    return FindWindowSubclass(hwnd, proc, id, data ? data : &ignored);
+    return fw::FindWindowSubclass(hwnd, proc, id, data);
 }
 
 void LogFault(const wchar_t* where) { fw::ReportFault(where); }
@@ -112,7 +114,7 @@ LRESULT PaintPushButton(const NMCUSTOMDRAW& cd) {
     HWND button = cd.hdr.hwndFrom;
     HDC dc = cd.hdc;
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(button);
+    const float s = fw::DpiScale(fw::DpiOf(button));
     const bool pressed = (cd.uItemState & CDIS_SELECTED) || (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     const ControlState state =
         ControlStateFrom((cd.uItemState & CDIS_DISABLED) != 0, pressed, (cd.uItemState & CDIS_HOT) != 0);
@@ -132,7 +134,7 @@ LRESULT PaintPushButton(const NMCUSTOMDRAW& cd) {
     UINT format = (style & BS_MULTILINE) ? (DT_CENTER | DT_WORDBREAK)
                                          : (DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     format |= PrefixFormat(button);
-    DrawControlText(dc, button, WindowTextOf(button), textRect, colors.text, format);
+    DrawControlText(dc, button, fw::WindowText(button), textRect, colors.text, format);
     return CDRF_SKIPDEFAULT;
 }
 
@@ -140,7 +142,7 @@ LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio) {
     HWND button = cd.hdr.hwndFrom;
     HDC dc = cd.hdc;
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(button);
+    const float s = fw::DpiScale(fw::DpiOf(button));
     const bool pressed = (cd.uItemState & CDIS_SELECTED) || (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
     const ControlState state =
         ControlStateFrom((cd.uItemState & CDIS_DISABLED) != 0, pressed, (cd.uItemState & CDIS_HOT) != 0);
@@ -211,7 +213,7 @@ LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio) {
     const LONG style = GetWindowLongW(button, GWL_STYLE);
     UINT format = (style & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     format |= PrefixFormat(button);
-    const std::wstring text = WindowTextOf(button);
+    const std::wstring text = fw::WindowText(button);
     DrawControlText(dc, button, text, textRect, state == ControlState::kDisabled ? p.disabledText : p.text, format);
 
     if ((cd.uItemState & CDIS_FOCUS) && FocusCuesShown(button)) {
@@ -229,7 +231,7 @@ LRESULT PaintTrackbar(const NMCUSTOMDRAW& cd) {
     if (cd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
     HWND bar = cd.hdr.hwndFrom;
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(bar);
+    const float s = fw::DpiScale(fw::DpiOf(bar));
     const bool enabled = IsWindowEnabled(bar) != FALSE;
     const RECT rc = cd.rc;
     switch (cd.dwItemSpec) {
@@ -314,7 +316,7 @@ LRESULT PaintListViewBackground(const NMLVCUSTOMDRAW& lv) {
 LRESULT PaintListHeader(const NMCUSTOMDRAW& cd) {
     HWND header = cd.hdr.hwndFrom;
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(header);
+    const float s = fw::DpiScale(fw::DpiOf(header));
     switch (cd.dwDrawStage) {
         case CDDS_PREPAINT:
             return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
@@ -364,10 +366,10 @@ LRESULT PaintListHeader(const NMCUSTOMDRAW& cd) {
 void PaintListBoxItem(const DRAWITEMSTRUCT& item) {
     HWND list = item.hwndItem;
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(list);
+    const float s = fw::DpiScale(fw::DpiOf(list));
     const RECT rc = item.rcItem;
-    PaintBuffer buffer(item.hDC, rc);
-    HDC dc = buffer.Dc();
+    fw::MemoryDc buffer(item.hDC, rc);
+    HDC dc = buffer.Hdc();
     FillSolid(dc, rc, p.inputBg);
     if (item.itemID == static_cast<UINT>(-1)) return;
 
@@ -396,10 +398,10 @@ void PaintListBoxItem(const DRAWITEMSTRUCT& item) {
 
 void PaintComboBox(HWND combo, HDC target, bool hot) {
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(combo);
+    const float s = fw::DpiScale(fw::DpiOf(combo));
     const RECT client = ClientRectOf(combo);
-    PaintBuffer buffer(target, client);
-    HDC dc = buffer.Dc();
+    fw::MemoryDc buffer(target, client);
+    HDC dc = buffer.Hdc();
     FillSolid(dc, client, ThemedCtlBackground(combo));
 
     const bool enabled = IsWindowEnabled(combo) != FALSE;
@@ -433,10 +435,10 @@ void PaintComboBox(HWND combo, HDC target, bool hot) {
 
 void PaintTabControl(HWND tab, HDC target, int hot) {
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(tab);
+    const float s = fw::DpiScale(fw::DpiOf(tab));
     const RECT client = ClientRectOf(tab);
-    PaintBuffer buffer(target, client);
-    HDC dc = buffer.Dc();
+    fw::MemoryDc buffer(target, client);
+    HDC dc = buffer.Hdc();
     FillSolid(dc, client, ThemedCtlBackground(tab));
 
     const bool enabled = IsWindowEnabled(tab) != FALSE;
@@ -481,7 +483,7 @@ void PaintTabControl(HWND tab, HDC target, int hot) {
 }
 
 RECT BorderInsets(HWND control, const RECT& proposed) {
-    const float s = WindowScale(control);
+    const float s = fw::DpiScale(fw::DpiOf(control));
     int left = 0;
     int top = 0;
     int right = 0;
@@ -537,13 +539,13 @@ void PaintControlBorder(HWND control) {
     }
 
     const DialogPalette& p = Theme::Palette();
-    const float s = WindowScale(control);
+    const float s = fw::DpiScale(fw::DpiOf(control));
     const bool edit = HasClassName(control, L"Edit");
     const bool focused = GetFocus() == control;
     {
         const RECT all{0, 0, w, h};
-        PaintBuffer buffer(windowDc, all);
-        HDC dc = buffer.Dc();
+        fw::MemoryDc buffer(windowDc, all);
+        HDC dc = buffer.Hdc();
         FillSolid(dc, all, ThemedCtlBackground(control));
         GdipSurface surface(dc);
         Gdiplus::Graphics& g = surface.G();
@@ -595,7 +597,8 @@ void ThemeComboBox(HWND dialog, HWND combo, bool dark) {
     const int f = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     if (f > 0 && f + h15 - h > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), f + h15 - h);
 
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, RoundHalfAway(10 * WindowScale(combo)) + FontTextHeight(combo));
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0,
+                 RoundHalfAway(10 * fw::DpiScale(fw::DpiOf(combo))) + FontTextHeight(combo));
 }
 
 void ThemeListView(HWND listView, bool dark) {

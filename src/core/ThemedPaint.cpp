@@ -11,31 +11,6 @@ int RoundHalfAway(float v) { return static_cast<int>(std::lround(v)); }
 
 Gdiplus::Color GdipColor(COLORREF c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-PaintBuffer::PaintBuffer(HDC target, const RECT& rect) : m_target(target), m_rect(rect) {
-    const int w = std::max<int>(1, rect.right - rect.left);
-    const int h = std::max<int>(1, rect.bottom - rect.top);
-    m_dc = CreateCompatibleDC(target);
-    if (!m_dc) return;
-    m_bitmap = CreateCompatibleBitmap(target, w, h);
-    if (!m_bitmap) {
-        DeleteDC(m_dc);
-        m_dc = nullptr;
-        return;
-    }
-    m_oldBitmap = SelectObject(m_dc, m_bitmap);
-    SetViewportOrgEx(m_dc, -rect.left, -rect.top, nullptr);
-}
-
-PaintBuffer::~PaintBuffer() {
-    if (!m_dc) return;
-    SetViewportOrgEx(m_dc, 0, 0, nullptr);
-    BitBlt(m_target, m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_dc, 0, 0,
-           SRCCOPY);
-    SelectObject(m_dc, m_oldBitmap);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-}
-
 GdipSurface::GdipSurface(HDC dc) : m_graphics(dc) { m_graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias); }
 
 void AddRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
@@ -66,15 +41,6 @@ void StrokeRoundRect(Gdiplus::Graphics& g, const Gdiplus::RectF& r, float radius
 }
 
 void FillSolid(HDC dc, const RECT& r, COLORREF color) { FillRect(dc, &r, SolidBrushCached(color)); }
-
-std::wstring WindowTextOf(HWND hwnd) {
-    const int n = GetWindowTextLengthW(hwnd);
-    if (n <= 0) return {};
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
 
 int FontTextHeight(HWND hwnd) {
     HDC dc = GetDC(hwnd);

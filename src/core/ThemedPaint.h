@@ -1,5 +1,6 @@
-// Drawing primitives shared by the themed control painters: an off-screen
-// buffer, rounded shapes in GDI+, control text and the button shape.
+// Drawing primitives shared by the themed control painters: rounded shapes in
+// GDI+, control text and the button shape. Off-screen buffering is
+// fw::MemoryDc.
 #pragma once
 
 #include "fw/Win32.h"
@@ -15,27 +16,6 @@ namespace korv {
 int RoundHalfAway(float v);
 
 Gdiplus::Color GdipColor(COLORREF c);
-
-// Paints one rectangle of a target DC off-screen; drawing uses the target's
-// coordinates. The rectangle is copied to the target when the buffer goes,
-// also when painting stops early.
-class PaintBuffer {
-public:
-    PaintBuffer(HDC target, const RECT& rect);
-    ~PaintBuffer();
-    PaintBuffer(const PaintBuffer&) = delete;
-    PaintBuffer& operator=(const PaintBuffer&) = delete;
-
-    // The target itself when no buffer could be made.
-    HDC Dc() const { return m_dc ? m_dc : m_target; }
-
-private:
-    HDC m_target;
-    RECT m_rect;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_oldBitmap = nullptr;
-};
 
 // A GDI+ surface on a DC with anti-aliasing.
 class GdipSurface {
@@ -54,7 +34,6 @@ void StrokeRoundRect(Gdiplus::Graphics& g, const Gdiplus::RectF& r, float radius
 // Opaque fill with the cached brush of the colour.
 void FillSolid(HDC dc, const RECT& r, COLORREF color);
 
-std::wstring WindowTextOf(HWND hwnd);
 // The line height (tmHeight) of the window's font.
 int FontTextHeight(HWND hwnd);
 

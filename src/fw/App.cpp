@@ -59,17 +59,22 @@ int App::RunMessageLoop() {
             m_exitCode = -1;
             return m_exitCode;
         }
-        // A throwing pre-translation costs its message, not the loop: leaving
-        // here would skip the orderly shutdown in ExitInstance.
-        try {
-            if (RouteToModelessDialog(msg) || PreTranslate(msg)) continue;
-        } catch (...) {
-            ReportFault(L"fw::App::PreTranslateMessage");
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        ProcessMessage(msg);
     }
+}
+
+void App::ProcessMessage(MSG& msg) {
+    // A throwing pre-translation costs its message, not the loop: leaving the
+    // loop would skip the orderly shutdown in ExitInstance.
+    try {
+        App* app = Current();
+        if ((app && app->RouteToModelessDialog(msg)) || PreTranslate(msg)) return;
+    } catch (...) {
+        ReportFault(L"fw::App::PreTranslateMessage");
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
 }
 
 bool App::InitOle() {

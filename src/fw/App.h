@@ -34,6 +34,13 @@ public:
     // pre-translation that throws drops its message; the loop goes on.
     int RunMessageLoop();
 
+    // One message as the loop handles it, with the current application's
+    // modeless dialogs (none without an application object). Modal dialogs'
+    // own loops hand every message that is not for them to this, so that
+    // modeless dialogs keep their navigation and windows their
+    // pre-translation while a modal dialog runs.
+    static void ProcessMessage(MSG& msg);
+
     // OLE for the UI thread, kept until Run has finished (or the object goes).
     bool InitOle();
 

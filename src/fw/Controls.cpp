@@ -45,16 +45,6 @@ std::optional<int> ParseInt(const std::wstring& text) {
 
 }  // namespace
 
-std::wstring GetWindowTextString(HWND hwnd) {
-    if (!hwnd) return {};
-    const int n = GetWindowTextLengthW(hwnd);
-    if (n <= 0) return {};
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    const int got = GetWindowTextW(hwnd, text.data(), n + 1);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
-
 void Control::Attach(HWND dialog, int id) { m_hwnd = dialog ? GetDlgItem(dialog, id) : nullptr; }
 
 void Control::SetText(const std::wstring& text) const {

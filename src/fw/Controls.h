@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fw/Win32.h"
+#include "fw/WindowText.h"
 
 #include <commctrl.h>
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace fw {
-
-std::wstring GetWindowTextString(HWND hwnd);
 
 class Control {
 public:
@@ -26,7 +25,7 @@ public:
     int Id() const { return m_hwnd ? GetDlgCtrlID(m_hwnd) : 0; }
     explicit operator bool() const { return m_hwnd != nullptr; }
 
-    std::wstring Text() const { return GetWindowTextString(m_hwnd); }
+    std::wstring Text() const { return WindowText(m_hwnd); }
     void SetText(const std::wstring& text) const;
     void Enable(bool enabled) const;
     bool IsEnabled() const;

@@ -99,8 +99,18 @@ void Dialog::RunModalLoop(bool wait) {
             break;
         }
         const bool ours = msg.hwnd && (msg.hwnd == m_hwnd || IsChild(m_hwnd, msg.hwnd));
-        if (ours && PreTranslateMessage(msg)) continue;
-        if (ours && IsDialogMessageW(m_hwnd, &msg)) continue;
+        if (!ours) {
+            App::ProcessMessage(msg);
+            continue;
+        }
+        bool taken = false;
+        try {
+            taken = PreTranslateMessage(msg);
+        } catch (...) {
+            ReportFault(L"fw::Dialog::PreTranslateMessage");
+            continue;
+        }
+        if (taken || IsDialogMessageW(m_hwnd, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -134,7 +144,13 @@ void Dialog::End(INT_PTR result) {
     DestroyWindow(m_hwnd);
 }
 
+void Dialog::Destroy() {
+    if (m_hwnd) DestroyWindow(m_hwnd);
+}
+
 bool Dialog::PreTranslateMessage(MSG&) { return false; }
+
+void Dialog::OnDestroy() {}
 
 bool Dialog::OnInitDialog() { return true; }
 
@@ -192,6 +208,13 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
         self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     }
     if (!self) return FALSE;
+    if (msg == WM_DESTROY) {
+        try {
+            self->OnDestroy();
+        } catch (...) {
+            ReportFault(L"fw::Dialog::OnDestroy");
+        }
+    }
     INT_PTR result = FALSE;
     try {
         result = self->OnMessage(msg, wp, lp);

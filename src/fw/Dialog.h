@@ -3,6 +3,10 @@
 // in OnInitDialog, OnOK, OnCancel and OnCommand, or in OnMessage for anything
 // else. The owner holds the object; a dialog never deletes itself.
 //
+// As with fw::Window, the dialog's clean-up goes into OnDestroy, which runs
+// once however the window goes; a class that overrides it calls Destroy()
+// first thing in its destructor.
+//
 // Modal dialogs run their own message loop, so that PreTranslateMessage sees
 // their keys before the dialog manager does; while a DialogSeam is in scope
 // the loop hands the live dialog to the seam instead of waiting for the user.
@@ -51,6 +55,9 @@ public:
     bool Create(HWND parent);
     // Ends a modal dialog with the result; destroys a modeless one or a page.
     void End(INT_PTR result);
+    // Destroys the window now, whatever kind it is (a modal loop then ends
+    // with the result set last, -1 when none).
+    void Destroy();
 
     HWND Hwnd() const { return m_hwnd; }
     HWND Item(int id) const { return m_hwnd ? GetDlgItem(m_hwnd, id) : nullptr; }
@@ -76,6 +83,8 @@ protected:
     // dialog procedure's result (FALSE: not handled). The default dispatches
     // to the handlers above; derived classes call it for what they leave.
     virtual INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // The dialog's clean-up, at WM_DESTROY before OnMessage sees it.
+    virtual void OnDestroy();
 
     // For handlers of messages whose result travels in DWLP_MSGRESULT.
     INT_PTR SetResult(LRESULT result);

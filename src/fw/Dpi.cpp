@@ -1,6 +1,15 @@
 #include "fw/Dpi.h"
 
+#include <cmath>
+
 namespace fw {
+
+int ScaleForDpi(double length, UINT dpi) {
+    if (dpi == 0) dpi = kDefaultDpi;
+    return static_cast<int>(std::lround(length * dpi / kDefaultDpi));
+}
+
+float DpiScale(UINT dpi) { return static_cast<float>(dpi ? dpi : kDefaultDpi) / kDefaultDpi; }
 
 UINT DpiOf(HWND hwnd) {
     const UINT dpi = hwnd ? GetDpiForWindow(hwnd) : 0;

@@ -6,10 +6,13 @@ namespace fw {
 
 constexpr UINT kDefaultDpi = 96;
 
-// A length given at 96 dpi, scaled for dpi.
-inline int ScaleForDpi(int value, UINT dpi) {
-    return MulDiv(value, static_cast<int>(dpi), static_cast<int>(kDefaultDpi));
-}
+// A length given at 96 dpi, scaled for dpi (96 when 0) and rounded half away
+// from zero. Whole and fractional lengths alike.
+int ScaleForDpi(double length, UINT dpi);
+
+// dpi / 96 (1 when 0): the factor by which painters multiply their 96-dpi
+// lengths.
+float DpiScale(UINT dpi);
 
 // The window's own DPI; 96 when it cannot be read.
 UINT DpiOf(HWND hwnd);

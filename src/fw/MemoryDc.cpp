@@ -1,24 +1,73 @@
 #include "fw/MemoryDc.h"
 
-#include "fw/ClientDc.h"
+#include <algorithm>
 
 namespace fw {
 
-MemoryDc::MemoryDc(HDC reference, int width, int height) : m_width(width), m_height(height) {
-    // A bitmap compatible with a fresh memory DC would be monochrome: take the
-    // format from a real DC.
-    ClientDc screen(nullptr);
-    HDC ref = reference ? reference : screen.Hdc();
-    m_dc = CreateCompatibleDC(ref);
+MemoryDc::MemoryDc(int width, int height) : m_width(std::max(1, width)), m_height(std::max(1, height)) {
+    Make(nullptr);
+}
+
+MemoryDc::MemoryDc(HDC target, const RECT& rect)
+    : m_target(target),
+      m_origin{rect.left, rect.top},
+      m_width(std::max<int>(1, rect.right - rect.left)),
+      m_height(std::max<int>(1, rect.bottom - rect.top)) {
+    // An empty rectangle still gets a pixel to draw into, but nothing to copy.
+    m_flushed = rect.right <= rect.left || rect.bottom <= rect.top;
+    Make(target);
+}
+
+void MemoryDc::Make(HDC reference) {
+    m_dc = CreateCompatibleDC(reference);
     if (!m_dc) return;
-    m_bitmap = CreateCompatibleBitmap(ref, width > 0 ? width : 1, height > 0 ? height : 1);
-    if (m_bitmap) m_oldBitmap = SelectObject(m_dc, m_bitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = m_width;
+    info.bmiHeader.biHeight = -m_height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!m_bitmap) {
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        return;
+    }
+    m_bits = static_cast<uint32_t*>(bits);
+    m_oldBitmap = SelectObject(m_dc, m_bitmap);
+    SetViewportOrgEx(m_dc, -m_origin.x, -m_origin.y, nullptr);
+    m_savedState = SaveDC(m_dc);
 }
 
 MemoryDc::~MemoryDc() {
-    if (m_oldBitmap) SelectObject(m_dc, m_oldBitmap);
-    if (m_bitmap) DeleteObject(m_bitmap);
-    if (m_dc) DeleteDC(m_dc);
+    if (!IsValid()) return;
+    if (!m_flushed) Flush();
+    RestoreState();
+    SelectObject(m_dc, m_oldBitmap);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+}
+
+uint32_t MemoryDc::Pixel(int x, int y) const {
+    if (!m_bits || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    GdiFlush();
+    return m_bits[static_cast<size_t>(y) * m_width + x];
+}
+
+void MemoryDc::Flush() {
+    if (!IsValid() || !m_target || m_flushed) return;
+    m_flushed = true;
+    // The painter may have moved the origin: copy from the state of the start.
+    RestoreState();
+    BitBlt(m_target, m_origin.x, m_origin.y, m_width, m_height, m_dc, m_origin.x, m_origin.y, SRCCOPY);
+}
+
+void MemoryDc::RestoreState() {
+    if (m_savedState <= 0) return;
+    RestoreDC(m_dc, m_savedState);
+    m_savedState = SaveDC(m_dc);
 }
 
 }  // namespace fw

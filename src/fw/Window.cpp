@@ -110,6 +110,8 @@ LRESULT Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(m_hwnd, msg, wp, lp);
 }
 
+void Window::OnDestroy() {}
+
 void Window::Attach(HWND hwnd) {
     m_hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -130,6 +132,13 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) n
         t_creating = nullptr;
         candidate->Attach(hwnd);
         self = candidate;
+    }
+    if (msg == WM_DESTROY) {
+        try {
+            self->OnDestroy();
+        } catch (...) {
+            ReportFault(L"fw::Window::OnDestroy");
+        }
     }
     LRESULT result = 0;
     try {

@@ -2,6 +2,13 @@
 // class with RegisterWindowClass, calls Create, and reacts in OnMessage with a
 // switch that calls named handlers. The owner holds the object and destroys
 // the window (Destroy or the destructor); a window never deletes itself.
+//
+// Clean-up that belongs to the window (hints, captures, hooks, payloads) goes
+// into OnDestroy, which runs once whichever way the window goes: Destroy, the
+// system (its parent or owner went) or the object's deletion. For the last
+// one, a class that overrides OnDestroy calls Destroy() first thing in its
+// destructor: once the base destructor runs, the derived part is gone and no
+// message reaches it.
 #pragma once
 
 #include "fw/Win32.h"
@@ -38,8 +45,8 @@ struct WindowSpec {
 class Window {
 public:
     Window() = default;
-    // Destroys a window that still exists; by then no message reaches a
-    // derived class any more.
+    // Destroys a window that still exists; by then no message, and no
+    // OnDestroy, reaches a derived class any more.
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -72,6 +79,9 @@ protected:
     // Every message of the window, from the first one (before WM_NCCREATE for
     // overlapped windows) to WM_NCDESTROY. The default is DefWindowProcW.
     virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // The window's clean-up, at WM_DESTROY before OnMessage sees it; the
+    // window and its children still exist.
+    virtual void OnDestroy();
 
 private:
     static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;

@@ -466,6 +466,28 @@ TEST_F(MainWndTest, AreaIdsTravelAsTokensAndForgedOnesAreIgnored) {
     EXPECT_TRUE(IsWindow(w.Hwnd()));
 }
 
+TEST_F(MainWndTest, PayloadsNotHandledYetGoWithTheWindow) {
+    for (const bool bySystem : {false, true}) {
+        CMainWnd& w = Started();
+        ASSERT_TRUE(w.PostDeleteArea(L"area-1"));
+        ASSERT_TRUE(w.PostHideArea(L"area-2"));
+        ASSERT_EQ(w.OutstandingAreaPayloads(), 2u);
+        HWND hwnd = w.Hwnd();
+        if (bySystem) {
+            DestroyWindow(hwnd);
+        } else {
+            w.Shutdown();
+        }
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(w.OutstandingAreaPayloads(), 0u) << bySystem;
+        EXPECT_FALSE(w.PostDeleteArea(L"area-3")) << bySystem;
+        EXPECT_EQ(w.OutstandingAreaPayloads(), 0u) << bySystem;
+        main->Shutdown();
+        main.reset();
+        korvtest::PumpPending();
+    }
+}
+
 TEST_F(MainWndTest, CrashTestMessageDoesNothingWithoutTheSwitch) {
     CMainWnd& w = Started();
     PostMessageW(w.Hwnd(), korv::kMsgCrashTest, 0, 0);

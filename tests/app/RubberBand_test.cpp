@@ -44,7 +44,7 @@ TEST(RubberBandFrame, TheResultIsInScreenCoordinatesOrEmpty) {
 }
 
 TEST(RubberBandPaint, BlackWithTheFrameFilledAndOutlined) {
-    fw::MemoryDc dc(nullptr, 200, 150);
+    fw::MemoryDc dc(200, 150);
     ASSERT_TRUE(dc.IsValid());
     const RECT client{0, 0, 200, 150};
     const RECT frame{20, 30, 120, 90};
@@ -236,16 +236,35 @@ TEST_F(RubberBand, WorksWithoutACallback) {
     EXPECT_TRUE(m_band->Ended());
 }
 
-TEST_F(RubberBand, DeletingAnOpenBandTakesItsHintAndCaptureAlong) {
-    ASSERT_TRUE(m_band->Begin(false));
-    HWND hint = m_band->HintWindow();
-    HWND w = m_band->Hwnd();
-    ASSERT_NE(hint, nullptr);
-    m_band.reset();
-    EXPECT_FALSE(IsWindow(hint));
-    EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_TRUE(m_results.empty());
+TEST_F(RubberBand, AnOpenBandTakesItsHintAndCaptureAlongHoweverItGoes) {
+    enum class Way { kDeleted, kDestroy, kBySomeoneElse };
+    for (const Way way : {Way::kDeleted, Way::kDestroy, Way::kBySomeoneElse}) {
+        if (!m_band) SetUp();
+        ASSERT_TRUE(m_band->Begin(false));
+        HWND hint = m_band->HintWindow();
+        HWND w = m_band->Hwnd();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_EQ(GetCapture(), w);
+        switch (way) {
+            case Way::kDeleted:
+                m_band.reset();
+                break;
+            case Way::kDestroy:
+                m_band->Destroy();
+                break;
+            case Way::kBySomeoneElse:
+                DestroyWindow(w);
+                break;
+        }
+        EXPECT_FALSE(IsWindow(hint)) << static_cast<int>(way);
+        EXPECT_FALSE(IsWindow(w)) << static_cast<int>(way);
+        EXPECT_EQ(GetCapture(), nullptr) << static_cast<int>(way);
+        if (m_band) {
+            EXPECT_EQ(m_band->HintWindow(), nullptr) << static_cast<int>(way);
+        }
+        EXPECT_TRUE(m_results.empty());
+        m_band.reset();
+    }
 }
 
 // Desktop mode needs the left button physically down: it is pressed by input

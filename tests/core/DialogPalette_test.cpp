@@ -147,30 +147,6 @@ TEST(DialogPalette, LerpRoundsHalfAwayFromZero) {
     EXPECT_EQ(korv::LerpColor(RGB(3, 3, 3), RGB(0, 0, 0), 0.5), RGB(2, 2, 2));
 }
 
-TEST(DialogPalette, ScaleRoundsHalfAwayFromZero) {
-    struct Case {
-        UINT dpi;
-        float length;
-        int expected;
-    };
-    const Case cases[] = {
-        {96, 2.5f, 3},    {96, -2.5f, -3}, {96, 1.49f, 1}, {96, 0.5f, 1},   {144, 1.0f, 2},
-        {144, -1.0f, -2}, {120, 2.0f, 3},  {120, 6.0f, 8}, {192, 0.25f, 1}, {0, 2.5f, 3},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(korv::ScaleForDpi(c.dpi, c.length), c.expected) << c.dpi << " " << c.length;
-
-    korvtest::EnsureGuiEnvironment();
-    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(w);
-    const UINT dpi = GetDpiForWindow(w);  // 96 under Xvfb
-    EXPECT_EQ(korv::ScaleForWindow(w, 2.5f), korv::ScaleForDpi(dpi, 2.5f));
-    EXPECT_EQ(korv::ScaleForWindow(w, -2.5f), korv::ScaleForDpi(dpi, -2.5f));
-    // No window: the system reports 0 and 96 is used.
-    EXPECT_EQ(korv::ScaleForWindow(nullptr, 2.5f), 3);
-    DestroyWindow(w);
-}
-
 TEST(DialogPalette, BrushCacheKeepsOneBrushPerColourUntilReset) {
     const COLORREF colour = RGB(12, 34, 56);
     HBRUSH first = korv::SolidBrushCached(colour);

@@ -6,7 +6,7 @@
 #include "core/DialogSample.h"
 #include "core/DialogTheme.h"
 #include "core/DialogTitleBar.h"
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "fw/DialogTestTemplate.h"
 
@@ -27,10 +27,10 @@ using korvtest::SampleDialog;
 namespace {
 
 // A device context to hand to the colour messages.
-// A 400 x 300 screen-compatible memory DC.
+// A 400 x 300 memory DC.
 class MemDc : public fw::MemoryDc {
 public:
-    MemDc() : fw::MemoryDc(nullptr, 400, 300) {}
+    MemDc() : fw::MemoryDc(400, 300) {}
     HDC Get() const { return Hdc(); }
 };
 
@@ -213,8 +213,8 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
               state->normalFont);
     const HFONT oldTitle = state->titleFont;
     DWORD_PTR comboData = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                         korv::kThemedComboSubclassId, &comboData));
+    ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
+                                       korv::kThemedComboSubclassId, &comboData));
 
     korv::DialogThemeOptions second;
     second.headingIds = {korvtest::kSampleLabel};
@@ -234,8 +234,8 @@ TEST_F(DialogThemeTest, ApplyingTwiceReplacesOptionsAndKeepsOneSubclass) {
     EXPECT_EQ(GetObjectType(oldTitle), 0u) << "the previous fonts are deleted";
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), state->headingFont);
     DWORD_PTR comboAfter = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
-                                         korv::kThemedComboSubclassId, &comboAfter));
+    ASSERT_TRUE(fw::FindWindowSubclass(dlg.Item(korvtest::kSampleCombo), korv::ThemedComboSubclassProc,
+                                       korv::kThemedComboSubclassId, &comboAfter));
     EXPECT_EQ(comboAfter, comboData) << "control subclasses are not installed twice";
 
     // The fonts go with the window.

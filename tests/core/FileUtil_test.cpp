@@ -7,6 +7,7 @@
 #include <algorithm>
 
 using korvtest::FileExists;
+using korvtest::MakeFileOfSize;
 using korvtest::ReadBytes;
 using korvtest::TempDir;
 using korvtest::WriteBytes;
@@ -30,15 +31,6 @@ private:
 
 HANDLE OpenShared(const std::wstring& path, DWORD access, DWORD share) {
     return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Extends a file to the given size without writing its bytes.
-bool MakeFileOfSize(const std::wstring& path, int64_t size) {
-    ScopedHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.Valid()) return false;
-    LARGE_INTEGER pos;
-    pos.QuadPart = size;
-    return SetFilePointerEx(h.Get(), pos, nullptr, FILE_BEGIN) && SetEndOfFile(h.Get());
 }
 
 // Sets the read-only attribute; false when the file can still be opened for
@@ -185,6 +177,75 @@ TEST(ReadUtf8File, ReadsFileOneByteBelowTheLimit) {
     std::wstring out;
     ASSERT_TRUE(korv::ReadUtf8File(path, out));
     EXPECT_EQ(out.size(), 0x0FFFFFFFu);  // zero bytes convert one to one
+}
+
+TEST(ReadUtf8File, ReportsBytesThatAreNoUtf8) {
+    struct Case {
+        const char* bytes;
+        bool invalid;
+    } cases[] = {
+        {"", false},
+        {"plain", false},
+        {"\xEF\xBB\xBFplain", false},              // the mark is dropped, not judged
+        {"B\xC3\xBCro", false},                    // ü
+        {"\xE2\x82\xAC \xF0\x9F\x98\x80", false},  // euro sign, U+1F600
+        {"\xF4\x8F\xBF\xBF", false},               // U+10FFFF
+        {"B\xFCro", true},                         // Latin-1 ü
+        {"\xC0\xAF", true},                        // overlong slash
+        {"\xE0\x80\xAF", true},                    // overlong, three bytes
+        {"\xED\xA0\x80", true},                    // a surrogate
+        {"\xF4\x90\x80\x80", true},                // above U+10FFFF
+        {"\xE2\x82", true},                        // cut at the end
+        {"\xE2\x82x", true},                       // cut by another character
+        {"\x80", true},                            // a lone continuation byte
+        {"\xEF\xBB", true},                        // a cut mark
+    };
+    TempDir dir;
+    const std::wstring path = dir / L"f.txt";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        korv::FileReadReport report;
+        std::wstring out;
+        ASSERT_TRUE(korv::ReadUtf8File(path, out, &report)) << c.bytes;
+        EXPECT_EQ(report.invalidUtf8, c.invalid) << c.bytes;
+        EXPECT_FALSE(report.tooLarge);
+        EXPECT_EQ(report.size, std::string(c.bytes).size());
+        // Callers without a report get the same text.
+        std::wstring plain;
+        ASSERT_TRUE(korv::ReadUtf8File(path, plain));
+        EXPECT_EQ(plain, out);
+        EXPECT_EQ(korv::IsValidUtf8(c.bytes), !c.invalid) << c.bytes;
+    }
+}
+
+TEST(ReadUtf8File, ReportsTheSizeOfAFileTooLarge) {
+    TempDir dir;
+    const std::wstring path = dir / L"big.bin";
+    ASSERT_TRUE(MakeFileOfSize(path, 0x10000000));
+    korv::FileReadReport report;
+    std::wstring out = L"untouched";
+    EXPECT_FALSE(korv::ReadUtf8File(path, out, &report));
+    EXPECT_TRUE(report.tooLarge);
+    EXPECT_EQ(report.size, 0x10000000u);
+    EXPECT_EQ(korv::kMaxReadFileBytes, 0x0FFFFFFFu);
+    EXPECT_EQ(out, L"untouched");
+
+    korv::FileReadReport missing;
+    EXPECT_FALSE(korv::ReadUtf8File(dir / L"none.txt", out, &missing));
+    EXPECT_FALSE(missing.tooLarge);
+}
+
+TEST(ReadFileBytes, KeepsTheBytesAsTheyStand) {
+    TempDir dir;
+    const std::wstring path = dir / L"f.bin";
+    const std::string bytes = std::string("\xEF\xBB\xBFz\xFF") + '\0' + "z";
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    std::string out;
+    ASSERT_TRUE(korv::ReadFileBytes(path, out));
+    EXPECT_EQ(out, bytes);
+    out = "untouched";
+    EXPECT_FALSE(korv::ReadFileBytes(dir / L"none.bin", out));
+    EXPECT_EQ(out, "untouched");
 }
 
 TEST(ReadUtf8File, MissingFileLeavesOutput) {

@@ -170,7 +170,7 @@ TEST_F(ToastTest, PaintsFrameBackgroundTextAndUnderlinedAction) {
     GetClientRect(toast, &client);
     const int w = client.right;
     const int h = client.bottom;
-    fw::MemoryDc dc(nullptr, w, h);
+    fw::MemoryDc dc(w, h);
     ASSERT_TRUE(dc.IsValid());
     SendMessageW(toast, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Hdc()), PRF_CLIENT);
 
@@ -237,7 +237,7 @@ TEST(Hint, ShownAtTheRightEdgeEndsThereAndLetsTheMousePass) {
 
     RECT client{};
     GetClientRect(hint, &client);
-    fw::MemoryDc dc(nullptr, client.right, client.bottom);
+    fw::MemoryDc dc(client.right, client.bottom);
     SendMessageW(hint, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Hdc()), PRF_CLIENT);
     EXPECT_EQ(GetPixel(dc.Hdc(), 0, 0), korv::kPopupAccent);
     EXPECT_EQ(GetPixel(dc.Hdc(), 3, 3), korv::kPopupBackground);

@@ -5,7 +5,7 @@
 #include "core/DialogPalette.h"
 #include "core/DialogSample.h"
 #include "core/DialogTheme.h"
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 #include "core/ThemedControls.h"
 #include "core/ThemedPaint.h"
 #include "fw/DialogTestTemplate.h"
@@ -29,7 +29,7 @@ namespace {
 // A bitmap to hand to the painters directly.
 class Canvas {
 public:
-    Canvas(int w, int h) : m_dc(nullptr, w, h) {
+    Canvas(int w, int h) : m_dc(w, h) {
         const RECT all{0, 0, w, h};
         FillRect(m_dc.Hdc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
@@ -555,7 +555,7 @@ TEST_F(ThemedControlsTest, ComboBoxHeightTextAndHover) {
     }
 
     DWORD_PTR data = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(combo, korv::ThemedComboSubclassProc, korv::kThemedComboSubclassId, &data));
+    ASSERT_TRUE(fw::FindWindowSubclass(combo, korv::ThemedComboSubclassProc, korv::kThemedComboSubclassId, &data));
     auto* hover = reinterpret_cast<korv::HoverState*>(data);
     EXPECT_EQ(hover->hot, -1);
     SendMessageW(combo, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
@@ -568,7 +568,7 @@ TEST_F(ThemedControlsTest, ComboBoxHeightTextAndHover) {
 TEST_F(ThemedControlsTest, TabHoverFollowsTheCursor) {
     HWND tab = Item(korvtest::kSampleTab);
     DWORD_PTR data = 0;
-    ASSERT_TRUE(korv::FindWindowSubclass(tab, korv::ThemedTabSubclassProc, korv::kThemedTabSubclassId, &data));
+    ASSERT_TRUE(fw::FindWindowSubclass(tab, korv::ThemedTabSubclassProc, korv::kThemedTabSubclassId, &data));
     auto* hover = reinterpret_cast<korv::HoverState*>(data);
     RECT second{};
     SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));

@@ -2,6 +2,7 @@
 // that GUI tests share: common controls, GDI+, pumping and pixel reads.
 #pragma once
 
+#include "fw/MemoryDc.h"
 #include "fw/Win32.h"
 
 #include <commctrl.h>
@@ -142,15 +143,10 @@ inline bool HasCommonControls6() {
             1, 0);
         HWND button = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | BS_PUSHBUTTON, 0, 0, 60, 20, parent, nullptr,
                                       nullptr, nullptr);
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 20);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
+        {
+            fw::MemoryDc dc(60, 20);
+            SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Hdc()), PRF_CLIENT);
+        }
         DestroyWindow(parent);
         return customDraw;
     }();

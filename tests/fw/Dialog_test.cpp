@@ -4,6 +4,7 @@
 #include "fw/Dialog.h"
 #include "fw/DialogSeam.h"
 #include "fw/DialogTestTemplate.h"
+#include "RecordingWindow.h"
 
 #include <memory>
 #include <string>
@@ -227,6 +228,84 @@ TEST_F(DialogTest, DestructorStopsMessagesToTheDerivedClass) {
     dlg.reset();
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(*callsWhenGone, 0) << "WM_DESTROY and WM_NCDESTROY do not reach a destroyed derived class";
+}
+
+TEST_F(DialogTest, AModelessDialogKeepsItsNavigationWhileAModalDialogRuns) {
+    fw::App app;
+    korvtest::DialogTemplateBuilder visible = NameTemplate(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    NameDialog modeless(visible.Data());
+    ASSERT_TRUE(modeless.Create(nullptr));
+    HWND edit = modeless.Item(kName);
+    NameDialog modal(m_tmpl.Data());
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND) {
+        SetFocus(edit);
+        PostMessageW(edit, WM_KEYDOWN, VK_TAB, 0);
+    };
+    fw::DialogSeam seam(std::move(h));
+    modal.DoModal(nullptr);
+    EXPECT_EQ(modeless.keysSeen, (std::vector<WPARAM>{VK_TAB})) << "its own pre-translation ran";
+    EXPECT_EQ(GetFocus(), modeless.Item(kApply)) << "the dialog manager moved the focus";
+    EXPECT_TRUE(modal.keysSeen.empty());
+}
+
+TEST_F(DialogTest, WindowsPreTranslateTheirKeysWhileAModalDialogRuns) {
+    struct Watcher : fwtest::RecordingWindow {
+        std::vector<WPARAM> keys;
+        bool PreTranslateMessage(MSG& msg) override {
+            if (msg.message == WM_KEYDOWN) keys.push_back(msg.wParam);
+            return msg.wParam == 'T';  // taken: never dispatched
+        }
+    };
+    Watcher w;
+    ASSERT_TRUE(w.CreateWith(WS_POPUP));
+    NameDialog modal(m_tmpl.Data());
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND) {
+        PostMessageW(w.Hwnd(), WM_KEYDOWN, 'K', 0);
+        PostMessageW(w.Hwnd(), WM_KEYDOWN, 'T', 0);
+    };
+    fw::DialogSeam seam(std::move(h));
+    modal.DoModal(nullptr);
+    EXPECT_EQ(w.keys, (std::vector<WPARAM>{'K', 'T'}));
+    int dispatched = 0;
+    for (const fwtest::Seen& s : w.seen)
+        if (s.msg == WM_KEYDOWN) ++dispatched;
+    EXPECT_EQ(dispatched, 1);
+}
+
+// Counts its clean-up, which must run once however the window goes.
+class CleaningDialog : public fw::Dialog {
+public:
+    CleaningDialog(const DLGTEMPLATE* tmpl, int& cleanups)
+        : fw::Dialog(fw::DialogTemplate::FromMemory(tmpl)), m_cleanups(cleanups) {}
+    ~CleaningDialog() override { Destroy(); }
+
+protected:
+    void OnDestroy() override {
+        EXPECT_NE(Hwnd(), nullptr);
+        ++m_cleanups;
+    }
+
+private:
+    int& m_cleanups;
+};
+
+TEST_F(DialogTest, CleanUpRunsOnceHoweverTheDialogGoes) {
+    for (const fwtest::DestroyWay way : fwtest::kDestroyWays) {
+        fwtest::RecordingWindow owner;
+        ASSERT_TRUE(owner.CreateWith(WS_POPUP));
+        int cleanups = 0;
+        auto dlg = std::make_unique<CleaningDialog>(m_tmpl.Data(), cleanups);
+        ASSERT_TRUE(dlg->Create(owner.Hwnd()));
+        fwtest::DestroyBy(way, dlg, owner);
+        if (dlg) {
+            EXPECT_EQ(dlg->Hwnd(), nullptr);
+        }
+        EXPECT_EQ(cleanups, 1) << fwtest::NameOf(way);
+        dlg.reset();
+        EXPECT_EQ(cleanups, 1) << fwtest::NameOf(way);
+    }
 }
 
 TEST_F(DialogTest, FromHwndKnowsOnlyOurDialogs) {

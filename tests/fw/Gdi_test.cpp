@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -66,7 +67,7 @@ private:
 TEST(MemoryDc, AWindowPaintsIntoIt) {
     Painter w;
     ASSERT_TRUE(w.Make());
-    fw::MemoryDc mem(nullptr, 40, 30);
+    fw::MemoryDc mem(40, 30);
     ASSERT_TRUE(mem.IsValid());
     SendMessageW(w.Hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem.Hdc()), PRF_CLIENT);
 
@@ -79,17 +80,93 @@ TEST(MemoryDc, AWindowPaintsIntoIt) {
     for (const Probe& p : probes) EXPECT_EQ(GetPixel(mem.Hdc(), p.x, p.y), p.expected) << p.x << "," << p.y;
 }
 
-TEST(MemoryDc, HasTheColourDepthOfTheScreenNotMonochrome) {
-    fw::ClientDc screen(nullptr);
-    ASSERT_NE(screen.Hdc(), nullptr);
-    fw::MemoryDc mem(screen.Hdc(), 8, 8);
+TEST(MemoryDc, IsATopDown32BitSurfaceWithReachablePixels) {
+    fw::MemoryDc mem(8, 4);
     ASSERT_TRUE(mem.IsValid());
     BITMAP bm{};
     ASSERT_TRUE(GetObjectW(mem.Bitmap(), sizeof(bm), &bm));
     EXPECT_EQ(bm.bmWidth, 8);
-    EXPECT_GT(bm.bmBitsPixel, 1);
-    SetPixel(mem.Hdc(), 3, 3, kMark);
-    EXPECT_EQ(GetPixel(mem.Hdc(), 3, 3), kMark);
+    EXPECT_EQ(bm.bmHeight, 4);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+    SetPixel(mem.Hdc(), 3, 1, kMark);
+    EXPECT_EQ(GetPixel(mem.Hdc(), 3, 1), kMark);
+    const uint32_t rgb = (GetRValue(kMark) << 16) | (GetGValue(kMark) << 8) | GetBValue(kMark);
+    EXPECT_EQ(mem.Pixel(3, 1), rgb);
+    EXPECT_EQ(mem.Bits()[1 * 8 + 3], rgb) << "row 1 from the top";
+    // Alpha work writes the bits directly; GDI sees the result.
+    mem.Bits()[0] = 0xFF000000u | RGB(0, 0, 0xCC);  // 0xAARRGGBB: red 0xCC
+    EXPECT_EQ(GetPixel(mem.Hdc(), 0, 0), RGB(0xCC, 0, 0));
+    EXPECT_EQ(mem.Pixel(8, 0), 0u);
+}
+
+// A target painted through a buffer over the part (10, 5)-(30, 15).
+class BufferedTarget : public ::testing::Test {
+protected:
+    static constexpr COLORREF kTargetBack = RGB(1, 2, 3);
+    void SetUp() override {
+        const RECT all{0, 0, 40, 20};
+        fw::GdiObject<HBRUSH> back(CreateSolidBrush(kTargetBack));
+        FillRect(m_target.Hdc(), &all, back.Get());
+    }
+    COLORREF At(int x, int y) const { return GetPixel(m_target.Hdc(), x, y); }
+
+    fw::MemoryDc m_target{40, 20};
+    const RECT m_part{10, 5, 30, 15};
+};
+
+TEST_F(BufferedTarget, DrawsInTargetCoordinatesAndCopiesWhenItGoes) {
+    fw::GdiObject<HBRUSH> mark(CreateSolidBrush(kMark));
+    {
+        fw::MemoryDc buffer(m_target.Hdc(), m_part);
+        ASSERT_TRUE(buffer.IsValid());
+        EXPECT_EQ(buffer.Width(), 20);
+        EXPECT_EQ(buffer.Height(), 10);
+        const RECT dot{12, 6, 14, 8};
+        FillRect(buffer.Hdc(), &dot, mark.Get());
+        EXPECT_EQ(At(12, 6), kTargetBack) << "nothing reaches the target before the end";
+    }
+    EXPECT_EQ(At(12, 6), kMark);
+    EXPECT_EQ(At(14, 8), static_cast<COLORREF>(0)) << "the buffer's unpainted pixels are copied too";
+    EXPECT_EQ(At(9, 6), kTargetBack) << "outside the part";
+    EXPECT_EQ(At(30, 14), kTargetBack);
+}
+
+TEST_F(BufferedTarget, FlushCopiesOnceEvenWhenThePainterMovedTheOrigin) {
+    fw::GdiObject<HBRUSH> mark(CreateSolidBrush(kMark));
+    fw::GdiObject<HBRUSH> other(CreateSolidBrush(RGB(0, 0xFF, 0)));
+    fw::MemoryDc buffer(m_target.Hdc(), m_part);
+    const RECT all = m_part;
+    FillRect(buffer.Hdc(), &all, mark.Get());
+    SetViewportOrgEx(buffer.Hdc(), 0, 0, nullptr);
+    buffer.Flush();
+    EXPECT_EQ(At(10, 5), kMark);
+    EXPECT_EQ(At(29, 14), kMark);
+    EXPECT_EQ(At(9, 5), kTargetBack);
+    FillRect(buffer.Hdc(), &all, other.Get());
+    buffer.Flush();
+    EXPECT_EQ(At(10, 5), kMark) << "copied once";
+}
+
+TEST_F(BufferedTarget, WhatThePainterLeftSelectedIsPutBack) {
+    fw::GdiObject<HBRUSH> brush(CreateSolidBrush(kMark));
+    fw::GdiObject<HFONT> font(CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L""));
+    ASSERT_TRUE(brush && font);
+    {
+        fw::MemoryDc buffer(m_target.Hdc(), m_part);
+        SelectObject(buffer.Hdc(), brush.Get());
+        SelectObject(buffer.Hdc(), font.Get());
+    }
+    // A selected object could not be deleted.
+    EXPECT_TRUE(DeleteObject(brush.Release()));
+    EXPECT_TRUE(DeleteObject(font.Release()));
+}
+
+TEST(MemoryDc, WithoutABufferTheTargetIsDrawnDirectly) {
+    fw::MemoryDc target(4, 4);
+    const RECT huge{0, 0, 1 << 30, 1 << 30};  // no bitmap that large
+    fw::MemoryDc buffer(target.Hdc(), huge);
+    EXPECT_FALSE(buffer.IsValid());
+    EXPECT_EQ(buffer.Hdc(), target.Hdc());
 }
 
 TEST(PaintDc, ValidatesWhatItPainted) {
@@ -109,7 +186,7 @@ TEST(PaintDc, ValidatesWhatItPainted) {
 }
 
 TEST(SelectScope, PutsThePreviousObjectBack) {
-    fw::MemoryDc mem(nullptr, 4, 4);
+    fw::MemoryDc mem(4, 4);
     fw::GdiObject<HBRUSH> brush(CreateSolidBrush(kMark));
     HGDIOBJ before = GetCurrentObject(mem.Hdc(), OBJ_BRUSH);
     {
@@ -124,7 +201,7 @@ TEST(SelectScope, ARegionClipsForTheScopeAndTheOldClipComesBack) {
         bool clippedBefore;  // to the left 6 x 6 pixels
     };
     for (const Case c : {Case{false}, Case{true}}) {
-        fw::MemoryDc mem(nullptr, 10, 10);
+        fw::MemoryDc mem(10, 10);
         ASSERT_TRUE(mem.IsValid());
         fw::GdiObject<HRGN> before(CreateRectRgn(0, 0, 6, 6));
         if (c.clippedBefore) {

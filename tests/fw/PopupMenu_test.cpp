@@ -59,7 +59,7 @@ TEST(PopupMenu, HeadingsAreDrawnInTheNormalMenuTextColour) {
 
     const int width = static_cast<int>(mis.itemWidth);
     const int height = static_cast<int>(mis.itemHeight);
-    fw::MemoryDc dc(nullptr, width, height);
+    fw::MemoryDc dc(width, height);
     ASSERT_TRUE(dc.IsValid());
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_MENU;

@@ -3,6 +3,7 @@
 
 #include "fw/Window.h"
 
+#include <memory>
 #include <vector>
 
 namespace fwtest {
@@ -48,5 +49,38 @@ protected:
         return Window::OnMessage(msg, wp, lp);
     }
 };
+
+// The three ways a window (or dialog) goes, for clean-up tests.
+enum class DestroyWay { kDestroy, kDeleteObject, kOwnerDestroyed };
+inline constexpr DestroyWay kDestroyWays[] = {DestroyWay::kDestroy, DestroyWay::kDeleteObject,
+                                              DestroyWay::kOwnerDestroyed};
+
+inline const char* NameOf(DestroyWay way) {
+    switch (way) {
+        case DestroyWay::kDestroy:
+            return "Destroy()";
+        case DestroyWay::kDeleteObject:
+            return "object deleted";
+        case DestroyWay::kOwnerDestroyed:
+            return "owner destroyed";
+    }
+    return "";
+}
+
+// `object` holds a window made with `owner` as its parent or owner.
+template <typename T>
+void DestroyBy(DestroyWay way, std::unique_ptr<T>& object, RecordingWindow& owner) {
+    switch (way) {
+        case DestroyWay::kDestroy:
+            object->Destroy();
+            break;
+        case DestroyWay::kDeleteObject:
+            object.reset();
+            break;
+        case DestroyWay::kOwnerDestroyed:
+            owner.Destroy();
+            break;
+    }
+}
 
 }  // namespace fwtest

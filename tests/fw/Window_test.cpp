@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -207,6 +208,43 @@ TEST(Window, AnObjectFreedByItsLastMessageIsNotTouchedAfterwards) {
         HWND slot = nullptr;
         std::memcpy(&slot, storage + i * sizeof(HWND), sizeof(HWND));
         EXPECT_EQ(slot, hwnd) << "freed memory written at slot " << i;
+    }
+}
+
+// Counts its clean-up, which must run once however the window goes.
+class CleaningWindow : public RecordingWindow {
+public:
+    explicit CleaningWindow(int& cleanups) : m_cleanups(cleanups) {}
+    ~CleaningWindow() override { Destroy(); }
+
+protected:
+    void OnDestroy() override {
+        // The window and the derived members are still there.
+        EXPECT_TRUE(IsWindow(Hwnd()));
+        EXPECT_FALSE(seen.empty());
+        ++m_cleanups;
+    }
+
+private:
+    int& m_cleanups;
+};
+
+TEST(Window, CleanUpRunsOnceHoweverTheWindowGoes) {
+    for (const fwtest::DestroyWay way : fwtest::kDestroyWays) {
+        for (const DWORD style : {static_cast<DWORD>(WS_CHILD), static_cast<DWORD>(WS_POPUP)}) {
+            RecordingWindow owner;
+            ASSERT_TRUE(owner.CreateWith(WS_POPUP));
+            int cleanups = 0;
+            auto w = std::make_unique<CleaningWindow>(cleanups);
+            ASSERT_TRUE(w->CreateWith(style, owner.Hwnd()));
+            fwtest::DestroyBy(way, w, owner);
+            if (w) {
+                EXPECT_EQ(w->Hwnd(), nullptr);
+            }
+            EXPECT_EQ(cleanups, 1) << fwtest::NameOf(way) << " style " << style;
+            w.reset();
+            EXPECT_EQ(cleanups, 1) << fwtest::NameOf(way) << " style " << style;
+        }
     }
 }
 

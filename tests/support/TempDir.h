@@ -2,6 +2,7 @@
 // it when the object goes out of scope. Tests never touch the real profile.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace korvtest {
@@ -26,5 +27,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // Reads a file's raw bytes; empty when it cannot be read.
 std::string ReadBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// Creates or truncates a file and extends it to the size without writing its
+// bytes (a sparse file where the file system allows).
+bool MakeFileOfSize(const std::wstring& path, int64_t size);
 
 }  // namespace korvtest

@@ -30,8 +30,8 @@ const wchar_t* PriorityName(int priority) {
 }  // namespace
 
 void ReadFeedKeys(const JsonValue& obj, AreaCfg& area) {
-    area.feedMinutes = ClampInt(obj.GetInt(L"feedMinutes", 15), 1, 1440);
-    area.feedMaxItems = ClampInt(obj.GetInt(L"feedMaxItems", 30), 1, 200);
+    area.feedMinutes = GetClampedInt(obj, L"feedMinutes", 15, 1, 1440);
+    area.feedMaxItems = GetClampedInt(obj, L"feedMaxItems", 30, 1, 200);
     area.feedSummary = obj.GetBool(L"feedSummary", true);
     area.feedKeywords = GetCutString(obj, L"feedKeywords", kFeedTextMax);
     area.feedExclude = GetCutString(obj, L"feedExclude", kFeedTextMax);

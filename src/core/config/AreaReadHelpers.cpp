@@ -6,6 +6,10 @@ namespace korv {
 
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
+int GetClampedInt(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
+    return ClampInt(obj.GetInt(key, def), lo, hi);
+}
+
 std::wstring CutText(std::wstring text, size_t max) {
     if (text.size() <= max) return text;
     text.resize(max);

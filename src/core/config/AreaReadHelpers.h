@@ -11,6 +11,9 @@
 namespace korv {
 
 int ClampInt(int v, int lo, int hi);
+// Every int key with a range reads this way: JsonValue::GetInt (so a number
+// beyond the int range gives INT_MIN, which lands on `lo`), then the clamp.
+int GetClampedInt(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi);
 // The text's first `max` UTF-16 units; a high surrogate left alone at the cut
 // goes too.
 std::wstring CutText(std::wstring text, size_t max);

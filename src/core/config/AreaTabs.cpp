@@ -115,9 +115,11 @@ bool AreaCfg::DeleteTab(int index) {
     return true;
 }
 
-int AreaCfg::MoveItemsBetweenTabs(int from, int to, const std::vector<std::wstring>& paths) {
+int AreaCfg::MoveItemsBetweenTabs(int from, int to, const std::vector<std::wstring>& wanted) {
     const int count = static_cast<int>(tabs.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to || paths.empty()) return 0;
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to || wanted.empty()) return 0;
+    // A copy: `wanted` may be one of the two item lists changed below.
+    const std::vector<std::wstring> paths = wanted;
     AreaTab& a = tabs[static_cast<size_t>(from)];
     AreaTab& b = tabs[static_cast<size_t>(to)];
     if (!a.portal.empty() || !b.portal.empty()) return 0;
@@ -139,8 +141,10 @@ int AreaCfg::MoveItemsBetweenTabs(int from, int to, const std::vector<std::wstri
     return moved;
 }
 
-int AreaCfg::ReorderItems(int tab, const std::vector<std::wstring>& paths, int pos) {
+int AreaCfg::ReorderItems(int tab, const std::vector<std::wstring>& wanted, int pos) {
     if (tab < 0 || tab >= static_cast<int>(tabs.size())) return 0;
+    // A copy: `wanted` may be the very item list reordered below.
+    const std::vector<std::wstring> paths = wanted;
     AreaTab& t = tabs[static_cast<size_t>(tab)];
     if (!t.portal.empty()) return 0;
 

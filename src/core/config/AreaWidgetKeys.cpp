@@ -53,13 +53,13 @@ void ReadWidgetKeys(const JsonValue& obj, AreaCfg& area) {
     area.sysRam = obj.GetBool(L"sysRam", true);
     area.sysNet = obj.GetBool(L"sysNet", true);
     area.sysBattery = obj.GetBool(L"sysBattery", true);
-    area.sysStyle = ClampInt(obj.GetInt(L"sysStyle", 0), 0, 3);
+    area.sysStyle = GetClampedInt(obj, L"sysStyle", 0, 0, 3);
     int interval = obj.GetInt(L"sysIntervalSec", 1);
     area.sysIntervalSec = (interval == 2 || interval == 5) ? interval : 1;
     area.sysBits = obj.GetBool(L"sysBits", false);
     area.sysGpu = obj.GetBool(L"sysGpu", false);
     area.sysTemp = obj.GetBool(L"sysTemp", false);
-    area.sysWarn = ClampInt(obj.GetInt(L"sysWarn", 75), 1, 99);
+    area.sysWarn = GetClampedInt(obj, L"sysWarn", 75, 1, 99);
     area.sysCrit = std::max(std::min(obj.GetInt(L"sysCrit", 90), 100), area.sysWarn + 1);
 
     area.swElapsedMs = GetInt64AtLeast(obj, L"swElapsedMs", 0, 0);
@@ -68,14 +68,14 @@ void ReadWidgetKeys(const JsonValue& obj, AreaCfg& area) {
     area.swFraction = obj.GetBool(L"swFraction", true);
 
     area.cdMode = GetEnumText(obj, L"cdMode", {L"until"}, L"duration");
-    area.cdSeconds = ClampInt(obj.GetInt(L"cdSeconds", 300), 1, kMaxCountdownSeconds);
+    area.cdSeconds = GetClampedInt(obj, L"cdSeconds", 300, 1, kMaxCountdownSeconds);
     area.cdTarget = obj.GetString(L"cdTarget", std::wstring());
     area.cdMessage = GetCutString(obj, L"cdMessage", kCdMessageMax);
     area.cdSound = obj.GetBool(L"cdSound", true);
     area.cdRemainingMs = GetInt64AtLeast(obj, L"cdRemainingMs", -1, -1);
     area.cdEndsAt = GetInt64AtLeast(obj, L"cdEndsAt", 0, 0);
 
-    area.refreshSec = ClampInt(obj.GetInt(L"refreshSec", 0), 0, 86400);
+    area.refreshSec = GetClampedInt(obj, L"refreshSec", 0, 0, 86400);
 
     area.noteText = GetCutString(obj, L"noteText", kNoteTextMax);
     area.noteMigrated = obj.GetBool(L"noteMigrated", false);
@@ -85,24 +85,24 @@ void ReadWidgetKeys(const JsonValue& obj, AreaCfg& area) {
     area.noteSort = GetEnumText(obj, L"noteSort", {L"title"}, L"modified");
     area.noteTagFilter = GetBoundedString(obj, L"noteTagFilter", kNoteIdMax);
     area.noteShowArchive = obj.GetBool(L"noteShowArchive", false);
-    area.noteTrashDays = ClampInt(obj.GetInt(L"noteTrashDays", 30), 0, 3650);
-    area.noteHistoryCount = ClampInt(obj.GetInt(L"noteHistoryCount", 20), 0, 500);
-    area.noteHistoryMinutes = ClampInt(obj.GetInt(L"noteHistoryMinutes", 5), 0, 1440);
+    area.noteTrashDays = GetClampedInt(obj, L"noteTrashDays", 30, 0, 3650);
+    area.noteHistoryCount = GetClampedInt(obj, L"noteHistoryCount", 20, 0, 500);
+    area.noteHistoryMinutes = GetClampedInt(obj, L"noteHistoryMinutes", 5, 0, 1440);
     area.noteFontFace = GetBoundedString(obj, L"noteFontFace", kFontFaceMax);
     int pt = obj.GetInt(L"noteFontPt", 0);
     area.noteFontPt = pt == 0 ? 0 : ClampInt(pt, 6, 72);
-    area.noteLineSpacing = ClampInt(obj.GetInt(L"noteLineSpacing", 100), 100, 200);
-    area.noteMargin = ClampInt(obj.GetInt(L"noteMargin", 0), 0, 40);
-    area.noteZoom = ClampInt(obj.GetInt(L"noteZoom", 100), 50, 300);
-    area.noteAutoLockMinutes = ClampInt(obj.GetInt(L"noteAutoLockMinutes", 5), 0, 1440);
+    area.noteLineSpacing = GetClampedInt(obj, L"noteLineSpacing", 100, 100, 200);
+    area.noteMargin = GetClampedInt(obj, L"noteMargin", 0, 0, 40);
+    area.noteZoom = GetClampedInt(obj, L"noteZoom", 100, 50, 300);
+    area.noteAutoLockMinutes = GetClampedInt(obj, L"noteAutoLockMinutes", 5, 0, 1440);
 
     area.snippetText = GetCutString(obj, L"snippetText", kSnippetTextMax);
     area.snippetMode = GetEnumText(obj, L"snippetMode", {L"paste", L"type"}, L"copy");
-    area.snippetClearSec = ClampInt(obj.GetInt(L"snippetClearSec", 30), 0, 3600);
+    area.snippetClearSec = GetClampedInt(obj, L"snippetClearSec", 30, 0, 3600);
     area.snippetCollapsed = GetCutString(obj, L"snippetCollapsed", kCollapsedMax);
 
     area.calPeriod = GetEnumText(obj, L"calPeriod", {L"day", L"month"}, L"week");
-    area.calMinutes = ClampInt(obj.GetInt(L"calMinutes", 15), 1, 1440);
+    area.calMinutes = GetClampedInt(obj, L"calMinutes", 15, 1, 1440);
 
     area.winAllDesktops = obj.GetBool(L"winAllDesktops", false);
     area.winCollapsed = GetCutString(obj, L"winCollapsed", kCollapsedMax);

@@ -6,6 +6,7 @@
 #include "core/config/ConfigIds.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace korv {
@@ -14,13 +15,6 @@ namespace {
 
 constexpr size_t kMaxNoteQuickArea = 64;
 constexpr size_t kMaxExcludeText = 4000;
-
-// A number member clamped to lo..hi; missing, mistyped or beyond the 64-bit
-// range gives def.
-int GetClamped(const JsonValue& obj, const std::wstring& key, int def, int lo, int hi) {
-    const long long v = obj.GetInt64(key, def);
-    return static_cast<int>(std::clamp<long long>(v, lo, hi));
-}
 
 bool IsLogLevelName(const std::wstring& s) {
     return s == L"debug" || s == L"info" || s == L"warn" || s == L"error" || s == L"off";
@@ -44,8 +38,7 @@ void ReadUsage(const JsonValue* value, std::vector<UsageEntry>& out) {
         long long t = 0;
         const JsonValue* tv = e.Find(L"t");
         if (tv && tv->IsNumber() && DoubleToInt64(tv->Number(), t)) u.t = t < 1 ? 0 : t;
-        const int n = e.GetInt(L"n", 1);
-        u.n = std::clamp(n, 1, kMaxUsageCount);
+        u.n = GetClampedInt(e, L"n", 1, 1, kMaxUsageCount);
         out.push_back(std::move(u));
     }
 }
@@ -179,10 +172,10 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.snippetExpand = root.GetBool(L"snippetExpand", false);
     if (const JsonValue* v = root.Find(L"snippetExpandExclude"); v && v->IsString())
         c.snippetExpandExclude = CutText(v->AsString(), kMaxExcludeText);
-    c.grid = GetClamped(root, L"grid", 0, 0, 200);
-    c.itemsAlpha = GetClamped(root, L"itemsAlpha", 255, 0, 255);
-    c.otherAlpha = GetClamped(root, L"otherAlpha", 255, 0, 255);
-    c.bgDim = GetClamped(root, L"bgDim", 0, 0, 100);
+    c.grid = GetClampedInt(root, L"grid", 0, 0, 200);
+    c.itemsAlpha = GetClampedInt(root, L"itemsAlpha", 255, 0, 255);
+    c.otherAlpha = GetClampedInt(root, L"otherAlpha", 255, 0, 255);
+    c.bgDim = GetClampedInt(root, L"bgDim", 0, 0, 100);
     c.itemsHover = root.GetBool(L"itemsHover", true);
     c.hintRemoveShown = root.GetBool(L"hintRemoveShown", false);
     c.introShown = root.GetBool(L"introShown", false);
@@ -230,12 +223,7 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.GatherSharedAreas();
     // Two areas with one id would share one window record and one notes folder.
     RenumberRepeatedAreaIds(c);
-    for (auto it = c.desktopProfiles.begin(); it != c.desktopProfiles.end();) {
-        if (c.FindProfile(it->second))
-            ++it;
-        else
-            it = c.desktopProfiles.erase(it);
-    }
+    DropUnknownDesktopBindings(c);
 
     out = std::move(c);
     out.schemaVersion = kConfigSchemaVersion;
@@ -256,6 +244,10 @@ void Config::EnsureDefaultProfile() {
 
 int Config::GatherSharedAreas() {
     int moved = 0;
+    // The current ids, gathered once: a look-up per area would make a load of
+    // many shared areas quadratic.
+    std::unordered_set<std::wstring> current;
+    bool indexed = false;
     for (Profile& p : profiles) {
         if (p.id == activeProfile) continue;
         std::vector<AreaCfg> kept;
@@ -265,7 +257,12 @@ int Config::GatherSharedAreas() {
                 kept.push_back(std::move(a));
                 continue;
             }
-            if (!FindArea(a.id)) {
+            if (!indexed) {
+                for (const AreaCfg& own : areas)
+                    current.insert(own.id);
+                indexed = true;
+            }
+            if (current.insert(a.id).second) {
                 areas.push_back(std::move(a));
                 ++moved;
             }

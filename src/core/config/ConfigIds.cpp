@@ -3,6 +3,7 @@
 #include "core/config/Ids.h"
 
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -11,10 +12,10 @@ namespace korv {
 namespace {
 
 using IdMap = AreaIdMap;
+using IdSet = std::unordered_set<std::wstring>;
 
-void RenumberList(std::vector<AreaCfg>& areas, std::vector<RuleRecord>& rules, std::set<std::wstring>& taken,
-                  std::set<std::wstring>& seen) {
-    std::set<std::wstring> seenHere;
+void RenumberList(std::vector<AreaCfg>& areas, std::vector<RuleRecord>& rules, FreshIdSource& fresh, IdSet& seen) {
+    IdSet seenHere;
     IdMap renamed;
     for (AreaCfg& a : areas) {
         const bool safe = IsSafeIdComponent(a.id);
@@ -23,8 +24,7 @@ void RenumberList(std::vector<AreaCfg>& areas, std::vector<RuleRecord>& rules, s
             continue;
         }
         std::wstring old = std::move(a.id);
-        a.id = FreshAreaId(taken);
-        taken.insert(a.id);
+        a.id = fresh.Next();
         seen.insert(a.id);
         if (seenHere.insert(old).second) renamed.emplace(std::move(old), a.id);
     }
@@ -32,6 +32,16 @@ void RenumberList(std::vector<AreaCfg>& areas, std::vector<RuleRecord>& rules, s
 }
 
 }  // namespace
+
+std::wstring FreshIdSource::Next() {
+    for (;; ++m_next) {
+        std::wstring id = m_prefix + std::to_wstring(m_next);
+        if (m_taken.insert(id).second) {
+            ++m_next;
+            return id;
+        }
+    }
+}
 
 AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& areas) {
     AreaIdMap renamed;
@@ -49,18 +59,15 @@ AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& are
     }
     if (standIn.size() != areas.size()) return renamed;
 
-    std::set<std::wstring> held;
-    std::set<std::wstring> taken;
+    IdSet held;
+    FreshIdSource fresh(L"area-");
     for (size_t i = 0; i < areas.size(); ++i) {
-        taken.insert(areas[i].id);
+        fresh.Take(areas[i].id);
         if (!standIn[i]) held.insert(areas[i].id);
     }
     for (size_t i = 0; i < areas.size(); ++i) {
         if (!standIn[i]) continue;
-        if (held.count(areas[i].id)) {
-            areas[i].id = FreshAreaId(taken);
-            taken.insert(areas[i].id);
-        }
+        if (held.count(areas[i].id)) areas[i].id = fresh.Next();
         if (storedIds[i] && !storedIds[i]->empty()) renamed.emplace(*storedIds[i], areas[i].id);
     }
     return renamed;
@@ -74,25 +81,17 @@ void RetargetRules(std::vector<RuleRecord>& rules, const AreaIdMap& renamed) {
     }
 }
 
-std::wstring FreshProfileId(const std::set<std::wstring>& taken) {
-    for (unsigned long long n = 1;; ++n) {
-        std::wstring id = L"profile-" + std::to_wstring(n);
-        if (!taken.count(id)) return id;
-    }
-}
-
 void RepairProfileIds(Config& cfg) {
-    std::set<std::wstring> taken;
+    FreshIdSource fresh(L"profile-");
     for (const Profile& p : cfg.profiles)
-        taken.insert(p.id);
-    std::set<std::wstring> seen;
+        fresh.Take(p.id);
+    IdSet seen;
     IdMap moved;
     for (Profile& p : cfg.profiles) {
         const bool safe = IsSafeIdComponent(p.id);
         if (safe && seen.insert(p.id).second) continue;
         std::wstring old = std::move(p.id);
-        p.id = FreshProfileId(taken);
-        taken.insert(p.id);
+        p.id = fresh.Next();
         seen.insert(p.id);
         if (!safe) moved.emplace(std::move(old), p.id);  // emplace keeps the first holder
     }
@@ -104,16 +103,23 @@ void RepairProfileIds(Config& cfg) {
 }
 
 void RenumberRepeatedAreaIds(Config& cfg) {
-    std::set<std::wstring> taken;
+    FreshIdSource fresh(L"area-");
     for (const AreaCfg& a : cfg.areas)
-        taken.insert(a.id);
+        fresh.Take(a.id);
     for (const Profile& p : cfg.profiles)
         for (const AreaCfg& a : p.areas)
-            taken.insert(a.id);
-    std::set<std::wstring> seen;
-    RenumberList(cfg.areas, cfg.rules, taken, seen);
+            fresh.Take(a.id);
+    IdSet seen;
+    RenumberList(cfg.areas, cfg.rules, fresh, seen);
     for (Profile& p : cfg.profiles)
-        RenumberList(p.areas, p.rules, taken, seen);
+        RenumberList(p.areas, p.rules, fresh, seen);
+}
+
+void DropUnknownDesktopBindings(Config& cfg) {
+    IdSet known;
+    for (const Profile& p : cfg.profiles)
+        known.insert(p.id);
+    std::erase_if(cfg.desktopProfiles, [&](const auto& binding) { return !known.count(binding.second); });
 }
 
 }  // namespace korv

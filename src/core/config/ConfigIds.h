@@ -4,15 +4,34 @@
 
 #include "core/config/Config.h"
 
+#include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace korv {
 
 // Old area id to new area id.
 using AreaIdMap = std::map<std::wstring, std::wstring>;
+
+// Fresh ids: the prefix + the smallest number from 1 on that no id taken so far
+// holds. Taken ids are never given back, so each search goes on where the last
+// one stopped and a whole repair stays linear in the number of ids.
+class FreshIdSource {
+public:
+    explicit FreshIdSource(std::wstring prefix) : m_prefix(std::move(prefix)) {}
+
+    void Take(const std::wstring& id) { m_taken.insert(id); }
+    // The id returned is taken as well.
+    std::wstring Next();
+
+private:
+    std::wstring m_prefix;
+    std::unordered_set<std::wstring> m_taken;
+    uint64_t m_next = 1;
+};
 
 // `areas` holds exactly the records the area reader made of `array`. A record
 // whose stored id was missing or unsafe stands in as "area-" + its position;
@@ -23,9 +42,6 @@ AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& are
 
 // Rules whose "targetArea" is a key of the map get the new id.
 void RetargetRules(std::vector<RuleRecord>& rules, const AreaIdMap& renamed);
-
-// "profile-" + the smallest number from 1 on that `taken` does not hold.
-std::wstring FreshProfileId(const std::set<std::wstring>& taken);
 
 // Configuration ids that are unsafe as a file-name component, or that an
 // earlier configuration holds already, get fresh ids. The first holder of an id
@@ -39,5 +55,8 @@ void RepairProfileIds(Config& cfg);
 // that configuration's rules that target the id follow it; a repeat inside one
 // list leaves the rules alone, since they resolved to the earlier area.
 void RenumberRepeatedAreaIds(Config& cfg);
+
+// Removes the desktop bindings that name no configuration.
+void DropUnknownDesktopBindings(Config& cfg);
 
 }  // namespace korv

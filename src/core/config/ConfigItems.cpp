@@ -21,7 +21,10 @@ bool TabHolds(const AreaTab& tab, const std::wstring& lowerPath) {
 
 }  // namespace
 
-int Config::AddItemsToTab(const std::wstring& areaId, int t, const std::vector<std::wstring>& paths) {
+int Config::AddItemsToTab(const std::wstring& areaId, int t, const std::vector<std::wstring>& wanted) {
+    // A copy: the caller may pass a tab's own item list, which the loop below
+    // changes while it walks the paths.
+    const std::vector<std::wstring> paths = wanted;
     AreaCfg* target = FindArea(areaId);
     if (!target) return 0;
     if (t == 0 && target->tabs.empty() && target->kind == L"items") target->EnsureTab();

@@ -1,6 +1,7 @@
 #include "core/config/ConfigLoad.h"
 
 #include "core/FileUtil.h"
+#include "core/Log.h"
 #include "core/config/DefaultAreas.h"
 
 #include "fw/Win32.h"
@@ -24,16 +25,51 @@ Config KeptDefaults() {
     return c;
 }
 
+std::wstring TooLargeText(uint64_t size) {
+    return L"Datei zu groß (" + std::to_wstring(size) + L" Bytes, höchstens " + std::to_wstring(kMaxReadFileBytes) +
+           L")";
+}
+
+// The n-th backup name, from 1 on.
+std::wstring BackupName(const std::wstring& path, int n) {
+    return n == 1 ? path + L".corrupt" : path + L".corrupt-" + std::to_wstring(n);
+}
+
+// Whether one of the backups holds exactly these bytes.
+bool HasBackupOf(const std::wstring& path, const std::string& bytes) {
+    std::string held;
+    for (int n = 1; n <= kLastBackupNumber; ++n) {
+        const std::wstring name = BackupName(path, n);
+        if (PathExists(name) && ReadFileBytes(name, held) && held == bytes) return true;
+    }
+    return false;
+}
+
+// Copies the file under its next backup name unless a backup of these very
+// bytes exists (an earlier start that was not followed by a save). True when
+// a copy of the original exists afterwards; `copiedTo` names a new one.
+bool PreserveOriginal(const std::wstring& path, std::wstring& copiedTo) {
+    std::string bytes;
+    if (ReadFileBytes(path, bytes) && HasBackupOf(path, bytes)) return true;
+    const std::wstring backup = BrokenConfigBackupName(path);
+    if (!CopyFileW(path.c_str(), backup.c_str(), TRUE)) {
+        const DWORD why = GetLastError();
+        Log::Write(Log::kError, L"CopyFileW nach " + backup + L" fehlgeschlagen: " + std::to_wstring(why));
+        return false;
+    }
+    copiedTo = backup;
+    Log::Write(Log::kWarn, L"Konfiguration ist kein gültiges UTF-8, Original gesichert: " + backup);
+    return true;
+}
+
 }  // namespace
 
 std::wstring BrokenConfigBackupName(const std::wstring& path) {
-    std::wstring name = path + L".corrupt";
-    if (!PathExists(name)) return name;
-    for (int n = 2; n <= kLastBackupNumber; ++n) {
-        name = path + L".corrupt-" + std::to_wstring(n);
+    for (int n = 1; n < kLastBackupNumber; ++n) {
+        std::wstring name = BackupName(path, n);
         if (!PathExists(name)) return name;
     }
-    return name;
+    return BackupName(path, kLastBackupNumber);
 }
 
 bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, ConfigLoadReport* report,
@@ -53,25 +89,29 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         return finish(true);
     }
 
+    // Defaults while the user's file stays in place and is not saved over.
+    auto keep = [&](std::wstring why) {
+        out = KeptDefaults();
+        rep.outcome = ConfigLoadOutcome::kKept;
+        rep.textId = 478;
+        rep.error = std::move(why);
+        return finish(false);
+    };
+
     std::wstring text;
+    FileReadReport readReport;
     bool read = false;
     for (int attempt = 1; attempt <= options.readAttempts && !read; ++attempt) {
-        read = ReadUtf8File(path, text);
+        readReport = FileReadReport();
+        read = ReadUtf8File(path, text, &readReport);
         if (read) break;
         if (options.afterFailedRead)
             options.afterFailedRead(attempt);
         else
             Sleep(kRetryWaitMs);
     }
-    if (!read) {
-        // Busy or locked is no proof of damage: the user's file stays in place
-        // and is not saved over.
-        out = KeptDefaults();
-        rep.outcome = ConfigLoadOutcome::kKept;
-        rep.textId = 478;
-        rep.error = L"Datei nicht lesbar";
-        return finish(false);
-    }
+    // Busy or locked is no proof of damage, and neither is size.
+    if (!read) return keep(readReport.tooLarge ? TooLargeText(readReport.size) : L"Datei nicht lesbar");
 
     JsonValue root;
     std::wstring why;
@@ -87,7 +127,15 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
                 return finish(true);
             }
         }
-        if (Config::FromJson(root, out, &why)) return finish(true);
+        if (Config::FromJson(root, out, &why)) {
+            if (!readReport.invalidUtf8) return finish(true);
+            // The next save writes U+FFFD where the user's bytes were: a copy of
+            // the original comes first, and without one nothing is saved over it.
+            if (!PreserveOriginal(path, rep.backupPath)) {
+                return keep(L"Konfiguration ist kein gültiges UTF-8; das Original konnte nicht gesichert werden");
+            }
+            return finish(true);
+        }
     }
 
     rep.error = why.empty() ? L"Datei nicht lesbar" : why;
@@ -100,10 +148,7 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         return finish(false);
     }
     // Without a backup the defaults must not replace the only copy.
-    out = KeptDefaults();
-    rep.outcome = ConfigLoadOutcome::kKept;
-    rep.textId = 478;
-    return finish(false);
+    return keep(std::move(rep.error));
 }
 
 }  // namespace korv

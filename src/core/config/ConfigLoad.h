@@ -14,8 +14,9 @@ enum class ConfigLoadOutcome : int {
     kMissing,     // no file: defaults
     kNewer,       // from a newer version: read as far as possible, readOnlyNewer set
     kBroken,      // unreadable document set aside under backupPath: defaults
-    kKept,        // could not be read (or not even looked up) or could not be
-                  // set aside: the file stays untouched, defaults are used and
+    kKept,        // could not be read (or not even looked up), could not be
+                  // set aside, or was no valid UTF-8 and could not be copied:
+                  // the file stays untouched, defaults are used and
                   // readOnlyKept blocks saving
 };
 
@@ -23,7 +24,9 @@ enum class ConfigLoadOutcome : int {
 struct ConfigLoadReport {
     ConfigLoadOutcome outcome = ConfigLoadOutcome::kLoaded;
     std::wstring error;       // German; empty unless the document was refused
-    std::wstring backupPath;  // kBroken: where the broken file is now
+    // kBroken: where the broken file is now; kLoaded: where a copy of a file
+    // that was no valid UTF-8 was made (empty when an earlier copy exists).
+    std::wstring backupPath;
     // The message for the user: 253 (newer, filled with the own file's path),
     // 5 (broken and backed up), 478 (kept, filled with the file's path); 0 when
     // nothing is to be shown.

@@ -20,13 +20,6 @@ constexpr int kTextNewerVersion = 841;
 constexpr int kTextTooManyPairs = 842;
 constexpr int kTextBadPair = 843;
 
-// GetInt gives INT_MIN for a number outside the int range, so such a number
-// lands on the low end of the range; a mistyped or missing one gives def.
-int ClampedKey(const JsonValue& obj, const wchar_t* key, int def, int lo, int hi) {
-    return std::clamp(obj.GetInt(key, def), lo, hi);
-}
-
-
 std::wstring StringOf(const JsonValue* v) { return v && v->IsString() ? v->AsString() : std::wstring(); }
 
 MirrorPair PairFromJson(const JsonValue& o) {
@@ -42,8 +35,8 @@ MirrorPair PairFromJson(const JsonValue& o) {
     if (const JsonValue* v = o.Find(L"mode")) p.mode = ParseMirrorMode(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"conflict")) p.conflict = ParseConflictRule(StringOf(v), 0);
     if (const JsonValue* v = o.Find(L"run")) p.run = ParseRunMode(StringOf(v), 0);
-    if (o.Find(L"intervalMin")) p.intervalMin = ClampedKey(o, L"intervalMin", 60, 1, 100000);
-    if (o.Find(L"dailyMinute")) p.dailyMinute = ClampedKey(o, L"dailyMinute", 120, 0, 1439);
+    if (o.Find(L"intervalMin")) p.intervalMin = GetClampedInt(o, L"intervalMin", 60, 1, 100000);
+    if (o.Find(L"dailyMinute")) p.dailyMinute = GetClampedInt(o, L"dailyMinute", 120, 0, 1439);
     if (const JsonValue* v = o.Find(L"speed")) p.speed = ParseSpeed(StringOf(v), 1);
     return p;
 }
@@ -119,27 +112,27 @@ void MirrorSettings::FromJson(const JsonValue& area, MirrorSettings& m) {
     m.mirrorDeleteExtra = area.GetBool(L"mirrorDeleteExtra", false);
     m.mirrorAutoStart = area.GetBool(L"mirrorAutoStart", false);
     m.mirrorDeleteMode = ParseDeleteMode(enumText(L"mirrorDeleteMode"), 0);
-    m.mirrorKeepDays = ClampedKey(area, L"mirrorKeepDays", 30, 0, 3650);
-    m.mirrorKeepCount = ClampedKey(area, L"mirrorKeepCount", 0, 0, 1000);
-    m.mirrorGuardMaxFiles = ClampedKey(area, L"mirrorGuardMaxFiles", 100, 0, 1000000);
-    m.mirrorGuardPercent = ClampedKey(area, L"mirrorGuardPercent", 25, 0, 100);
+    m.mirrorKeepDays = GetClampedInt(area, L"mirrorKeepDays", 30, 0, 3650);
+    m.mirrorKeepCount = GetClampedInt(area, L"mirrorKeepCount", 0, 0, 1000);
+    m.mirrorGuardMaxFiles = GetClampedInt(area, L"mirrorGuardMaxFiles", 100, 0, 1000000);
+    m.mirrorGuardPercent = GetClampedInt(area, L"mirrorGuardPercent", 25, 0, 100);
     m.mirrorMode = ParseMirrorMode(enumText(L"mirrorMode"), 0);
     m.mirrorConflict = ParseConflictRule(enumText(L"mirrorConflict"), 0);
     m.mirrorInclude = text(L"mirrorInclude");
-    m.mirrorMinSizeMb = ClampedKey(area, L"mirrorMinSizeMb", 0, 0, 10000000);
-    m.mirrorMaxSizeMb = ClampedKey(area, L"mirrorMaxSizeMb", 0, 0, 10000000);
-    m.mirrorOlderDays = ClampedKey(area, L"mirrorOlderDays", 0, 0, 36500);
-    m.mirrorNewerDays = ClampedKey(area, L"mirrorNewerDays", 0, 0, 36500);
+    m.mirrorMinSizeMb = GetClampedInt(area, L"mirrorMinSizeMb", 0, 0, 10000000);
+    m.mirrorMaxSizeMb = GetClampedInt(area, L"mirrorMaxSizeMb", 0, 0, 10000000);
+    m.mirrorOlderDays = GetClampedInt(area, L"mirrorOlderDays", 0, 0, 36500);
+    m.mirrorNewerDays = GetClampedInt(area, L"mirrorNewerDays", 0, 0, 36500);
     m.mirrorSkipHidden = area.GetBool(L"mirrorSkipHidden", false);
     m.mirrorSkipSystem = area.GetBool(L"mirrorSkipSystem", false);
     m.mirrorRun = ParseRunMode(enumText(L"mirrorRun"), 0);
-    m.mirrorIntervalMin = ClampedKey(area, L"mirrorIntervalMin", 60, 1, 100000);
-    m.mirrorDailyMinute = ClampedKey(area, L"mirrorDailyMinute", 120, 0, 1439);
+    m.mirrorIntervalMin = GetClampedInt(area, L"mirrorIntervalMin", 60, 1, 100000);
+    m.mirrorDailyMinute = GetClampedInt(area, L"mirrorDailyMinute", 120, 0, 1439);
     m.mirrorNotOnBattery = area.GetBool(L"mirrorNotOnBattery", false);
     m.mirrorSpeed = ParseSpeed(enumText(L"mirrorSpeed"), 1);
-    m.mirrorRetryCount = ClampedKey(area, L"mirrorRetryCount", 3, 0, 20);
-    m.mirrorRetryWaitSec = ClampedKey(area, L"mirrorRetryWaitSec", 10, 0, 300);
-    m.mirrorTimeTolSec = ClampedKey(area, L"mirrorTimeTolSec", 2, 0, 3600);
+    m.mirrorRetryCount = GetClampedInt(area, L"mirrorRetryCount", 3, 0, 20);
+    m.mirrorRetryWaitSec = GetClampedInt(area, L"mirrorRetryWaitSec", 10, 0, 300);
+    m.mirrorTimeTolSec = GetClampedInt(area, L"mirrorTimeTolSec", 2, 0, 3600);
     m.mirrorIgnoreDst = area.GetBool(L"mirrorIgnoreDst", false);
     m.mirrorVerifyHash = area.GetBool(L"mirrorVerifyHash", false);
     m.mirrorCompareHash = area.GetBool(L"mirrorCompareHash", false);

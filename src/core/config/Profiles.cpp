@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace korv {
@@ -33,27 +34,51 @@ std::wstring EffectiveActiveId(const Config& cfg) {
     return cfg.FindProfile(cfg.activeProfile) ? cfg.activeProfile : cfg.profiles.front().id;
 }
 
+// How many areas of all configurations hold each id: what AreaIdExists says,
+// without a scan of every list per question. The owner reports each area that
+// leaves its list.
+class AreaIdCounts {
+public:
+    explicit AreaIdCounts(const Config& cfg) {
+        Count(cfg.areas);
+        for (const Profile& p : cfg.profiles)
+            Count(p.areas);
+    }
+
+    bool Holds(const std::wstring& id) const { return m_counts.count(id) != 0; }
+
+    void Drop(const std::wstring& id) {
+        auto it = m_counts.find(id);
+        if (it != m_counts.end() && --it->second == 0) m_counts.erase(it);
+    }
+
+private:
+    void Count(const std::vector<AreaCfg>& areas) {
+        for (const AreaCfg& a : areas)
+            ++m_counts[a.id];
+    }
+
+    std::unordered_map<std::wstring, size_t> m_counts;
+};
+
 // Ids for copies of areas: "area-" + a per-call counter + "-" + the tick
 // count, tried again while any configuration or the copies not yet placed
 // hold the id.
 class CopyIdMaker {
 public:
-    explicit CopyIdMaker(const Config& cfg) : m_cfg(cfg) {}
+    explicit CopyIdMaker(const AreaIdCounts& inUse) : m_inUse(inUse) {}
 
     std::wstring Next() {
         for (;;) {
             std::wstring id = L"area-" + std::to_wstring(m_n++) + L"-" + std::to_wstring(GetTickCount64());
-            if (!m_cfg.AreaIdExists(id) && !m_given.count(id)) {
-                m_given.insert(id);
-                return id;
-            }
+            if (!m_inUse.Holds(id) && m_given.insert(id).second) return id;
         }
     }
 
 private:
-    const Config& m_cfg;
+    const AreaIdCounts& m_inUse;
     unsigned long long m_n = 1;
-    std::set<std::wstring> m_given;
+    std::unordered_set<std::wstring> m_given;
 };
 
 void ResetRunningState(AreaCfg& a) {
@@ -132,7 +157,8 @@ std::wstring Config::AddProfile(const std::wstring& name, bool copyCurrent) {
         // The copies get ids of their own: parked windows and notes folders
         // are found by area id, so one id in two configurations would let two
         // windows share them. The copied rules follow their areas.
-        CopyIdMaker ids(*this);
+        const AreaIdCounts inUse(*this);
+        CopyIdMaker ids(inUse);
         AreaIdMap renamed;
         for (const AreaCfg& a : areas) {
             if (a.allConfigs) continue;
@@ -155,7 +181,10 @@ bool Config::RenameProfile(const std::wstring& id, const std::wstring& name) {
     return true;
 }
 
-bool Config::DeleteProfile(const std::wstring& id) {
+bool Config::DeleteProfile(const std::wstring& profileId) {
+    // A copy: the caller may pass a profile's own id, which the erase below
+    // would change under our feet.
+    const std::wstring id = profileId;
     EnsureDefaultProfile();
     if (profiles.size() < 2 || !FindProfile(id)) return false;
     GatherSharedAreas();
@@ -211,8 +240,10 @@ std::vector<std::wstring> Config::TransferAreas(const std::wstring& from, const 
     if (!source || !target) return result;
 
     std::vector<AreaCfg> moved;
-    CopyIdMaker copyIds(*this);
-    auto pendingHolds = [&](const std::wstring& id) { return ListHolds(moved, id); };
+    AreaIdCounts inUse(*this);
+    CopyIdMaker copyIds(inUse);
+    std::unordered_set<std::wstring> pending;
+    auto pendingHolds = [&](const std::wstring& id) { return pending.count(id) != 0; };
     for (const std::wstring& id : ids) {
         auto it = std::find_if(source->begin(), source->end(), [&](const AreaCfg& a) { return a.id == id; });
         if (it == source->end()) continue;
@@ -224,15 +255,18 @@ std::vector<std::wstring> Config::TransferAreas(const std::wstring& from, const 
                 copy.id = copyIds.Next();
             while (pendingHolds(copy.id));
             ResetRunningState(copy);
+            pending.insert(copy.id);
             moved.push_back(std::move(copy));
             continue;
         }
         AreaCfg a = std::move(*it);
         source->erase(it);
+        inUse.Drop(a.id);
         // Renamed not only when the target holds the id but wherever it is in
         // use, so no two configurations ever share one area id.
-        while (ListHolds(*target, a.id) || AreaIdExists(a.id) || pendingHolds(a.id))
+        while (inUse.Holds(a.id) || pendingHolds(a.id))
             a.id += L'x';
+        pending.insert(a.id);
         moved.push_back(std::move(a));
     }
     for (AreaCfg& a : moved) {

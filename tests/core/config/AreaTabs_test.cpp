@@ -214,6 +214,19 @@ TEST(AreaTabs, MoveItemsBetweenTabsCarriesNames) {
     EXPECT_EQ(a.tabs[1].DisplayName(L"c:\\two"), L"");
 }
 
+TEST(AreaTabs, ItemListsOfTheAreaItselfCanBeGivenAsThePaths) {
+    // The paths are the very list that the call changes.
+    AreaCfg a = Area({Tab(L"A", {L"a1", L"a2", L"a3"}), Tab(L"B", {L"b1"})});
+    a.tabs[0].SetDisplayName(L"a2", L"Zwei");
+    EXPECT_EQ(a.MoveItemsBetweenTabs(0, 1, a.tabs[0].items), 3);
+    EXPECT_TRUE(a.tabs[0].items.empty());
+    EXPECT_EQ(a.tabs[1].items, (Paths{L"b1", L"a1", L"a2", L"a3"}));
+    EXPECT_EQ(a.tabs[1].DisplayName(L"a2"), L"Zwei");
+
+    EXPECT_EQ(a.ReorderItems(1, a.tabs[1].items, 0), 4);
+    EXPECT_EQ(a.tabs[1].items, (Paths{L"b1", L"a1", L"a2", L"a3"}));
+}
+
 TEST(AreaTabs, ReorderItems) {
     const Paths start = {L"p0", L"p1", L"p2", L"p3"};
     struct Case {

@@ -1,6 +1,7 @@
 #include "ConfigTestHelpers.h"
 
 #include "core/config/Config.h"
+#include "core/config/ConfigIds.h"
 #include "core/config/Ids.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,69 @@ TEST(ConfigIds, StandInIdsNeverTakeAnIdTheDocumentGaveAnotherArea) {
     EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-2", L"area-1", L"area-4", L"area-3"}));
     EXPECT_EQ(c.noteQuickArea, L"area-1");
     check(c.profiles[1].areas, c.profiles[1].rules, "stored");
+}
+
+TEST(ConfigIds, FreshIdsFillTheGapsInOrder) {
+    korv::FreshIdSource fresh(L"area-");
+    for (const wchar_t* id : {L"area-2", L"area-4", L"area-5", L"other"})
+        fresh.Take(id);
+    EXPECT_EQ(fresh.Next(), L"area-1");
+    EXPECT_EQ(fresh.Next(), L"area-3");
+    // Taken after the search passed it: still never handed out.
+    fresh.Take(L"area-7");
+    EXPECT_EQ(fresh.Next(), L"area-6");
+    EXPECT_EQ(fresh.Next(), L"area-8");
+}
+
+TEST(ConfigIds, RepairsOfManyIdsPickTheSmallestFreeNumbersInListOrder) {
+    // Repeats among holders of scattered numbers: each repeat takes the
+    // smallest number free at its turn, across the current and stored lists.
+    const Config c = ReadConfig(
+        LR"({
+        "areas": [{"id": "area-3"}, {"id": "area-3"}, {"id": "area-3"}, {"id": "area-6"}, {"id": "area-6"}],
+        "profiles": [
+            {"id": "a/b"}, {"id": "profile-2"}, {"id": "c:d"}, {"id": "profile-2"}, {"id": "e*f"},
+            {"id": "profile-7", "areas": [{"id": "area-6"}, {"id": "x/y"}, {"id": "area-3"}]}
+        ],
+        "activeProfile": "c:d",
+        "desktopProfiles": {"aa": "e*f", "bb": "profile-2"}
+    })");
+    // "area-2" is the stand-in of "x/y" (its position) in the stored list.
+    EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-3", L"area-1", L"area-4", L"area-6", L"area-5"}));
+    Ids profileIds;
+    for (const auto& p : c.profiles)
+        profileIds.push_back(p.id);
+    EXPECT_EQ(profileIds, (Ids{L"profile-1", L"profile-2", L"profile-3", L"profile-4", L"profile-5", L"profile-7"}));
+    EXPECT_EQ(c.activeProfile, L"profile-3");
+    EXPECT_EQ(c.desktopProfiles, (std::map<std::wstring, std::wstring>{{L"aa", L"profile-5"}, {L"bb", L"profile-2"}}));
+    EXPECT_EQ(IdsOf(c.profiles[5].areas), (Ids{L"area-7", L"area-2", L"area-8"}));
+    EXPECT_TRUE(AllAreaIdsUnique(c));
+}
+
+TEST(ConfigIds, ThousandsOfRepeatedIdsAreNumberedInTurn) {
+    std::wstring doc = L"{\"areas\": [";
+    for (int i = 0; i < 3000; ++i)
+        doc += std::wstring(i ? L"," : L"") + (i % 3 == 2 ? L"{\"id\": \"x/1\"}" : L"{\"id\": \"area-1\"}");
+    doc += L"]}";
+    const Config c = ReadConfig(doc);
+    ASSERT_EQ(c.areas.size(), 3000u);
+    // Position i (from 0) holds area-(i + 1): the repeats and the stand-ins,
+    // whose own numbers are their positions, come out in list order.
+    for (size_t i = 0; i < c.areas.size(); ++i)
+        ASSERT_EQ(c.areas[i].id, L"area-" + std::to_wstring(i + 1)) << i;
+}
+
+TEST(ConfigIds, SharedAreaStoredInTwoConfigurationsIsGatheredOnce) {
+    Config c;
+    c.areas = {Area(L"area-1")};
+    c.profiles = {{L"profile-1", L"A", {}, {}},
+                  {L"profile-2", L"B", {Area(L"area-s", {}, true), Area(L"area-1", {}, true)}, {}},
+                  {L"profile-3", L"C", {Area(L"area-s", {}, true), Area(L"area-t", {}, true)}, {}}};
+    c.profiles[1].areas[0].title = L"first";
+    c.activeProfile = L"profile-1";
+    EXPECT_EQ(c.GatherSharedAreas(), 2);
+    EXPECT_EQ(IdsOf(c.areas), (Ids{L"area-1", L"area-s", L"area-t"}));
+    EXPECT_EQ(c.areas[1].title, L"first");
+    EXPECT_TRUE(c.profiles[1].areas.empty());
+    EXPECT_TRUE(c.profiles[2].areas.empty());
 }

@@ -60,6 +60,16 @@ TEST(ConfigItems, AddItemsToTabCountsRemovalsAndAdditions) {
     }
 }
 
+TEST(ConfigItems, AnotherTabsItemListCanBeGivenAsThePaths) {
+    // The paths are the list that the call empties while it walks them.
+    Config c = Sample();
+    EXPECT_EQ(c.AddItemsToTab(L"a", 1, c.areas[1].tabs[0].items), 5);
+    EXPECT_EQ(c.areas[0].tabs[0].items, (Paths{L"a1"}));
+    EXPECT_EQ(c.areas[0].tabs[1].items, (Paths{L"b1", L"A2", L"x1"}));
+    EXPECT_TRUE(c.areas[1].tabs[0].items.empty());
+    EXPECT_EQ(c.areas[0].tabs[1].DisplayName(L"a2"), L"Second");
+}
+
 TEST(ConfigItems, DisplayNamesTravelWithTheItem) {
     Config c = Sample();
     EXPECT_EQ(c.AddItemsToTab(L"a", 1, {L"a2"}), 3);  // out of tab A and area b, into B

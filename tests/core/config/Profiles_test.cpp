@@ -185,6 +185,30 @@ TEST(Profiles, DeleteProfileDropsItsBindingsAndKeepsItsSharedAreas) {
     EXPECT_EQ(c.desktopProfiles, (std::map<std::wstring, std::wstring>{{L"bb", L"profile-1"}}));
 }
 
+TEST(Profiles, DeleteProfileGivenAProfilesOwnIdDropsThatProfilesBindings) {
+    // The id is a reference into the very list the call erases from.
+    struct Case {
+        size_t index;
+        Ids left;
+        const wchar_t* activeAfter;
+        std::map<std::wstring, std::wstring> bindings;
+    } cases[] = {
+        {0, {L"profile-2", L"profile-3"}, L"profile-2", {{L"bb", L"profile-2"}, {L"cc", L"profile-3"}}},
+        {1, {L"profile-1", L"profile-3"}, L"profile-1", {{L"aa", L"profile-1"}, {L"cc", L"profile-3"}}},
+        {2, {L"profile-1", L"profile-2"}, L"profile-1", {{L"aa", L"profile-1"}, {L"bb", L"profile-2"}}},
+    };
+    for (const Case& k : cases) {
+        Config c = WithProfiles({L"profile-1", L"profile-2", L"profile-3"}, {Area(L"area-1")});
+        c.profiles[1].areas = {Area(L"area-2")};
+        c.profiles[2].areas = {Area(L"area-3")};
+        c.desktopProfiles = {{L"aa", L"profile-1"}, {L"bb", L"profile-2"}, {L"cc", L"profile-3"}};
+        ASSERT_TRUE(c.DeleteProfile(c.profiles[k.index].id)) << k.index;
+        EXPECT_EQ(ProfileIds(c), k.left) << k.index;
+        EXPECT_EQ(c.activeProfile, k.activeAfter) << k.index;
+        EXPECT_EQ(c.desktopProfiles, k.bindings) << k.index;
+    }
+}
+
 TEST(Profiles, SwitchProfileSwapsAreasAndRulesAndKeepsSharedAreasLast) {
     Config c =
         WithProfiles({L"profile-1", L"profile-2"}, {Area(L"area-1"), Area(L"area-s", {}, true), Area(L"area-2")});

@@ -1,6 +1,6 @@
-#include "core/SubclassLookup.h"
+#include "fw/SubclassLookup.h"
 
-namespace korv {
+namespace fw {
 
 namespace {
 
@@ -26,4 +26,4 @@ bool FindWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* da
     return hwnd && get && get(hwnd, proc, id, data);
 }
 
-}  // namespace korv
+}  // namespace fw

@@ -6,9 +6,9 @@
 
 #include <commctrl.h>
 
-namespace korv {
+namespace fw {
 
 // Whether the window carries this subclass; its reference data in `data`.
 bool FindWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR* data);
 
-}  // namespace korv
+}  // namespace fw
