@@ -217,3 +217,32 @@ TEST(RulesNoLoss, RawKeptDocumentLosesNoRuleConditionOrFolder) {
     const std::wstring once = Pretty(c);
     EXPECT_EQ(Pretty(Read(once)), once);
 }
+
+TEST(RulesNoLoss, RulesStoredUnderTheActiveConfigurationJoinLikeReadOnes) {
+    // Both lists full: the joined list keeps 200 rules with distinct ids, so
+    // the next start reads exactly what was written.
+    auto list = [](int from) {
+        std::wstring s = L"[";
+        for (int i = 0; i < 200; ++i)
+            s += (i ? L"," : L"") + std::wstring(LR"({"id":"rule-)") + std::to_wstring(from + i) +
+                 LR"(","name":"","active":false,"mode":"suggest","action":"assign","targetArea":"area-1",)"
+                 LR"("when":{"c":"screenshot"}})";
+        return s + L"]";
+    };
+    const std::wstring raw = LR"({"areas":[)" + Area(L"area-1") + LR"(],"rules":)" + list(1) +
+                             LR"(,"profiles":[{"id":"profile-1","name":"Standard","rules":)" + list(150) +
+                             LR"(}],"activeProfile":"profile-1"})";
+    const Config c = Read(raw);
+    ASSERT_EQ(c.rules.size(), 200u);
+    EXPECT_TRUE(c.profiles.at(0).rules.empty());
+    const std::wstring once = Pretty(c);
+    EXPECT_EQ(Pretty(Read(once)), once);
+
+    const Config half = Read(
+        LR"({"rules":[{"id":"rule-1","when":{"c":"screenshot"}}],)"
+        LR"("profiles":[{"id":"profile-1","name":"S","rules":[{"id":"rule-1","name":"b",)"
+        LR"("when":{"c":"screenshot"}}]}],"activeProfile":"profile-1"})");
+    ASSERT_EQ(half.rules.size(), 2u);
+    EXPECT_EQ(half.rules[1].id, L"rule-2");
+    EXPECT_EQ(half.rules[1].name, L"b");
+}
