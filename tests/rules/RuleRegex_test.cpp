@@ -74,8 +74,9 @@ const SearchCase kOrdinary[] = {
 };
 
 // Patterns that do not compile, with std::wregex as the reference.
-const wchar_t* const kInvalid[] = {L"(",   L")",     L"a)", L"[a", L"*a", L"a{2,1}", L"\\",    L"(?<x>a)",
-                                   L"\\1", L"[b-a]", L"+",  L"?",  L"a{", L"(?:a",   L"a(?=b", L"x{99999999999}"};
+const wchar_t* const kInvalid[] = {L"(",      L")",       L"a)", L"[a", L"*a", L"a{2,1}", L"\\",    L"(?<x>a)",
+                                   L"\\1",    L"[b-a]",   L"+",  L"?",  L"a{", L"(?:a",   L"a(?=b", L"x{99999999999}",
+                                   L"(?=a)*", L"a(?!b)+", L"^*"};
 
 bool StdVerdict(const std::wstring& pattern, const std::wstring& name) {
     const std::wregex re(pattern, std::regex_constants::ECMAScript | std::regex_constants::icase);

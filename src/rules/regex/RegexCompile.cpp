@@ -211,7 +211,8 @@ private:
             default:
                 return atom;
         }
-        if (m_nodes[atom].kind == Node::kAssert) return Fail(L"nothing to repeat");
+        // Assertions match no text: repeating them means nothing.
+        if (m_nodes[atom].kind == Node::kAssert || m_nodes[atom].kind == Node::kLook) return Fail(L"nothing to repeat");
         Node rep;
         rep.kind = Node::kRepeat;
         rep.min = min;
