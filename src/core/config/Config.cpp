@@ -27,19 +27,6 @@ bool IsNewerSchema(const JsonValue& root) {
     return v && v->IsNumber() && v->Number() >= kConfigSchemaVersion + 1;
 }
 
-JsonValue RulesToJson(const std::vector<RuleRecord>& rules) {
-    JsonValue arr = JsonValue::MakeArray();
-    for (const RuleRecord& r : rules)
-        arr.Push(r);
-    return arr;
-}
-
-void RulesFromJson(const JsonValue* value, std::vector<RuleRecord>& out) {
-    if (!value || !value->IsArray()) return;
-    for (const JsonValue& e : value->Elements())
-        out.push_back(e);
-}
-
 void ReadUsage(const JsonValue* value, std::vector<UsageEntry>& out) {
     if (!value || !value->IsArray()) return;
     for (const JsonValue& e : value->Elements()) {
@@ -67,7 +54,7 @@ void ReadProfiles(const JsonValue* value, std::vector<Profile>& out) {
         if (p.name.empty()) p.name = p.id;
         const JsonValue* storedAreas = e.Find(L"areas");
         AreasFromJson(storedAreas, p.areas);
-        RulesFromJson(e.Find(L"rules"), p.rules);
+        ReadRulesJson(e.Find(L"rules"), p.rules);
         RetargetRules(p.rules, SettleStandInAreaIds(storedAreas, p.areas));
         out.push_back(std::move(p));
     }
@@ -126,9 +113,14 @@ JsonValue Config::ToJson() const {
     flag(L"autostart", autostart);
     flag(L"wizardDone", wizardDone);
     o.Set(L"areas", AreasToJson(areas));
-    if (!rules.empty()) o.Set(L"rules", RulesToJson(rules));
-    if (!ruleInput.IsNull()) o.Set(L"ruleInput", ruleInput);
-    if (!ruleCategories.IsNull()) o.Set(L"ruleCategories", ruleCategories);
+    if (!rules.empty()) o.Set(L"rules", WriteRulesJson(rules));
+    if (!ruleInput.IsDefault()) o.Set(L"ruleInput", RuleInput::ToJson(ruleInput));
+    if (!ruleCategories.empty()) {
+        JsonValue cats = JsonValue::MakeObject();
+        for (const auto& [ext, category] : ruleCategories)
+            cats.Set(ext, JsonValue::MakeString(category));
+        o.Set(L"ruleCategories", std::move(cats));
+    }
 
     if (!usage.empty()) {
         JsonValue arr = JsonValue::MakeArray();
@@ -149,7 +141,7 @@ JsonValue Config::ToJson() const {
         e.Set(L"name", JsonValue::MakeString(p.name));
         if (p.id != activeProfile) {
             e.Set(L"areas", AreasToJson(p.areas));
-            if (!p.rules.empty()) e.Set(L"rules", RulesToJson(p.rules));
+            if (!p.rules.empty()) e.Set(L"rules", WriteRulesJson(p.rules));
         }
         profs.Push(std::move(e));
     }
@@ -196,9 +188,14 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
 
     const JsonValue* areasJson = root.Find(L"areas");
     AreasFromJson(areasJson, c.areas);
-    if (const JsonValue* v = root.Find(L"ruleInput"); v && !v->IsNull()) c.ruleInput = *v;
-    if (const JsonValue* v = root.Find(L"ruleCategories"); v && !v->IsNull()) c.ruleCategories = *v;
-    RulesFromJson(root.Find(L"rules"), c.rules);
+    c.ruleInput = RuleInput::FromJson(root.Find(L"ruleInput"));
+    if (const JsonValue* v = root.Find(L"ruleCategories"); v && v->IsObject()) {
+        for (const auto& [ext, category] : v->Members())
+            if (category.IsString()) c.ruleCategories[ext] = category.AsString();
+        NormaliseRuleCategories(c.ruleCategories);
+    }
+    int ruleErrors = 0;
+    ReadRulesJson(root.Find(L"rules"), c.rules, &ruleErrors);
     // References to an area whose id the reader had to replace follow it.
     const AreaIdMap renamed = SettleStandInAreaIds(areasJson, c.areas);
     RetargetRules(c.rules, renamed);
@@ -217,8 +214,9 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     if (Profile* active = c.FindProfile(c.activeProfile)) {
         for (AreaCfg& a : active->areas)
             c.areas.push_back(std::move(a));
+        // Read like the document's own list, so the next start reads the same.
         for (RuleRecord& r : active->rules)
-            c.rules.push_back(std::move(r));
+            AppendReadRule(c.rules, std::move(r));
         active->areas.clear();
         active->rules.clear();
     }

@@ -5,6 +5,9 @@
 
 #include "core/Json.h"
 #include "core/config/AreaCfg.h"
+#include "rules/model/RuleCategories.h"
+#include "rules/model/RuleCfg.h"
+#include "rules/model/RuleInput.h"
 
 #include <cstdint>
 #include <map>
@@ -14,10 +17,8 @@
 
 namespace korv {
 
-// A rule as the document holds it. The rules engine reads and writes these
-// objects; the configuration keeps them as read, moves them between
-// configurations and writes them back unchanged, so no rule is ever lost.
-using RuleRecord = JsonValue;
+// A rule of a configuration; its record and JSON belong to the rules engine.
+using RuleRecord = RuleCfg;
 
 // One used item of the usage history.
 struct UsageEntry {
@@ -67,10 +68,9 @@ struct Config {
     bool itemsHover = true;
     std::vector<AreaCfg> areas;
     std::vector<RuleRecord> rules;
-    // The rules' extension categories and watched places, kept as the document
-    // held them (null when it had none) for the rules engine to read.
-    JsonValue ruleCategories;
-    JsonValue ruleInput;
+    // Extension to category id, overriding the built-in categories.
+    RuleCategoryMap ruleCategories;
+    RuleInput ruleInput;
     std::vector<UsageEntry> usage;
     std::vector<Profile> profiles;
     std::wstring activeProfile;
@@ -131,7 +131,30 @@ struct Config {
     // Lower-cased paths of the items of every non-portal tab of every area of
     // every configuration.
     std::set<std::wstring> PlacedItemPaths() const;
+
+    // Rule list operations, built with the rules engine (rules/RuleOps.cpp).
+    // None of them saves. New, copied, restored and changed rules are stored
+    // switched off; a list of 200 rules takes no more, since the reader would
+    // drop the next one.
+    RuleRecord NewRule() const;
+    bool InsertRuleAt(const RuleRecord& rule, size_t index);
+    bool RemoveRule(const std::wstring& id, RuleRecord* removed = nullptr, size_t* index = nullptr);
+    bool DuplicateRule(const std::wstring& id, std::wstring* newId = nullptr);
+    bool MoveRule(const std::wstring& id, int direction);
+    // The rule's position, or kNoRulePosition when a new id finds the list full.
+    size_t UpsertRule(RuleRecord rule);
+    bool SaveRule(const RuleRecord& rule, size_t* index = nullptr);
+    bool DisableRule(const std::wstring& id);
+    int ValidateRule(const RuleRecord& rule) const;
+    bool RuleTargetValid(const RuleRecord& rule) const;
+    int CheckRuleTarget(const RuleRecord& rule) const;
+    int AssignToArea(const RuleRecord& rule, const std::wstring& path);
+    // `placed` holds the lower-cased placed paths across a batch and is kept
+    // current.
+    int AssignToArea(const RuleRecord& rule, const std::wstring& path, std::set<std::wstring>& placed);
 };
+
+constexpr size_t kNoRulePosition = static_cast<size_t>(-1);
 
 // False with a German error text when the root is not an object or comes from
 // a newer schema version.

@@ -76,10 +76,8 @@ AreaIdMap SettleStandInAreaIds(const JsonValue* array, std::vector<AreaCfg>& are
 void RetargetRules(std::vector<RuleRecord>& rules, const AreaIdMap& renamed) {
     if (renamed.empty()) return;
     for (RuleRecord& r : rules) {
-        JsonValue* target = r.IsObject() ? r.Find(L"targetArea") : nullptr;
-        if (!target || !target->IsString()) continue;
-        auto it = renamed.find(target->AsString());
-        if (it != renamed.end()) *target = JsonValue::MakeString(it->second);
+        auto it = renamed.find(r.targetArea);
+        if (it != renamed.end()) r.targetArea = it->second;
     }
 }
 

@@ -101,10 +101,8 @@ RuleRecord* Config::FindRule(const std::wstring& id) {
 }
 
 const RuleRecord* Config::FindRule(const std::wstring& id) const {
-    for (const RuleRecord& r : rules) {
-        const JsonValue* v = r.IsObject() ? r.Find(L"id") : nullptr;
-        if (v && v->IsString() && v->AsString() == id) return &r;
-    }
+    for (const RuleRecord& r : rules)
+        if (r.id == id) return &r;
     return nullptr;
 }
 

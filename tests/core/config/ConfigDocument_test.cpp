@@ -135,7 +135,12 @@ TEST(ConfigDocument, FullDocumentReadsAndWritesBackIdentically) {
       "targetArea": "area-1",
       "when": {
         "op": "and",
-        "items": []
+        "items": [
+          {
+            "c": "extension",
+            "v": "pdf"
+          }
+        ]
       }
     }
   ],
@@ -195,7 +200,14 @@ TEST(ConfigDocument, FullDocumentReadsAndWritesBackIdentically) {
       "rules": [
         {
           "id": "rule-1",
-          "targetArea": "area-5"
+          "name": "",
+          "active": false,
+          "mode": "suggest",
+          "action": "assign",
+          "targetArea": "area-5",
+          "when": {
+            "c": "screenshot"
+          }
         }
       ]
     }
@@ -427,21 +439,21 @@ TEST(ConfigDocument, SharedAreasStoredInOtherConfigurationsAreGathered) {
     EXPECT_EQ(configtest::IdsOf(c.profiles[1].areas), (std::vector<std::wstring>{L"area-4"}));
 }
 
-TEST(ConfigDocument, RulesKeysAreKeptAsRead) {
-    // Until the rules engine reads them, whatever the document holds under
-    // these keys goes back unchanged.
+TEST(ConfigDocument, RulesKeysAreReadAsRecords) {
     const std::wstring doc =
         LR"({"rules": [{"id": "", "x": [1, {"y": null}]}, 3, {"id": "rule-1"}], "ruleInput": {"folders": ["a", 5]},)"
-        LR"( "ruleCategories": {"PDF": "Docs", "x": 1}})";
+        LR"( "ruleCategories": {"PDF": "Pdf", "x": 1, "y": "none"}})";
     const Config c = ReadConfig(doc);
-    const JsonValue original = ParseJson(doc);
-    const JsonValue written = c.ToJson();
-    for (const wchar_t* key : {L"rules", L"ruleInput", L"ruleCategories"}) {
-        ASSERT_NE(written.Find(key), nullptr) << Narrow(key);
-        EXPECT_EQ(written.Find(key)->ToString(), original.Find(key)->ToString()) << Narrow(key);
-    }
+    ASSERT_EQ(c.rules.size(), 2u);
+    // The rule without an id gets the first free one, so the later rule-1
+    // repeats it and moves on.
     EXPECT_NE(c.FindRule(L"rule-1"), nullptr);
-    EXPECT_EQ(c.FindRule(L"rule-2"), nullptr);
+    EXPECT_NE(c.FindRule(L"rule-2"), nullptr);
+    EXPECT_EQ(c.ruleInput.folders, (std::vector<std::wstring>{L"a"}));
+    EXPECT_EQ(c.ruleCategories, (korv::RuleCategoryMap{{L"pdf", L"pdf"}}));
+    const JsonValue written = c.ToJson();
+    EXPECT_EQ(written.Find(L"ruleCategories")->ToString(), LR"({"pdf":"pdf"})");
+    EXPECT_EQ(written.Find(L"ruleInput")->ToString(), LR"({"desktop":true,"folders":["a"]})");
 }
 
 TEST(ConfigDocument, ListsStoredUnderTheActiveConfigurationJoinTheCurrentOnes) {

@@ -59,7 +59,8 @@ TEST(ConfigIds, AreaIdsRepeatedAcrossConfigurationsAreRenumberedWithTheirRules) 
     EXPECT_EQ(TargetOf(p2.rules[0]), L"area-4");
     EXPECT_EQ(TargetOf(p2.rules[1]), L"area-9");
     EXPECT_EQ(TargetOf(p2.rules[2]), L"area-3");
-    EXPECT_EQ(p2.rules[3].ToString(), LR"({"id":"rule-4","name":"move"})");
+    EXPECT_EQ(p2.rules[3].id, L"rule-4");
+    EXPECT_TRUE(p2.rules[3].targetArea.empty());
 
     const auto& p3 = c.profiles[2];
     EXPECT_EQ(IdsOf(p3.areas), (Ids{L"area-6"}));

@@ -47,13 +47,13 @@ inline korv::AreaCfg Area(const std::wstring& id, std::vector<korv::AreaTab> tab
 }
 
 inline korv::RuleRecord Rule(const std::wstring& id, const std::wstring& targetArea) {
-    korv::JsonValue r = korv::JsonValue::MakeObject();
-    r.Set(L"id", korv::JsonValue::MakeString(id));
-    r.Set(L"targetArea", korv::JsonValue::MakeString(targetArea));
+    korv::RuleRecord r;
+    r.id = id;
+    r.targetArea = targetArea;
     return r;
 }
 
-inline std::wstring TargetOf(const korv::RuleRecord& r) { return r.GetString(L"targetArea", L""); }
+inline std::wstring TargetOf(const korv::RuleRecord& r) { return r.targetArea; }
 
 inline std::vector<std::wstring> IdsOf(const std::vector<korv::AreaCfg>& areas) {
     std::vector<std::wstring> ids;

@@ -1,0 +1,123 @@
+#include "rules/model/RuleCfg.h"
+
+#include <algorithm>
+#include <set>
+
+namespace korv {
+
+namespace {
+
+int ReadTargetTab(const JsonValue& json) {
+    const JsonValue* v = json.Find(L"targetTab");
+    if (!v || !v->IsNumber()) return 0;
+    const double d = v->Number();
+    if (d >= kMaxTargetTab) return kMaxTargetTab;
+    if (d <= 0) return 0;
+    return static_cast<int>(d);
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+}  // namespace
+
+bool IsFullFolderPath(const std::wstring& p) {
+    if (p.size() >= 3 && IsDriveLetter(p[0]) && p[1] == L':' && IsSeparator(p[2])) return true;
+    if (p.size() < 5 || !IsSeparator(p[0]) || !IsSeparator(p[1])) return false;
+    // "\\.\" and "\\?\" lead to devices and raw namespaces, not to a share.
+    if (p[2] == L'.' || p[2] == L'?') return false;
+    const size_t serverEnd = std::find_if(p.begin() + 2, p.end(), IsSeparator) - p.begin();
+    if (serverEnd == 2 || serverEnd + 1 >= p.size()) return false;
+    return !IsSeparator(p[serverEnd + 1]);
+}
+
+bool IsUsableMoveTarget(const std::wstring& path) { return path.size() <= kMaxMoveTo && IsFullFolderPath(path); }
+
+RuleCfg RuleCfg::FromJson(const JsonValue& json, bool* errorFlag) {
+    RuleCfg r;
+    r.id = json.GetString(L"id", L"");
+    r.name = json.GetString(L"name", L"");
+    r.active = json.GetBool(L"active", false);
+    r.mode = json.GetString(L"mode", L"") == L"auto" ? kAuto : kSuggest;
+    const std::wstring action = json.GetString(L"action", L"");
+    r.action = action == L"move" ? kMove : action == L"remove" ? kRemove : kAssign;
+    r.targetArea = json.GetString(L"targetArea", L"");
+    r.targetTab = ReadTargetTab(json);
+    // Never cut: a shortened path is another folder. Too long a text keeps the
+    // rule incomplete instead.
+    r.moveTo = json.GetString(L"moveTo", L"");
+
+    const JsonValue* when = json.Find(L"when");
+    int counter = 0;
+    if (!when || !RuleCond::FromJson(*when, r.when, 1, counter)) {
+        r.when = RuleCond();
+        if (when) r.keptWhen = *when;
+        r.active = false;
+        if (errorFlag) *errorFlag = true;
+    }
+    if (r.active && !r.IsComplete()) r.active = false;
+    return r;
+}
+
+JsonValue RuleCfg::ToJson(const RuleCfg& r) {
+    JsonValue o = JsonValue::MakeObject();
+    o.Set(L"id", JsonValue::MakeString(r.id));
+    o.Set(L"name", JsonValue::MakeString(r.name));
+    o.Set(L"active", JsonValue::MakeBool(r.active));
+    o.Set(L"mode", JsonValue::MakeString(r.mode == kAuto ? L"auto" : L"suggest"));
+    o.Set(L"action", JsonValue::MakeString(r.action == kMove ? L"move" : r.action == kRemove ? L"remove" : L"assign"));
+    if (!r.targetArea.empty()) o.Set(L"targetArea", JsonValue::MakeString(r.targetArea));
+    if (r.targetTab != 0) o.Set(L"targetTab", JsonValue::MakeNumber(r.targetTab));
+    if (!r.moveTo.empty()) o.Set(L"moveTo", JsonValue::MakeString(r.moveTo));
+    const bool keep = !r.keptWhen.IsNull() && r.when.IsEmptyGroup();
+    o.Set(L"when", keep ? r.keptWhen : RuleCond::ToJson(r.when));
+    return o;
+}
+
+bool RuleCfg::IsComplete() const {
+    if (id.empty() || !IsValidCondition(when)) return false;
+    if (action == kAssign || action == kRemove) return !targetArea.empty() && targetTab >= 0;
+    return !moveTo.empty() && IsUsableMoveTarget(moveTo);
+}
+
+std::wstring NewRuleId(const std::vector<RuleCfg>& rules) {
+    std::set<std::wstring> taken;
+    for (const RuleCfg& r : rules)
+        taken.insert(r.id);
+    for (unsigned long long n = 1;; ++n) {
+        std::wstring id = L"rule-" + std::to_wstring(n);
+        if (!taken.count(id)) return id;
+    }
+}
+
+bool AppendReadRule(std::vector<RuleCfg>& rules, RuleCfg rule) {
+    if (rules.size() >= kMaxRules) return false;
+    const bool repeated = std::any_of(rules.begin(), rules.end(), [&](const RuleCfg& r) { return r.id == rule.id; });
+    if (rule.id.empty() || repeated) rule.id = NewRuleId(rules);
+    rules.push_back(std::move(rule));
+    return true;
+}
+
+void ReadRulesJson(const JsonValue* json, std::vector<RuleCfg>& rules, int* errorCount) {
+    if (!json || !json->IsArray()) return;
+    for (const JsonValue& e : json->Elements()) {
+        if (!e.IsObject() || rules.size() >= kMaxRules) {
+            if (errorCount) ++*errorCount;
+            continue;
+        }
+        bool error = false;
+        RuleCfg r = RuleCfg::FromJson(e, &error);
+        if (error && errorCount) ++*errorCount;
+        AppendReadRule(rules, std::move(r));
+    }
+}
+
+JsonValue WriteRulesJson(const std::vector<RuleCfg>& rules) {
+    JsonValue arr = JsonValue::MakeArray();
+    for (const RuleCfg& r : rules)
+        arr.Push(RuleCfg::ToJson(r));
+    return arr;
+}
+
+}  // namespace korv
