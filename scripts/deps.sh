@@ -3,7 +3,7 @@
 # Runs as root, or through sudo; does nothing when everything is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool python3)
 
 missing=()
 for p in "${packages[@]}"; do
