@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "fw/Win32.h"
+
 #include <cstdio>
 #include <cwchar>
 
@@ -7,6 +9,19 @@ namespace korvbench {
 std::vector<BenchEntry>& Registry() {
     static std::vector<BenchEntry> entries;
     return entries;
+}
+
+std::wstring TempFolder() {
+    std::wstring buf(MAX_PATH + 1, L'\0');
+    for (;;) {
+        DWORD n = GetTempPathW(static_cast<DWORD>(buf.size()), buf.data());
+        if (n == 0) return {};
+        if (n < buf.size()) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.resize(n);
+    }
 }
 }  // namespace korvbench
 

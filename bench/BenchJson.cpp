@@ -72,18 +72,6 @@ JsonValue MakeDocument() {
     return doc;
 }
 
-template <class Fn>
-double BestSeconds(Fn fn) {
-    double best = 1e30;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        const double s = korvbench::SecondsSince(t0);
-        if (s < best) best = s;
-    }
-    return best;
-}
-
 void Run() {
     const JsonValue doc = MakeDocument();
     const std::wstring compact = doc.ToString(false);
@@ -92,18 +80,18 @@ void Run() {
     const double mbPretty = Utf8Size(pretty) / (1024.0 * 1024.0);
 
     bool ok = true;
-    const double parseCompact = BestSeconds([&] {
+    const double parseCompact = korvbench::BestSeconds(kRounds, [&] {
         JsonValue v;
         ok = korv::JsonParse(compact, v) && ok;
     });
-    const double parsePretty = BestSeconds([&] {
+    const double parsePretty = korvbench::BestSeconds(kRounds, [&] {
         JsonValue v;
         ok = korv::JsonParse(pretty, v) && ok;
     });
     // Keeps the writes from being optimised away.
     volatile size_t sink = 0;
-    const double writeCompact = BestSeconds([&] { sink = sink + doc.ToString(false).size(); });
-    const double writePretty = BestSeconds([&] { sink = sink + doc.ToString(true).size(); });
+    const double writeCompact = korvbench::BestSeconds(kRounds, [&] { sink = sink + doc.ToString(false).size(); });
+    const double writePretty = korvbench::BestSeconds(kRounds, [&] { sink = sink + doc.ToString(true).size(); });
 
     std::printf("document: %.1f MB compact, %.1f MB pretty (UTF-8)%s\n", mbCompact, mbPretty,
                 ok ? "" : "  PARSE FAILED");

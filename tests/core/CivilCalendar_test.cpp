@@ -80,23 +80,26 @@ TEST(CivilCalendar, IsoWeeksAgreeWithPythonOverTwoCenturies) {
 }
 
 TEST(CivilCalendar, LocalTimeValueOfAWallClockTime) {
-    SYSTEMTIME t{};
-    t.wYear = 2021;
-    t.wMonth = 1;
-    t.wDay = 3;
-    t.wHour = 1;
-    t.wMinute = 2;
-    t.wSecond = 3;
-    t.wMilliseconds = 4;
-    EXPECT_EQ(korv::LocalMsFromSystemTime(t), 18630LL * 86400000 + 3723004);
-    t.wYear = 1969;
-    t.wMonth = 12;
-    t.wDay = 31;
-    t.wHour = 23;
-    t.wMinute = 59;
-    t.wSecond = 59;
-    t.wMilliseconds = 999;
-    EXPECT_EQ(korv::LocalMsFromSystemTime(t), -1);
+    struct Case {
+        WORD y, mo, d, h, mi, s, ms;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {2021, 1, 3, 1, 2, 3, 4, 18630LL * 86400000 + 3723004},
+        {1969, 12, 31, 23, 59, 59, 999, -1},
+        {1970, 1, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SYSTEMTIME t{};
+        t.wYear = c.y;
+        t.wMonth = c.mo;
+        t.wDay = c.d;
+        t.wHour = c.h;
+        t.wMinute = c.mi;
+        t.wSecond = c.s;
+        t.wMilliseconds = c.ms;
+        EXPECT_EQ(korv::LocalMsFromSystemTime(t), c.value) << c.y << "-" << c.mo << "-" << c.d;
+    }
 }
 
 class CivilTexts : public ::testing::TestWithParam<const wchar_t*> {

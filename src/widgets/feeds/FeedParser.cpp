@@ -79,7 +79,7 @@ int64_t ToFileTime(const SYSTEMTIME& utc) {
     return static_cast<int64_t>(FileTimeToInt64(ft));
 }
 
-FeedItem ReadEntry(IXMLDOMNode* node, const std::wstring& feedTitle) {
+FeedItem ReadEntry(IXMLDOMNode* node, const std::wstring& feedTitle, const TIME_ZONE_INFORMATION* zone) {
     FeedItem item;
     item.title = HtmlToText(SelectNodeText(node, L"*[local-name()='title']"), kTitleMax);
     for (const wchar_t* path : kLinkPaths) {
@@ -94,7 +94,7 @@ FeedItem ReadEntry(IXMLDOMNode* node, const std::wstring& feedTitle) {
     const std::wstring date = TrimSpaces(SelectNodeText(node, kDatePath));
     SYSTEMTIME utc{};
     if (!date.empty() && ParseFeedDate(date, utc)) {
-        item.dateText = FormatFeedDate(utc);
+        item.dateText = FormatFeedDateIn(utc, zone, LOCALE_USER_DEFAULT);
         item.time = ToFileTime(utc);
     } else if (date.size() <= kRawDateMax) {
         item.dateText = date;
@@ -182,11 +182,14 @@ bool ParseFeedXml(const std::string& bytes, int maxItems, FeedResult& result, st
     result.itemTotal = static_cast<int>(count);
     if (count == 0 && result.title.empty()) return Fail(error, L"Kein RSS- oder Atom-Feed");
 
+    // Read once: with a null zone every date would read it again.
+    TIME_ZONE_INFORMATION zoneInfo{};
+    const TIME_ZONE_INFORMATION* zone = GetTimeZoneInformation(&zoneInfo) == TIME_ZONE_ID_INVALID ? nullptr : &zoneInfo;
     const size_t limit = static_cast<size_t>(std::max(1, maxItems));
     for (long i = 0; i < count && result.items.size() < limit; ++i) {
         fw::ComPtr<IXMLDOMNode> node;
         if (entries->get_item(i, node.Put()) != S_OK || !node) continue;
-        FeedItem item = ReadEntry(node.Get(), result.title);
+        FeedItem item = ReadEntry(node.Get(), result.title, zone);
         if (item.title.empty() && item.link.empty()) continue;
         result.items.push_back(std::move(item));
     }
