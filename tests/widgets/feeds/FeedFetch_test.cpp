@@ -1,6 +1,7 @@
 #include "widgets/feeds/FeedFetch.h"
 
 #include "LocalServer.h"
+#include "TextCases.h"
 #include "core/FileUtil.h"
 #include "support/TempDir.h"
 #include "widgets/feeds/FeedLists.h"
@@ -135,7 +136,7 @@ TEST(FetchFeeds, OptionsReachTheMerge) {
 }
 
 TEST(UrlDisplayHost, Cases) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+    const feedtest::TextCase cases[] = {
         {L"https://news.example.org/feed.xml", L"news.example.org"},
         {L"http://127.0.0.1:8080/a/b", L"127.0.0.1:8080"},
         {L"http://host.only", L"host.only"},
@@ -144,8 +145,7 @@ TEST(UrlDisplayHost, Cases) {
         {L"C:/feeds/fwd.rss", L"fwd.rss"},
         {L"plain", L"plain"},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(korv::UrlDisplayHost(in), out) << in;
+    feedtest::ExpectEachMapsTo(korv::UrlDisplayHost, cases);
 }
 
 TEST(ParseUrlList, TrimsDropsRepeatsAndStopsAtThirty) {

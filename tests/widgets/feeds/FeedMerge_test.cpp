@@ -1,5 +1,7 @@
 #include "widgets/feeds/FeedMerge.h"
 
+#include "TextCases.h"
+
 #include "widgets/feeds/FeedGroups.h"
 #include "widgets/feeds/KeyList.h"
 
@@ -60,7 +62,7 @@ std::vector<std::wstring> Titles(const std::vector<FeedItem>& items) {
 }
 
 TEST(StripTrackingParams, Cases) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+    const feedtest::TextCase cases[] = {
         {L"https://Example.COM/Path/?utm_source=x&id=5&FBCLID=1#frag", L"example.com/Path?id=5"},
         {L"http://example.com/a//", L"example.com/a"},
         {L"  http://example.com  ", L"example.com"},
@@ -73,8 +75,7 @@ TEST(StripTrackingParams, Cases) {
         {L"ftp://X.org/A", L"ftp://x.org/a"},
         {L"No Scheme Here", L"no scheme here"},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(korv::StripTrackingParams(in), out) << in;
+    feedtest::ExpectEachMapsTo(korv::StripTrackingParams, cases);
 }
 
 TEST(FeedItemKey, LinkOrTitleAndDate) {
@@ -86,15 +87,14 @@ TEST(FeedItemKey, LinkOrTitleAndDate) {
 }
 
 TEST(NormalizeTitle, Cases) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+    const feedtest::TextCase cases[] = {
         {L"  Hello, World!! 2024 ", L"hello world 2024"},
         {L"--Gr\u00dc\u00dfe aus M\u00fcnchen--", L"gr\u00fc\u00dfe aus m\u00fcnchen"},
         {L"Short title", L""},  // 11 characters
         {L"Twelve chars", L"twelve chars"},
         {L"!!!", L""},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(korv::NormalizeTitle(Item(in)), out) << in;
+    feedtest::ExpectEachMapsTo([](const wchar_t* title) { return korv::NormalizeTitle(Item(title)); }, cases);
 }
 
 TEST(ContainsKeyword, Cases) {
