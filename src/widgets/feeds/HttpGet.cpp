@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace korv {
@@ -37,7 +38,11 @@ struct InternetHandle {
 class RequestDeadline {
 public:
     RequestDeadline(HINTERNET request, unsigned deadlineMs) : m_request(request) {
-        m_thread = std::thread([this, deadlineMs] { Watch(deadlineMs); });
+        try {
+            m_thread = std::thread([this, deadlineMs] { Watch(deadlineMs); });
+        } catch (const std::system_error&) {
+            // Without a watcher the per-step time-outs still bound every wait.
+        }
     }
     ~RequestDeadline() {
         {
@@ -47,7 +52,7 @@ public:
             m_closed = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     RequestDeadline(const RequestDeadline&) = delete;
     RequestDeadline& operator=(const RequestDeadline&) = delete;
@@ -62,15 +67,21 @@ public:
             m_inCall = true;
         }
         const bool ok = step(m_request);
-        const DWORD err = GetLastError();
+        const DWORD err = ok ? ERROR_SUCCESS : GetLastError();
         std::lock_guard lock(m_mutex);
         m_inCall = false;
-        SetLastError(err);
+        m_lastError = err;
         return ok && !m_expired;
     }
     bool Expired() {
         std::lock_guard lock(m_mutex);
         return m_expired;
+    }
+    // The text of the failed step; a wait ended by the deadline reports the
+    // cancellation, which the user sees as a time-out.
+    std::wstring ErrorText() {
+        std::lock_guard lock(m_mutex);
+        return HttpErrorText(m_expired ? ERROR_WINHTTP_TIMEOUT : m_lastError);
     }
 
 private:
@@ -91,6 +102,7 @@ private:
     bool m_expired = false;
     bool m_inCall = false;
     bool m_closed = false;
+    DWORD m_lastError = ERROR_SUCCESS;
     std::thread m_thread;
 };
 
@@ -142,16 +154,11 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
     if (extraHeader && *extraHeader)
         WinHttpAddRequestHeaders(request, extraHeader, static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
 
-    auto lastErrorText = [&] {
-        // A wait ended by the deadline reports the cancellation; the user sees a time-out.
-        return HttpErrorText(deadline.Expired() ? ERROR_WINHTTP_TIMEOUT : GetLastError());
-    };
-
     if (!deadline.Run([](HINTERNET r) {
             return WinHttpSendRequest(r, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) != FALSE;
         }) ||
         !deadline.Run([](HINTERNET r) { return WinHttpReceiveResponse(r, nullptr) != FALSE; }))
-        return Fail(error, lastErrorText());
+        return Fail(error, deadline.ErrorText());
 
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
@@ -166,14 +173,14 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
     for (;;) {
         DWORD available = 0;
         if (!deadline.Run([&](HINTERNET r) { return WinHttpQueryDataAvailable(r, &available) != FALSE; }))
-            return Fail(error, lastErrorText());
+            return Fail(error, deadline.ErrorText());
         if (available == 0) return true;
         if (body.size() + static_cast<uint64_t>(available) > cap) return Fail(error, L"Antwort zu groß");
         const size_t old = body.size();
         body.resize(old + available);
         DWORD got = 0;
         if (!deadline.Run([&](HINTERNET r) { return WinHttpReadData(r, body.data() + old, available, &got) != FALSE; }))
-            return Fail(error, lastErrorText());
+            return Fail(error, deadline.ErrorText());
         body.resize(old + got);
     }
 }
