@@ -40,7 +40,7 @@ const char kAtom[] = R"(<?xml version="1.0" encoding="utf-8"?>
   </entry>
 </feed>)";
 
-// After the RSS 2.0 specification's sample channel.
+// After the sample channel published with RSS 2.0.
 const char kRss2[] = R"(<?xml version="1.0"?>
 <rss version="2.0" xmlns:content="http://purl.org/rss/1.0/modules/content/">
   <channel>
@@ -67,7 +67,7 @@ const char kRss2[] = R"(<?xml version="1.0"?>
   </channel>
 </rss>)";
 
-// After the RSS 1.0 specification's example.
+// After the example published with RSS 1.0.
 const char kRss1[] = R"(<?xml version="1.0"?>
 <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns="http://purl.org/rss/1.0/"
          xmlns:dc="http://purl.org/dc/elements/1.1/">
