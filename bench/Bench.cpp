@@ -11,10 +11,23 @@ std::vector<BenchEntry>& Registry() {
     return entries;
 }
 
+std::wstring TempFolder() {
+    std::wstring buf(MAX_PATH + 1, L'\0');
+    for (;;) {
+        DWORD n = GetTempPathW(static_cast<DWORD>(buf.size()), buf.data());
+        if (n == 0) return {};
+        if (n < buf.size()) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.resize(n);
+    }
+}
+
 std::wstring MakeBenchFolder(const std::wstring& name) {
-    wchar_t base[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, base) == 0) return {};
-    const std::wstring dir = std::wstring(base) + L"korvbench-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring base = TempFolder();
+    if (base.empty()) return {};
+    const std::wstring dir = base + L"korvbench-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
     if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
     return dir;
 }
@@ -23,7 +36,8 @@ std::wstring MakeBenchFolder(const std::wstring& name) {
 int wmain(int argc, wchar_t** argv) {
     for (const auto& e : korvbench::Registry()) {
         bool wanted = argc < 2 && !e.onlyByName;
-        for (int i = 1; i < argc; ++i) wanted = wanted || std::wcscmp(argv[i], e.name) == 0;
+        for (int i = 1; i < argc; ++i)
+            wanted = wanted || std::wcscmp(argv[i], e.name) == 0;
         if (!wanted) continue;
         std::printf("== %ls\n", e.name);
         std::fflush(stdout);

@@ -20,6 +20,9 @@ struct BenchEntry {
 
 std::vector<BenchEntry>& Registry();
 
+// The system's temporary folder, with its trailing backslash; empty on failure.
+std::wstring TempFolder();
+
 struct Register {
     Register(const wchar_t* name, BenchFn fn, bool onlyByName = false) { Registry().push_back({name, fn, onlyByName}); }
 };
@@ -60,6 +63,19 @@ std::pair<double, double> BestOfAlternating(int rounds, A&& a, B&& b, U&& untime
 template <class A, class B>
 std::pair<double, double> BestOfAlternating(int rounds, A&& a, B&& b) {
     return BestOfAlternating(rounds, a, b, [] {});
+}
+
+// The fastest of a few runs, in seconds.
+template <class Fn>
+double BestSeconds(int rounds, Fn fn) {
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        const double s = SecondsSince(t0);
+        if (s < best) best = s;
+    }
+    return best;
 }
 
 }  // namespace korvbench

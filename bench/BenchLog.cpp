@@ -13,19 +13,6 @@ namespace {
 
 constexpr int kLinesPerThread = 5000;
 
-std::wstring TempFolder() {
-    std::wstring buf(MAX_PATH + 1, L'\0');
-    for (;;) {
-        DWORD n = GetTempPathW(static_cast<DWORD>(buf.size()), buf.data());
-        if (n == 0) return {};
-        if (n < buf.size()) {
-            buf.resize(n);
-            return buf;
-        }
-        buf.resize(n);
-    }
-}
-
 double LinesPerSecond(int threads) {
     const std::wstring message = L"Bereich verschoben: Dokumente \u00e4\u00f6\u00fc";
     auto t0 = std::chrono::steady_clock::now();
@@ -39,7 +26,7 @@ double LinesPerSecond(int threads) {
 }
 
 void Run() {
-    std::wstring base = TempFolder();
+    std::wstring base = korvbench::TempFolder();
     if (base.empty()) {
         std::printf("no temporary folder\n");
         return;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -489,6 +490,16 @@ std::wstring TrimChars(const std::wstring& text, std::wstring_view chars) {
     const size_t b = text.find_first_not_of(chars);
     if (b == std::wstring::npos) return {};
     return text.substr(b, text.find_last_not_of(chars) - b + 1);
+}
+
+std::wstring TrimSpaces(const std::wstring& text) {
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && std::iswspace(text[b]))
+        ++b;
+    while (e > b && std::iswspace(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
 }
 
 std::wstring ToLower(std::wstring text) {

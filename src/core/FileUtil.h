@@ -55,6 +55,8 @@ std::wstring ToLower(std::wstring text);
 std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
 // The text without leading and trailing characters from the set.
 std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
+// Without leading and trailing white space (iswspace).
+std::wstring TrimSpaces(const std::wstring& text);
 uint64_t FileTimeToInt64(const FILETIME& ft);
 uint64_t NowFileTime();
 bool DiffersByMoreThan2s(uint64_t a, uint64_t b);

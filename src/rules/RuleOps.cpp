@@ -17,15 +17,6 @@ std::vector<RuleCfg>::iterator FindIn(std::vector<RuleCfg>& rules, const std::ws
 
 }  // namespace
 
-std::wstring TrimSpaces(const std::wstring& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::iswspace(text[b]))
-        ++b;
-    while (e > b && std::iswspace(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
-
 std::wstring RuleErrorText(int code) {
     switch (code) {
         case kRuleNoName:

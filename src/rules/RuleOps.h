@@ -48,7 +48,6 @@ enum AssignResult : int {
 using StatFn = std::function<bool(const std::wstring& path, FileInfo& out)>;
 
 std::wstring RuleErrorText(int code);
-std::wstring TrimSpaces(const std::wstring& text);
 // The rule with `active` cleared as compact JSON: equal texts, equal rules.
 std::wstring CanonicalRuleText(const RuleCfg& rule);
 // A copy of the list in which every rule with an unusable target is off.

@@ -1,6 +1,7 @@
 #include "RulesTestSupport.h"
 #include "support/TempDir.h"
 
+#include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "rules/RuleOps.h"
 

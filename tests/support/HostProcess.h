@@ -1,0 +1,19 @@
+// Programs of the host system started from a test program that Wine runs:
+// Wine starts an ELF binary named by its Z: path like any other program, but
+// hands back no process handle, so the program reports through files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvtest {
+
+bool RunningUnderWine();
+// The host file-system path of a Windows path; empty when not under Wine.
+std::string HostPathOf(const std::wstring& windowsPath);
+// Starts the host's python3 with a script and its arguments (host paths).
+bool StartHostPython(const std::string& script, const std::vector<std::string>& args);
+// Waits until the file exists, polling; false after timeoutMs.
+bool WaitForFile(const std::wstring& path, unsigned timeoutMs);
+
+}  // namespace korvtest
