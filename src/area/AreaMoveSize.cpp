@@ -134,6 +134,12 @@ int CAreaWnd::ContentHeight() {
     return Scale(26) + Scale(4) + Scale(4) + strip + std::max(1, layout.rowsUsed) * layout.cellHeight;
 }
 
+CAreaWnd* CAreaWnd::AreaOfWindow(HWND w) {
+    // The handle may have gone, or been given to another window since.
+    if (!w || !IsWindow(w)) return nullptr;
+    return dynamic_cast<CAreaWnd*>(fw::Window::FromHwnd(w));
+}
+
 std::vector<CAreaWnd*> CAreaWnd::DockedStack() const {
     if (!callbacks.dockedBelow) return {};
     return callbacks.dockedBelow(this);
@@ -171,16 +177,19 @@ bool CAreaWnd::OnNcRButtonUp(WPARAM hit, POINT screen) {
 void CAreaWnd::OnMoving(RECT& proposed) {
     if (!m_moveInProgress) {
         m_moveInProgress = true;
-        m_moveStack = DockedStack();
+        m_moveStack.clear();
+        for (CAreaWnd* area : DockedStack())
+            if (area && area != this && area->Hwnd()) m_moveStack.push_back(area->Hwnd());
     }
     proposed = korv::SnapMovingRect(proposed, gridSize);
     const RECT current = WindowRectOf(Hwnd());
     const int dx = proposed.left - current.left;
     const int dy = proposed.top - current.top;
     if (!m_moveStack.empty() && (dx != 0 || dy != 0)) {
-        for (CAreaWnd* area : m_moveStack) {
-            if (!area || !area->Hwnd()) continue;
-            const RECT r = WindowRectOf(area->Hwnd());
+        for (const HWND w : m_moveStack) {
+            CAreaWnd* area = AreaOfWindow(w);
+            if (!area) continue;
+            const RECT r = WindowRectOf(w);
             area->MoveToScreenRect(r.left + dx, r.top + dy, Width(r), Height(r));
         }
     }
@@ -208,13 +217,14 @@ void CAreaWnd::OnExitSizeMove() {
         const int dx = r1.left - r0.left;
         const int dy = r1.top - r0.top;
         if (dx != 0 || dy != 0) {
-            for (CAreaWnd* area : m_moveStack)
-                if (area && area->Hwnd()) area->MoveBy(dx, dy, false);
+            for (const HWND w : m_moveStack)
+                if (CAreaWnd* area = AreaOfWindow(w)) area->MoveBy(dx, dy, false);
         }
         SyncGeometryToConfig();
     }
-    for (CAreaWnd* area : m_moveStack) {
-        if (!area || !area->Hwnd()) continue;
+    for (const HWND w : m_moveStack) {
+        CAreaWnd* area = AreaOfWindow(w);
+        if (!area) continue;
         area->SyncGeometryToConfig();
         if (area->callbacks.areaChanged) area->callbacks.areaChanged(area->m_cfg);
     }

@@ -17,12 +17,6 @@ RECT WindowRectOf(HWND w) {
     return r;
 }
 
-// A window handle kept across a hover expansion may have gone, or be reused.
-CAreaWnd* AreaOfWindow(HWND w) {
-    if (!w || !IsWindow(w)) return nullptr;
-    return dynamic_cast<CAreaWnd*>(fw::Window::FromHwnd(w));
-}
-
 }  // namespace
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {

@@ -309,6 +309,8 @@ private:
     void OnDpiChanged(const RECT& suggested);
     RECT StoredRect() const;
     std::vector<CAreaWnd*> DockedStack() const;
+    // The area of a window kept across messages, or null when it has gone.
+    static CAreaWnd* AreaOfWindow(HWND w);
     void NotifyDockLinks(const RECT* proposed);
     void OnTimer(UINT_PTR id);
     LRESULT OnGetObject(WPARAM wp, LPARAM lp);
@@ -360,7 +362,8 @@ private:
     bool m_hoverExpanded = false;
     std::vector<HWND> m_hoverMovedWindows;
     bool m_moveInProgress = false;
-    std::vector<CAreaWnd*> m_moveStack;
+    // Kept as windows: an area of the stack may be deleted while the move runs.
+    std::vector<HWND> m_moveStack;
     bool m_dockedAbove = false;
     bool m_dockedBelow = false;
     bool m_modal = false;

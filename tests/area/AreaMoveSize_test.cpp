@@ -297,6 +297,19 @@ TEST_F(AreaStack, TheDockedAreasMoveDuringTheDragAndAllThreeAreStoredAtTheEnd) {
     EXPECT_EQ(links, expectedLinks);
 }
 
+TEST_F(AreaStack, AnAreaOfTheStackDeletedDuringTheMoveIsLeftOut) {
+    Moving(*top, RECT{130, 90, 430, 290});
+    SetWindowPos(top->Hwnd(), nullptr, 130, 90, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    middle.reset();  // the main window may delete an area while the move loop runs
+    Moving(*top, RECT{140, 90, 440, 290});
+    SetWindowPos(top->Hwnd(), nullptr, 140, 90, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(top->Hwnd(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(Text(WindowRectOf(*bottom)), "140,490,440,690");
+    EXPECT_EQ(reports.last.count(L"middle"), 0u);
+    EXPECT_EQ(reports.last[L"bottom"].x, 140);
+    EXPECT_EQ(reports.last[L"top"].x, 140);
+}
+
 TEST_F(AreaStack, AResizeHasNoStackAndIsNotAMove) {
     SetWindowPos(top->Hwnd(), nullptr, 0, 0, 350, 220, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(top->Hwnd(), WM_EXITSIZEMOVE, 0, 0);
