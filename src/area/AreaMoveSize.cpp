@@ -9,19 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
-RECT WindowRectOf(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-}  // namespace
-
 bool CAreaWnd::MoveToScreenRect(int left, int top, int width, int height) {
     if (!Hwnd()) return false;
     POINT origin{left, top};
@@ -32,8 +19,8 @@ bool CAreaWnd::MoveToScreenRect(int left, int top, int width, int height) {
 
 void CAreaWnd::MoveBy(int dx, int dy, bool save) {
     if (!Hwnd() || (dx == 0 && dy == 0)) return;
-    const RECT r = WindowRectOf(Hwnd());
-    MoveToScreenRect(r.left + dx, r.top + dy, Width(r), Height(r));
+    const RECT r = WindowRect();
+    MoveToScreenRect(r.left + dx, r.top + dy, korv::RectWidth(r), korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
     if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
@@ -41,14 +28,20 @@ void CAreaWnd::MoveBy(int dx, int dy, bool save) {
 
 int CAreaWnd::SyncGeometryToConfig() {
     if (!Hwnd()) return m_cfg.h;
-    const RECT r = WindowRectOf(Hwnd());
-    if (!RolledUpNow()) m_expandedHeight = std::max(Height(r), MinHeight());
+    const RECT r = WindowRect();
+    if (!RolledUpNow()) m_expandedHeight = std::max(korv::RectHeight(r), MinHeight());
     m_cfg.x = r.left;
-    m_cfg.w = Width(r);
+    m_cfg.w = korv::RectWidth(r);
     m_cfg.h = m_expandedHeight;
     // Rolled up after opening upward by hover: the title bar goes back to the bottom.
     m_cfg.y = m_cfg.rolledUp && m_expandedUpward ? r.bottom - TitleBarHeight() : r.top;
     return m_cfg.h;
+}
+
+RECT CAreaWnd::WindowRect() const {
+    RECT r{};
+    if (Hwnd()) GetWindowRect(Hwnd(), &r);
+    return r;
 }
 
 RECT CAreaWnd::StoredRect() const { return RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_expandedHeight}; }
@@ -58,7 +51,7 @@ void CAreaWnd::FitToMonitors() {
     m_expandedUpward = false;
     const korv::MonitorLayout screens = korv::ReadMonitors();
     const RECT r = korv::ClampRectToWorkAreas(StoredRect(), screens.monitors, screens.workAreas, screens.primary);
-    MoveToScreenRect(r.left, r.top, Width(r), RolledUpNow() ? TitleBarHeight() : Height(r));
+    MoveToScreenRect(r.left, r.top, korv::RectWidth(r), RolledUpNow() ? TitleBarHeight() : korv::RectHeight(r));
 }
 
 bool CAreaWnd::IsOffScreen() const {
@@ -107,9 +100,9 @@ void CAreaWnd::MoveCentredOn(POINT screen) {
 
 void CAreaWnd::SetLeftWidth(int left, int width, bool save) {
     if (!Hwnd() || width <= 0) return;
-    const RECT r = WindowRectOf(Hwnd());
-    if (left == r.left && width == Width(r)) return;
-    MoveToScreenRect(left, r.top, width, Height(r));
+    const RECT r = WindowRect();
+    if (left == r.left && width == korv::RectWidth(r)) return;
+    MoveToScreenRect(left, r.top, width, korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
     if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
@@ -182,15 +175,15 @@ void CAreaWnd::OnMoving(RECT& proposed) {
             if (area && area != this && area->Hwnd()) m_moveStack.push_back(area->Hwnd());
     }
     proposed = korv::SnapMovingRect(proposed, gridSize);
-    const RECT current = WindowRectOf(Hwnd());
+    const RECT current = WindowRect();
     const int dx = proposed.left - current.left;
     const int dy = proposed.top - current.top;
     if (!m_moveStack.empty() && (dx != 0 || dy != 0)) {
         for (const HWND w : m_moveStack) {
             CAreaWnd* area = AreaOfWindow(w);
             if (!area) continue;
-            const RECT r = WindowRectOf(w);
-            area->MoveToScreenRect(r.left + dx, r.top + dy, Width(r), Height(r));
+            const RECT r = area->WindowRect();
+            area->MoveToScreenRect(r.left + dx, r.top + dy, korv::RectWidth(r), korv::RectHeight(r));
         }
     }
     NotifyDockLinks(&proposed);
@@ -210,10 +203,10 @@ void CAreaWnd::OnSize(int cx, int cy) {
 }
 
 void CAreaWnd::OnExitSizeMove() {
-    const RECT r0 = WindowRectOf(Hwnd());
+    const RECT r0 = WindowRect();
     SyncGeometryToConfig();
     if (RefitIfOffScreen()) {
-        const RECT r1 = WindowRectOf(Hwnd());
+        const RECT r1 = WindowRect();
         const int dx = r1.left - r0.left;
         const int dy = r1.top - r0.top;
         if (dx != 0 || dy != 0) {
@@ -239,7 +232,7 @@ void CAreaWnd::OnExitSizeMove() {
 
 void CAreaWnd::OnDpiChanged(const RECT& suggested) {
     // The record follows with the next move, resize or roll-up.
-    MoveToScreenRect(suggested.left, suggested.top, Width(suggested), Height(suggested));
+    MoveToScreenRect(suggested.left, suggested.top, korv::RectWidth(suggested), korv::RectHeight(suggested));
     InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 

@@ -7,18 +7,6 @@
 #include "area/CursorSeam.h"
 #include "area/DesktopPort.h"
 
-namespace {
-
-int Height(const RECT& r) { return r.bottom - r.top; }
-
-RECT WindowRectOf(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
-
-}  // namespace
-
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
     if (Hwnd() && StartTimer(id, ms)) m_armedTimers.insert(id);
 }
@@ -29,13 +17,13 @@ void CAreaWnd::Disarm(UINT_PTR id) {
 }
 
 void CAreaWnd::CollapseToTitle() {
-    const RECT r = korv::CollapsedRect(WindowRectOf(Hwnd()), m_expandedUpward, TitleBarHeight());
+    const RECT r = korv::CollapsedRect(WindowRect(), m_expandedUpward, TitleBarHeight());
     m_expandedUpward = false;
-    MoveToScreenRect(r.left, r.top, r.right - r.left, Height(r));
+    MoveToScreenRect(r.left, r.top, r.right - r.left, korv::RectHeight(r));
 }
 
 void CAreaWnd::ExpandFromTitle() {
-    const RECT r0 = WindowRectOf(Hwnd());
+    const RECT r0 = WindowRect();
     m_expandedUpward = false;
     RECT work{};
     bool known = false;
@@ -50,7 +38,8 @@ void CAreaWnd::ExpandFromTitle() {
     }
     const korv::ExpandedPlacement placed = korv::ExpandedRect(r0, m_expandedHeight, known ? &work : nullptr);
     m_expandedUpward = placed.upward;
-    MoveToScreenRect(placed.rect.left, placed.rect.top, placed.rect.right - placed.rect.left, Height(placed.rect));
+    MoveToScreenRect(placed.rect.left, placed.rect.top, placed.rect.right - placed.rect.left,
+                     korv::RectHeight(placed.rect));
 }
 
 void CAreaWnd::MoveHoverPushed(int dy) {
@@ -60,23 +49,23 @@ void CAreaWnd::MoveHoverPushed(int dy) {
 
 void CAreaWnd::ToggleRollUp() {
     if (!Hwnd()) return;
-    const RECT r0 = WindowRectOf(Hwnd());
+    const RECT r0 = WindowRect();
     const std::vector<CAreaWnd*> stack = DockedStack();
     const bool wasHoverExpanded = m_hoverExpanded;
     if (wasHoverExpanded) {
         m_hoverExpanded = false;
         Disarm(kTimerAutoCollapse);
-        m_expandedHeight = Height(r0);
+        m_expandedHeight = korv::RectHeight(r0);
     }
     if (m_cfg.rolledUp) {
         m_cfg.rolledUp = false;
         if (!wasHoverExpanded) ExpandFromTitle();
     } else {
-        m_expandedHeight = Height(r0);
+        m_expandedHeight = korv::RectHeight(r0);
         m_cfg.rolledUp = true;
         CollapseToTitle();
     }
-    const RECT r1 = WindowRectOf(Hwnd());
+    const RECT r1 = WindowRect();
     if (r1.bottom != r0.bottom) {
         for (CAreaWnd* area : stack)
             if (area && area->Hwnd()) area->MoveBy(0, r1.bottom - r0.bottom, true);
@@ -104,13 +93,13 @@ void CAreaWnd::ArmAutoExpand() {
 void CAreaWnd::AutoExpand() {
     Disarm(kTimerAutoExpand);
     if (!m_cfg.rolledUp || m_hoverExpanded || m_raised || !IsCursorOver()) return;
-    const RECT r0 = WindowRectOf(Hwnd());
+    const RECT r0 = WindowRect();
     m_hoverMovedWindows.clear();
     for (CAreaWnd* area : DockedStack())
         if (area && area->Hwnd()) m_hoverMovedWindows.push_back(area->Hwnd());
     m_hoverExpanded = true;
     ExpandFromTitle();
-    const RECT r1 = WindowRectOf(Hwnd());
+    const RECT r1 = WindowRect();
     if (r1.bottom != r0.bottom) MoveHoverPushed(r1.bottom - r0.bottom);
     NotifyDockLinks(nullptr);
     InvalidateRect(Hwnd(), nullptr, TRUE);
@@ -128,10 +117,10 @@ void CAreaWnd::AutoCollapseCheck() {
 void CAreaWnd::AutoCollapse() {
     Disarm(kTimerAutoCollapse);
     if (!m_hoverExpanded) return;
-    const RECT r0 = WindowRectOf(Hwnd());
+    const RECT r0 = WindowRect();
     m_hoverExpanded = false;
     CollapseToTitle();
-    const RECT r1 = WindowRectOf(Hwnd());
+    const RECT r1 = WindowRect();
     if (r1.bottom != r0.bottom) MoveHoverPushed(r1.bottom - r0.bottom);
     m_hoverMovedWindows.clear();
     NotifyDockLinks(nullptr);

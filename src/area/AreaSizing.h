@@ -16,6 +16,9 @@ constexpr int kMinAreaWidth = 120;
 // Docked areas are found within this distance of each other's edges.
 constexpr int kDockTolerance = 16;
 
+inline int RectWidth(const RECT& r) { return r.right - r.left; }
+inline int RectHeight(const RECT& r) { return r.bottom - r.top; }
+
 struct HitFrame {
     SIZE client{};
     bool collapsed = false;

@@ -308,6 +308,7 @@ private:
     void OnExitSizeMove();
     void OnDpiChanged(const RECT& suggested);
     RECT StoredRect() const;
+    RECT WindowRect() const;
     std::vector<CAreaWnd*> DockedStack() const;
     // The area of a window kept across messages, or null when it has gone.
     static CAreaWnd* AreaOfWindow(HWND w);

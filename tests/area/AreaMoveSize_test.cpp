@@ -15,16 +15,8 @@
 
 namespace {
 
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-RECT WindowRectOf(const CAreaWnd& area) {
-    RECT r{};
-    GetWindowRect(area.Hwnd(), &r);
-    return r;
-}
+using areatest::Text;
+using areatest::WindowRectOf;
 
 LRESULT HitAt(const CAreaWnd& area, int clientX, int clientY) {
     POINT p{clientX, clientY};

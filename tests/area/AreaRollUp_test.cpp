@@ -21,16 +21,8 @@ namespace {
 using areatest::HasExStyle;
 using areatest::LayeredAlpha;
 
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-RECT WindowRectOf(const CAreaWnd& area) {
-    RECT r{};
-    GetWindowRect(area.Hwnd(), &r);
-    return r;
-}
+using areatest::Text;
+using areatest::WindowRectOf;
 
 void Tick(CAreaWnd& area, UINT_PTR id) { SendMessageW(area.Hwnd(), WM_TIMER, id, 0); }
 

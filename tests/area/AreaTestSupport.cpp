@@ -109,6 +109,17 @@ bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name) {
     return fw::SaveBitmapAsPng(dib.Bitmap(), folder + L"\\" + name + L".png");
 }
 
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT WindowRectOf(const CAreaWnd& area) {
+    RECT r{};
+    GetWindowRect(area.Hwnd(), &r);
+    return r;
+}
+
 int LayeredAlpha(HWND w) {
     BYTE alpha = 0;
     DWORD flags = 0;

@@ -56,6 +56,10 @@ int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
 // Into build/.../tests/screenshots/<name>.png; false when it could not be written.
 bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
 
+// "left,top,right,bottom", for messages of failed checks.
+std::string Text(const RECT& r);
+RECT WindowRectOf(const CAreaWnd& area);
+
 int LayeredAlpha(HWND w);
 bool HasStyle(HWND w, LONG_PTR style);
 bool HasExStyle(HWND w, LONG_PTR style);
