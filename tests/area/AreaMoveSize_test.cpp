@@ -34,46 +34,7 @@ RECT Moving(CAreaWnd& area, RECT proposed) {
     return proposed;
 }
 
-// The monitors the areas see: a stand-in list, since the test display has one
-// monitor of unknown size.
-class MonitorsScope {
-public:
-    struct Screen {
-        RECT monitor;
-        RECT work;
-    };
-
-    explicit MonitorsScope(std::vector<Screen> screens, size_t primary = 0)
-        : m_state(std::make_shared<State>(State{std::move(screens), primary})) {
-        korv::DesktopPort port;
-        port.monitors = [state = m_state](size_t* primaryOut, std::vector<RECT>* work) {
-            std::vector<RECT> monitors;
-            if (work) work->clear();
-            for (const Screen& s : state->screens) {
-                monitors.push_back(s.monitor);
-                if (work) work->push_back(s.work);
-            }
-            if (primaryOut) *primaryOut = state->primary;
-            return monitors;
-        };
-        korv::SetDesktopPort(port);
-    }
-    ~MonitorsScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
-    MonitorsScope(const MonitorsScope&) = delete;
-    MonitorsScope& operator=(const MonitorsScope&) = delete;
-
-    void Set(std::vector<Screen> screens, size_t primary = 0) {
-        m_state->screens = std::move(screens);
-        m_state->primary = primary;
-    }
-
-private:
-    struct State {
-        std::vector<Screen> screens;
-        size_t primary;
-    };
-    std::shared_ptr<State> m_state;
-};
+using areatest::MonitorsScope;
 
 const MonitorsScope::Screen kLeftScreen{{0, 0, 1600, 1000}, {0, 0, 1600, 960}};
 const MonitorsScope::Screen kRightScreen{{1600, 0, 3200, 1000}, {1600, 0, 3200, 960}};

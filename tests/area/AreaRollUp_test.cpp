@@ -47,20 +47,6 @@ private:
     korv::CursorSeam m_seam;
 };
 
-class MonitorScope {
-public:
-    MonitorScope(RECT monitor, RECT work) {
-        korv::DesktopPort port;
-        port.monitors = [monitor, work](size_t* primary, std::vector<RECT>* workAreas) {
-            if (primary) *primary = 0;
-            if (workAreas) *workAreas = {work};
-            return std::vector<RECT>{monitor};
-        };
-        korv::SetDesktopPort(port);
-    }
-    ~MonitorScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
-};
-
 korv::AreaCfg RecordAt(const wchar_t* id, RECT r, bool rolledUp, const std::wstring& kind = L"clock") {
     korv::AreaCfg cfg = areatest::Record(kind, r);
     cfg.id = id;
@@ -88,7 +74,7 @@ protected:
         upper->callbacks.updateDockLinks = [this](const CAreaWnd*, const RECT*) { ++linkUpdates; };
     }
 
-    MonitorScope monitor{RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960}};
+    areatest::MonitorsScope monitor{{{RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960}}}};
     Pointer pointer;
     std::unique_ptr<CAreaWnd> upper, lower;
     std::map<std::wstring, korv::AreaCfg> reports;
@@ -187,7 +173,7 @@ TEST_F(AreaRollStack, NearTheBottomOfTheWorkAreaTheOpeningGoesUpward) {
 }
 
 TEST(AreaRollUp, AnOpeningThatFitsNeitherWayGoesDown) {
-    MonitorScope monitor(RECT{0, 0, 1600, 400}, RECT{0, 0, 1600, 400});
+    areatest::MonitorsScope monitor({{RECT{0, 0, 1600, 400}, RECT{0, 0, 1600, 400}}});
     Pointer pointer;
     auto area = areatest::MakeArea(RecordAt(L"tall", RECT{300, 200, 600, 550}, true));
     ASSERT_TRUE(area);

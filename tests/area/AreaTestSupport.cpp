@@ -58,6 +58,29 @@ DesktopPortScope::DesktopPortScope() { korv::SetDesktopPort(korv::dhost::AreaDes
 
 DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
 
+MonitorsScope::MonitorsScope(std::vector<Screen> screens, size_t primary)
+    : m_state(std::make_shared<State>(State{std::move(screens), primary})) {
+    korv::DesktopPort port;
+    port.monitors = [state = m_state](size_t* primaryOut, std::vector<RECT>* work) {
+        std::vector<RECT> monitors;
+        if (work) work->clear();
+        for (const Screen& s : state->screens) {
+            monitors.push_back(s.monitor);
+            if (work) work->push_back(s.work);
+        }
+        if (primaryOut) *primaryOut = state->primary;
+        return monitors;
+    };
+    korv::SetDesktopPort(port);
+}
+
+MonitorsScope::~MonitorsScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
+
+void MonitorsScope::Set(std::vector<Screen> screens, size_t primary) {
+    m_state->screens = std::move(screens);
+    m_state->primary = primary;
+}
+
 HICON MakeSolidIcon(int size, uint32_t rgb) {
     fw::MemoryDc color(size, size);
     for (int i = 0; i < size * size; ++i)
