@@ -67,6 +67,59 @@ TEST(AreaGrid, SnapsToTheNearestMultipleWithTheRemainderTowardZero) {
         EXPECT_EQ(korv::SnapToGrid(c.v, c.g), c.expected) << c.v << " on " << c.g;
 }
 
+TEST(AreaHitTest, At144DpiTheBorderAndButtonsScale) {
+    korv::HitFrame f;
+    f.client = SIZE{480, 450};
+    f.titleBar = RECT{0, 0, 480, 39};
+    f.dpi = 144;
+    struct Case {
+        int x, y;
+        LRESULT hit;
+    };
+    // Border 9 px, five buttons of 42 px.
+    for (const Case& c :
+         {Case{8, 200, HTLEFT}, Case{9, 200, HTCLIENT}, Case{471, 200, HTRIGHT}, Case{200, 8, HTTOP},
+          Case{200, 20, HTCAPTION}, Case{269, 20, HTCAPTION}, Case{270, 20, HTCLIENT}, Case{200, 441, HTBOTTOM}})
+        EXPECT_EQ(korv::HitTestArea(f, POINT{c.x, c.y}), c.hit) << c.x << "," << c.y;
+}
+
+TEST(AreaRollGeometry, CollapseAndExpandRectangles) {
+    EXPECT_EQ(Text(korv::CollapsedRect(RECT{10, 100, 310, 400}, false, 26)), "10,100,310,126");
+    EXPECT_EQ(Text(korv::CollapsedRect(RECT{10, 100, 310, 400}, true, 26)), "10,374,310,400");
+    const RECT work{0, 0, 1000, 700};
+    struct Case {
+        RECT window;
+        const RECT* work;
+        const char* expected;
+        bool upward;
+    };
+    for (const Case& c : {Case{{10, 100, 310, 126}, &work, "10,100,310,400", false},
+                          Case{{10, 674, 310, 700}, &work, "10,400,310,700", true},
+                          Case{{10, 400, 310, 426}, &work, "10,400,310,700", false},  // ends on the bottom: fits
+                          Case{{10, 200, 310, 226}, nullptr, "10,200,310,500", false},
+                          Case{{10, 250, 310, 276}, &work, "10,250,310,550", false}}) {
+        RECT w = c.window;
+        const korv::ExpandedPlacement placed = korv::ExpandedRect(w, 300, c.work);
+        EXPECT_EQ(Text(placed.rect), c.expected);
+        EXPECT_EQ(placed.upward, c.upward) << c.expected;
+    }
+    const RECT low{0, 0, 1000, 250};
+    EXPECT_FALSE(korv::ExpandedRect(RECT{10, 200, 310, 226}, 300, &low).upward) << "fits neither way: down";
+}
+
+TEST(AreaRollGeometry, TheWorkAreaOfTheMostOverlappedOrElseTheNearestMonitor) {
+    const std::vector<RECT> monitors = {RECT{0, 0, 1000, 800}, RECT{1000, 0, 2000, 800}};
+    const std::vector<RECT> work = {RECT{0, 0, 1000, 760}, RECT{1000, 0, 2000, 770}};
+    RECT found{};
+    ASSERT_TRUE(korv::NearestWorkArea(RECT{900, 10, 1300, 40}, monitors, work, &found));
+    EXPECT_EQ(found.bottom, 770);
+    ASSERT_TRUE(korv::NearestWorkArea(RECT{-500, 10, -200, 40}, monitors, work, &found));
+    EXPECT_EQ(found.bottom, 760);
+    ASSERT_TRUE(korv::NearestWorkArea(RECT{2500, 900, 2600, 926}, monitors, work, &found));
+    EXPECT_EQ(found.bottom, 770);
+    EXPECT_FALSE(korv::NearestWorkArea(RECT{0, 0, 10, 10}, {}, {}, &found));
+}
+
 TEST(AreaHitTest, EdgesCornersCaptionAndButtonsOfAnOpenArea) {
     auto area = areatest::MakeArea(areatest::Record(L"clock"));  // 320 x 300
     ASSERT_TRUE(area);
