@@ -81,13 +81,9 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     gridSize = grid;
 
     const korv::DesktopPort& port = korv::GetDesktopPort();
-    RECT r{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_cfg.h};
-    if (port.monitors) {
-        size_t primary = 0;
-        std::vector<RECT> work;
-        const std::vector<RECT> monitors = port.monitors(&primary, &work);
-        r = korv::ClampRectToWorkAreas(r, monitors, work, primary);
-    }
+    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const RECT r = korv::ClampRectToWorkAreas(RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_cfg.h},
+                                              screens.monitors, screens.workAreas, screens.primary);
 
     if (!RegisterAreaClass()) return false;
     fw::WindowSpec spec;
@@ -194,7 +190,9 @@ void CAreaWnd::OnDestroy() {
     StopPortalWatch();
     Trace(L"drop target");
     RevokeDropTarget();
-    KillTimer(Hwnd(), kTimerFade);
+    for (const UINT_PTR id : m_armedTimers)
+        KillTimer(Hwnd(), id);
+    m_armedTimers.clear();
 }
 
 void CAreaWnd::ClearItems() {
@@ -241,8 +239,8 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             OnNcMouseMove(wp, PointOf(lp));
             return 0;
         case WM_NCRBUTTONUP:
-            OnNcRButtonUp(wp, PointOf(lp));
-            return 0;
+            if (OnNcRButtonUp(wp, PointOf(lp))) return 0;
+            break;
         case WM_NCMOUSELEAVE:
             OnNcMouseLeave();
             return 0;

@@ -71,7 +71,7 @@ void CAreaWnd::FadeTo(int durationMs) {
     const int start = m_currentAlpha < 0 ? target : m_currentAlpha;
     if (start != target && durationMs > 0) {
         m_fade = Fade{start, target, durationMs, fw::TickCount()};
-        StartTimer(kTimerFade, 25);
+        Arm(kTimerFade, 25);
         return;
     }
     CancelFade();
@@ -79,13 +79,13 @@ void CAreaWnd::FadeTo(int durationMs) {
 }
 
 void CAreaWnd::CancelFade() {
-    StopTimer(kTimerFade);
+    Disarm(kTimerFade);
     m_fade.durationMs = 0;
 }
 
 void CAreaWnd::FadeStep() {
     if (m_fade.durationMs < 1) {
-        StopTimer(kTimerFade);
+        Disarm(kTimerFade);
         return;
     }
     const double t = korv::FadeProgress(fw::TickCount(), m_fade.startTick, m_fade.durationMs);

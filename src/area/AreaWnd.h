@@ -6,7 +6,9 @@
 // The members are spread over files by topic: AreaLifecycle.cpp (creation,
 // records, destruction, message map), AreaPlacement.cpp (embedding, raising,
 // opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
-// AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, and AreaPending.cpp for the
+// AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, AreaMoveSize.cpp (moving,
+// sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
+// and reveal, flash, timers), AreaHoverText.cpp, and AreaPending.cpp for the
 // handlers whose behaviour is still to come.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include "fw/GdiObject.h"
 #include "fw/Window.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,9 +65,31 @@ public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
 
-    // Timer ids of the area window.
+    // Timer ids of the area window: one numbering space for the area and its widgets.
+    static constexpr UINT_PTR kTimerPortalRefresh = 77;
+    static constexpr UINT_PTR kTimerHoverLeave = 78;
+    static constexpr UINT_PTR kTimerAutoExpand = 79;
+    static constexpr UINT_PTR kTimerAutoCollapse = 80;
+    static constexpr UINT_PTR kTimerClock = 81;
+    static constexpr UINT_PTR kTimerWebReload = 82;
+    static constexpr UINT_PTR kTimerDisks = 83;
+    static constexpr UINT_PTR kTimerFeedFetch = 84;
+    static constexpr UINT_PTR kTimerStopwatch = 85;
+    static constexpr UINT_PTR kTimerFeedRetry = 86;
+    static constexpr UINT_PTR kTimerMirror = 87;
+    static constexpr UINT_PTR kTimerAgendaMinute = 88;
+    static constexpr UINT_PTR kTimerAgendaReload = 89;
     static constexpr UINT_PTR kTimerHoverText = 90;
+    static constexpr UINT_PTR kTimerFlash = 91;
+    static constexpr UINT_PTR kTimerSnippetHighlight = 93;
+    static constexpr UINT_PTR kTimerArrangement = 94;
+    static constexpr UINT_PTR kTimerWindows = 95;
+    static constexpr UINT_PTR kTimerSystemInfo = 96;
+    static constexpr UINT_PTR kTimerHoverReveal = 97;
     static constexpr UINT_PTR kTimerFade = 98;
+    static constexpr UINT_PTR kTimerDesktops = 99;
+    static constexpr UINT_PTR kTimerDesktopSwitch = 100;
+    static constexpr UINT_PTR kTimerDesktopActivate = 101;
 
     CAreaWnd();
     ~CAreaWnd() override;
@@ -98,7 +123,6 @@ public:
     void SetStartMenuMode(bool on);
     void ToggleOnTop();
     void RefreshFrame();
-    void SetHoverReveal(bool on) { m_hoverReveal = on; }
     int ConfiguredAlpha() const;
     int EffectiveAlpha() const;
     int CurrentAlpha() const { return m_currentAlpha; }
@@ -166,15 +190,52 @@ public:
     void RefreshPortal();
     void BeginRename(int index);
     void ShowSettings();
-    void FocusArea();
-    void Flash();
+
+    // --- moving, sizing, docked stacks and monitors (AreaMoveSize.cpp)
+    bool MoveToScreenRect(int left, int top, int width, int height);
+    void MoveBy(int dx, int dy, bool save);
+    int SyncGeometryToConfig();
     void FitToMonitors();
+    bool RefitIfOffScreen();
     bool ClampAndSave();
-    void MoveCentredOn(POINT screen);
-    void ResetPosition();
-    void SetLeftWidth(int left, int width, bool save);
     bool IsOffScreen() const;
+    void ResetPosition();
+    void MoveCentredOn(POINT screen);
+    void SetLeftWidth(int left, int width, bool save);
     void SetDockedEdges(bool above, bool below);
+    bool DockedAbove() const { return m_dockedAbove; }
+    bool DockedBelow() const { return m_dockedBelow; }
+    int MinHeight() const;
+    int ContentHeight();
+
+    // --- roll-up, hover expansion, hover reveal, flash, timers (AreaRollUp.cpp)
+    void ToggleRollUp();
+    void SetHoverReveal(bool on);
+    void ArmHoverReveal();
+    void ArmAutoExpand();
+    void Flash();
+    void FocusArea();
+    void ApplyCountdownSettings(const korv::AreaCfg& edited);
+    bool IsCollapsed() const { return RolledUpNow(); }
+    bool IsHoverExpanded() const { return m_hoverExpanded; }
+    bool IsExpandedUpward() const { return m_expandedUpward; }
+    bool IsHoverRaised() const { return m_hoverRaised; }
+    bool IsHoverFadedIn() const { return m_hoverFadedIn; }
+    int FlashCounter() const { return m_flashCounter; }
+    // Whether the area set the timer and has not stopped it since.
+    bool IsTimerArmed(UINT_PTR id) const { return m_armedTimers.count(id) != 0; }
+
+    // --- hover texts (AreaHoverText.cpp)
+    struct HoverRegion {
+        RECT rect{};
+        std::wstring text;
+    };
+    void UpdateHoverText();
+    std::wstring WidgetButtonText(int command) const;
+    void RestartHoverDelay();
+    void HideTooltip();
+    const std::vector<HoverRegion>& HoverRegions() const { return m_hoverRegions; }
+    HWND HoverPopup() const { return m_hoverPopup; }
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -234,13 +295,24 @@ private:
     LRESULT OnNcHitTest(POINT screen);
     void OnNcLButtonDblClk(WPARAM hit, POINT screen);
     void OnNcMouseMove(WPARAM hit, POINT screen);
-    void OnNcRButtonUp(WPARAM hit, POINT screen);
+    bool OnNcRButtonUp(WPARAM hit, POINT screen);
     void OnNcMouseLeave();
     void OnMouseInput(UINT msg, WPARAM wp, LPARAM lp);
     void OnKeyDown(WPARAM key);
     void OnKillFocus();
     void OnContextMenu(POINT screen);
     LRESULT OnGeometry(UINT msg, WPARAM wp, LPARAM lp);
+    void OnMoving(RECT& proposed);
+    void OnSizing(int edge, RECT& proposed);
+    void OnSize(int cx, int cy);
+    void OnExitSizeMove();
+    void OnDpiChanged(const RECT& suggested);
+    RECT StoredRect() const;
+    RECT WindowRect() const;
+    std::vector<CAreaWnd*> DockedStack() const;
+    // The area of a window kept across messages, or null when it has gone.
+    static CAreaWnd* AreaOfWindow(HWND w);
+    void NotifyDockLinks(const RECT* proposed);
     void OnTimer(UINT_PTR id);
     LRESULT OnGetObject(WPARAM wp, LPARAM lp);
     void OnCommand(WPARAM wp, LPARAM lp);
@@ -248,8 +320,25 @@ private:
     void OnMouseLeave();
     bool OnSetCursor(WPARAM wp, LPARAM lp);
     void OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp);
-    void UpdateHoverText();
-    void HideTooltip();
+
+    // roll-up, hover and timers
+    void Arm(UINT_PTR id, UINT ms);
+    void Disarm(UINT_PTR id);
+    void CollapseToTitle();
+    void ExpandFromTitle();
+    void AutoExpand();
+    void AutoCollapseCheck();
+    void AutoCollapse();
+    void MoveHoverPushed(int dy);
+    bool IsCursorOver() const;
+    bool IsHeld() const;
+    bool MayFadeIn() const;
+    bool MayHoverRaise() const;
+    void HoverRevealStart();
+    void HoverLeaveCheck();
+    void FlashStep();
+    void ShowHoverTextAtCursor();
+    bool UsesWidgetButtons() const;
     bool RegisterDropTarget();
     void RevokeDropTarget();
     void ReadPortal();
@@ -257,8 +346,6 @@ private:
     void StopPortalWatch();
     void StartWidget();
     void StopWidget();
-    int MinHeight() const;
-    int ContentHeight();
     void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
 
     korv::AreaCfg m_cfg;
@@ -276,7 +363,8 @@ private:
     bool m_hoverExpanded = false;
     std::vector<HWND> m_hoverMovedWindows;
     bool m_moveInProgress = false;
-    std::vector<CAreaWnd*> m_moveStack;
+    // Kept as windows: an area of the stack may be deleted while the move runs.
+    std::vector<HWND> m_moveStack;
     bool m_dockedAbove = false;
     bool m_dockedBelow = false;
     bool m_modal = false;
@@ -304,6 +392,9 @@ private:
     int m_pressedWidgetButton = -1;
 
     HWND m_hoverPopup = nullptr;
+    std::vector<HoverRegion> m_hoverRegions;
+    POINT m_lastCursor{LONG_MIN, LONG_MIN};
+    std::set<UINT_PTR> m_armedTimers;
     bool m_portalRefreshPending = false;
 
     fw::GdiObject<HFONT> m_titleFont;

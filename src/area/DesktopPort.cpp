@@ -17,4 +17,11 @@ void SetDesktopPort(DesktopPort port) { Current() = std::move(port); }
 
 const DesktopPort& GetDesktopPort() { return Current(); }
 
+MonitorLayout ReadMonitors() {
+    MonitorLayout layout;
+    if (const DesktopPort& port = Current(); port.monitors)
+        layout.monitors = port.monitors(&layout.primary, &layout.workAreas);
+    return layout;
+}
+
 }  // namespace korv

@@ -23,4 +23,12 @@ struct DesktopPort {
 void SetDesktopPort(DesktopPort port);
 const DesktopPort& GetDesktopPort();
 
+struct MonitorLayout {
+    std::vector<RECT> monitors;
+    std::vector<RECT> workAreas;  // in the order of the monitors
+    size_t primary = 0;
+};
+// Through the port; empty when it knows no monitors.
+MonitorLayout ReadMonitors();
+
 }  // namespace korv

@@ -128,6 +128,18 @@ void PopupMenu::AddItem(UINT command, const std::wstring& text) {
     if (m_menu) AppendMenuW(m_menu, MF_STRING, command, text.c_str());
 }
 
+void PopupMenu::AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked) {
+    if (!m_menu) return;
+    MENUITEMINFOW mi{};
+    mi.cbSize = sizeof(mi);
+    mi.fMask = MIIM_BITMAP | MIIM_STRING | MIIM_ID | MIIM_STATE;
+    mi.fState = checked ? MFS_CHECKED : 0;
+    mi.wID = command;
+    mi.hbmpItem = bitmap;
+    mi.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    InsertMenuItemW(m_menu, GetMenuItemCount(m_menu), TRUE, &mi);
+}
+
 void PopupMenu::AddHeading(const std::wstring& text) {
     if (!m_menu) return;
     const ULONG_PTR key = AddHeadingText(text);

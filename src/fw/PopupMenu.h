@@ -26,6 +26,9 @@ public:
     bool IsValid() const { return m_menu != nullptr; }
 
     void AddItem(UINT command, const std::wstring& text);
+    // A command with a picture beside its text. The bitmap stays the
+    // caller's: it must outlive the menu and is not deleted with it.
+    void AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked);
     void AddHeading(const std::wstring& text);
     void AddSeparator();
     // The submenu becomes part of this menu and is destroyed with it.

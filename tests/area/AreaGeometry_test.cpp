@@ -1,18 +1,15 @@
 #include "area/AreaGeometry.h"
+#include "area/AreaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using areatest::Text;
 using korv::AreaFrame;
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
 }
 
 AreaFrame FrameOf(int w, int h, UINT dpi, int tabs = 1) {

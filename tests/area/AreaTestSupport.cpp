@@ -59,6 +59,29 @@ DesktopPortScope::DesktopPortScope() { korv::SetDesktopPort(korv::dhost::AreaDes
 
 DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
 
+MonitorsScope::MonitorsScope(std::vector<Screen> screens, size_t primary)
+    : m_state(std::make_shared<State>(State{std::move(screens), primary})) {
+    korv::DesktopPort port;
+    port.monitors = [state = m_state](size_t* primaryOut, std::vector<RECT>* work) {
+        std::vector<RECT> monitors;
+        if (work) work->clear();
+        for (const Screen& s : state->screens) {
+            monitors.push_back(s.monitor);
+            if (work) work->push_back(s.work);
+        }
+        if (primaryOut) *primaryOut = state->primary;
+        return monitors;
+    };
+    korv::SetDesktopPort(port);
+}
+
+MonitorsScope::~MonitorsScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
+
+void MonitorsScope::Set(std::vector<Screen> screens, size_t primary) {
+    m_state->screens = std::move(screens);
+    m_state->primary = primary;
+}
+
 HICON MakeSolidIcon(int size, uint32_t rgb) {
     fw::MemoryDc color(size, size);
     for (int i = 0; i < size * size; ++i)
@@ -108,6 +131,17 @@ bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name) {
     const std::wstring folder = korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\screenshots";
     CreateDirectoryW(folder.c_str(), nullptr);
     return fw::SaveBitmapAsPng(dib.Bitmap(), folder + L"\\" + name + L".png");
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+RECT WindowRectOf(const CAreaWnd& area) {
+    RECT r{};
+    GetWindowRect(area.Hwnd(), &r);
+    return r;
 }
 
 int LayeredAlpha(HWND w) {

@@ -33,6 +33,30 @@ public:
     DesktopPortScope& operator=(const DesktopPortScope&) = delete;
 };
 
+// The monitors the areas see: a stand-in list, since the test display has one
+// monitor of unknown size. Installed as the desktop port for the scope.
+class MonitorsScope {
+public:
+    struct Screen {
+        RECT monitor;
+        RECT work;
+    };
+
+    explicit MonitorsScope(std::vector<Screen> screens, size_t primary = 0);
+    ~MonitorsScope();
+    MonitorsScope(const MonitorsScope&) = delete;
+    MonitorsScope& operator=(const MonitorsScope&) = delete;
+
+    void Set(std::vector<Screen> screens, size_t primary = 0);
+
+private:
+    struct State {
+        std::vector<Screen> screens;
+        size_t primary;
+    };
+    std::shared_ptr<State> m_state;
+};
+
 // Every icon request answered with a solid square icon of this colour; counts them.
 class SolidIcons {
 public:
@@ -55,6 +79,10 @@ uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y);
 int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
 // Into build/.../tests/screenshots/<name>.png; false when it could not be written.
 bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
+
+// "left,top,right,bottom", for messages of failed checks.
+std::string Text(const RECT& r);
+RECT WindowRectOf(const CAreaWnd& area);
 
 int LayeredAlpha(HWND w);
 bool HasStyle(HWND w, LONG_PTR style);

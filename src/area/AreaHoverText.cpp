@@ -1,0 +1,69 @@
+// Hover texts: the regions rebuilt after every paint, the 600 ms rest delay
+// and the hint popup next to the cursor.
+#include "area/AreaWnd.h"
+
+#include "area/CursorSeam.h"
+#include "area/HoverTexts.h"
+#include "core/Popups.h"
+
+namespace {
+
+constexpr UINT kHoverDelayMs = 600;
+// Beside and below the cursor so the hint does not cover what it explains.
+constexpr int kHintOffsetX = 12;
+constexpr int kHintOffsetY = 22;
+
+}  // namespace
+
+bool CAreaWnd::UsesWidgetButtons() const {
+    const std::wstring& k = m_cfg.kind;
+    if (k == L"stopwatch" || k == L"countdown" || k == L"mirror" || k == L"agenda" || k == L"windows") return true;
+    return k == L"html" && m_cfg.url.empty();  // the setup placeholder
+}
+
+std::wstring CAreaWnd::WidgetButtonText(int command) const {
+    // The mirror's paused state comes with the mirror widget.
+    return korv::WidgetButtonHoverText(m_cfg.kind, command, false);
+}
+
+void CAreaWnd::UpdateHoverText() {
+    if (!Hwnd()) return;
+    std::vector<HoverRegion> regions;
+    for (korv::HoverTextRegion& r : korv::TitleBarHoverRegions(Frame(), m_cfg.allConfigs, m_cfg.rolledUp))
+        regions.push_back(HoverRegion{r.rect, std::move(r.text)});
+    if (!RolledUpNow() && UsesWidgetButtons()) {
+        for (size_t i = 0; i < m_widgetButtonRects.size() && i < m_widgetButtonIds.size(); ++i) {
+            std::wstring text = WidgetButtonText(m_widgetButtonIds[i]);
+            if (!text.empty()) regions.push_back(HoverRegion{m_widgetButtonRects[i], std::move(text)});
+        }
+        // Agenda parts and snippet rows join once their painters report them.
+    }
+    m_hoverRegions = std::move(regions);
+}
+
+void CAreaWnd::RestartHoverDelay() {
+    const POINT p = korv::CursorScreenPos();
+    if (p.x == m_lastCursor.x && p.y == m_lastCursor.y) return;
+    m_lastCursor = p;
+    HideTooltip();
+    Arm(kTimerHoverText, kHoverDelayMs);
+}
+
+void CAreaWnd::HideTooltip() {
+    Disarm(kTimerHoverText);
+    if (m_hoverPopup) DestroyWindow(m_hoverPopup);
+    m_hoverPopup = nullptr;
+}
+
+void CAreaWnd::ShowHoverTextAtCursor() {
+    Disarm(kTimerHoverText);
+    if ((m_hoverPopup && IsWindow(m_hoverPopup)) || m_modal || m_pressed) return;
+    const POINT screen = korv::CursorScreenPos();
+    POINT p = screen;
+    ScreenToClient(Hwnd(), &p);
+    for (const HoverRegion& region : m_hoverRegions) {
+        if (!PtInRect(&region.rect, p)) continue;
+        m_hoverPopup = korv::ShowHint(region.text, screen.x + kHintOffsetX, screen.y + kHintOffsetY, false);
+        return;
+    }
+}
