@@ -11,9 +11,7 @@ namespace korv {
 
 namespace {
 
-int ScaleBy(int value, UINT dpi) {
-    return MulDiv(value, dpi ? static_cast<int>(dpi) : 96, 96);
-}
+int ScaleBy(int value, UINT dpi) { return MulDiv(value, dpi ? static_cast<int>(dpi) : 96, 96); }
 
 bool RegisterDockLinkClass() {
     WNDCLASSEXW wc{};
@@ -98,10 +96,15 @@ RECT DockStripWindowRect(const DockStrip& s) {
 LRESULT CALLBACK DockLinkWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     try {
         switch (msg) {
-        case WM_NCHITTEST: return HTTRANSPARENT;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: PaintDockLink(hwnd); return 0;
-        default: break;
+            case WM_NCHITTEST:
+                return HTTRANSPARENT;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT:
+                PaintDockLink(hwnd);
+                return 0;
+            default:
+                break;
         }
     } catch (...) {
         Log::Write(Log::kError, L"Andockstreifen: Ausnahme beim Zeichnen");
@@ -117,18 +120,15 @@ DockLinkWindows::Entry::~Entry() {
     }
 }
 
-HWND DockLinkWindows::Window(size_t index) const {
-    return index < m_entries.size() ? m_entries[index]->hwnd : nullptr;
-}
+HWND DockLinkWindows::Window(size_t index) const { return index < m_entries.size() ? m_entries[index]->hwnd : nullptr; }
 
-void DockLinkWindows::DestroyAll() {
-    m_entries.clear();
-}
+void DockLinkWindows::DestroyAll() { m_entries.clear(); }
 
 void DockLinkWindows::Update(const std::vector<DockStrip>& strips, HWND host) {
     RegisterDockLinkClass();
     if (m_entries.size() > strips.size()) m_entries.resize(strips.size());
-    while (m_entries.size() < strips.size()) m_entries.push_back(std::make_unique<Entry>());
+    while (m_entries.size() < strips.size())
+        m_entries.push_back(std::make_unique<Entry>());
 
     for (size_t k = 0; k < strips.size(); ++k) {
         Entry& e = *m_entries[k];
@@ -136,8 +136,8 @@ void DockLinkWindows::Update(const std::vector<DockStrip>& strips, HWND host) {
         const RECT r = DockStripWindowRect(e.strip);
         if (!e.hwnd || !IsWindow(e.hwnd)) {
             e.hwnd = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT,
-                                     kDockLinkClass, L"", WS_POPUP, r.left, r.top, r.right - r.left,
-                                     r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                     kDockLinkClass, L"", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             if (!e.hwnd) continue;  // tried again on the next pass
             if (host) dhost::AttachToDesktop(e.hwnd, host, 255);
             SetLayeredWindowAttributes(e.hwnd, kDockLinkKey, 0, LWA_COLORKEY);

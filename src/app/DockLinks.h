@@ -20,7 +20,7 @@ constexpr COLORREF kDockLinkKey = RGB(1, 0, 1);
 constexpr COLORREF kDockLinkColor = RGB(120, 190, 255);
 
 struct DockArea {
-    RECT rect{};   // screen pixels
+    RECT rect{};    // screen pixels
     UINT dpi = 96;  // of the area's window; 0 reads as 96
 };
 

@@ -114,9 +114,11 @@ void CMainWnd::RetireAreaWindow(std::unique_ptr<CAreaWnd> window) {
 void CMainWnd::RetireAreaWindows(const std::wstring& areaId) {
     AreaWindowList keep;
     AreaWindowList gone;
-    for (auto& w : m_areaWnds) (w->Config().id == areaId ? gone : keep).push_back(std::move(w));
+    for (auto& w : m_areaWnds)
+        (w->Config().id == areaId ? gone : keep).push_back(std::move(w));
     m_areaWnds = std::move(keep);
-    for (auto& w : gone) RetireAreaWindow(std::move(w));
+    for (auto& w : gone)
+        RetireAreaWindow(std::move(w));
 }
 
 bool CMainWnd::AnyAreaWindowBusy() const {
@@ -132,13 +134,16 @@ void CMainWnd::DestroyAreaWindows() {
     AreaWindowList all = std::move(m_areaWnds);
     m_areaWnds.clear();
     for (auto& [id, list] : m_parkedWnds)
-        for (auto& w : list) all.push_back(std::move(w));
+        for (auto& w : list)
+            all.push_back(std::move(w));
     m_parkedWnds.clear();
-    for (auto& w : all) RetireAreaWindow(std::move(w));
+    for (auto& w : all)
+        RetireAreaWindow(std::move(w));
 }
 
 void CMainWnd::FitAreaWindowsToMonitors() {
-    for (const auto& w : m_areaWnds) w->FitToMonitors();
+    for (const auto& w : m_areaWnds)
+        w->FitToMonitors();
 }
 
 bool CMainWnd::PointInShownArea(POINT pt) const {
@@ -164,9 +169,7 @@ void CMainWnd::StartNew(const wchar_t* kind) {
     if (!m_rubberBand->Begin(false)) m_rubberBand.reset();
 }
 
-void CMainWnd::OnDropRubberBand() {
-    m_rubberBand.reset();
-}
+void CMainWnd::OnDropRubberBand() { m_rubberBand.reset(); }
 
 bool CMainWnd::DesktopPressBlocked() const {
     return m_rubberBand || m_hubOpen || m_settingsOpen || m_typeDialogOpen || m_peeking || m_startMenuMode;
@@ -196,7 +199,8 @@ void CMainWnd::StartNewFromDesktop() {
     POINT cursor{};
     GetCursorPos(&cursor);
     const bool held = GetAsyncKeyState(VK_LBUTTON) < 0;
-    const bool still = std::abs(cursor.x - m_hold.start.x) <= kHoldSlop && std::abs(cursor.y - m_hold.start.y) <= kHoldSlop;
+    const bool still =
+        std::abs(cursor.x - m_hold.start.x) <= kHoldSlop && std::abs(cursor.y - m_hold.start.y) <= kHoldSlop;
     if (held && still && !DesktopPressBlocked()) {
         if (GetTickCount64() - m_hold.startTick < kHoldMs) return;
         m_hold.running = false;
@@ -283,7 +287,8 @@ bool CMainWnd::DeleteArea(const std::wstring& areaId) {
         m_config.areas.insert(m_config.areas.begin() + static_cast<std::ptrdiff_t>(at), copy);
         CreateAreaWnd(copy);
     });
-    ShowToast(fw::FormatText(Tr(226), {copy.title}), Tr(227), [this] { Undo(); }, kDeleteToastMs);
+    ShowToast(
+        fw::FormatText(Tr(226), {copy.title}), Tr(227), [this] { Undo(); }, kDeleteToastMs);
     return true;
 }
 
@@ -315,7 +320,8 @@ void CMainWnd::DuplicateArea(const std::wstring& areaId) {
         SaveConfig();
         RefreshHub();
     });
-    ShowToast(fw::FormatText(Tr(571), {copy.title}), Tr(227), [this] { Undo(); }, kDuplicateToastMs);
+    ShowToast(
+        fw::FormatText(Tr(571), {copy.title}), Tr(227), [this] { Undo(); }, kDuplicateToastMs);
 }
 
 void CMainWnd::HideArea(const std::wstring& areaId, bool hide) {
@@ -341,10 +347,12 @@ void CMainWnd::HideAllAreas(bool hide) {
         m_allHidden = true;
         AreaWindowList all = std::move(m_areaWnds);
         m_areaWnds.clear();
-        for (auto& w : all) RetireAreaWindow(std::move(w));
+        for (auto& w : all)
+            RetireAreaWindow(std::move(w));
     } else {
         m_allHidden = false;
-        for (const AreaCfg& area : m_config.areas) CreateAreaWnd(area);
+        for (const AreaCfg& area : m_config.areas)
+            CreateAreaWnd(area);
     }
     m_backdrop.SetHiddenPause(hide);
     RefreshHub();
@@ -384,7 +392,8 @@ void CMainWnd::RestoreAreas() {
     }
     m_restorePending = false;
     DestroyAreaWindows();
-    for (const AreaCfg& area : m_config.areas) CreateAreaWnd(area);
+    for (const AreaCfg& area : m_config.areas)
+        CreateAreaWnd(area);
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.Reset();
     UpdateDockLinks(nullptr, nullptr);
@@ -404,7 +413,8 @@ void CMainWnd::SyncAreaWindows() {
         (area && !area->hidden ? keep : gone).push_back(std::move(w));
     }
     m_areaWnds = std::move(keep);
-    for (auto& w : gone) RetireAreaWindow(std::move(w));
+    for (auto& w : gone)
+        RetireAreaWindow(std::move(w));
     for (const AreaCfg& area : m_config.areas)
         if (!FindAreaWnd(area.id)) CreateAreaWnd(area);
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);

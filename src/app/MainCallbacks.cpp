@@ -43,9 +43,8 @@ void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
     auto post = [self](UINT msg, WPARAM wp) { PostMessageW(self, msg, wp, 0); };
 
     cb.areaChanged = [this](const AreaCfg& record) { OnAreaChanged(record); };
-    cb.drop = [this](const std::wstring& target, const std::wstring& source, int tab, const AreaCallbacks::Paths& paths) {
-        OnItemsDropped(target, source, tab, paths);
-    };
+    cb.drop = [this](const std::wstring& target, const std::wstring& source, int tab,
+                     const AreaCallbacks::Paths& paths) { OnItemsDropped(target, source, tab, paths); };
     cb.undo = [post] { post(kMsgUndo, 0); };
     cb.nextArea = [this](int direction) { FocusNextArea(direction); };
     cb.deleteArea = [this](const std::wstring& id) { PostDeleteArea(id); };
@@ -68,7 +67,8 @@ void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
     cb.removeHint = [this] { OnFirstRemoval(); };
     cb.tabCleared = [this](const std::wstring& id, int tab, const ClearedItems& cleared, const std::wstring& name) {
         PushItemsRestore(fw::FormatText(Tr(1150), {name}), id, tab, cleared);
-        ShowToast(fw::FormatText(Tr(1151), {name}), Tr(227), [this] { Undo(); }, kTabClearedToastMs);
+        ShowToast(
+            fw::FormatText(Tr(1151), {name}), Tr(227), [this] { Undo(); }, kTabClearedToastMs);
     };
     cb.usageHistory = [this](bool byCount) { return m_config.UsageList(byCount, kUsageListMax); };
     cb.recordUsage = [this](const AreaCallbacks::Paths& paths) { OnItemsUsed(paths); };
@@ -116,9 +116,11 @@ void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& so
 
 void CMainWnd::OnHoverRevealChanged(bool on) {
     m_config.itemsHover = on;
-    for (const auto& w : m_areaWnds) w->SetHoverReveal(on);
+    for (const auto& w : m_areaWnds)
+        w->SetHoverReveal(on);
     for (const auto& [id, list] : m_parkedWnds)
-        for (const auto& w : list) w->SetHoverReveal(on);
+        for (const auto& w : list)
+            w->SetHoverReveal(on);
     SaveConfig();
 }
 
@@ -172,7 +174,8 @@ void CMainWnd::OnFirstRemoval() {
 
 void CMainWnd::OnItemsUsed(const std::vector<std::wstring>& paths) {
     const int64_t now = NowUnixMs();
-    for (const std::wstring& path : paths) m_config.RecordUsage(path, now);
+    for (const std::wstring& path : paths)
+        m_config.RecordUsage(path, now);
     SaveConfig();
     RequestPortalRefresh();
 }
@@ -202,7 +205,8 @@ std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::OtherNotesAreas(con
 void CMainWnd::OnNoteDeleted(const std::wstring& areaId, const std::wstring& noteId, const std::wstring& title) {
     const std::wstring label = fw::FormatText(Tr(1249), {title});
     PushUndo(label, [this, areaId, noteId] { RestoreNoteFromTrash(areaId, noteId); });
-    ShowToast(label, Tr(227), [this] { Undo(); }, kNoteDeletedToastMs);
+    ShowToast(
+        label, Tr(227), [this] { Undo(); }, kNoteDeletedToastMs);
 }
 
 void CMainWnd::SaveAsNote(const std::wstring& title, const std::wstring& text) {

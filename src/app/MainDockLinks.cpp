@@ -22,7 +22,8 @@ void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
         areas.push_back(a);
     }
     const DockLayout layout = ComputeDockLayout(areas, m_peeking);
-    for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetDockedEdges(layout.dockedTop[i], layout.dockedBottom[i]);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetDockedEdges(layout.dockedTop[i], layout.dockedBottom[i]);
     if (layout.strips.empty()) {
         DestroyDockLinks();
         return;
@@ -30,8 +31,6 @@ void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
     m_dockLinks.Update(layout.strips, dhost::FindDesktopHost());
 }
 
-void CMainWnd::DestroyDockLinks() {
-    m_dockLinks.DestroyAll();
-}
+void CMainWnd::DestroyDockLinks() { m_dockLinks.DestroyAll(); }
 
 }  // namespace korv

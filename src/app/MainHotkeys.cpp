@@ -109,8 +109,8 @@ void CMainWnd::RegisterQuickNoteHotkey() {
     }
     Hotkey fallback;
     if (ParseRegistrable(m_config.noteFallback, fallback) && Register(Hwnd(), kHotkeyNote, fallback)) {
-        Log::Write(Log::kWarn, L"Schnellnotiz-Kuerzel " + m_config.noteHotkey + L" belegt, Ersatz: " +
-                                   FormatHotkey(fallback));
+        Log::Write(Log::kWarn,
+                   L"Schnellnotiz-Kuerzel " + m_config.noteHotkey + L" belegt, Ersatz: " + FormatHotkey(fallback));
         ShowToast(fw::FormatText(Tr(1225), {FormatHotkey(fallback)}), L"", {}, kHotkeyToastMs);
         return;
     }
@@ -120,26 +120,31 @@ void CMainWnd::RegisterQuickNoteHotkey() {
 
 void CMainWnd::OnHotKey(WPARAM id) {
     switch (id) {
-    case kHotkeyPeek:
-        if (m_peeking) return;
-        SetPeek(true);
-        StartTimer(kTimerPeekHold, kPeekPollMs);
-        break;
-    case kHotkeySearch: OnSearch(); break;
-    case kHotkeyFocus: FocusNextArea(GetAsyncKeyState(VK_SHIFT) < 0 ? -1 : 1); break;
-    case kHotkeySnippet: ShowSnippetPicker(); break;
-    case kHotkeyNote: OpenQuickNote(true, L""); break;
-    default: break;
+        case kHotkeyPeek:
+            if (m_peeking) return;
+            SetPeek(true);
+            StartTimer(kTimerPeekHold, kPeekPollMs);
+            break;
+        case kHotkeySearch:
+            OnSearch();
+            break;
+        case kHotkeyFocus:
+            FocusNextArea(GetAsyncKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            break;
+        case kHotkeySnippet:
+            ShowSnippetPicker();
+            break;
+        case kHotkeyNote:
+            OpenQuickNote(true, L"");
+            break;
+        default:
+            break;
     }
 }
 
-void CMainWnd::OnPeekDown() {
-    SetPeek(true);
-}
+void CMainWnd::OnPeekDown() { SetPeek(true); }
 
-void CMainWnd::OnPeekUp() {
-    SetPeek(false);
-}
+void CMainWnd::OnPeekUp() { SetPeek(false); }
 
 void CMainWnd::PeekHoldTick() {
     if (GetAsyncKeyState(m_peekHotkey.key) < 0) return;
@@ -157,18 +162,15 @@ void CMainWnd::SetPeek(bool on) {
     Log::Write(Log::kDebug, on ? L"Peek an" : L"Peek aus");
 }
 
-void CMainWnd::OnToggleStartMenuMode() {
-    SetStartMenuMode(!m_startMenuMode);
-}
+void CMainWnd::OnToggleStartMenuMode() { SetStartMenuMode(!m_startMenuMode); }
 
-void CMainWnd::OnStartMenuModeOff() {
-    SetStartMenuMode(false);
-}
+void CMainWnd::OnStartMenuModeOff() { SetStartMenuMode(false); }
 
 void CMainWnd::SetStartMenuMode(bool on) {
     if (on == m_startMenuMode) return;
     m_startMenuMode = on;
-    for (const auto& w : m_areaWnds) w->SetStartMenuMode(on);
+    for (const auto& w : m_areaWnds)
+        w->SetStartMenuMode(on);
     if (on) {
         m_buttonLatch = true;
         StartTimer(kTimerStartMenuWatch, kStartMenuWatchMs);

@@ -48,18 +48,23 @@ INSTANTIATE_TEST_SUITE_P(
     DockLinks, DockLayouts,
     ::testing::Values(
         // Left edges 10 apart, a gap of 12: docked, with a strip 3 px right of each left edge.
-        DockCase{"gap12", {At(100, 100, 300, 200), At(110, 212, 310, 300)}, false, {false, true}, {true, false},
+        DockCase{"gap12",
+                 {At(100, 100, 300, 200), At(110, 212, 310, 300)},
+                 false,
+                 {false, true},
+                 {true, false},
                  {DockStrip{{103, 200}, {113, 212}, 2}}},
         DockCase{"gap17", {At(100, 100, 300, 200), At(110, 217, 310, 300)}, false, {false, false}, {false, false}, {}},
-        DockCase{"left17", {At(100, 100, 300, 200), At(117, 205, 310, 300)}, false, {false, false}, {false, false},
-                 {}},
+        DockCase{"left17", {At(100, 100, 300, 200), At(117, 205, 310, 300)}, false, {false, false}, {false, false}, {}},
         // At 192 dpi of the lower window: tolerance 32, offset 6, thickness 4.
-        DockCase{"dpi192", {At(100, 100, 300, 200), At(130, 230, 330, 300, 192)}, false, {false, true}, {true, false},
+        DockCase{"dpi192",
+                 {At(100, 100, 300, 200), At(130, 230, 330, 300, 192)},
+                 false,
+                 {false, true},
+                 {true, false},
                  {DockStrip{{106, 200}, {136, 230}, 4}}},
-        DockCase{"overlap5", {At(100, 100, 300, 200), At(100, 195, 300, 300)}, false, {false, true}, {true, false},
-                 {}},
-        DockCase{"touching", {At(100, 100, 300, 200), At(100, 200, 300, 300)}, false, {false, true}, {true, false},
-                 {}},
+        DockCase{"overlap5", {At(100, 100, 300, 200), At(100, 195, 300, 300)}, false, {false, true}, {true, false}, {}},
+        DockCase{"touching", {At(100, 100, 300, 200), At(100, 200, 300, 300)}, false, {false, true}, {true, false}, {}},
         // Two uppers at the same distance: the earlier one in the list wins.
         DockCase{"tie",
                  {At(104, 100, 300, 200), At(96, 100, 300, 200), At(100, 204, 300, 300)},
@@ -91,7 +96,8 @@ TEST(DockLinkWindowRect, CoversTheLineWithRoomForThePen) {
 
 std::vector<DockStrip> Strips(int n) {
     std::vector<DockStrip> out;
-    for (int i = 0; i < n; ++i) out.push_back(DockStrip{{100 + 50 * i, 100}, {100 + 50 * i, 120}, 2});
+    for (int i = 0; i < n; ++i)
+        out.push_back(DockStrip{{100 + 50 * i, 100}, {100 + 50 * i, 120}, 2});
     return out;
 }
 

@@ -52,7 +52,8 @@ AreaCfg Area(const wchar_t* id, int x, int y, int w, int h, const wchar_t* kind 
 
 std::vector<std::wstring> IdsOf(const std::vector<AreaCfg>& areas) {
     std::vector<std::wstring> ids;
-    for (const AreaCfg& a : areas) ids.push_back(a.id);
+    for (const AreaCfg& a : areas)
+        ids.push_back(a.id);
     return ids;
 }
 
@@ -93,7 +94,8 @@ protected:
 
     std::vector<std::wstring> WindowIds() const {
         std::vector<std::wstring> ids;
-        for (const auto& w : main->AreaWindows()) ids.push_back(w->Config().id);
+        for (const auto& w : main->AreaWindows())
+            ids.push_back(w->Config().id);
         return ids;
     }
 
@@ -265,7 +267,8 @@ TEST_F(AreaShell, UnsortedAndRecentAreItemsAreasOnAVirtualPortal) {
         int title;
     };
     CMainWnd& w = Start({});
-    for (const Case& c : {Case{korv::kCmdNewUnsorted, L"::unsorted", 293}, Case{korv::kCmdNewRecent, L"::recent", 334}}) {
+    for (const Case& c :
+         {Case{korv::kCmdNewUnsorted, L"::unsorted", 293}, Case{korv::kCmdNewRecent, L"::recent", 334}}) {
         SendMessageW(w.Hwnd(), WM_COMMAND, c.command, 0);
         ASSERT_NE(w.RubberBand(), nullptr);
         Draw(*w.RubberBand(), POINT{100, 100}, POINT{300, 260});
@@ -290,6 +293,21 @@ void FinishHeldDrag(korv::CRubberBandWnd& band, POINT to) {
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(to.x - o.x, to.y - o.y));
 }
 
+// Presses the real left button at `from` on the stand-in desktop and holds it
+// until the rubber band opens in desktop mode, then draws to `to`.
+::testing::AssertionResult HoldAndDraw(CMainWnd& w, POINT from, POINT to) {
+    struct Release {
+        ~Release() { fakeshell::Xdotool(L"mouseup 1"); }
+    } release;
+    if (!fakeshell::Xdotool(L"mousemove " + std::to_wstring(from.x) + L" " + std::to_wstring(from.y) + L" mousedown 1"))
+        return ::testing::AssertionFailure() << "xdotool did not start";
+    if (!PumpUntil([&] { return w.RubberBand() != nullptr; }, kWaitMs))
+        return ::testing::AssertionFailure() << "no rubber band after the hold";
+    if (!w.RubberBand()->Held()) return ::testing::AssertionFailure() << "the band is not in desktop mode";
+    FinishHeldDrag(*w.RubberBand(), to);
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(AreaShell, PressAndHoldOnTheDesktopDrawsAFrameAndTheChosenKindFillsIt) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
     CMainWnd& w = Start({});
@@ -301,17 +319,11 @@ TEST_F(AreaShell, PressAndHoldOnTheDesktopDrawsAFrameAndTheChosenKindFillsIt) {
             GetDlgItemTextW(dialog, id, text, 128);
             captions.push_back(text);
         }
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1471, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1471)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1471, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1471)));
     };
     fw::DialogSeam seam(answer);
-    struct Release {
-        ~Release() { fakeshell::Xdotool(L"mouseup 1"); }
-    } release;
-    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 300 200 mousedown 1"));
-    // Held long enough, the rubber band opens under the cursor.
-    ASSERT_TRUE(PumpUntil([&] { return w.RubberBand() != nullptr; }, kWaitMs));
-    EXPECT_TRUE(w.RubberBand()->Held());
-    FinishHeldDrag(*w.RubberBand(), POINT{560, 420});
+    ASSERT_TRUE(HoldAndDraw(w, POINT{300, 200}, POINT{560, 420}));
     ASSERT_TRUE(PumpUntil([&] { return !w.GetConfig().areas.empty(); }, kWaitMs));
 
     ASSERT_EQ(captions.size(), static_cast<size_t>(korv::kKindCount));
@@ -334,12 +346,7 @@ TEST_F(AreaShell, ACancelledTypeDialogCreatesNothing) {
     fw::DialogSeam::Handlers answer;
     answer.modal = [&](HWND) { ++dialogs; };  // left open: ends with IDCANCEL
     fw::DialogSeam seam(answer);
-    struct Release {
-        ~Release() { fakeshell::Xdotool(L"mouseup 1"); }
-    } release;
-    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 300 200 mousedown 1"));
-    ASSERT_TRUE(PumpUntil([&] { return w.RubberBand() != nullptr; }, kWaitMs));
-    FinishHeldDrag(*w.RubberBand(), POINT{560, 420});
+    ASSERT_TRUE(HoldAndDraw(w, POINT{300, 200}, POINT{560, 420}));
     ASSERT_TRUE(PumpUntil([&] { return dialogs == 1 && w.RubberBand() == nullptr; }, kWaitMs));
     korvtest::PumpPending();
     EXPECT_TRUE(w.GetConfig().areas.empty());
@@ -391,8 +398,8 @@ TEST_F(AreaShell, ARebuildAskedForDuringAModalLoopWaitsForItsEnd) {
 class DockedAreas : public AreaShell {
 protected:
     CMainWnd& StartDocked() {
-        return Start({Area(L"up", 100, 60, 200, 100), Area(L"low", 110, 172, 200, 100), Area(L"apart", 400, 60, 150, 100),
-                      Area(L"far", 100, 300, 200, 100)},
+        return Start({Area(L"up", 100, 60, 200, 100), Area(L"low", 110, 172, 200, 100),
+                      Area(L"apart", 400, 60, 150, 100), Area(L"far", 100, 300, 200, 100)},
                      [](korv::Config& c) { c.itemsAlpha = 150; });
     }
     void Moved(const wchar_t* id, const RECT* to) {
@@ -441,7 +448,8 @@ TEST_F(DockedAreas, PeekRaisesEveryAreaAtFullAlphaHidesTheStripsAndPutsBothBack)
     CMainWnd& w = StartDocked();
     Moved(L"low", nullptr);
     ASSERT_EQ(w.DockLinks().Count(), 1u);
-    for (const auto& a : w.AreaWindows()) EXPECT_EQ(a->CurrentAlpha(), 150);
+    for (const auto& a : w.AreaWindows())
+        EXPECT_EQ(a->CurrentAlpha(), 150);
 
     SendMessageW(w.Hwnd(), korv::kMsgPeekDown, 0, 0);
     EXPECT_TRUE(w.Peeking());
@@ -469,18 +477,21 @@ TEST_F(DockedAreas, AHeldPeekHotkeyEndsWhenItsKeyIsUp) {
     EXPECT_TRUE(w.Peeking());
     // The key is not down here, so the first poll ends the peek.
     ASSERT_TRUE(PumpUntil([&] { return !w.Peeking(); }, kWaitMs));
-    for (const auto& a : w.AreaWindows()) EXPECT_FALSE(a->IsRaised());
+    for (const auto& a : w.AreaWindows())
+        EXPECT_FALSE(a->IsRaised());
 }
 
 TEST_F(DockedAreas, StartMenuModeKeepsTheAreasUpThroughAPeekUntilItEnds) {
     CMainWnd& w = StartDocked();
     SendMessageW(w.Hwnd(), korv::kMsgToggleStartMenuMode, 0, 0);
     ASSERT_TRUE(w.InStartMenuMode());
-    for (const auto& a : w.AreaWindows()) EXPECT_TRUE(a->IsRaised());
+    for (const auto& a : w.AreaWindows())
+        EXPECT_TRUE(a->IsRaised());
 
     SendMessageW(w.Hwnd(), korv::kMsgPeekDown, 0, 0);
     SendMessageW(w.Hwnd(), korv::kMsgPeekUp, 0, 0);
-    for (const auto& a : w.AreaWindows()) EXPECT_TRUE(a->IsRaised());
+    for (const auto& a : w.AreaWindows())
+        EXPECT_TRUE(a->IsRaised());
 
     // An area asks for the mode to end (its callback posts).
     CAreaWnd* up = w.FindAreaWnd(L"up");
@@ -509,7 +520,8 @@ protected:
         std::vector<std::wstring> args;
         for (const std::wstring& text : Taken()) {
             const korv::Hotkey h = Parsed(text);
-            args.insert(args.end(), {fakeshell::kHoldHotkeyOption, std::to_wstring(h.modifiers), std::to_wstring(h.key)});
+            args.insert(args.end(),
+                        {fakeshell::kHoldHotkeyOption, std::to_wstring(h.modifiers), std::to_wstring(h.key)});
         }
         return args;
     }
@@ -536,9 +548,7 @@ TEST_F(TakenPeekHotkey, ThePeekFallsBackAndTheSearchSaysItIsTaken) {
 }
 
 class AllPeekHotkeysTaken : public TakenHotkeys {
-    std::vector<std::wstring> Taken() const override {
-        return {L"ctrl+alt+space", L"ctrl+shift+space", L"ctrl+alt+n"};
-    }
+    std::vector<std::wstring> Taken() const override { return {L"ctrl+alt+space", L"ctrl+shift+space", L"ctrl+alt+n"}; }
 };
 
 TEST_F(AllPeekHotkeysTaken, NoPeekHotkeyIsReportedAndTheQuickNoteTakesItsFallback) {

@@ -20,11 +20,10 @@ TEST(KindDisplayName, EveryKindHasItsTextAndUnknownKindsReadAsFiles) {
         int text;
     };
     for (const Case& c : {Case{L"items", 1}, Case{L"clock", 58}, Case{L"disks", 73}, Case{L"rss", 84},
-                          Case{L"agenda", 159}, Case{L"stopwatch", 103}, Case{L"countdown", 104},
-                          Case{L"mirror", 135}, Case{L"html", 59}, Case{L"unsorted", 292}, Case{L"recent", 333},
-                          Case{L"notes", 342}, Case{L"snippets", 344}, Case{L"windows", 415},
-                          Case{L"desktops", 920}, Case{L"sysinfo", 418}, Case{L"", 1}, Case{L"Clock", 1},
-                          Case{L"weather", 1}})
+                          Case{L"agenda", 159}, Case{L"stopwatch", 103}, Case{L"countdown", 104}, Case{L"mirror", 135},
+                          Case{L"html", 59}, Case{L"unsorted", 292}, Case{L"recent", 333}, Case{L"notes", 342},
+                          Case{L"snippets", 344}, Case{L"windows", 415}, Case{L"desktops", 920}, Case{L"sysinfo", 418},
+                          Case{L"", 1}, Case{L"Clock", 1}, Case{L"weather", 1}})
         EXPECT_EQ(KindDisplayName(c.kind), korv::Tr(c.text)) << static_cast<const void*>(c.kind);
     korv::SetUiLanguage(L"de");
 }

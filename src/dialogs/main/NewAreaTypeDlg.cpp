@@ -13,17 +13,15 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[kKindCount] = {
-    {L"items", 1},      {L"clock", 58},      {L"disks", 73},     {L"rss", 84},       {L"agenda", 159},
-    {L"stopwatch", 103}, {L"countdown", 104}, {L"mirror", 135},   {L"html", 59},      {L"unsorted", 292},
-    {L"recent", 333},   {L"notes", 342},     {L"snippets", 344}, {L"windows", 415},  {L"desktops", 920},
-    {L"sysinfo", 418},
+    {L"items", 1},      {L"clock", 58},      {L"disks", 73},      {L"rss", 84},
+    {L"agenda", 159},   {L"stopwatch", 103}, {L"countdown", 104}, {L"mirror", 135},
+    {L"html", 59},      {L"unsorted", 292},  {L"recent", 333},    {L"notes", 342},
+    {L"snippets", 344}, {L"windows", 415},   {L"desktops", 920},  {L"sysinfo", 418},
 };
 
 }  // namespace
 
-const wchar_t* KindKey(int index) {
-    return index >= 0 && index < kKindCount ? kKinds[index].key : L"";
-}
+const wchar_t* KindKey(int index) { return index >= 0 && index < kKindCount ? kKinds[index].key : L""; }
 
 std::wstring KindDisplayName(const std::wstring& kind) {
     for (const KindEntry& k : kKinds)
