@@ -279,6 +279,8 @@ bool CMainWnd::DeleteArea(const std::wstring& areaId) {
     const size_t index = static_cast<size_t>(found - m_config.areas.data());
     m_config.RemoveArea(areaId);
     RetireAreaWindows(areaId);
+    // A strip must not go on joining an area that is gone.
+    UpdateDockLinks(nullptr, nullptr);
     SaveConfig();
     RefreshHub();
     Log::Write(Log::kInfo, L"Bereich gelöscht: " + areaId);
@@ -331,6 +333,7 @@ void CMainWnd::HideArea(const std::wstring& areaId, bool hide) {
     const std::wstring title = area->title;
     if (hide) {
         RetireAreaWindows(areaId);
+        UpdateDockLinks(nullptr, nullptr);
     } else {
         CreateAreaWnd(*area);
     }
@@ -349,6 +352,7 @@ void CMainWnd::HideAllAreas(bool hide) {
         m_areaWnds.clear();
         for (auto& w : all)
             RetireAreaWindow(std::move(w));
+        DestroyDockLinks();
     } else {
         m_allHidden = false;
         for (const AreaCfg& area : m_config.areas)

@@ -444,6 +444,37 @@ TEST_F(DockedAreas, AStripJoinsExactlyTheDockedGapAndFollowsTheMove) {
     EXPECT_FALSE(IsWindow(link));
 }
 
+// Removes the lower of two docked areas in some way; its strip must go along.
+void ExpectTheStripGoesWithTheArea(CMainWnd& w, const std::function<void()>& removeLow,
+                                   const std::function<void(const wchar_t*, const RECT*)>& moved) {
+    moved(L"low", nullptr);
+    ASSERT_EQ(w.DockLinks().Count(), 1u);
+    HWND link = w.DockLinks().Window(0);
+    removeLow();
+    ASSERT_TRUE(PumpUntil([&] { return w.FindAreaWnd(L"low") == nullptr; }, kWaitMs));
+    EXPECT_EQ(w.DockLinks().Count(), 0u);
+    EXPECT_FALSE(IsWindow(link));
+}
+
+TEST_F(DockedAreas, NoStripOutlivesADeletedArea) {
+    CMainWnd& w = StartDocked();
+    ExpectTheStripGoesWithTheArea(
+        w, [&] { w.PostDeleteArea(L"low"); }, [&](const wchar_t* id, const RECT* r) { Moved(id, r); });
+}
+
+TEST_F(DockedAreas, NoStripOutlivesAHiddenArea) {
+    CMainWnd& w = StartDocked();
+    ExpectTheStripGoesWithTheArea(
+        w, [&] { w.PostHideArea(L"low"); }, [&](const wchar_t* id, const RECT* r) { Moved(id, r); });
+}
+
+TEST_F(DockedAreas, NoStripOutlivesHidingAllAreas) {
+    CMainWnd& w = StartDocked();
+    ExpectTheStripGoesWithTheArea(
+        w, [&] { SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdHideAll, 0); },
+        [&](const wchar_t* id, const RECT* r) { Moved(id, r); });
+}
+
 TEST_F(DockedAreas, PeekRaisesEveryAreaAtFullAlphaHidesTheStripsAndPutsBothBack) {
     CMainWnd& w = StartDocked();
     Moved(L"low", nullptr);
