@@ -97,12 +97,10 @@ TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
     WriteQuietConfig(data);
     KorvalaProcess first;
     ASSERT_TRUE(first.Start(data.Path()));
-    HWND firstWindow = first.WaitForMainWindow();
-    ASSERT_NE(firstWindow, nullptr);
-    // The window exists before start-up has ended; once a sent message comes
-    // back the message loop runs and start-up has written all it writes.
-    DWORD_PTR answer = 0;
-    ASSERT_NE(SendMessageTimeoutW(firstWindow, WM_NULL, 0, 0, SMTO_BLOCK, 20000, &answer), 0);
+    ASSERT_NE(first.WaitForMainWindow(), nullptr);
+    // The window exists before start-up has ended; the quick-note hotkey is
+    // the last thing start-up writes about.
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHasPrefix(ReadLog(data / L"app.log"), L"Schnellnotiz-Kuerzel"); }));
     const std::map<std::wstring, std::string> before = Snapshot(data.Path());
 
     KorvalaProcess second;
@@ -111,7 +109,8 @@ TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
 
     std::wstring box;
     ASSERT_TRUE(korv::ReadUtf8File(boxes / L"box.txt", box));
-    while (!box.empty() && (box.back() == L'\n' || box.back() == L'\r')) box.pop_back();
+    while (!box.empty() && (box.back() == L'\n' || box.back() == L'\r'))
+        box.pop_back();
     korv::SetUiLanguage(L"de");
     EXPECT_EQ(box, korv::Tr(4));
     EXPECT_EQ(Snapshot(data.Path()), before);
@@ -238,9 +237,11 @@ std::vector<HWND> AreaWindowsOf(DWORD pid, HWND host) {
         GetClassNameW(w, cls, 64);
         if (owner == pid && std::wstring(cls) == L"KorvArea") found.push_back(w);
     };
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) take(w);
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        take(w);
     if (host)
-        for (HWND w = GetWindow(host, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) take(w);
+        for (HWND w = GetWindow(host, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            take(w);
     return found;
 }
 
@@ -278,10 +279,13 @@ TEST(Korvala, ShowsTheAreasOfItsConfigurationOnTheDesktopAndTakesThemAlongAtTheE
     KorvalaProcess p;
     ASSERT_TRUE(p.Start(data.Path()));
     ASSERT_NE(p.WaitForMainWindow(), nullptr);
-    ASSERT_TRUE(apptest::WaitUntil([&] { return AreaWindowsOf(p.Pid(), host).size() == 3; }));
+    // Logged once the last window is made and placed.
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return LogHas(ReadLog(data / L"app.log"), L"Bereich erstellt: clock (eingebettet)"); }));
 
     std::map<std::wstring, HWND> byTitle;
-    for (HWND w : AreaWindowsOf(p.Pid(), host)) byTitle[TitleOf(w)] = w;
+    for (HWND w : AreaWindowsOf(p.Pid(), host))
+        byTitle[TitleOf(w)] = w;
     ASSERT_EQ(byTitle.size(), 3u);
     EXPECT_EQ(byTitle.count(L"Bereich away"), 0u);
     for (const wchar_t* embedded : {L"Bereich files", L"Bereich clock"}) {
