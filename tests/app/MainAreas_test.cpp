@@ -284,6 +284,36 @@ TEST_F(AreaShell, ACancelledTypeDialogCreatesNothing) {
     EXPECT_TRUE(w.AreaWindows().empty());
 }
 
+TEST_F(AreaShell, APressStartsTheHoldWatchOnlyOnTheFreeDesktopWhileNothingElseRuns) {
+    struct Case {
+        const wchar_t* name;
+        POINT at;
+        UINT before;  // a message that puts the program in a busy state, or 0
+        bool watches;
+    };
+    const std::vector<Case> cases{
+        {L"bare desktop", POINT{600, 400}, 0, true},
+        {L"on an area", POINT{100, 100}, 0, false},
+        {L"off the desktop", POINT{1400, 900}, 0, false},
+        {L"during peek", POINT{600, 400}, korv::kMsgPeekDown, false},
+        {L"in start-menu mode", POINT{600, 400}, korv::kMsgToggleStartMenuMode, false},
+    };
+    CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) SendMessageW(w.Hwnd(), c.before, 0, 0);
+        SendMessageW(w.Hwnd(), korv::kMsgDesktopMouseDown, static_cast<WPARAM>(c.at.x), c.at.y);
+        EXPECT_EQ(KillTimer(w.Hwnd(), korv::kTimerDesktopHold) != FALSE, c.watches);
+        if (c.before == korv::kMsgPeekDown) SendMessageW(w.Hwnd(), korv::kMsgPeekUp, 0, 0);
+        if (c.before == korv::kMsgToggleStartMenuMode) SendMessageW(w.Hwnd(), korv::kMsgStartMenuModeOff, 0, 0);
+    }
+    // A watch whose button is up (the release went unseen) stops at its next tick.
+    SendMessageW(w.Hwnd(), korv::kMsgDesktopMouseDown, 600, 400);
+    SendMessageW(w.Hwnd(), WM_TIMER, korv::kTimerDesktopHold, 0);
+    EXPECT_FALSE(KillTimer(w.Hwnd(), korv::kTimerDesktopHold));
+    EXPECT_EQ(w.RubberBand(), nullptr);
+}
+
 TEST_F(AreaShell, AnAreaInsideItsModalLoopOutlivesItsDeletionUntilTheLoopEnds) {
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
     CAreaWnd* area = w.FindAreaWnd(L"a");
