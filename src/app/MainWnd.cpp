@@ -7,6 +7,7 @@
 #include "app/DesktopHost.h"
 #include "app/ProcessValues.h"
 #include "app/ProgramPath.h"
+#include "app/RubberBand.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
 #include "core/FileUtil.h"
@@ -252,6 +253,7 @@ void CMainWnd::Shutdown() {
 }
 
 void CMainWnd::SaveConfig() {
+    ++m_saveCount;
     if (m_config.Save(m_configPath)) {
         m_saveFailureShown = false;
     } else {
@@ -261,9 +263,7 @@ void CMainWnd::SaveConfig() {
             ShowToast(Tr(551), L"", {}, kSaveFailureToastMs);
         }
     }
-    if (Hwnd() && !m_virtualPortalRefreshPosted) {
-        m_virtualPortalRefreshPosted = PostMessageW(Hwnd(), kMsgRefreshVirtualPortals, 0, 0) != FALSE;
-    }
+    RequestPortalRefresh();
     ApplyConfigToRules();
 }
 
@@ -332,6 +332,7 @@ void CMainWnd::OnRefreshVirtualPortals() {
 
 void CMainWnd::OnDrainRetired() {
     m_retired.Drain();
+    if (m_restorePending && !AnyAreaWindowBusy()) RestoreAreas();
 }
 
 // ---------------------------------------------------------------------------
@@ -634,28 +635,6 @@ void CMainWnd::OnCrashTest() {
 // Not built yet. Each of these is filled in by the part of the program it
 // belongs to; until then it does nothing.
 
-void CMainWnd::SetAreaWindowFolders() {
-    SetLinksFolder(m_dataDir + L"\\Links");
-    SetNotesFolder(m_dataDir + L"\\Notes");
-    SetDesktopPort(dhost::AreaDesktopPort());
-}
-void CMainWnd::CreateAreaWnd(const AreaCfg&) {}
-void CMainWnd::DestroyAreaWindows() {}
-void CMainWnd::FitAreaWindowsToMonitors() {}
-bool CMainWnd::PointInShownArea(POINT) const { return false; }
-void CMainWnd::StartNew(const wchar_t*) {}
-void CMainWnd::StartNewFromDesktop() {}
-bool CMainWnd::DeleteArea(const std::wstring&) { return false; }
-void CMainWnd::DuplicateArea(const std::wstring&) {}
-void CMainWnd::HideArea(const std::wstring&, bool) {}
-void CMainWnd::HideAllAreas(bool) {}
-void CMainWnd::RestoreAreas() {}
-void CMainWnd::RefreshVirtualPortals() {}
-void CMainWnd::OnDropRubberBand() {}
-void CMainWnd::OnDesktopMouseDown(WPARAM, LPARAM) {}
-void CMainWnd::OnDesktopMouseUp() {}
-void CMainWnd::OnRubberBandDone() {}
-
 void CMainWnd::ApplySetupWizard() {}
 void CMainWnd::ShowIntro(int) {}
 void CMainWnd::CloseIntroHint() {}
@@ -663,7 +642,6 @@ void CMainWnd::OnGettingStarted() {}
 void CMainWnd::OnHelp() {}
 void CMainWnd::OnDiagnoseMissingIcons() {}
 
-void CMainWnd::DestroyDockLinks() {}
 void CMainWnd::BindDesktopToConfiguration() {}
 void CMainWnd::CheckVirtualDesktop() {}
 void CMainWnd::OnSelectConfiguration(int) {}
@@ -700,21 +678,16 @@ void CMainWnd::StopSnippetExpander() {}
 void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
 void CMainWnd::OpenHub() {}
 void CMainWnd::OnSearch() {}
+void CMainWnd::RefreshHub() {}
+void CMainWnd::ShowSnippetPicker() {}
+void CMainWnd::CreateRuleForItem(const std::wstring&) {}
+bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
+int CMainWnd::AddToGroupFile(const std::wstring&, const std::vector<std::wstring>&) { return 0; }
+bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
+void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
+std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
+bool CMainWnd::AddSnippetToArea(CAreaWnd&, const std::wstring&, const std::wstring&) { return false; }
 void CMainWnd::PreloadEntryIndex() {}
 void CMainWnd::ShutdownEntryIndex() {}
-
-void CMainWnd::RegisterPeekHotkey() {}
-void CMainWnd::RegisterSearchHotkey() {}
-void CMainWnd::RegisterAreaFocusHotkey() {}
-void CMainWnd::RegisterSnippetHotkey() {}
-void CMainWnd::RegisterQuickNoteHotkey() {}
-void CMainWnd::OnHotKey(WPARAM) {}
-void CMainWnd::OnPeekDown() {}
-void CMainWnd::OnPeekUp() {}
-void CMainWnd::PeekHoldTick() {}
-void CMainWnd::SetPeek(bool) {}
-void CMainWnd::OnToggleStartMenuMode() {}
-void CMainWnd::OnStartMenuModeOff() {}
-void CMainWnd::SetStartMenuMode(bool) {}
 
 }  // namespace korv

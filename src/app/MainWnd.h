@@ -9,20 +9,31 @@
 #pragma once
 
 #include "app/DesktopBackdrop.h"
+#include "app/DockLinks.h"
 #include "app/KeyboardHook.h"
 #include "app/MouseHook.h"
 #include "app/RetiredWindows.h"
 #include "app/UndoStack.h"
+#include "core/Hotkey.h"
 #include "core/config/Config.h"
 #include "fw/MessageWindow.h"
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+class CAreaWnd;
 
 namespace korv {
+
+class CRubberBandWnd;
+struct Note;
 
 constexpr wchar_t kMainWindowTitle[] = L"KorvalaMsg";
 constexpr wchar_t kMainWindowClass[] = L"KorvMainWnd";
@@ -69,6 +80,19 @@ public:
     // Area-id payloads posted and not yet handled.
     size_t OutstandingAreaPayloads() const;
 
+    using AreaWindowList = std::vector<std::unique_ptr<CAreaWnd>>;
+    const AreaWindowList& AreaWindows() const { return m_areaWnds; }
+    // The first window of the active configuration showing that area, or null.
+    CAreaWnd* FindAreaWnd(const std::wstring& areaId) const;
+    // Successful and failed saves of "config.json" since the start.
+    int SaveCount() const { return m_saveCount; }
+    bool AllHidden() const { return m_allHidden; }
+    bool Peeking() const { return m_peeking; }
+    bool InStartMenuMode() const { return m_startMenuMode; }
+    const Hotkey& PeekHotkey() const { return m_peekHotkey; }
+    const DockLinkWindows& DockLinks() const { return m_dockLinks; }
+    CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
+
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnDestroy() override;
@@ -112,24 +136,66 @@ private:
     void UnregisterHotkeys();
     bool SetAutostartValue(bool on);
 
-    // Not built yet: area windows and their management
+    // Area windows and their management (MainAreas.cpp)
     void SetAreaWindowFolders();
     void CreateAreaWnd(const AreaCfg& area);
+    // Never destroys a window inside one of its modal loops: such a window
+    // waits, hidden, until the loop has ended.
+    void RetireAreaWindow(std::unique_ptr<CAreaWnd> window);
+    void RetireAreaWindows(const std::wstring& areaId);
+    bool AnyAreaWindowBusy() const;
     void DestroyAreaWindows();
     void FitAreaWindowsToMonitors();
     bool PointInShownArea(POINT pt) const;
     void StartNew(const wchar_t* kind);
     void StartNewFromDesktop();
+    bool DesktopPressBlocked() const;
+    void BeginDesktopRubberBand(POINT at);
+    void CreateNewArea(const RECT& frame, const std::wstring& kind);
     bool DeleteArea(const std::wstring& areaId);
     void DuplicateArea(const std::wstring& areaId);
     void HideArea(const std::wstring& areaId, bool hide);
     void HideAllAreas(bool hide);
+    void FocusNextArea(int direction);
     void RestoreAreas();
+    void RefreshAreasFromConfig();
+    void SyncAreaWindows();
     void RefreshVirtualPortals();
+    void RequestPortalRefresh();
     void OnDropRubberBand();
     void OnDesktopMouseDown(WPARAM x, LPARAM y);
     void OnDesktopMouseUp();
     void OnRubberBandDone();
+    // Area callbacks (MainCallbacks.cpp)
+    void InstallAreaCallbacks(CAreaWnd& area);
+    void OnAreaChanged(const AreaCfg& record);
+    void OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
+                        const std::vector<std::wstring>& paths);
+    void OnHoverRevealChanged(bool on);
+    void RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab);
+    void OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
+    void PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab, const ClearedItems& cleared);
+    void OnFirstRemoval();
+    void OnItemsUsed(const std::vector<std::wstring>& paths);
+    void OnRemoveFromHistory(const std::vector<std::wstring>& paths);
+    std::vector<CAreaWnd*> StackBelow(const CAreaWnd* area) const;
+    void AlignStack(const CAreaWnd* area, bool fromTop);
+    std::vector<std::pair<std::wstring, std::wstring>> OtherNotesAreas(const std::wstring& ownId) const;
+    void OnNoteDeleted(const std::wstring& areaId, const std::wstring& noteId, const std::wstring& title);
+    void SaveAsNote(const std::wstring& title, const std::wstring& text);
+    bool SaveAsSnippet(const std::wstring& title, const std::wstring& text);
+    // Subsystems still to come that the callbacks lead to; each does nothing yet.
+    void CreateRuleForItem(const std::wstring& path);
+    bool RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results);
+    int AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
+    bool AddNoteToArea(const std::wstring& areaId, const Note& note);
+    void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);
+    std::vector<std::pair<std::wstring, std::wstring>> NotesAreas() const;
+    bool AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text);
+    void RefreshHub();
+    // Dock links (MainDockLinks.cpp)
+    void UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect);
+    void DestroyDockLinks();
     // Not built yet: first run, intro, help
     void ApplySetupWizard();
     void ShowIntro(int step);
@@ -137,8 +203,7 @@ private:
     void OnGettingStarted();
     void OnHelp();
     void OnDiagnoseMissingIcons();
-    // Not built yet: dock links, configurations, arrangements, looks, settings
-    void DestroyDockLinks();
+    // Not built yet: configurations, arrangements, looks, settings
     void BindDesktopToConfiguration();
     void CheckVirtualDesktop();
     void OnSelectConfiguration(int index);
@@ -177,8 +242,11 @@ private:
     void OnSearch();
     void PreloadEntryIndex();
     void ShutdownEntryIndex();
-    // Not built yet: hotkeys, peek and start-menu mode
+    // Hotkeys, peek and start-menu mode (MainHotkeys.cpp)
     void RegisterPeekHotkey();
+    bool TryRegisterHotKey(const Hotkey& hotkey);
+    // Hotkeys 2 to 4: re-registered from their setting; false when it failed.
+    bool RegisterPlainHotkey(int id, const std::wstring& text, const wchar_t* okLog, const wchar_t* failLog);
     void RegisterSearchHotkey();
     void RegisterAreaFocusHotkey();
     void RegisterSnippetHotkey();
@@ -191,6 +259,7 @@ private:
     void OnToggleStartMenuMode();
     void OnStartMenuModeOff();
     void SetStartMenuMode(bool on);
+    void ShowSnippetPicker();
 
     MainWndSeams m_seams;
 
@@ -205,6 +274,25 @@ private:
     // Area windows taken out of use while one of their modal loops still runs.
     RetiredWindows m_retired;
     bool m_allHidden = false;
+    int m_saveCount = 0;
+    AreaWindowList m_areaWnds;
+    // The hidden windows of the configurations that are not active.
+    std::map<std::wstring, AreaWindowList> m_parkedWnds;
+    // A rebuild asked for while an area window ran a modal loop.
+    bool m_restorePending = false;
+    std::unique_ptr<CRubberBandWnd> m_rubberBand;
+    RECT m_pendingFrame{};
+    bool m_typeDialogOpen = false;
+    bool m_hubOpen = false;
+    bool m_settingsOpen = false;
+    bool m_entryDialogOpen = false;
+    struct HoldWatch {
+        bool running = false;
+        POINT start{};
+        uint64_t startTick = 0;
+    } m_hold;
+    DockLinkWindows m_dockLinks;
+    Hotkey m_peekHotkey;
     std::wstring m_lastDesktopId;
     bool m_virtualPortalRefreshPosted = false;
 

@@ -19,6 +19,7 @@
 #include "area/GridLayout.h"
 #include "core/config/AreaCfg.h"
 #include "fw/GdiObject.h"
+#include "fw/ModalDepth.h"
 #include "fw/Window.h"
 
 #include <climits>
@@ -105,6 +106,9 @@ public:
     void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
 
     korv::AreaCallbacks callbacks;
+    // The modal loops (menus, dialogs) this window runs now: its owner never
+    // destroys it while one is on the stack.
+    fw::ModalDepth& Busy() { return m_busy; }
     int itemsAlpha = 255;
     int otherAlpha = 255;
     int gridSize = 0;
@@ -406,4 +410,5 @@ private:
     std::unique_ptr<fw::MemoryDc> m_layerWhite;
 
     std::function<void(std::wstring_view)> m_teardownTrace;
+    fw::ModalDepth m_busy;
 };

@@ -32,12 +32,6 @@ void GradientFillRect(HDC dc, const RECT& r, COLORREF a, COLORREF b, bool horizo
     GdiGradientFill(dc, v, 2, &g, 1, horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
 }
 
-void FillSolid(HDC dc, const RECT& r, COLORREF color) {
-    const COLORREF old = SetBkColor(dc, color);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
-    SetBkColor(dc, old);
-}
-
 void FrameSolid(HDC dc, const RECT& r, COLORREF color) {
     if (r.left >= r.right || r.top >= r.bottom) return;
     FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, color);

@@ -2,3 +2,4 @@
 #pragma once
 
 #define IDI_KORVALA 100
+#define IDD_NEW_AREA_TYPE 166

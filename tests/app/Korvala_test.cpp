@@ -3,9 +3,12 @@
 #include "AppTestSupport.h"
 
 #include "app/AppMessages.h"
+#include "app/DesktopHost.h"
+#include "app/fakeshell/FakeShellClient.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Texts.h"
+#include "core/config/Config.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,9 @@ TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
     KorvalaProcess first;
     ASSERT_TRUE(first.Start(data.Path()));
     ASSERT_NE(first.WaitForMainWindow(), nullptr);
+    // The window exists before start-up has ended; the quick-note hotkey is
+    // the last thing start-up writes about.
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHasPrefix(ReadLog(data / L"app.log"), L"Schnellnotiz-Kuerzel"); }));
     const std::map<std::wstring, std::string> before = Snapshot(data.Path());
 
     KorvalaProcess second;
@@ -103,7 +109,8 @@ TEST(Korvala, SecondStartSaysAlreadyRunningAndTouchesNothing) {
 
     std::wstring box;
     ASSERT_TRUE(korv::ReadUtf8File(boxes / L"box.txt", box));
-    while (!box.empty() && (box.back() == L'\n' || box.back() == L'\r')) box.pop_back();
+    while (!box.empty() && (box.back() == L'\n' || box.back() == L'\r'))
+        box.pop_back();
     korv::SetUiLanguage(L"de");
     EXPECT_EQ(box, korv::Tr(4));
     EXPECT_EQ(Snapshot(data.Path()), before);
@@ -218,6 +225,87 @@ TEST(Korvala, RestartLeavesExactlyOneNewInstanceRunning) {
     PostMessageW(next, WM_COMMAND, korv::kCmdExit, 0);
     EXPECT_EQ(WaitForSingleObject(nextProcess.Get(), korvtest::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(ReadLog(data / L"app.log").back().msg, L"Ende");
+}
+
+// The area windows of a process: class "KorvArea", top-level or children of the host.
+std::vector<HWND> AreaWindowsOf(DWORD pid, HWND host) {
+    std::vector<HWND> found;
+    auto take = [&](HWND w) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (owner == pid && std::wstring(cls) == L"KorvArea") found.push_back(w);
+    };
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        take(w);
+    if (host)
+        for (HWND w = GetWindow(host, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            take(w);
+    return found;
+}
+
+std::wstring TitleOf(HWND w) {
+    wchar_t text[128] = {};
+    GetWindowTextW(w, text, 128);
+    return text;
+}
+
+TEST(Korvala, ShowsTheAreasOfItsConfigurationOnTheDesktopAndTakesThemAlongAtTheEnd) {
+    fakeshell::FakeShell shell;
+    ASSERT_TRUE(shell.Ok());
+    HWND host = korv::dhost::FindDesktopHost();
+    ASSERT_NE(host, nullptr);
+
+    TempDir data;
+    korv::Config cfg;
+    cfg.autostart = false;
+    cfg.introShown = true;
+    for (const wchar_t* id : {L"files", L"away", L"front", L"clock"}) {
+        korv::AreaCfg a;
+        a.id = id;
+        a.title = std::wstring(L"Bereich ") + id;
+        a.x = 60 + 150 * static_cast<int>(cfg.areas.size());
+        a.y = 80;
+        a.w = 140;
+        a.h = 100;
+        cfg.areas.push_back(a);
+    }
+    cfg.areas[1].hidden = true;
+    cfg.areas[2].onTop = true;
+    cfg.areas[3].kind = L"clock";
+    ASSERT_TRUE(cfg.Save(data / L"config.json"));
+
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    ASSERT_NE(p.WaitForMainWindow(), nullptr);
+    // Logged once the last window is made and placed.
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return LogHas(ReadLog(data / L"app.log"), L"Bereich erstellt: clock (eingebettet)"); }));
+
+    std::map<std::wstring, HWND> byTitle;
+    for (HWND w : AreaWindowsOf(p.Pid(), host))
+        byTitle[TitleOf(w)] = w;
+    ASSERT_EQ(byTitle.size(), 3u);
+    EXPECT_EQ(byTitle.count(L"Bereich away"), 0u);
+    for (const wchar_t* embedded : {L"Bereich files", L"Bereich clock"}) {
+        HWND w = byTitle[embedded];
+        EXPECT_EQ(GetParent(w), host);
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+    }
+    HWND front = byTitle[L"Bereich front"];
+    EXPECT_EQ(GetParent(front), nullptr);
+    EXPECT_TRUE(GetWindowLongPtrW(front, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(GetWindowLongPtrW(front, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    const std::vector<apptest::LogLine> log = ReadLog(data / L"app.log");
+    EXPECT_TRUE(LogHas(log, L"Bereich erstellt: files (eingebettet)"));
+    EXPECT_TRUE(LogHas(log, L"Bereich erstellt: front (im Vordergrund)"));
+
+    Exit(p);
+    EXPECT_EQ(p.ExitCode(), 0u);
+    EXPECT_TRUE(fakeshell::ChildrenOfProcess(host, p.Pid()).empty());
+    EXPECT_TRUE(shell.Close());
 }
 
 }  // namespace

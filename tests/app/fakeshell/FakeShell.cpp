@@ -106,7 +106,13 @@ bool Signal(const std::wstring& eventName) {
     return ok;
 }
 
-int RunShell(const std::wstring& readyEvent, bool workerArrangement, bool layeredIcons) {
+struct HeldHotkey {
+    UINT modifiers;
+    UINT key;
+};
+
+int RunShell(const std::wstring& readyEvent, bool workerArrangement, bool layeredIcons,
+             const std::vector<HeldHotkey>& hotkeys) {
     if (!Register(kProgmanClass, PlainProc) || !Register(kWorkerClass, PlainProc) ||
         !Register(kIconViewClass, PlainProc) || !Register(kIconListClass, IconListProc) ||
         !Register(kPopupClass, PlainProc) || !Register(fakeshell::kControlClass, ControlProc))
@@ -129,6 +135,9 @@ int RunShell(const std::wstring& readyEvent, bool workerArrangement, bool layere
     HWND control = CreateWindowExW(WS_EX_TOOLWINDOW, fakeshell::kControlClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!control) return 6;
+    int hotkeyId = 1;
+    for (const HeldHotkey& h : hotkeys)
+        if (!RegisterHotKey(control, hotkeyId++, h.modifiers, h.key)) return 8;
     if (!Signal(readyEvent)) return 7;
     return RunMessageLoop();
 }
@@ -173,6 +182,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::wstring ready;
     bool worker = false;
     bool layered = false;
+    std::vector<HeldHotkey> hotkeys;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == fakeshell::kReadyOption && i + 1 < args.size())
             ready = args[++i];
@@ -180,9 +190,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             worker = true;
         else if (args[i] == fakeshell::kLayeredOption)
             layered = true;
+        else if (args[i] == fakeshell::kHoldHotkeyOption && i + 2 < args.size()) {
+            hotkeys.push_back(HeldHotkey{static_cast<UINT>(std::stoul(args[i + 1])),
+                                         static_cast<UINT>(std::stoul(args[i + 2]))});
+            i += 2;
+        }
         else
             return 1;
     }
     if (ready.empty()) return 1;
-    return RunShell(ready, worker, layered);
+    return RunShell(ready, worker, layered, hotkeys);
 }

@@ -8,7 +8,9 @@
 namespace fakeshell {
 
 // korv_fakeshell.exe --ready <event name> [--workerw] [--layered-icons]
-//   plays the desktop shell until its control window gets WM_CLOSE.
+//                    [--hold-hotkey <modifiers> <virtual key>]...
+//   plays the desktop shell until its control window gets WM_CLOSE; each
+//   --hold-hotkey registers that global hotkey first, as another program would.
 // korv_fakeshell.exe --crash-client <ready event name> <go event name>
 //   embeds a window of its own into the desktop host, disables the host,
 //   dims the icon view, signals ready, waits for go and then crashes.
@@ -16,6 +18,7 @@ constexpr wchar_t kReadyOption[] = L"--ready";
 constexpr wchar_t kWorkerOption[] = L"--workerw";
 constexpr wchar_t kLayeredOption[] = L"--layered-icons";
 constexpr wchar_t kCrashClientOption[] = L"--crash-client";
+constexpr wchar_t kHoldHotkeyOption[] = L"--hold-hotkey";
 
 constexpr wchar_t kControlClass[] = L"KorvFakeShellControl";
 

@@ -1,6 +1,6 @@
-#include "app/ModalDepth.h"
+#include "fw/ModalDepth.h"
 
-namespace korv {
+namespace fw {
 
 ModalDepth::Scope::~Scope() {
     if (--m_depth.m_depth > 0 || !m_depth.m_onIdle) return;
@@ -9,4 +9,4 @@ ModalDepth::Scope::~Scope() {
     onIdle();
 }
 
-}  // namespace korv
+}  // namespace fw

@@ -1,0 +1,286 @@
+// The 34 calls an area window makes into the main window. Each is bound to
+// the main window only; the area passes itself or its id. Calls whose action
+// can destroy the calling window or open a dialog of the main window only
+// post, so the action runs after the area has returned to the message loop.
+#include "app/AppMessages.h"
+#include "app/MainWnd.h"
+#include "area/AreaWnd.h"
+#include "core/DesktopHelpers.h"
+#include "core/Log.h"
+#include "core/Popups.h"
+#include "core/Texts.h"
+#include "fw/FormatText.h"
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+constexpr size_t kUsageListMax = 60;
+constexpr int kEntryExistsToastMs = 4000;
+constexpr int kRemoveHintToastMs = 6000;
+constexpr int kTabClearedToastMs = 8000;
+constexpr int kNoteDeletedToastMs = 8000;
+constexpr int kSavedToastMs = 3000;
+constexpr int kNoNotesAreaToastMs = 5000;
+constexpr int kNoSnippetsAreaToastMs = 4000;
+constexpr int kNoteFailedToastMs = 4000;
+
+// Milliseconds since 1970 (UTC) of the system clock.
+int64_t NowUnixMs() {
+    FILETIME ft{};
+    GetSystemTimeAsFileTime(&ft);
+    const int64_t since1601 = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return (since1601 - 116444736000000000LL) / 10000;
+}
+
+}  // namespace
+
+void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
+    AreaCallbacks& cb = area.callbacks;
+    const HWND self = Hwnd();
+    auto post = [self](UINT msg, WPARAM wp) { PostMessageW(self, msg, wp, 0); };
+
+    cb.areaChanged = [this](const AreaCfg& record) { OnAreaChanged(record); };
+    cb.drop = [this](const std::wstring& target, const std::wstring& source, int tab,
+                     const AreaCallbacks::Paths& paths) { OnItemsDropped(target, source, tab, paths); };
+    cb.undo = [post] { post(kMsgUndo, 0); };
+    cb.nextArea = [this](int direction) { FocusNextArea(direction); };
+    cb.deleteArea = [this](const std::wstring& id) { PostDeleteArea(id); };
+    cb.areaAction = [this](int action, const std::wstring& id) { PostAreaAction(static_cast<WPARAM>(action), id); };
+    cb.opacityDialog = [post](bool itemsAreas) { post(WM_COMMAND, itemsAreas ? kCmdOpacityItems : kCmdOpacityOthers); };
+    cb.hideArea = [this](const std::wstring& id) { PostHideArea(id); };
+    cb.hoverReveal = [this](bool on) { OnHoverRevealChanged(on); };
+    cb.newRuleFromItem = [this](const std::wstring& path) { CreateRuleForItem(path); };
+    cb.editScript = [this](const std::wstring& path) { RunEntryDialog(path, L"", 0); };
+    cb.newLinkEntry = [this](const std::wstring& id, int tab) { RunEntryDialog(L"", id, tab); };
+    cb.groupDrop = [this](const std::wstring& groupFile, const AreaCallbacks::Paths& paths) {
+        OnDropIntoGroup(groupFile, paths);
+    };
+    cb.iconsRemoved = [this](const std::wstring& id, int tab, const ClearedItems& cleared, const std::wstring& name) {
+        const std::wstring label = cleared.items.size() == 1
+                                       ? fw::FormatText(Tr(1152), {name})
+                                       : fw::FormatText(Tr(1153), {static_cast<int>(cleared.items.size())});
+        PushItemsRestore(label, id, tab, cleared);
+    };
+    cb.removeHint = [this] { OnFirstRemoval(); };
+    cb.tabCleared = [this](const std::wstring& id, int tab, const ClearedItems& cleared, const std::wstring& name) {
+        PushItemsRestore(fw::FormatText(Tr(1150), {name}), id, tab, cleared);
+        ShowToast(
+            fw::FormatText(Tr(1151), {name}), Tr(227), [this] { Undo(); }, kTabClearedToastMs);
+    };
+    cb.usageHistory = [this](bool byCount) { return m_config.UsageList(byCount, kUsageListMax); };
+    cb.recordUsage = [this](const AreaCallbacks::Paths& paths) { OnItemsUsed(paths); };
+    cb.clearUsage = [this] {
+        m_config.usage.clear();
+        SaveConfig();
+        RequestPortalRefresh();
+    };
+    cb.forgetUsage = [this](const AreaCallbacks::Paths& paths) { OnRemoveFromHistory(paths); };
+    cb.newVirtualDesktop = [post] { post(kMsgNewVirtualDesktop, 0); };
+    cb.quickNote = [post] { post(WM_COMMAND, kCmdQuickNote); };
+    cb.clipboardToNote = [post] { post(WM_COMMAND, kCmdClipboardToNote); };
+    cb.notesBackup = [post] { post(WM_COMMAND, kCmdBackupNotes); };
+    cb.placedItems = [this] { return m_config.PlacedItemPaths(); };
+    cb.endStartMenuMode = [post] { post(kMsgStartMenuModeOff, 0); };
+    cb.dockedBelow = [this](const CAreaWnd* a) { return StackBelow(a); };
+    cb.alignStack = [this](const CAreaWnd* a, bool fromTop) { AlignStack(a, fromTop); };
+    cb.updateDockLinks = [this](const CAreaWnd* a, const RECT* proposed) { UpdateDockLinks(a, proposed); };
+    cb.notesAreas = [this](const std::wstring& ownId) { return OtherNotesAreas(ownId); };
+    cb.addNote = [this](const std::wstring& id, const Note& note) { return AddNoteToArea(id, note); };
+    cb.noteDeleted = [this](const std::wstring& id, const std::wstring& noteId, const std::wstring& title) {
+        OnNoteDeleted(id, noteId, title);
+    };
+    cb.saveAsNote = [this](const std::wstring& title, const std::wstring& text) { SaveAsNote(title, text); };
+    cb.saveAsSnippet = [this](const std::wstring& title, const std::wstring& text) {
+        return SaveAsSnippet(title, text);
+    };
+}
+
+void CMainWnd::OnAreaChanged(const AreaCfg& record) {
+    if (AreaCfg* area = m_config.FindArea(record.id)) *area = record;
+    SaveConfig();
+    if (record.kind == L"snippets") InstallSnippetHook();
+}
+
+void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
+                              const std::vector<std::wstring>& paths) {
+    const int n = m_config.AddItemsToTab(areaId, tab, paths);
+    Log::Write(Log::kInfo, L"Drop auf " + areaId + (sourceId.empty() ? L" (extern)" : L" von " + sourceId) + L": " +
+                               std::to_wstring(n) + L" geändert");
+    if (n <= 0) return;
+    SaveConfig();
+    RefreshAreasFromConfig();
+}
+
+void CMainWnd::OnHoverRevealChanged(bool on) {
+    m_config.itemsHover = on;
+    for (const auto& w : m_areaWnds)
+        w->SetHoverReveal(on);
+    for (const auto& [id, list] : m_parkedWnds)
+        for (const auto& w : list)
+            w->SetHoverReveal(on);
+    SaveConfig();
+}
+
+void CMainWnd::RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab) {
+    if (m_entryDialogOpen) return;
+    m_entryDialogOpen = true;
+    SetForegroundWindow(Hwnd());
+    std::vector<std::wstring> results;
+    const bool ok = RunNewEntryDialog(scriptPath, results);
+    m_entryDialogOpen = false;
+    if (!ok) return;
+    if (!scriptPath.empty()) {
+        Log::Write(Log::kInfo, L"Script bearbeitet: " + scriptPath);
+        RefreshAreasFromConfig();
+        return;
+    }
+    if (results.empty()) return;
+    const int n = m_config.AddItemsToTab(areaId, tab, results);
+    Log::Write(Log::kInfo, L"Neuer Eintrag in " + areaId + L": " + std::to_wstring(n) + L" übernommen");
+    if (n > 0) {
+        SaveConfig();
+        RefreshAreasFromConfig();
+    } else {
+        ShowToast(Tr(1366), L"", {}, kEntryExistsToastMs);
+    }
+}
+
+void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
+    const int n = AddToGroupFile(groupFile, paths);
+    Log::Write(Log::kInfo, L"Drop in Gruppe " + groupFile + L": " + std::to_wstring(n) + L" aufgenommen");
+    if (n <= 0) return;
+    SaveConfig();
+    RefreshAreasFromConfig();
+}
+
+void CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
+                                const ClearedItems& cleared) {
+    PushUndo(label, [this, areaId, tab, cleared] {
+        m_config.RestoreTabItems(areaId, tab, cleared);
+        RefreshAreasFromConfig();
+        SaveConfig();
+    });
+}
+
+void CMainWnd::OnFirstRemoval() {
+    if (m_config.hintRemoveShown) return;
+    m_config.hintRemoveShown = true;
+    SaveConfig();
+    ShowToast(Tr(235), L"", {}, kRemoveHintToastMs);
+}
+
+void CMainWnd::OnItemsUsed(const std::vector<std::wstring>& paths) {
+    const int64_t now = NowUnixMs();
+    for (const std::wstring& path : paths)
+        m_config.RecordUsage(path, now);
+    SaveConfig();
+    RequestPortalRefresh();
+}
+
+void CMainWnd::OnRemoveFromHistory(const std::vector<std::wstring>& paths) {
+    const std::vector<UsageEntry> before = m_config.usage;
+    auto listed = [&paths](const UsageEntry& e) { return std::find(paths.begin(), paths.end(), e.p) != paths.end(); };
+    m_config.usage.erase(std::remove_if(m_config.usage.begin(), m_config.usage.end(), listed), m_config.usage.end());
+    if (m_config.usage.size() != before.size()) {
+        PushUndo(Tr(1154), [this, before] {
+            m_config.usage = before;
+            SaveConfig();
+            RequestPortalRefresh();
+        });
+    }
+    SaveConfig();
+    RequestPortalRefresh();
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::OtherNotesAreas(const std::wstring& ownId) const {
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (const AreaCfg& area : m_config.areas)
+        if (area.kind == L"notes" && area.id != ownId && FindAreaWnd(area.id)) out.emplace_back(area.id, area.title);
+    return out;
+}
+
+void CMainWnd::OnNoteDeleted(const std::wstring& areaId, const std::wstring& noteId, const std::wstring& title) {
+    const std::wstring label = fw::FormatText(Tr(1249), {title});
+    PushUndo(label, [this, areaId, noteId] { RestoreNoteFromTrash(areaId, noteId); });
+    ShowToast(
+        label, Tr(227), [this] { Undo(); }, kNoteDeletedToastMs);
+}
+
+void CMainWnd::SaveAsNote(const std::wstring& title, const std::wstring& text) {
+    const std::vector<std::pair<std::wstring, std::wstring>> areas = NotesAreas();
+    if (areas.empty()) {
+        ShowToast(Tr(1338), L"", {}, kNoNotesAreaToastMs);
+        return;
+    }
+    // Building the note and choosing the preferred notes area belong to the
+    // notes glue, which is still to come; until then nothing is kept.
+    (void)title;
+    (void)text;
+    ShowToast(Tr(1191), L"", {}, kNoteFailedToastMs);
+}
+
+bool CMainWnd::SaveAsSnippet(const std::wstring& title, const std::wstring& text) {
+    for (const AreaCfg& area : m_config.areas) {
+        if (area.kind != L"snippets") continue;
+        CAreaWnd* wnd = FindAreaWnd(area.id);
+        if (!wnd || !AddSnippetToArea(*wnd, title, text)) continue;
+        ShowToast(fw::FormatText(Tr(1333), {area.title.empty() ? area.id : area.title}), L"", {}, kSavedToastMs);
+        return true;
+    }
+    ShowToast(Tr(1334), L"", {}, kNoSnippetsAreaToastMs);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Docked stacks
+
+namespace {
+
+struct ShownAreas {
+    std::vector<CAreaWnd*> windows;
+    std::vector<RECT> rects;
+    size_t position = SIZE_MAX;  // of the asking area, SIZE_MAX when not shown
+    int tolerance = 16;
+};
+
+ShownAreas CollectShown(const CMainWnd::AreaWindowList& list, const CAreaWnd* area) {
+    ShownAreas s;
+    for (const auto& w : list) {
+        if (!w->Hwnd() || !IsWindowVisible(w->Hwnd())) continue;
+        RECT r{};
+        GetWindowRect(w->Hwnd(), &r);
+        if (w.get() == area) s.position = s.windows.size();
+        s.windows.push_back(w.get());
+        s.rects.push_back(r);
+    }
+    UINT dpi = area && area->Hwnd() ? GetDpiForWindow(area->Hwnd()) : 96;
+    if (dpi == 0) dpi = 96;
+    s.tolerance = MulDiv(kDockTolerance, static_cast<int>(dpi), 96);
+    return s;
+}
+
+}  // namespace
+
+std::vector<CAreaWnd*> CMainWnd::StackBelow(const CAreaWnd* area) const {
+    const ShownAreas s = CollectShown(m_areaWnds, area);
+    std::vector<CAreaWnd*> out;
+    if (s.position == SIZE_MAX) return out;
+    for (size_t i : CollectStackBelow(s.rects, s.position, s.tolerance))
+        if (i != s.position) out.push_back(s.windows[i]);
+    return out;
+}
+
+void CMainWnd::AlignStack(const CAreaWnd* area, bool fromTop) {
+    const ShownAreas s = CollectShown(m_areaWnds, area);
+    if (s.position == SIZE_MAX) return;
+    const size_t start = fromTop ? FindStackTop(s.rects, s.position, s.tolerance) : s.position;
+    const RECT& r = s.rects[start];
+    for (size_t i : CollectStackBelow(s.rects, start, s.tolerance))
+        if (i != start) s.windows[i]->SetLeftWidth(r.left, r.right - r.left, true);
+    UpdateDockLinks(nullptr, nullptr);
+}
+
+}  // namespace korv

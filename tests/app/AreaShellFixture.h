@@ -1,0 +1,103 @@
+// The main window started in this process on the stand-in desktop, in a
+// temporary data folder, with a configuration of the test's areas and the
+// message boxes answered here.
+#pragma once
+
+#include "AppTestSupport.h"
+
+#include "app/MainWnd.h"
+#include "app/fakeshell/ShellFixture.h"
+#include "area/AreaWnd.h"
+#include "core/Popups.h"
+#include "core/Texts.h"
+#include "core/config/ConfigLoad.h"
+#include "fw/MessageBoxSeam.h"
+#include "support/MessagePump.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+using korv::AreaCfg;
+using korv::CMainWnd;
+
+inline constexpr unsigned kWaitMs = 20000;
+
+inline AreaCfg Area(const wchar_t* id, int x, int y, int w, int h, const wchar_t* kind = L"items") {
+    AreaCfg a;
+    a.id = id;
+    a.title = std::wstring(L"Titel ") + id;
+    a.x = x;
+    a.y = y;
+    a.w = w;
+    a.h = h;
+    a.kind = kind;
+    return a;
+}
+
+inline std::vector<std::wstring> IdsOf(const std::vector<AreaCfg>& areas) {
+    std::vector<std::wstring> ids;
+    for (const AreaCfg& a : areas)
+        ids.push_back(a.id);
+    return ids;
+}
+
+class AreaShell : public fakeshell::ShellTest {
+protected:
+    void TearDown() override {
+        if (main) main->Shutdown();
+        main.reset();
+        korv::CloseToast();
+        korvtest::PumpPending();
+        fakeshell::ShellTest::TearDown();
+    }
+
+    CMainWnd& Start(std::vector<AreaCfg> areas, const std::function<void(korv::Config&)>& tweak = {}) {
+        korv::SetUiLanguage(L"de");
+        korv::Config cfg;
+        cfg.autostart = false;
+        cfg.introShown = true;
+        cfg.areas = std::move(areas);
+        if (tweak) tweak(cfg);
+        EXPECT_TRUE(cfg.Save(data / L"config.json"));
+        korv::MainWndSeams seams;
+        seams.setAutostart = [](bool) { return true; };
+        seams.startProcess = [](const std::wstring&) { return true; };
+        main = std::make_unique<CMainWnd>(seams);
+        EXPECT_TRUE(main->Start());
+        korvtest::PumpPending();
+        return *main;
+    }
+
+    korv::Config Saved() const {
+        korv::Config cfg;
+        EXPECT_TRUE(korv::LoadConfigFile(data / L"config.json", cfg));
+        return cfg;
+    }
+
+    std::vector<apptest::LogLine> Log() const { return apptest::ReadLog(data / L"app.log"); }
+
+    std::vector<std::wstring> WindowIds() const {
+        std::vector<std::wstring> ids;
+        for (const auto& w : main->AreaWindows())
+            ids.push_back(w->Config().id);
+        return ids;
+    }
+
+    korvtest::TempDir data;
+    apptest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
+    std::vector<std::wstring> boxes;
+    fw::MessageBoxSeam boxSeam{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    }};
+    std::unique_ptr<CMainWnd> main;
+};
+
+}  // namespace apptest
