@@ -359,8 +359,9 @@ TEST_F(AreaShell, ARebuildAskedForDuringAModalLoopWaitsForItsEnd) {
 class DockedAreas : public AreaShell {
 protected:
     CMainWnd& StartDocked() {
-        return Start({Area(L"up", 100, 60, 200, 100), Area(L"low", 110, 172, 200, 100),
-                      Area(L"apart", 400, 60, 150, 100), Area(L"far", 100, 300, 200, 100)},
+        // Tall enough for any kind's minimum height, which the areas grow to.
+        return Start({Area(L"up", 100, 60, 200, 130), Area(L"low", 110, 202, 200, 130),
+                      Area(L"apart", 400, 60, 150, 130), Area(L"far", 100, 420, 200, 130)},
                      [](korv::Config& c) { c.itemsAlpha = 150; });
     }
     void Moved(const wchar_t* id, const RECT* to) {
@@ -375,9 +376,9 @@ TEST_F(DockedAreas, AStripJoinsExactlyTheDockedGapAndFollowsTheMove) {
     ASSERT_EQ(w.DockLinks().Count(), 1u);
     const korv::DockStrip& s = w.DockLinks().Strip(0);
     EXPECT_EQ(s.start.x, 103);
-    EXPECT_EQ(s.start.y, 160);
+    EXPECT_EQ(s.start.y, 190);
     EXPECT_EQ(s.end.x, 113);
-    EXPECT_EQ(s.end.y, 172);
+    EXPECT_EQ(s.end.y, 202);
     HWND link = w.DockLinks().Window(0);
     ASSERT_TRUE(IsWindow(link));
     EXPECT_EQ(fakeshell::ClassOf(link), korv::kDockLinkClass);
@@ -389,12 +390,12 @@ TEST_F(DockedAreas, AStripJoinsExactlyTheDockedGapAndFollowsTheMove) {
     EXPECT_EQ(lr.top, want.top);
 
     // While the lower area is dragged closer the strip follows the proposed place.
-    const RECT closer{100, 165, 300, 265};
+    const RECT closer{100, 195, 300, 325};
     Moved(L"low", &closer);
     ASSERT_EQ(w.DockLinks().Count(), 1u);
     EXPECT_EQ(w.DockLinks().Window(0), link);  // the same window, moved
     EXPECT_EQ(w.DockLinks().Strip(0).end.x, 103);
-    EXPECT_EQ(w.DockLinks().Strip(0).end.y, 165);
+    EXPECT_EQ(w.DockLinks().Strip(0).end.y, 195);
     GetWindowRect(link, &lr);
     EXPECT_EQ(lr.bottom - lr.top, 5);
 
