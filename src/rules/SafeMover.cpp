@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "fw/ClockSeam.h"
 #include "fw/UniqueHandle.h"
+#include "rules/Inbox.h"
 
 #include <utility>
 
@@ -122,7 +123,7 @@ bool IdentityOf(const std::wstring& path, FileIdentity& id) {
     return id.index != 0;
 }
 
-int64_t NowSeconds() { return static_cast<int64_t>((fw::SystemFileTime() - 116444736000000000ULL) / 10000000ULL); }
+int64_t NowSeconds() { return UnixSecondsFromFileTime(fw::SystemFileTime()); }
 
 }  // namespace
 
