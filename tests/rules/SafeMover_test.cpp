@@ -509,3 +509,22 @@ TEST(SafeMoverRecovery, DecidesByWhatIsThere) {
         }
     }
 }
+
+TEST(SafeMoverRecovery, PartialCopyWithoutItsSourceIsKeptAsTheTarget) {
+    Fixture f;
+    CreateDirectoryW(f.dst.c_str(), nullptr);
+    const std::wstring to = f.dst + L"\\a.txt";
+    WriteBytes(to + korv::kPartialSuffix, "the only copy");
+    MoveJournalEntry e;
+    e.from = f.src + L"\\a.txt";
+    e.to = to;
+    const int64_t id = f.journal.Begin(e);
+    const korv::RecoveryCounts c = korv::RecoverMoves(f.journal);
+    EXPECT_EQ(c.toCheck, 1);
+    EXPECT_EQ(c.partialsRemoved, 0);
+    EXPECT_EQ(ReadBytes(to), "the only copy");
+    EXPECT_FALSE(FileExists(to + korv::kPartialSuffix));
+    MoveJournalEntry after;
+    ASSERT_TRUE(f.journal.Find(id, after));
+    EXPECT_EQ(after.state, korv::kMoveFailed);
+}
