@@ -25,6 +25,7 @@ using korv::Inbox;
 using korvtest::TempDir;
 using korvtest::WriteBytes;
 using rulestest::Narrow;
+using rulestest::PollUntil;
 
 namespace {
 
@@ -94,16 +95,6 @@ private:
     std::condition_variable m_changed;
     std::vector<std::vector<FileInfo>> m_batches;
 };
-
-template <class Pred>
-bool PollUntil(Pred pred) {
-    const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (!pred()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(10);
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "SecondDrive.h"
 
+#include "RulesTestSupport.h"
+
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
 #include "support/Waits.h"
@@ -21,16 +23,6 @@ bool StartHost(const std::wstring& commandLine) {
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return true;
-}
-
-template <class Pred>
-bool WaitUntil(Pred pred) {
-    const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (!pred()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(20);
-    }
     return true;
 }
 
@@ -63,7 +55,7 @@ SecondDrive::SecondDrive() {
         return;
     }
     const std::wstring root = std::wstring(1, letter) + L":";
-    if (!WaitUntil([&] { return korv::PathExists(root + L"\\"); })) {
+    if (!PollUntil([&] { return korv::PathExists(root + L"\\"); })) {
         m_reason = "drive " + std::string(1, static_cast<char>(letter)) + ": did not appear";
         return;
     }
