@@ -3,7 +3,9 @@
 
 #include "core/Json.h"
 #include "core/Texts.h"
+#include "fw/Win32.h"
 #include "rules/model/RuleCond.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,18 @@
 #include <vector>
 
 namespace rulestest {
+
+// Waits until the condition holds, looking every few milliseconds, for at
+// most the generous test limit; false when it never did.
+template <class Pred>
+bool PollUntil(Pred pred) {
+    const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;
+    while (!pred()) {
+        if (GetTickCount64() > end) return false;
+        Sleep(10);
+    }
+    return true;
+}
 
 inline korv::JsonValue Json(const std::wstring& text) {
     korv::JsonValue v;

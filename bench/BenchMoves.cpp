@@ -1,0 +1,135 @@
+// Journaled moves and the intake. "moves": 1,000 files moved with the safe
+// mover on one drive and, when KORV_BENCH_OTHER_DRIVE names a folder on
+// another volume, across drives; then the journal opened and recovered.
+// "intake": 5,000 files dropped at once into a watched folder, timed to the
+// last batch with the default settle time.
+#include "Bench.h"
+
+#include "core/FileUtil.h"
+#include "rules/Inbox.h"
+#include "rules/SafeMover.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMoves = 1000;
+constexpr int kDropped = 5000;
+
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = path + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::vector<std::wstring> MakeFiles(const std::wstring& folder, int count, size_t bytes) {
+    korv::EnsureDirectory(folder);
+    std::vector<std::wstring> paths;
+    const std::wstring body(bytes, L'm');
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder + L"\\file-" + std::to_wstring(i) + L".dat");
+        korv::WriteFileAtomic(paths.back(), body);
+    }
+    return paths;
+}
+
+void MoveAll(const wchar_t* what, korv::MoveJournal& journal, const std::vector<std::wstring>& files,
+             const std::wstring& target) {
+    int moved = 0;
+    const double s = korvbench::TimeOnce([&] {
+        for (const std::wstring& f : files)
+            moved += korv::SafeMoveFile(journal, f, target, L"rule-1", 1700000000).code == 0;
+    });
+    std::printf("%ls: %d of %d moved, %.0f moves/s\n", what, moved, static_cast<int>(files.size()), moved / s);
+}
+
+void RunMoves() {
+    const std::wstring dir = korvbench::MakeBenchFolder(L"moves");
+    if (dir.empty()) return;
+    const std::wstring journalPath = dir + L"\\moves.jsonl";
+    {
+        korv::MoveJournal journal;
+        journal.Open(journalPath, 5000);
+        MoveAll(L"one drive, 4 KB files", journal, MakeFiles(dir + L"\\in", kMoves, 4096), dir + L"\\out");
+        const auto other = korv::ReadEnvironmentVariable(L"KORV_BENCH_OTHER_DRIVE");
+        if (other && !other->empty()) {
+            const std::wstring target = *other + L"\\korvbench-moves-" + std::to_wstring(GetCurrentProcessId());
+            MoveAll(L"across drives, 4 KB files", journal, MakeFiles(dir + L"\\in2", kMoves, 4096), target);
+            RemoveTree(target);
+        } else {
+            std::printf("across drives: set KORV_BENCH_OTHER_DRIVE to a folder on another volume\n");
+        }
+    }
+    korv::MoveJournal journal;
+    const double open = korvbench::TimeOnce([&] { journal.Open(journalPath, 5000); });
+    std::printf("MoveJournal::Open of %zu entries: %.1f ms\n", journal.Entries().size(), open * 1000);
+    korv::RecoveryCounts counts;
+    const double settled = korvbench::TimeOnce([&] { counts = korv::RecoverMoves(journal); });
+    std::printf("RecoverMoves, nothing planned: %.1f ms\n", settled * 1000);
+
+    // The same moves as a crash would leave them: begun, never settled.
+    std::wstring planned;
+    for (const korv::MoveJournalEntry& e : journal.Entries())
+        planned += korv::MoveJournalEntry::ToJson(e).ToString() + L"\n";
+    korv::WriteFileAtomic(journalPath, planned);
+    const double reopen = korvbench::TimeOnce([&] { journal.Open(journalPath, 5000); });
+    const double recovered = korvbench::TimeOnce([&] { counts = korv::RecoverMoves(journal); });
+    std::printf("MoveJournal::Open of %zu planned: %.1f ms; RecoverMoves: %.1f ms (%d done, %d to check)\n",
+                journal.Entries().size(), reopen * 1000, recovered * 1000, counts.done, counts.toCheck);
+    RemoveTree(dir);
+}
+
+void RunIntake() {
+    const std::wstring dir = korvbench::MakeBenchFolder(L"intake");
+    if (dir.empty()) return;
+    std::atomic<int> got{0};
+    std::atomic<int> batches{0};
+    auto last = std::chrono::steady_clock::now();
+    std::atomic<bool> done{false};
+    korv::Inbox inbox;
+    inbox.StartBatch(
+        {dir},
+        [&](const std::vector<korv::FileInfo>& batch) {
+            ++batches;
+            if ((got += static_cast<int>(batch.size())) >= kDropped) {
+                last = std::chrono::steady_clock::now();
+                done = true;
+            }
+        },
+        korv::Inbox::Options{});
+    const auto t0 = std::chrono::steady_clock::now();
+    MakeFiles(dir, kDropped, 100);
+    const double dropped = korvbench::SecondsSince(t0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!done && std::chrono::steady_clock::now() < limit)
+        Sleep(10);
+    inbox.Stop();
+    if (!done) {
+        std::printf("intake: only %d of %d files within 5 minutes\n", got.load(), kDropped);
+    } else {
+        std::printf("intake of %d files (dropped in %.2f s, settle 1500 ms): last batch after %.2f s, %d batches\n",
+                    kDropped, dropped, std::chrono::duration<double>(last - t0).count(), batches.load());
+    }
+    RemoveTree(dir);
+}
+
+}  // namespace
+
+static korvbench::Register regMoves(L"moves", &RunMoves);
+static korvbench::Register regIntake(L"intake", &RunIntake);

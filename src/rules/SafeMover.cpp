@@ -1,0 +1,438 @@
+#include "rules/SafeMover.h"
+
+#include "core/FileUtil.h"
+#include "fw/ClockSeam.h"
+#include "fw/UniqueHandle.h"
+#include "rules/Inbox.h"
+
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+MoverSeam::Hooks& Seam() {
+    static MoverSeam::Hooks hooks;
+    return hooks;
+}
+
+void Step(MoveStep step, const std::wstring& path) {
+    if (Seam().step) Seam().step(step, path);
+}
+
+enum class Presence { kPresent, kMissing, kUnknown };
+
+bool IsMissingError(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
+bool IsExistsError(DWORD err) { return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS; }
+bool IsBusyError(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
+
+// Only "not found" on a reachable volume is missing: a volume out of reach
+// or a refused read says nothing about the file.
+Presence Examine(const std::wstring& path, PathStat& st) {
+    st = {};
+    if (Seam().statError) {
+        if (const DWORD err = Seam().statError(path))
+            return IsMissingError(err) ? Presence::kMissing : Presence::kUnknown;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d))
+        return IsMissingError(GetLastError()) ? Presence::kMissing : Presence::kUnknown;
+    st.exists = true;
+    st.folder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    st.size = st.folder ? 0 : (static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    st.mtime = FileTimeToInt64(d.ftLastWriteTime);
+    return Presence::kPresent;
+}
+
+DWORD DeleteOnce(const std::wstring& path) {
+    if (Seam().deleteError) {
+        if (const DWORD err = Seam().deleteError(path)) return err;
+    }
+    return DeleteFileW(path.c_str()) ? 0 : GetLastError();
+}
+
+// Clears the attributes so that a read-only file can go, and puts them back
+// when it stays: a failed delete must not leave the user's file changed.
+DWORD DeleteClearingAttributes(const std::wstring& path, int tries) {
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DWORD err = 0;
+    for (int i = 0; i < tries; ++i) {
+        err = DeleteOnce(path);
+        if (err == 0) return 0;
+        if (i + 1 < tries) Sleep(200);
+    }
+    if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path.c_str(), attrs);
+    return err;
+}
+
+// Our own copies (partial names, a copy whose source stayed) go whatever
+// attributes they took over from the source.
+void RemoveOwnCopy(const std::wstring& path) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+// The copy must be on the disk before the source is deleted, or a power loss
+// could leave neither.
+DWORD FlushToDisk(const std::wstring& path) {
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    const bool readOnly = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesW(path.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
+    DWORD err = 0;
+    {
+        fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file || !FlushFileBuffers(file.Get())) err = GetLastError();
+        if (err == 0 && !file) err = ERROR_WRITE_FAULT;
+    }
+    if (readOnly) SetFileAttributesW(path.c_str(), attrs);
+    return err;
+}
+
+bool IsFullPath(const std::wstring& p) {
+    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
+        sep(p[2]))
+        return true;
+    return p.size() >= 3 && sep(p[0]) && sep(p[1]) && !sep(p[2]);
+}
+
+std::wstring FullPathOf(const std::wstring& path) {
+    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::wstring out(need, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), need, out.data(), nullptr);
+    if (n == 0 || n >= need) return path;
+    out.resize(n);
+    return out;
+}
+
+struct FileIdentity {
+    DWORD volume = 0;
+    uint64_t index = 0;
+};
+
+bool IdentityOf(const std::wstring& path, FileIdentity& id) {
+    fw::UniqueHandle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h || !GetFileInformationByHandle(h.Get(), &info)) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return id.index != 0;
+}
+
+int64_t NowSeconds() { return UnixSecondsFromFileTime(fw::SystemFileTime()); }
+
+}  // namespace
+
+MoverSeam::MoverSeam(Hooks hooks) : m_previous(std::exchange(Seam(), std::move(hooks))) {}
+MoverSeam::~MoverSeam() { Seam() = std::move(m_previous); }
+
+PathStat StatPath(const std::wstring& path) {
+    PathStat st;
+    Examine(path, st);
+    return st;
+}
+
+bool IsFileLocked(const std::wstring& path) {
+    fw::UniqueHandle h(CreateFileW(path.c_str(), DELETE | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (h) return false;
+    return IsBusyError(GetLastError());
+}
+
+std::wstring WindowsErrorText(DWORD code) { return L"Windows-Fehler " + std::to_wstring(code); }
+
+std::wstring MoveFolderKey(const std::wstring& path) {
+    std::wstring key = path;
+    for (wchar_t& c : key)
+        if (c == L'/') c = L'\\';
+    while (key.size() > 3 && key.back() == L'\\')
+        key.pop_back();
+    return ToLower(key);
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    // Two spellings of one existing folder (short names, "..", a second
+    // path to it) are the same folder; otherwise the full paths decide.
+    FileIdentity ia;
+    FileIdentity ib;
+    if (IdentityOf(a, ia) && IdentityOf(b, ib)) return ia.volume == ib.volume && ia.index == ib.index;
+    return MoveFolderKey(FullPathOf(a)) == MoveFolderKey(FullPathOf(b));
+}
+
+std::wstring UniqueTargetName(const std::wstring& folder, const std::wstring& name) {
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/') prefix += L'\\';
+    std::wstring stem = name;
+    std::wstring ext;
+    const size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot != 0) {
+        stem = name.substr(0, dot);
+        ext = name.substr(dot);
+    }
+    auto isFree = [](const std::wstring& p) { return !PathExists(p) && !PathExists(p + kPartialSuffix); };
+    if (isFree(prefix + name)) return prefix + name;
+    for (int n = 2; n <= 9999; ++n) {
+        std::wstring candidate = prefix + stem + L" (" + std::to_wstring(n) + L")" + ext;
+        if (isFree(candidate)) return candidate;
+    }
+    return prefix + name + L" (" + std::to_wstring(GetTickCount64()) + L")";
+}
+
+DWORD MoveOrCopyFile(const std::wstring& source, const std::wstring& target, bool isFolder) {
+    if (MoveFileExW(source.c_str(), target.c_str(), 0)) {
+        Step(MoveStep::kRenamed, target);
+        return 0;
+    }
+    DWORD err = GetLastError();
+    if (err != ERROR_NOT_SAME_DEVICE || isFolder) return err;
+
+    const std::wstring partial = target + kPartialSuffix;
+    Step(MoveStep::kCopyStarted, partial);
+    if (!CopyFileExW(source.c_str(), partial.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+        err = GetLastError();
+        // The partial name may belong to another copy.
+        if (!IsExistsError(err)) RemoveOwnCopy(partial);
+        return err;
+    }
+    Step(MoveStep::kCopied, partial);
+    if ((err = FlushToDisk(partial)) != 0) {
+        RemoveOwnCopy(partial);
+        return err;
+    }
+    Step(MoveStep::kCopyFlushed, partial);
+    PathStat src;
+    PathStat copy;
+    if (Examine(source, src) != Presence::kPresent || Examine(partial, copy) != Presence::kPresent ||
+        src.size != copy.size) {
+        RemoveOwnCopy(partial);
+        return ERROR_BAD_LENGTH;
+    }
+    // Write-through: the final name is on disk before the source goes.
+    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        err = GetLastError();
+        RemoveOwnCopy(partial);
+        return err;
+    }
+    Step(MoveStep::kRenamed, target);
+    err = DeleteClearingAttributes(source, 5);
+    if (err == 0) {
+        Step(MoveStep::kSourceDeleted, source);
+        return 0;
+    }
+    // The source stays the only copy.
+    RemoveOwnCopy(target);
+    return err != 0 ? err : ERROR_SHARING_VIOLATION;
+}
+
+MoveResult SafeMoveFile(MoveJournal& journal, const std::wstring& source, const std::wstring& targetFolder,
+                        const std::wstring& ruleId, int64_t now) {
+    MoveResult r;
+    if (!IsFullPath(targetFolder)) {
+        r.error = ERROR_BAD_PATHNAME;
+        return r;
+    }
+    const PathStat src = StatPath(source);
+    if (!src.exists) {
+        r.code = kSourceGone;
+        return r;
+    }
+    if (SameFolder(ParentDirOf(source), targetFolder)) {
+        r.code = kAlreadyThere;
+        return r;
+    }
+    if (IsFileLocked(source)) {
+        r.code = kMoveBusy;
+        return r;
+    }
+    if (!EnsureDirectory(targetFolder)) {
+        r.error = ERROR_PATH_NOT_FOUND;
+        return r;
+    }
+    const std::wstring name = FileNameOf(source);
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        MoveJournalEntry e;
+        e.rule = ruleId;
+        e.from = source;
+        e.to = UniqueTargetName(targetFolder, name);
+        e.ts = now;
+        const int64_t id = journal.Begin(e);
+        if (id == 0) {
+            r.error = ERROR_WRITE_FAULT;
+            return r;
+        }
+        Step(MoveStep::kBegun, e.to);
+        const DWORD err = MoveOrCopyFile(source, e.to, src.folder);
+        if (err == 0) {
+            const PathStat moved = StatPath(e.to);
+            journal.SetState(id, kMoveDone, L"", moved.size, moved.mtime);
+            Step(MoveStep::kStateWritten, e.to);
+            r.code = kMoved;
+            r.newPath = e.to;
+            r.journalId = id;
+            r.error = 0;
+            return r;
+        }
+        journal.SetState(id, kMoveFailed, WindowsErrorText(err), 0, 0);
+        if (IsExistsError(err)) continue;
+        r.journalId = id;
+        r.error = static_cast<int>(err);
+        r.code = IsBusyError(err)                               ? kMoveBusy
+                 : (err == ERROR_NOT_SAME_DEVICE && src.folder) ? kFolderAcross
+                                                                : kMoveError;
+        return r;
+    }
+    r.error = ERROR_ALREADY_EXISTS;
+    return r;
+}
+
+RecoveryCounts RecoverMoves(MoveJournal& journal) {
+    RecoveryCounts c;
+    for (const MoveJournalEntry& e : journal.Entries()) {
+        if (e.state != kMovePlanned) continue;
+        const std::wstring partial = e.to + kPartialSuffix;
+        PathStat s;
+        PathStat t;
+        PathStat p;
+        Presence ps = Examine(e.from, s);
+        Presence pt = Examine(e.to, t);
+        const Presence pp = Examine(partial, p);
+        // What cannot be examined now is settled at a later start.
+        if (ps == Presence::kUnknown || pt == Presence::kUnknown || pp == Presence::kUnknown) {
+            ++c.toCheck;
+            continue;
+        }
+        if (pp == Presence::kPresent) {
+            if (ps == Presence::kMissing && pt == Presence::kMissing) {
+                // The source went while only the partial copy held the data:
+                // that copy is the file now, never to be deleted.
+                if (MoveFileExW(partial.c_str(), e.to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+                    journal.SetState(e.id, kMoveFailed, L"Teilkopie ohne Quelle als Ziel behalten, bitte pruefen", 0,
+                                     0);
+                }
+                ++c.toCheck;
+                continue;
+            }
+            SetFileAttributesW(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (DeleteOnce(partial) == 0) ++c.partialsRemoved;
+        }
+        const bool hasSource = ps == Presence::kPresent;
+        const bool hasTarget = pt == Presence::kPresent;
+        if (!hasSource && hasTarget) {
+            journal.SetState(e.id, kMoveDone, L"", t.size, t.mtime);
+            ++c.done;
+        } else if (!hasSource) {
+            journal.SetState(e.id, kMoveLost, L"weder Quelle noch Ziel gefunden", 0, 0);
+            ++c.toCheck;
+        } else if (!hasTarget) {
+            journal.SetState(e.id, kMoveFailed, L"unterbrochen, Quelle unveraendert", 0, 0);
+            ++c.reset;
+        } else if (!s.folder && s.size == t.size && !DiffersByMoreThan2s(s.mtime, t.mtime) &&
+                   DeleteClearingAttributes(e.from, 1) == 0) {
+            journal.SetState(e.id, kMoveDone, L"", t.size, t.mtime);
+            ++c.done;
+        } else {
+            journal.SetState(e.id, kMoveFailed, L"Quelle und Ziel vorhanden, bitte pruefen", 0, 0);
+            ++c.toCheck;
+        }
+    }
+    // A way back that finished marks its move undone, also when the crash
+    // came between the two lines.
+    for (const MoveJournalEntry& back : journal.Entries()) {
+        if (back.undoOf == 0 || back.state != kMoveDone) continue;
+        MoveJournalEntry moved;
+        if (journal.Find(back.undoOf, moved) && moved.state == kMoveDone)
+            journal.SetState(moved.id, kMoveUndone, L"", 0, 0);
+    }
+    return c;
+}
+
+UndoMoveResult UndoMove(MoveJournal& journal, int64_t id, bool force) {
+    UndoMoveResult r;
+    r.journalId = id;
+    MoveJournalEntry e;
+    if (!journal.Find(id, e) || e.state != kMoveDone || e.undoOf != 0) return r;
+    PathStat t;
+    const Presence pt = Examine(e.to, t);
+    if (pt == Presence::kUnknown) {
+        r.code = kUndoFailed;
+        return r;
+    }
+    if (pt == Presence::kMissing) {
+        journal.SetState(id, kMoveLost, L"Datei am Ziel nicht mehr vorhanden", 0, 0);
+        r.code = kTargetGone;
+        return r;
+    }
+    const bool taken = PathExists(e.from);
+    const bool changed = (e.size != 0 && e.size != t.size) || (e.mtime != 0 && DiffersByMoreThan2s(e.mtime, t.mtime));
+    if (!force && taken) {
+        r.code = kOldPlaceTaken;
+        return r;
+    }
+    if (!force && changed) {
+        r.code = kTargetChanged;
+        return r;
+    }
+    if (IsFileLocked(e.to)) {
+        r.code = kTargetBusy;
+        return r;
+    }
+    const std::wstring folder = ParentDirOf(e.from);
+    if (!EnsureDirectory(folder)) {
+        r.code = kUndoFailed;
+        return r;
+    }
+    std::wstring dest = taken ? UniqueTargetName(folder, FileNameOf(e.from)) : e.from;
+    int64_t backId = 0;
+    for (int attempt = 0;; ++attempt) {
+        // The way back is written ahead like any move, so that a crash
+        // during it is settled at the next start.
+        MoveJournalEntry back;
+        back.rule = e.rule;
+        back.from = e.to;
+        back.to = dest;
+        back.ts = NowSeconds();
+        back.undoOf = id;
+        backId = journal.Begin(back);
+        if (backId == 0) {
+            r.code = kUndoFailed;
+            return r;
+        }
+        Step(MoveStep::kBegun, dest);
+        const DWORD err = MoveOrCopyFile(e.to, dest, t.folder);
+        if (err == 0) break;
+        journal.SetState(backId, kMoveFailed, WindowsErrorText(err), 0, 0);
+        if (attempt == 0 && IsExistsError(err)) {
+            dest = UniqueTargetName(folder, FileNameOf(e.from));
+            continue;
+        }
+        r.code = IsBusyError(err) ? kTargetBusy : kUndoFailed;
+        return r;
+    }
+    const PathStat restored = StatPath(dest);
+    journal.SetState(backId, kMoveDone, L"", restored.size, restored.mtime);
+    Step(MoveStep::kStateWritten, dest);
+    journal.SetState(id, kMoveUndone, L"", 0, 0);
+    Step(MoveStep::kUndoneMarked, dest);
+    r.code = dest == e.from ? kRestored : kRestoredRenamed;
+    r.restoredPath = dest;
+    return r;
+}
+
+std::vector<UndoMoveResult> UndoMoves(MoveJournal& journal, const UndoMovesFilter& filter, bool force) {
+    std::vector<UndoMoveResult> out;
+    const std::vector<MoveJournalEntry> entries = journal.Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->state != kMoveDone || it->undoOf != 0) continue;
+        if (!filter.rule.empty() && it->rule != filter.rule) continue;
+        if (filter.since > 0 && it->ts < filter.since) continue;
+        out.push_back(UndoMove(journal, it->id, force));
+    }
+    return out;
+}
+
+}  // namespace korv

@@ -1,0 +1,76 @@
+#include "SecondDrive.h"
+
+#include "RulesTestSupport.h"
+
+#include "core/FileUtil.h"
+#include "fw/UniqueHandle.h"
+#include "support/Waits.h"
+
+#include <string>
+
+namespace rulestest {
+
+namespace {
+
+// Starts a host program through Wine, which runs ELF files natively. Wine
+// gives no handle that tells when such a program ends: the caller waits for
+// its effect instead.
+bool StartHost(const std::wstring& commandLine) {
+    std::wstring cmd = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+}  // namespace
+
+SecondDrive::SecondDrive() {
+    const auto prefix = korv::ReadEnvironmentVariable(L"WINEPREFIX");
+    if (!prefix || prefix->empty()) {
+        m_reason = "WINEPREFIX is not set (not under Wine, or started without it)";
+        return;
+    }
+    const DWORD used = GetLogicalDrives();
+    wchar_t letter = 0;
+    for (wchar_t l = L'Y'; l >= L'M'; --l)
+        if (!(used & (1u << (l - L'A')))) letter = l;
+    if (letter == 0) {
+        m_reason = "no free drive letter from M: to Y:";
+        return;
+    }
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    m_target = "/dev/shm/korvtest-drive-" + pid + "-" + std::to_string(GetTickCount64());
+    m_link = korv::WideToUtf8(*prefix) + "/dosdevices/" + static_cast<char>(letter + (L'a' - L'A')) + ":";
+    const std::wstring script =
+        L"mkdir -p '" + Widen(m_target) + L"' && ln -s '" + Widen(m_target) + L"' '" + Widen(m_link) + L"'";
+    if (!StartHost(L"Z:\\bin\\sh -c \"" + script + L"\"")) {
+        m_reason = "could not start /bin/sh to link " + m_link + " to " + m_target;
+        m_link.clear();
+        return;
+    }
+    const std::wstring root = std::wstring(1, letter) + L":";
+    if (!PollUntil([&] { return korv::PathExists(root + L"\\"); })) {
+        m_reason = "drive " + std::string(1, static_cast<char>(letter)) + ": did not appear";
+        return;
+    }
+    m_root = root;
+}
+
+SecondDrive::~SecondDrive() {
+    if (m_link.empty()) return;
+    StartHost(L"Z:\\bin\\sh -c \"rm -f '" + Widen(m_link) + L"'; rm -rf '" + Widen(m_target) + L"'\"");
+}
+
+std::wstring SecondDrive::NewFolder() {
+    const std::wstring folder = m_root + L"\\korv-" + std::to_wstring(++m_folders);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+}  // namespace rulestest
