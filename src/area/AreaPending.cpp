@@ -3,7 +3,6 @@
 // accessibility. Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
-void CAreaWnd::RefreshPortal() { ReadPortal(); }
 void CAreaWnd::BeginRename(int) {}
 void CAreaWnd::ShowSettings() {}
 
@@ -29,13 +28,12 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM) {
     return false;
 }
 
-void CAreaWnd::OnPrivateMessage(UINT, WPARAM, LPARAM) {}
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM, LPARAM) {
+    if (msg == kMsgPortalChanged) OnPortalChanged();
+}
 
 bool CAreaWnd::RegisterDropTarget() { return true; }
 void CAreaWnd::RevokeDropTarget() {}
-void CAreaWnd::ReadPortal() { ReadItemsFromTab(); }
-void CAreaWnd::StartPortalWatch() {}
-void CAreaWnd::StopPortalWatch() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}

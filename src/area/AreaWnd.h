@@ -17,6 +17,7 @@
 #include "area/AreaItem.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
+#include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/GdiObject.h"
 #include "fw/Window.h"
@@ -185,9 +186,14 @@ public:
     void SetScrollRow(int row) { m_scrollRow = row; }
     int ScrollRow() const { return m_scrollRow; }
     void SetStatusText(std::wstring text) { m_statusText = std::move(text); }
+    const std::wstring& StatusText() const { return m_statusText; }
+
+    // --- portals and the item list (AreaPortal.cpp)
+    static constexpr UINT kMsgPortalChanged = WM_APP + 11;
+    void RefreshPortal();
+    bool IsWatchingPortal() const { return m_portalWatcher != nullptr; }
 
     // --- behaviour of later work (AreaPending.cpp)
-    void RefreshPortal();
     void BeginRename(int index);
     void ShowSettings();
 
@@ -288,7 +294,6 @@ private:
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
-    void ReadItemsFromTab();
     bool HasFocus() const;
 
     // handlers of later work (AreaPending.cpp)
@@ -341,9 +346,16 @@ private:
     bool UsesWidgetButtons() const;
     bool RegisterDropTarget();
     void RevokeDropTarget();
+    // portals (AreaPortal.cpp)
     void ReadPortal();
+    void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
+    void ReadPlainTab(const korv::AreaTab& tab, const std::set<std::wstring>& selected);
+    void ReadUsagePortal(bool frequent, const std::set<std::wstring>& selected);
+    void ReadFolderPortal(const std::wstring& folder, const std::set<std::wstring>& selected);
     void StartPortalWatch();
     void StopPortalWatch();
+    void OnPortalChanged();
+    void OnPortalTimer();
     void StartWidget();
     void StopWidget();
     void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
@@ -396,6 +408,8 @@ private:
     POINT m_lastCursor{LONG_MIN, LONG_MIN};
     std::set<UINT_PTR> m_armedTimers;
     bool m_portalRefreshPending = false;
+    korv::FsWatcher::Ptr m_portalWatcher;
+    korv::FsWatcher::Ptr m_publicDesktopWatcher;
 
     fw::GdiObject<HFONT> m_titleFont;
     UINT m_titleFontDpi = 0;

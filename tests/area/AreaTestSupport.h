@@ -23,6 +23,8 @@ korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{
 // An area made from the record; null when creation failed.
 std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
                                    int otherAlpha = 255);
+// An area whose callback slots are filled before it is created.
+std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks);
 
 // The desktop host functions installed for the scope, removed again after.
 class DesktopPortScope {

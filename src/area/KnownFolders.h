@@ -1,0 +1,31 @@
+// The shell's known folders as the area code sees them. Tests install
+// KnownFolderSeam so they never touch the real desktop or Start menu.
+#pragma once
+
+#include "fw/Win32.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <shlobj.h>
+
+namespace korv {
+
+// The folder's path for the current user; empty when the shell reports none.
+std::wstring KnownFolderPath(const KNOWNFOLDERID& id);
+
+using KnownFolderResolver = std::function<std::wstring(const KNOWNFOLDERID& id)>;
+
+class KnownFolderSeam {
+public:
+    explicit KnownFolderSeam(KnownFolderResolver resolver);
+    ~KnownFolderSeam();
+    KnownFolderSeam(const KnownFolderSeam&) = delete;
+    KnownFolderSeam& operator=(const KnownFolderSeam&) = delete;
+
+private:
+    KnownFolderResolver m_previous;
+};
+
+}  // namespace korv
