@@ -1,5 +1,5 @@
 // Item list figures: a folder portal read with its listing capped at 20,000
-// entries, below and above the cap.
+// entries, below and above the cap; the mouse hit tests over 2,000 items.
 #include "Bench.h"
 
 #include "area/AreaWnd.h"
@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 bool AddFiles(const std::wstring& folder, int from, int to) {
     for (int i = from; i < to; ++i) {
         const std::wstring path = folder + L"\\Eintrag " + std::to_wstring(i) + L".txt";
-        const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
+        const HANDLE h =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         CloseHandle(h);
     }
@@ -50,7 +50,38 @@ void ReadFigures(CAreaWnd& area, int entries) {
                 area.Items().size());
 }
 
+void HitTestFigures() {
+    korv::AreaCfg cfg;
+    cfg.id = L"bench-hits";
+    cfg.title = L"Bench";
+    cfg.w = 600;
+    cfg.h = 800;
+    korv::AreaTab tab;
+    tab.title = L"Tab 1";
+    for (int i = 0; i < 2000; ++i)
+        tab.items.push_back(L"C:\\nowhere\\Datei " + std::to_wstring(i) + L".txt");
+    cfg.tabs.push_back(tab);
+    CAreaWnd area;
+    if (!area.CreateArea(cfg, nullptr, 0)) return;
+    // The last visible row is the worst case: every test scans the cells in order.
+    const RECT body = area.BodyRect();
+    const POINT p{body.right - 5, body.bottom - 5};
+    constexpr int kCalls = 200;
+    int sink = 0;
+    const auto time = [&](const char* name, auto&& fn) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            sink += fn();
+        std::printf("  %s over 2000 items: %.3f ms per call\n", name, korvbench::SecondsSince(t0) * 1000.0 / kCalls);
+    };
+    time("HitTestItem", [&] { return area.HitTestItem(p); });
+    time("HoverButtonAt", [&] { return area.HoverButtonAt(p).button; });
+    time("InsertIndexAt", [&] { return area.InsertIndexAt(POINT{body.right + 5, body.bottom + 2000}); });
+    if (sink == 42) std::printf(" ");
+}
+
 void Run() {
+    HitTestFigures();
     const std::wstring folder = korvbench::MakeBenchFolder(L"items");
     if (folder.empty()) return;
     korv::AreaCfg cfg;

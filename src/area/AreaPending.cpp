@@ -6,13 +6,14 @@
 void CAreaWnd::BeginRename(int) {}
 void CAreaWnd::ShowSettings() {}
 
-void CAreaWnd::OnMouseInput(UINT msg, WPARAM, LPARAM) {
-    // The hover behaviour already follows the mouse; clicks come with the mouse input.
-    if (msg != WM_MOUSEMOVE) return;
-    ArmHoverReveal();
-    ArmAutoExpand();
-    RestartHoverDelay();
-}
+// Named calls of the mouse handling whose behaviour comes with later work.
+void CAreaWnd::OpenItem(int) {}
+void CAreaWnd::RemoveSelected() {}
+void CAreaWnd::StartDrag() {}
+void CAreaWnd::ToggleFeedSearch() {}
+void CAreaWnd::MirrorCommand(int) {}
+void CAreaWnd::OnAgendaViewCommand(int) {}
+void CAreaWnd::OnTimerWidgetCommand(int) {}
 
 void CAreaWnd::OnKeyDown(WPARAM) {}
 void CAreaWnd::OnKillFocus() { InvalidateRect(Hwnd(), nullptr, TRUE); }

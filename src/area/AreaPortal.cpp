@@ -53,7 +53,8 @@ void CAreaWnd::ReadPortal() {
 
     const korv::AreaTab& tab = m_cfg.ActiveTabOrEmpty();
     if (tab.IsUnsortedPortal()) {
-        const std::set<std::wstring> placed = callbacks.placedItems ? callbacks.placedItems() : std::set<std::wstring>{};
+        const std::set<std::wstring> placed =
+            callbacks.placedItems ? callbacks.placedItems() : std::set<std::wstring>{};
         std::vector<korv::FolderEntry> entries;
         korv::UnsortedDesktopEntries(placed, entries);
         if (entries.empty()) m_statusText = korv::Tr(294);
@@ -73,8 +74,8 @@ void CAreaWnd::ReadPortal() {
 }
 
 void CAreaWnd::ReadUsagePortal(bool frequent, const std::set<std::wstring>& selected) {
-    const std::vector<std::wstring> paths = callbacks.usageHistory ? callbacks.usageHistory(frequent)
-                                                                   : std::vector<std::wstring>{};
+    const std::vector<std::wstring> paths =
+        callbacks.usageHistory ? callbacks.usageHistory(frequent) : std::vector<std::wstring>{};
     for (const std::wstring& path : paths) {
         if (m_items.size() >= kMaxUsageItems) break;
         const DWORD attributes = AttributesOf(path);
@@ -109,8 +110,8 @@ void CAreaWnd::ReadPlainTab(const korv::AreaTab& tab, const std::set<std::wstrin
         if (!item.group) continue;
         for (const std::wstring& line : korv::ReadGroupItems(path)) {
             const bool web = korv::IsWebUrl(line);
-            item.members.push_back(
-                korv::GroupMember{line, MemberLabel(tab, line, web), web || AttributesOf(line) != INVALID_FILE_ATTRIBUTES});
+            item.members.push_back(korv::GroupMember{line, MemberLabel(tab, line, web),
+                                                     web || AttributesOf(line) != INVALID_FILE_ATTRIBUTES});
         }
     }
 }

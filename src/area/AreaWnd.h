@@ -193,7 +193,36 @@ public:
     void RefreshPortal();
     bool IsWatchingPortal() const { return m_portalWatcher != nullptr; }
 
+    // --- mouse input (AreaMouse.cpp)
+    // An item with a hover button (1 run, 2 edit, 3 remove, 0 none) or a group member.
+    struct ItemButton {
+        int item = -1;
+        int button = 0;
+    };
+    static constexpr int kSetupButton = 100;
+    int HitTestItem(POINT client);
+    int HitTestTab(POINT client);
+    int InsertIndexAt(POINT client);
+    ItemButton HoverButtonAt(POINT client);
+    // The member index travels in `button`; {-1, -1} when no member row is hit.
+    ItemButton GroupMemberAt(POINT client);
+    int HitTestWidgetButton(POINT client) const;
+    bool IsHistoryTab() const;
+    void SelectTab(int index);
+    void ToggleAllConfigs();
+    bool IsPressed() const { return m_pressed; }
+    int PressedWidgetButton() const { return m_pressedWidgetButton; }
+    int HoveredItem() const { return m_hoverItem; }
+    int HoveredButton() const { return m_hoverButton; }
+
     // --- behaviour of later work (AreaPending.cpp)
+    void OpenItem(int index);
+    void RemoveSelected();
+    void StartDrag();
+    void ToggleFeedSearch();
+    void MirrorCommand(int id);
+    void OnAgendaViewCommand(int id);
+    void OnTimerWidgetCommand(int id);
     void BeginRename(int index);
     void ShowSettings();
 
@@ -303,6 +332,15 @@ private:
     bool OnNcRButtonUp(WPARAM hit, POINT screen);
     void OnNcMouseLeave();
     void OnMouseInput(UINT msg, WPARAM wp, LPARAM lp);
+    void OnLButtonDown(UINT keys, POINT p);
+    void OnLButtonUp(UINT keys, POINT p);
+    void OnLButtonDblClk(UINT keys, POINT p);
+    void OnMouseMove(UINT keys, POINT p);
+    void OnMouseWheel(UINT keys, int delta, POINT p);
+    bool OnTitleButtonRelease(POINT p);
+    void OnWidgetButtonClick(int id);
+    void TrackLeave();
+    void Repaint(bool erase);
     void OnKeyDown(WPARAM key);
     void OnKillFocus();
     void OnContextMenu(POINT screen);
@@ -383,6 +421,7 @@ private:
     int m_renameIndex = -2;
     bool m_dropHover = false;
     bool m_pressed = false;
+    POINT m_pressPoint{};
     int m_flashCounter = 0;
 
     std::vector<korv::AreaItem> m_items;

@@ -30,8 +30,7 @@ DWORD ListFolder(const std::wstring& folder, std::vector<FolderEntry>& out, size
     out.clear();
     WIN32_FIND_DATAW data{};
     // Basic information only: short names cost a lookup per entry.
-    HANDLE raw = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                  0);
+    HANDLE raw = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
     if (raw == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
@@ -41,7 +40,8 @@ DWORD ListFolder(const std::wstring& folder, std::vector<FolderEntry>& out, size
         if (IsDotEntry(data.cFileName)) continue;
         if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         if (out.size() >= maxEntries) break;
-        out.push_back(FolderEntry{folder + L"\\" + data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        out.push_back(
+            FolderEntry{folder + L"\\" + data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(find.Get(), &data));
     find.Reset();
     SortFolderEntries(out);

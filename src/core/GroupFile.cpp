@@ -2,6 +2,12 @@
 
 #include "core/FileUtil.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cwctype>
+#include <set>
+
 namespace korv {
 
 namespace {
@@ -40,6 +46,85 @@ std::vector<std::wstring> ReadGroupItems(const std::wstring& path) {
     for (std::wstring& line : ReadTextLines(path))
         if (line.rfind(kPlacementMarker, 0) != 0) items.push_back(std::move(line));
     return items;
+}
+
+namespace {
+
+// Signed decimal with leading white space and one sign; no digits is 0, overflow saturates.
+int ParsePlacementNumber(const std::wstring& field) {
+    size_t i = 0;
+    while (i < field.size() && iswspace(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == L'+' || field[i] == L'-')) negative = field[i++] == L'-';
+    long long value = 0;
+    for (; i < field.size() && field[i] >= L'0' && field[i] <= L'9'; ++i)
+        value = std::min<long long>(value * 10 + (field[i] - L'0'), 1LL << 32);
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+std::vector<GroupWindowPlacement> ReadGroupPlacements(const std::wstring& path) {
+    std::vector<GroupWindowPlacement> placements;
+    for (const std::wstring& line : ReadTextLines(path)) {
+        if (line.rfind(kPlacementMarker, 0) != 0) continue;
+        std::wstring fields[5];
+        size_t start = 5;
+        bool complete = true;
+        for (std::wstring& field : fields) {
+            const size_t bar = line.find(L'|', start);
+            if (bar == std::wstring::npos) {
+                complete = false;
+                break;
+            }
+            field = line.substr(start, bar - start);
+            start = bar + 1;
+        }
+        if (!complete || start >= line.size()) continue;
+        GroupWindowPlacement p{line.substr(start),
+                               ParsePlacementNumber(fields[0]),
+                               ParsePlacementNumber(fields[1]),
+                               ParsePlacementNumber(fields[2]),
+                               ParsePlacementNumber(fields[3]),
+                               fields[4] == L"1"};
+        if (p.width > 0 && p.height > 0) placements.push_back(std::move(p));
+    }
+    return placements;
+}
+
+std::wstring BuildGroupText(const std::vector<std::wstring>& items,
+                            const std::vector<GroupWindowPlacement>& placements) {
+    std::wstring text;
+    for (const std::wstring& item : items)
+        text += item + L"\n";
+    for (const GroupWindowPlacement& p : placements)
+        text += kPlacementMarker + std::to_wstring(p.x) + L"|" + std::to_wstring(p.y) + L"|" +
+                std::to_wstring(p.width) + L"|" + std::to_wstring(p.height) + L"|" + (p.maximized ? L"1" : L"0") +
+                L"|" + p.path + L"\n";
+    return text;
+}
+
+bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& items) {
+    std::set<std::wstring> members;
+    for (const std::wstring& item : items)
+        members.insert(ToLower(item));
+    std::vector<GroupWindowPlacement> kept;
+    for (GroupWindowPlacement& p : ReadGroupPlacements(path))
+        if (members.count(ToLower(p.path))) kept.push_back(std::move(p));
+    EnsureDirectory(ParentDirOf(path));
+    return WriteFileAtomic(path, BuildGroupText(items, kept));
+}
+
+bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item) {
+    std::vector<std::wstring> items = ReadGroupItems(path);
+    const std::wstring lower = ToLower(item);
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const std::wstring& m) { return ToLower(m) == lower; });
+    if (found == items.end()) return false;
+    items.erase(found);
+    return WriteGroupFile(path, items);
 }
 
 bool IsGroupFile(const std::wstring& path) {

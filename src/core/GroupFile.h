@@ -7,10 +7,27 @@
 
 namespace korv {
 
+// One remembered window of a group's program ("#win|x|y|w|h|max|path").
+struct GroupWindowPlacement {
+    std::wstring path;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+};
+
 // The non-empty lines of a UTF-8 file, trailing CR and blanks removed; empty when unreadable.
 std::vector<std::wstring> ReadTextLines(const std::wstring& path);
 // The member lines of a group file in file order (placement lines left out).
 std::vector<std::wstring> ReadGroupItems(const std::wstring& path);
+std::vector<GroupWindowPlacement> ReadGroupPlacements(const std::wstring& path);
+std::wstring BuildGroupText(const std::vector<std::wstring>& items,
+                            const std::vector<GroupWindowPlacement>& placements);
+// Writes the members, keeping the placements whose member stays.
+bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& items);
+// Removes the first member equal to the text without regard to case.
+bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item);
 bool IsGroupFile(const std::wstring& path);
 // The file name without ".korvgroup".
 std::wstring GroupDisplayName(const std::wstring& path);

@@ -118,8 +118,11 @@ TEST(FolderPortal, StatusTextsFollowTheListingsResult) {
         int entries;
         int text;  // 0: none
     };
-    const Case cases[] = {{ERROR_ACCESS_DENIED, 0, 23}, {ERROR_PATH_NOT_FOUND, 0, 24}, {ERROR_INVALID_NAME, 0, 24},
-                          {0, 0, 25},                   {0, 2, 0}};
+    const Case cases[] = {{ERROR_ACCESS_DENIED, 0, 23},
+                          {ERROR_PATH_NOT_FOUND, 0, 24},
+                          {ERROR_INVALID_NAME, 0, 24},
+                          {0, 0, 25},
+                          {0, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "result " << c.result);
         korv::FolderListingSeam seam([&c](const std::wstring& folder, std::vector<korv::FolderEntry>& out) {
@@ -193,7 +196,8 @@ TEST_F(TwoDesktops, UnsortedListsBothDesktopsInterleavedMinusPlacedPaths) {
     auto area = areatest::MakeAreaWith(PortalRecord(L"::unsorted"), callbacks);
     ASSERT_TRUE(area);
     std::vector<std::wstring> expected{pub / L"Tools", user / L"a.txt", pub / L"b.txt"};
-    if (lstrcmpiW(user.Path().c_str(), pub.Path().c_str()) > 0) expected = {pub / L"Tools", pub / L"b.txt", user / L"a.txt"};
+    if (lstrcmpiW(user.Path().c_str(), pub.Path().c_str()) > 0)
+        expected = {pub / L"Tools", pub / L"b.txt", user / L"a.txt"};
     EXPECT_EQ(PathsOf(*area), expected);
     EXPECT_TRUE(area->Items()[0].folder);
     EXPECT_TRUE(area->StatusText().empty());

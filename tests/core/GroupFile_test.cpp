@@ -10,11 +10,30 @@ namespace {
 TEST(GroupFile, MemberLinesAreTrimmedAtTheEndAndPlacementLinesLeftOut) {
     korvtest::TempDir dir;
     const std::wstring file = dir / L"Work.korvgroup";
-    ASSERT_TRUE(korvtest::WriteBytes(file, "\xEF\xBB\xBF  C:\\a.txt \r\n\r\n   \n#win|1|2|3|4|0|C:\\b.exe\n#WIN|x\n"
-                                           "#note\nhttps://example.org/"));
+    ASSERT_TRUE(korvtest::WriteBytes(file,
+                                     "\xEF\xBB\xBF  C:\\a.txt \r\n\r\n   \n#win|1|2|3|4|0|C:\\b.exe\n#WIN|x\n"
+                                     "#note\nhttps://example.org/"));
     const std::vector<std::wstring> expected{L"  C:\\a.txt", L"#WIN|x", L"#note", L"https://example.org/"};
     EXPECT_EQ(korv::ReadGroupItems(file), expected);
     EXPECT_TRUE(korv::ReadGroupItems(dir / L"missing.korvgroup").empty());
+}
+
+TEST(GroupFile, RemovingAMemberDropsItsPlacementsAndAStrangerChangesNothing) {
+    korvtest::TempDir dir;
+    const std::wstring file = dir / L"Work.korvgroup";
+    const std::string before =
+        "C:\\A.exe\nC:\\b.exe\n#win|1|2|30|40|1|c:\\a.exe\n#win|-5|6|70|80|0|C:\\b.exe|x\n"
+        "#win|1|2|0|40|0|C:\\b.exe\n";
+    ASSERT_TRUE(korvtest::WriteBytes(file, before));
+    EXPECT_FALSE(korv::RemoveFromGroupFile(file, L"C:\\other.exe"));
+    EXPECT_EQ(korvtest::ReadBytes(file), before);
+    const std::vector<korv::GroupWindowPlacement> placements = korv::ReadGroupPlacements(file);
+    ASSERT_EQ(placements.size(), 2u) << "width 0 is no placement";
+    EXPECT_EQ(placements[1].path, L"C:\\b.exe|x");
+    EXPECT_EQ(placements[1].x, -5);
+    EXPECT_TRUE(placements[0].maximized);
+    ASSERT_TRUE(korv::RemoveFromGroupFile(file, L"c:\\a.EXE"));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\b.exe\n");
 }
 
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {
