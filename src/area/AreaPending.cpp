@@ -8,7 +8,6 @@ void CAreaWnd::ShowSettings() {}
 
 // Named calls of the mouse handling whose behaviour comes with later work.
 void CAreaWnd::OpenItem(int) {}
-void CAreaWnd::RemoveSelected() {}
 void CAreaWnd::StartDrag() {}
 void CAreaWnd::ToggleFeedSearch() {}
 void CAreaWnd::MirrorCommand(int) {}

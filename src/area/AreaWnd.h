@@ -61,6 +61,11 @@ void SetNotesFolder(const std::wstring& path);
 const std::wstring& LinksFolder();
 const std::wstring& NotesFolder();
 
+namespace korv {
+// The path lies directly in the user's or the public desktop folder.
+bool IsOnDesktop(const std::wstring& path);
+}  // namespace korv
+
 class CAreaWnd : public fw::Window {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
@@ -215,9 +220,15 @@ public:
     int HoveredItem() const { return m_hoverItem; }
     int HoveredButton() const { return m_hoverButton; }
 
+    // --- removing items (AreaRemove.cpp)
+    // The paths of the selected items in ascending index order.
+    std::vector<std::wstring> SelectedPaths() const;
+    void RemoveSelected();
+    void RemoveAllIcons(int tab);
+    void DeleteDesktopFiles();
+
     // --- behaviour of later work (AreaPending.cpp)
     void OpenItem(int index);
-    void RemoveSelected();
     void StartDrag();
     void ToggleFeedSearch();
     void MirrorCommand(int id);
