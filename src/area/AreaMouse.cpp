@@ -18,12 +18,22 @@ bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
 
-int CAreaWnd::HitTestItem(POINT client) {
-    if (RolledUpNow()) return -1;
+std::vector<RECT> CAreaWnd::ItemRects() {
+    const korv::GridLayout& layout = LayoutItems();
     const RECT body = BodyRect();
-    if (!Contains(body, client)) return -1;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (Contains(ItemRect(static_cast<int>(i)), client)) return static_cast<int>(i);
+    std::vector<RECT> rects;
+    rects.reserve(layout.cells.size());
+    for (const korv::GridCell& cell : layout.cells)
+        rects.push_back(korv::CellRect(layout, cell, body, m_scrollRow));
+    return rects;
+}
+
+int CAreaWnd::HitTestItem(POINT client) {
+    if (RolledUpNow() || !Contains(BodyRect(), client)) return -1;
+    const korv::GridLayout& layout = LayoutItems();
+    const RECT body = BodyRect();
+    for (size_t i = 0; i < layout.cells.size(); ++i)
+        if (Contains(korv::CellRect(layout, layout.cells[i], body, m_scrollRow), client)) return static_cast<int>(i);
     return -1;
 }
 
@@ -35,13 +45,14 @@ int CAreaWnd::HitTestTab(POINT client) {
 }
 
 int CAreaWnd::InsertIndexAt(POINT client) {
-    const int count = static_cast<int>(m_items.size());
+    const std::vector<RECT> rects = ItemRects();
+    const int count = static_cast<int>(rects.size());
     for (int i = 0; i < count; ++i) {
-        const RECT r = ItemRect(i);
+        const RECT& r = rects[static_cast<size_t>(i)];
         if (Contains(r, client)) return client.x >= (r.left + r.right) / 2 ? i + 1 : i;
     }
     for (int i = 0; i < count; ++i) {
-        const RECT r = ItemRect(i);
+        const RECT& r = rects[static_cast<size_t>(i)];
         if (r.top > client.y || (r.top <= client.y && client.y < r.bottom && r.left > client.x)) return i;
     }
     return count;

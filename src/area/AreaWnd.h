@@ -206,6 +206,8 @@ public:
     };
     static constexpr int kSetupButton = 100;
     int HitTestItem(POINT client);
+    // The cells of all items in client coordinates, in item order.
+    std::vector<RECT> ItemRects();
     int HitTestTab(POINT client);
     int InsertIndexAt(POINT client);
     ItemButton HoverButtonAt(POINT client);
