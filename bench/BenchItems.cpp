@@ -50,17 +50,24 @@ void ReadFigures(CAreaWnd& area, int entries) {
                 area.Items().size());
 }
 
-void HitTestFigures() {
+korv::AreaCfg BenchRecord(const std::wstring& portal) {
     korv::AreaCfg cfg;
-    cfg.id = L"bench-hits";
+    cfg.id = L"bench-items";
     cfg.title = L"Bench";
     cfg.w = 600;
     cfg.h = 800;
     korv::AreaTab tab;
     tab.title = L"Tab 1";
+    tab.portal = portal;
+    cfg.tabs.push_back(tab);
+    return cfg;
+}
+
+void HitTestFigures() {
+    korv::AreaCfg cfg = BenchRecord(L"");
+    korv::AreaTab& tab = cfg.tabs[0];
     for (int i = 0; i < 2000; ++i)
         tab.items.push_back(L"C:\\nowhere\\Datei " + std::to_wstring(i) + L".txt");
-    cfg.tabs.push_back(tab);
     CAreaWnd area;
     if (!area.CreateArea(cfg, nullptr, 0)) return;
     // The last visible row is the worst case: every test scans the cells in order.
@@ -84,15 +91,7 @@ void Run() {
     HitTestFigures();
     const std::wstring folder = korvbench::MakeBenchFolder(L"items");
     if (folder.empty()) return;
-    korv::AreaCfg cfg;
-    cfg.id = L"bench-items";
-    cfg.title = L"Bench";
-    cfg.w = 600;
-    cfg.h = 800;
-    korv::AreaTab tab;
-    tab.title = L"Tab 1";
-    tab.portal = folder;
-    cfg.tabs.push_back(tab);
+    const korv::AreaCfg cfg = BenchRecord(folder);
     if (AddFiles(folder, 0, 20000)) {
         CAreaWnd area;
         if (area.CreateArea(cfg, nullptr, 0)) {

@@ -4,11 +4,6 @@ namespace korv {
 
 namespace {
 
-KnownFolderResolver& CurrentResolver() {
-    static KnownFolderResolver resolver;
-    return resolver;
-}
-
 std::wstring ShellKnownFolderPath(const KNOWNFOLDERID& id) {
     PWSTR raw = nullptr;
     std::wstring path;
@@ -20,13 +15,8 @@ std::wstring ShellKnownFolderPath(const KNOWNFOLDERID& id) {
 }  // namespace
 
 std::wstring KnownFolderPath(const KNOWNFOLDERID& id) {
-    const KnownFolderResolver& resolver = CurrentResolver();
+    const KnownFolderResolver& resolver = KnownFolderSeam::Current();
     return resolver ? resolver(id) : ShellKnownFolderPath(id);
 }
-
-KnownFolderSeam::KnownFolderSeam(KnownFolderResolver resolver)
-    : m_previous(std::exchange(CurrentResolver(), std::move(resolver))) {}
-
-KnownFolderSeam::~KnownFolderSeam() { CurrentResolver() = std::move(m_previous); }
 
 }  // namespace korv

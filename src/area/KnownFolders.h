@@ -2,6 +2,7 @@
 // KnownFolderSeam so they never touch the real desktop or Start menu.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -16,16 +17,6 @@ namespace korv {
 std::wstring KnownFolderPath(const KNOWNFOLDERID& id);
 
 using KnownFolderResolver = std::function<std::wstring(const KNOWNFOLDERID& id)>;
-
-class KnownFolderSeam {
-public:
-    explicit KnownFolderSeam(KnownFolderResolver resolver);
-    ~KnownFolderSeam();
-    KnownFolderSeam(const KnownFolderSeam&) = delete;
-    KnownFolderSeam& operator=(const KnownFolderSeam&) = delete;
-
-private:
-    KnownFolderResolver m_previous;
-};
+using KnownFolderSeam = fw::Seam<KnownFolderResolver, struct KnownFolderTag>;
 
 }  // namespace korv

@@ -10,11 +10,6 @@ namespace korv {
 
 namespace {
 
-FolderLister& CurrentLister() {
-    static FolderLister lister;
-    return lister;
-}
-
 bool IsDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
 
 }  // namespace
@@ -49,7 +44,7 @@ DWORD ListFolder(const std::wstring& folder, std::vector<FolderEntry>& out, size
 }
 
 DWORD ListPortalFolder(const std::wstring& folder, std::vector<FolderEntry>& out) {
-    const FolderLister& lister = CurrentLister();
+    const FolderLister& lister = FolderListingSeam::Current();
     return lister ? lister(folder, out) : ListFolder(folder, out);
 }
 
@@ -65,10 +60,5 @@ void UnsortedDesktopEntries(const std::set<std::wstring>& placed, std::vector<Fo
     }
     SortFolderEntries(out);
 }
-
-FolderListingSeam::FolderListingSeam(FolderLister lister)
-    : m_previous(std::exchange(CurrentLister(), std::move(lister))) {}
-
-FolderListingSeam::~FolderListingSeam() { CurrentLister() = std::move(m_previous); }
 
 }  // namespace korv

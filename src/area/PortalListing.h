@@ -2,6 +2,7 @@
 // entries that no area holds. Pure file-system work, no windows.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -35,15 +36,6 @@ void UnsortedDesktopEntries(const std::set<std::wstring>& placed, std::vector<Fo
 using FolderLister = std::function<DWORD(const std::wstring& folder, std::vector<FolderEntry>& out)>;
 DWORD ListPortalFolder(const std::wstring& folder, std::vector<FolderEntry>& out);
 
-class FolderListingSeam {
-public:
-    explicit FolderListingSeam(FolderLister lister);
-    ~FolderListingSeam();
-    FolderListingSeam(const FolderListingSeam&) = delete;
-    FolderListingSeam& operator=(const FolderListingSeam&) = delete;
-
-private:
-    FolderLister m_previous;
-};
+using FolderListingSeam = fw::Seam<FolderLister, struct FolderListingTag>;
 
 }  // namespace korv

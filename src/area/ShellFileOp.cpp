@@ -2,15 +2,6 @@
 
 namespace korv {
 
-namespace {
-
-ShellFileOpSeam::Handler& CurrentHandler() {
-    static ShellFileOpSeam::Handler handler;
-    return handler;
-}
-
-}  // namespace
-
 std::wstring DoubleNullList(const std::vector<std::wstring>& paths) {
     std::wstring list;
     for (const std::wstring& p : paths) {
@@ -22,12 +13,8 @@ std::wstring DoubleNullList(const std::vector<std::wstring>& paths) {
 }
 
 int ShellFileOperation(SHFILEOPSTRUCTW& op) {
-    const ShellFileOpSeam::Handler& handler = CurrentHandler();
+    const auto& handler = ShellFileOpSeam::Current();
     return handler ? handler(op) : SHFileOperationW(&op);
 }
-
-ShellFileOpSeam::ShellFileOpSeam(Handler handler) : m_previous(std::exchange(CurrentHandler(), std::move(handler))) {}
-
-ShellFileOpSeam::~ShellFileOpSeam() { CurrentHandler() = std::move(m_previous); }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 // which under Wine is the host's trash.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -19,16 +20,6 @@ std::wstring DoubleNullList(const std::vector<std::wstring>& paths);
 // The operation's result code; fAnyOperationsAborted tells whether the user cancelled.
 int ShellFileOperation(SHFILEOPSTRUCTW& op);
 
-class ShellFileOpSeam {
-public:
-    using Handler = std::function<int(SHFILEOPSTRUCTW& op)>;
-    explicit ShellFileOpSeam(Handler handler);
-    ~ShellFileOpSeam();
-    ShellFileOpSeam(const ShellFileOpSeam&) = delete;
-    ShellFileOpSeam& operator=(const ShellFileOpSeam&) = delete;
-
-private:
-    Handler m_previous;
-};
+using ShellFileOpSeam = fw::Seam<std::function<int(SHFILEOPSTRUCTW& op)>, struct ShellFileOpTag>;
 
 }  // namespace korv

@@ -16,11 +16,6 @@ namespace {
 
 constexpr ULONG kChunkBytes = 64 * 1024;
 
-ZoneMarkSeam::Marker& CurrentMarker() {
-    static ZoneMarkSeam::Marker marker;
-    return marker;
-}
-
 void WriteZoneIdentifier(const std::wstring& path) {
     static const char kZone[] = "[ZoneTransfer]\r\nZoneId=3\r\n";
     fw::UniqueHandle stream(CreateFileW((path + L":Zone.Identifier").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -94,15 +89,11 @@ std::wstring WriteVirtualFile(const std::wstring& folder, const std::wstring& na
 }
 
 void MarkInternetZone(const std::wstring& path) {
-    const ZoneMarkSeam::Marker& marker = CurrentMarker();
+    const auto& marker = ZoneMarkSeam::Current();
     if (marker)
         marker(path);
     else
         WriteZoneIdentifier(path);
 }
-
-ZoneMarkSeam::ZoneMarkSeam(Marker marker) : m_previous(std::exchange(CurrentMarker(), std::move(marker))) {}
-
-ZoneMarkSeam::~ZoneMarkSeam() { CurrentMarker() = std::move(m_previous); }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 // opening it gets the system's check.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
@@ -36,16 +37,6 @@ std::wstring WriteVirtualFile(const std::wstring& folder, const std::wstring& na
 // the marker: under Wine a stream name becomes a stray file.
 void MarkInternetZone(const std::wstring& path);
 
-class ZoneMarkSeam {
-public:
-    using Marker = std::function<void(const std::wstring& path)>;
-    explicit ZoneMarkSeam(Marker marker);
-    ~ZoneMarkSeam();
-    ZoneMarkSeam(const ZoneMarkSeam&) = delete;
-    ZoneMarkSeam& operator=(const ZoneMarkSeam&) = delete;
-
-private:
-    Marker m_previous;
-};
+using ZoneMarkSeam = fw::Seam<std::function<void(const std::wstring& path)>, struct ZoneMarkTag>;
 
 }  // namespace korv

@@ -188,13 +188,9 @@ protected:
     }
 
     TempDir logDir;
-    TempDir user;
-    TempDir pub;
-    korv::KnownFolderSeam seam{[this](const KNOWNFOLDERID& id) {
-        if (IsEqualGUID(id, FOLDERID_Desktop)) return user.Path();
-        if (IsEqualGUID(id, FOLDERID_PublicDesktop)) return pub.Path();
-        return std::wstring();
-    }};
+    areatest::TwoDesktops desktops;
+    TempDir& user = desktops.user;
+    TempDir& pub = desktops.pub;
 };
 
 TEST_F(UnsortedDelete, SelectedEntriesOfBothDesktopsGoToTheShellAsOneRecycleBinDelete) {
