@@ -84,4 +84,17 @@ RECT TitleTextRect(const AreaFrame& f) {
     return r;
 }
 
+TitleButton TitleButtonAt(const RECT& bar, POINT p, UINT dpi, bool rss) {
+    if (!PtInRect(&bar, p)) return TitleButton::None;
+    const int w = fw::ScaleForDpi(28, dpi);
+    const auto span = [&](int from, int to) { return p.x >= bar.right - from * w && p.x < bar.right - to * w; };
+    if (p.x >= bar.right - w) return TitleButton::RollUp;
+    if (span(3, 2)) return TitleButton::OnTop;
+    if (span(4, 3)) return TitleButton::AllConfigs;
+    if (span(2, 1)) return TitleButton::Hide;
+    if (span(5, 4)) return TitleButton::Settings;
+    if (rss && span(6, 5)) return TitleButton::Search;
+    return TitleButton::None;
+}
+
 }  // namespace korv

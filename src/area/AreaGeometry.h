@@ -48,4 +48,9 @@ RECT IconLayerRect(const AreaFrame& f);
 // Where the title text goes: between the left padding and the buttons.
 RECT TitleTextRect(const AreaFrame& f);
 
+enum class TitleButton : int { None, RollUp, OnTop, AllConfigs, Hide, Settings, Search };
+// The title-bar button a click at the point releases on: 28 px spans at 96 dpi
+// counted from the bar's right edge; the search span only in a news area.
+TitleButton TitleButtonAt(const RECT& bar, POINT p, UINT dpi, bool rss);
+
 }  // namespace korv

@@ -20,11 +20,6 @@ constexpr COLORREF kSelectionFill = RGB(66, 104, 160);
 constexpr COLORREF kMissingGrey = RGB(150, 150, 150);
 constexpr COLORREF kScrollThumb = RGB(120, 130, 150);
 
-bool EndsWithNoCase(const std::wstring& text, const wchar_t* suffix) {
-    const size_t n = wcslen(suffix);
-    return text.size() > n && _wcsicmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
 bool Intersects(const RECT& r, const RECT& body) { return r.bottom >= body.top && r.top <= body.bottom; }
 
 }  // namespace
@@ -134,28 +129,6 @@ void CAreaWnd::EnsureItemIcon(korv::AreaItem& item) {
     korv::LoadedItemIcon loaded = korv::LoadItemIcon(request);
     item.icon = loaded.icon;
     if (!loaded.displayName.empty() && item.customName.empty() && !item.script) item.label = loaded.displayName;
-}
-
-void CAreaWnd::ReadItemsFromTab() {
-    // Folder and virtual portals are read by the portal code; a plain tab lists its paths.
-    std::vector<korv::AreaItem> items;
-    const korv::AreaTab& tab = m_cfg.ActiveTabOrEmpty();
-    if (tab.portal.empty()) {
-        items.reserve(tab.items.size());
-        for (const std::wstring& path : tab.items) {
-            korv::AreaItem item;
-            item.path = path;
-            item.customName = tab.DisplayName(path);
-            item.label = item.customName.empty() ? korv::FileNameOf(path) : item.customName;
-            const DWORD attributes = GetFileAttributesW(path.c_str());
-            item.exists = attributes != INVALID_FILE_ATTRIBUTES;
-            item.folder = item.exists && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-            item.group = EndsWithNoCase(path, L".korvgroup");
-            item.script = EndsWithNoCase(path, L".korvscript");
-            items.push_back(std::move(item));
-        }
-    }
-    ReplaceItems(std::move(items));
 }
 
 void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {

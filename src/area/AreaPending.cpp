@@ -3,17 +3,16 @@
 // accessibility. Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
-void CAreaWnd::RefreshPortal() { ReadPortal(); }
 void CAreaWnd::BeginRename(int) {}
 void CAreaWnd::ShowSettings() {}
 
-void CAreaWnd::OnMouseInput(UINT msg, WPARAM, LPARAM) {
-    // The hover behaviour already follows the mouse; clicks come with the mouse input.
-    if (msg != WM_MOUSEMOVE) return;
-    ArmHoverReveal();
-    ArmAutoExpand();
-    RestartHoverDelay();
-}
+// Named calls of the mouse handling whose behaviour comes with later work.
+void CAreaWnd::OpenItem(int) {}
+void CAreaWnd::StartDrag() {}
+void CAreaWnd::ToggleFeedSearch() {}
+void CAreaWnd::MirrorCommand(int) {}
+void CAreaWnd::OnAgendaViewCommand(int) {}
+void CAreaWnd::OnTimerWidgetCommand(int) {}
 
 void CAreaWnd::OnKeyDown(WPARAM) {}
 void CAreaWnd::OnKillFocus() { InvalidateRect(Hwnd(), nullptr, TRUE); }
@@ -29,13 +28,12 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM) {
     return false;
 }
 
-void CAreaWnd::OnPrivateMessage(UINT, WPARAM, LPARAM) {}
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM, LPARAM) {
+    if (msg == kMsgPortalChanged) OnPortalChanged();
+}
 
 bool CAreaWnd::RegisterDropTarget() { return true; }
 void CAreaWnd::RevokeDropTarget() {}
-void CAreaWnd::ReadPortal() { ReadItemsFromTab(); }
-void CAreaWnd::StartPortalWatch() {}
-void CAreaWnd::StopPortalWatch() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}

@@ -290,6 +290,8 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
             FadeStep();
             break;
         case kTimerPortalRefresh:
+            OnPortalTimer();
+            break;
         case kTimerClock:
         case kTimerWebReload:
         case kTimerDisks:

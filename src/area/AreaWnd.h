@@ -17,6 +17,7 @@
 #include "area/AreaItem.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
+#include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/GdiObject.h"
 #include "fw/ModalDepth.h"
@@ -60,6 +61,11 @@ void SetLinksFolder(const std::wstring& path);
 void SetNotesFolder(const std::wstring& path);
 const std::wstring& LinksFolder();
 const std::wstring& NotesFolder();
+
+namespace korv {
+// The path lies directly in the user's or the public desktop folder.
+bool IsOnDesktop(const std::wstring& path);
+}  // namespace korv
 
 class CAreaWnd : public fw::Window {
 public:
@@ -189,9 +195,51 @@ public:
     void SetScrollRow(int row) { m_scrollRow = row; }
     int ScrollRow() const { return m_scrollRow; }
     void SetStatusText(std::wstring text) { m_statusText = std::move(text); }
+    const std::wstring& StatusText() const { return m_statusText; }
+
+    // --- portals and the item list (AreaPortal.cpp)
+    static constexpr UINT kMsgPortalChanged = WM_APP + 11;
+    void RefreshPortal();
+    bool IsWatchingPortal() const { return m_portalWatcher != nullptr; }
+
+    // --- mouse input (AreaMouse.cpp)
+    // An item with a hover button (1 run, 2 edit, 3 remove, 0 none) or a group member.
+    struct ItemButton {
+        int item = -1;
+        int button = 0;
+    };
+    static constexpr int kSetupButton = 100;
+    int HitTestItem(POINT client);
+    // The cells of all items in client coordinates, in item order.
+    std::vector<RECT> ItemRects();
+    int HitTestTab(POINT client);
+    int InsertIndexAt(POINT client);
+    ItemButton HoverButtonAt(POINT client);
+    // The member index travels in `button`; {-1, -1} when no member row is hit.
+    ItemButton GroupMemberAt(POINT client);
+    int HitTestWidgetButton(POINT client) const;
+    bool IsHistoryTab() const;
+    void SelectTab(int index);
+    void ToggleAllConfigs();
+    bool IsPressed() const { return m_pressed; }
+    int PressedWidgetButton() const { return m_pressedWidgetButton; }
+    int HoveredItem() const { return m_hoverItem; }
+    int HoveredButton() const { return m_hoverButton; }
+
+    // --- removing items (AreaRemove.cpp)
+    // The paths of the selected items in ascending index order.
+    std::vector<std::wstring> SelectedPaths() const;
+    void RemoveSelected();
+    void RemoveAllIcons(int tab);
+    void DeleteDesktopFiles();
 
     // --- behaviour of later work (AreaPending.cpp)
-    void RefreshPortal();
+    void OpenItem(int index);
+    void StartDrag();
+    void ToggleFeedSearch();
+    void MirrorCommand(int id);
+    void OnAgendaViewCommand(int id);
+    void OnTimerWidgetCommand(int id);
     void BeginRename(int index);
     void ShowSettings();
 
@@ -292,7 +340,6 @@ private:
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
-    void ReadItemsFromTab();
     bool HasFocus() const;
 
     // handlers of later work (AreaPending.cpp)
@@ -302,6 +349,15 @@ private:
     bool OnNcRButtonUp(WPARAM hit, POINT screen);
     void OnNcMouseLeave();
     void OnMouseInput(UINT msg, WPARAM wp, LPARAM lp);
+    void OnLButtonDown(UINT keys, POINT p);
+    void OnLButtonUp(UINT keys, POINT p);
+    void OnLButtonDblClk(UINT keys, POINT p);
+    void OnMouseMove(UINT keys, POINT p);
+    void OnMouseWheel(UINT keys, int delta, POINT p);
+    bool OnTitleButtonRelease(POINT p);
+    void OnWidgetButtonClick(int id);
+    void TrackLeave();
+    void Repaint(bool erase);
     void OnKeyDown(WPARAM key);
     void OnKillFocus();
     void OnContextMenu(POINT screen);
@@ -345,9 +401,16 @@ private:
     bool UsesWidgetButtons() const;
     bool RegisterDropTarget();
     void RevokeDropTarget();
+    // portals (AreaPortal.cpp)
     void ReadPortal();
+    void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
+    void ReadPlainTab(const korv::AreaTab& tab, const std::set<std::wstring>& selected);
+    void ReadUsagePortal(bool frequent, const std::set<std::wstring>& selected);
+    void ReadFolderPortal(const std::wstring& folder, const std::set<std::wstring>& selected);
     void StartPortalWatch();
     void StopPortalWatch();
+    void OnPortalChanged();
+    void OnPortalTimer();
     void StartWidget();
     void StopWidget();
     void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
@@ -375,6 +438,7 @@ private:
     int m_renameIndex = -2;
     bool m_dropHover = false;
     bool m_pressed = false;
+    POINT m_pressPoint{};
     int m_flashCounter = 0;
 
     std::vector<korv::AreaItem> m_items;
@@ -400,6 +464,8 @@ private:
     POINT m_lastCursor{LONG_MIN, LONG_MIN};
     std::set<UINT_PTR> m_armedTimers;
     bool m_portalRefreshPending = false;
+    korv::FsWatcher::Ptr m_portalWatcher;
+    korv::FsWatcher::Ptr m_publicDesktopWatcher;
 
     fw::GdiObject<HFONT> m_titleFont;
     UINT m_titleFontDpi = 0;

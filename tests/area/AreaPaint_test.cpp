@@ -3,6 +3,7 @@
 #include "area/AreaBackground.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/KnownFolders.h"
 #include "area/IconLayerCompose.h"
 #include "area/TitleGlyphs.h"
 #include "core/Looks.h"
@@ -385,15 +386,17 @@ TEST(AreaEmpty, APlainTabShowsTheDropHintAPortalItsStatusOrNothing) {
               0)
         << "hint text";
 
+    // No desktop folders: the unsorted portal is empty and says so.
+    korv::KnownFolderSeam noDesktops([](const KNOWNFOLDERID&) { return std::wstring(); });
     korv::AreaCfg portal = area->Config();
     portal.tabs[0].portal = L"::unsorted";
     area->ApplyConfig(portal);
     dib = areatest::Paint(*area);
-    EXPECT_EQ(CountDiffering(*dib, body, Rgb(c.bodyTop)), 0) << "an empty virtual portal shows nothing";
-
-    area->SetStatusText(L"Ordner nicht gefunden");
-    dib = areatest::Paint(*area);
     EXPECT_GT(CountDiffering(*dib, body, Rgb(c.bodyTop)), 0) << "the status text";
+
+    area->SetStatusText(L"");
+    dib = areatest::Paint(*area);
+    EXPECT_EQ(CountDiffering(*dib, body, Rgb(c.bodyTop)), 0) << "an empty portal without status shows nothing";
 }
 
 // --- icon layer

@@ -55,6 +55,13 @@ std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host, int i
     return area;
 }
 
+std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks) {
+    auto area = std::make_unique<CAreaWnd>();
+    area->callbacks = std::move(callbacks);
+    if (!area->CreateArea(record, nullptr, 0)) return nullptr;
+    return area;
+}
+
 DesktopPortScope::DesktopPortScope() { korv::SetDesktopPort(korv::dhost::AreaDesktopPort()); }
 
 DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }

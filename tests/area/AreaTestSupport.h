@@ -5,9 +5,11 @@
 #include "area/AreaWnd.h"
 #include "area/DesktopPort.h"
 #include "area/ItemIcons.h"
+#include "area/KnownFolders.h"
 #include "area/PaintHelpers.h"
 #include "core/config/AreaCfg.h"
 #include "fw/MemoryDc.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,8 @@ korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{
 // An area made from the record; null when creation failed.
 std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
                                    int otherAlpha = 255);
+// An area whose callback slots are filled before it is created.
+std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks);
 
 // The desktop host functions installed for the scope, removed again after.
 class DesktopPortScope {
@@ -31,6 +35,20 @@ public:
     ~DesktopPortScope();
     DesktopPortScope(const DesktopPortScope&) = delete;
     DesktopPortScope& operator=(const DesktopPortScope&) = delete;
+};
+
+// The user's and the public desktop as two temporary folders for the scope.
+class TwoDesktops {
+public:
+    korvtest::TempDir user;
+    korvtest::TempDir pub;
+
+private:
+    korv::KnownFolderSeam m_seam{[this](const KNOWNFOLDERID& id) {
+        if (IsEqualGUID(id, FOLDERID_Desktop)) return user.Path();
+        if (IsEqualGUID(id, FOLDERID_PublicDesktop)) return pub.Path();
+        return std::wstring();
+    }};
 };
 
 // The monitors the areas see: a stand-in list, since the test display has one

@@ -26,6 +26,12 @@ struct AreaTab {
     std::wstring DisplayName(const std::wstring& path) const;
     // An empty name removes the entry.
     void SetDisplayName(const std::wstring& path, const std::wstring& name);
+
+    // The virtual portals, compared exactly: any other text is a folder path.
+    bool IsUnsortedPortal() const { return portal == L"::unsorted"; }
+    bool IsRecentPortal() const { return portal == L"::recent"; }
+    bool IsFrequentPortal() const { return portal == L"::frequent"; }
+    bool IsUsagePortal() const { return IsRecentPortal() || IsFrequentPortal(); }
 };
 
 // The items and display names taken out of a tab, kept for undo.

@@ -1,0 +1,330 @@
+// Left button, move and wheel: what a press, a release and a double click
+// hit, the item selection, press and release pairing of widget buttons, the
+// start of a drag and wheel scrolling.
+#include "area/AreaWnd.h"
+
+#include "core/GroupFile.h"
+#include "core/Log.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// The remove mark at the right end of a group member row, at 96 dpi.
+constexpr int kMemberRemoveWidth = 18;
+constexpr int kWheelNotch = 120;
+
+bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
+
+}  // namespace
+
+std::vector<RECT> CAreaWnd::ItemRects() {
+    const korv::GridLayout& layout = LayoutItems();
+    const RECT body = BodyRect();
+    std::vector<RECT> rects;
+    rects.reserve(layout.cells.size());
+    for (const korv::GridCell& cell : layout.cells)
+        rects.push_back(korv::CellRect(layout, cell, body, m_scrollRow));
+    return rects;
+}
+
+int CAreaWnd::HitTestItem(POINT client) {
+    if (RolledUpNow() || !Contains(BodyRect(), client)) return -1;
+    const korv::GridLayout& layout = LayoutItems();
+    const RECT body = BodyRect();
+    for (size_t i = 0; i < layout.cells.size(); ++i)
+        if (Contains(korv::CellRect(layout, layout.cells[i], body, m_scrollRow), client)) return static_cast<int>(i);
+    return -1;
+}
+
+int CAreaWnd::HitTestTab(POINT client) {
+    const std::vector<RECT> tabs = TabRects();
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (Contains(tabs[i], client)) return static_cast<int>(i);
+    return -1;
+}
+
+int CAreaWnd::InsertIndexAt(POINT client) {
+    const std::vector<RECT> rects = ItemRects();
+    const int count = static_cast<int>(rects.size());
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = rects[static_cast<size_t>(i)];
+        if (Contains(r, client)) return client.x >= (r.left + r.right) / 2 ? i + 1 : i;
+    }
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = rects[static_cast<size_t>(i)];
+        if (r.top > client.y || (r.top <= client.y && client.y < r.bottom && r.left > client.x)) return i;
+    }
+    return count;
+}
+
+CAreaWnd::ItemButton CAreaWnd::HoverButtonAt(POINT client) {
+    const int index = HitTestItem(client);
+    if (index < 0) return {};
+    const korv::AreaItem& item = m_items[static_cast<size_t>(index)];
+    if (!item.script && (!OffersRemoveButton() || item.group)) return {};
+    for (int button = item.script ? 1 : 3; button <= 3; ++button) {
+        if (button == 3 && !OffersRemoveButton()) continue;
+        if (Contains(HoverButtonRect(index, button), client)) return {index, button};
+    }
+    return {index, 0};
+}
+
+CAreaWnd::ItemButton CAreaWnd::GroupMemberAt(POINT client) {
+    const int index = HitTestItem(client);
+    if (index < 0 || !m_items[static_cast<size_t>(index)].group) return {-1, -1};
+    const size_t members = m_items[static_cast<size_t>(index)].members.size();
+    for (size_t m = 0; m < members; ++m)
+        if (Contains(GroupMemberRect(index, static_cast<int>(m)), client)) return {index, static_cast<int>(m)};
+    return {-1, -1};
+}
+
+int CAreaWnd::HitTestWidgetButton(POINT client) const {
+    for (size_t i = 0; i < m_widgetButtonRects.size(); ++i)
+        if (Contains(m_widgetButtonRects[i], client)) return static_cast<int>(i);
+    return -1;
+}
+
+bool CAreaWnd::IsHistoryTab() const { return m_cfg.kind == L"items" && m_cfg.ActiveTabOrEmpty().IsUsagePortal(); }
+
+void CAreaWnd::SelectTab(int index) {
+    if (index < 0 || index >= static_cast<int>(m_cfg.tabs.size()) || index == m_cfg.activeTab) return;
+    m_cfg.activeTab = index;
+    m_scrollRow = 0;
+    m_selection.clear();
+    ReadPortal();
+    StartPortalWatch();
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
+    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+}
+
+void CAreaWnd::ToggleAllConfigs() {
+    m_cfg.allConfigs = !m_cfg.allConfigs;
+    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
+    UpdateHoverText();
+}
+
+void CAreaWnd::OnMouseInput(UINT msg, WPARAM wp, LPARAM lp) {
+    const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const UINT keys = GET_KEYSTATE_WPARAM(wp);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(keys, p);
+            break;
+        case WM_LBUTTONUP:
+            OnLButtonUp(keys, p);
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(keys, p);
+            break;
+        case WM_MOUSEMOVE:
+            OnMouseMove(keys, p);
+            break;
+        case WM_MOUSEWHEEL:
+            OnMouseWheel(keys, GET_WHEEL_DELTA_WPARAM(wp), p);
+            break;
+    }
+}
+
+void CAreaWnd::Repaint(bool erase) {
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, erase ? TRUE : FALSE);
+}
+
+void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
+    HideTooltip();
+    if (Hwnd()) SetFocus(Hwnd());
+    if (UsesWidgetButtons()) {
+        m_pressedWidgetButton = HitTestWidgetButton(p);
+        Repaint(false);
+        return;
+    }
+    const int tab = HitTestTab(p);
+    korv::Log::Write(korv::Log::kDebug,
+                     L"Klick " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y) + L" Tab " + std::to_wstring(tab));
+    if (tab >= 0) {
+        SelectTab(tab);
+        return;
+    }
+    if (m_cfg.kind != L"items") return;
+    const ItemButton member = GroupMemberAt(p);
+    if (member.item >= 0 && p.x >= GroupMemberRect(member.item, member.button).right - Scale(kMemberRemoveWidth)) {
+        const korv::AreaItem& group = m_items[static_cast<size_t>(member.item)];
+        if (korv::RemoveFromGroupFile(group.path, group.members[static_cast<size_t>(member.button)].path)) ReadPortal();
+        Repaint(true);
+        return;
+    }
+    const ItemButton hover = HoverButtonAt(p);
+    if (hover.item >= 0 && hover.button != 0) {
+        const korv::AreaItem& item = m_items[static_cast<size_t>(hover.item)];
+        if (hover.button == 3) {
+            if (IsHistoryTab()) {
+                if (callbacks.forgetUsage) callbacks.forgetUsage({item.path});
+            } else {
+                m_selection = {hover.item};
+                RemoveSelected();
+                Repaint(true);
+            }
+        } else if (hover.button == 1) {
+            OpenItem(hover.item);
+            if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+        } else if (callbacks.editScript) {
+            callbacks.editScript(item.path);
+        }
+        return;
+    }
+    const int index = HitTestItem(p);
+    const bool ctrl = (keys & MK_CONTROL) != 0;
+    if (index < 0) {
+        if (ctrl) return;
+        m_selection.clear();
+        Repaint(true);
+        return;
+    }
+    m_focusIndex = index;
+    if (ctrl) {
+        if (!m_selection.erase(index)) m_selection.insert(index);
+    } else if (!m_selection.count(index)) {
+        m_selection = {index};
+    }
+    m_pressed = true;
+    m_pressPoint = p;
+    Repaint(true);
+}
+
+bool CAreaWnd::OnTitleButtonRelease(POINT p) {
+    switch (korv::TitleButtonAt(TitleBarRect(), p, Dpi(), m_cfg.kind == L"rss")) {
+        case korv::TitleButton::None:
+            return false;
+        case korv::TitleButton::RollUp:
+            ToggleRollUp();
+            break;
+        case korv::TitleButton::OnTop:
+            ToggleOnTop();
+            break;
+        case korv::TitleButton::AllConfigs:
+            ToggleAllConfigs();
+            break;
+        case korv::TitleButton::Hide:
+            if (callbacks.hideArea) callbacks.hideArea(m_cfg.id);
+            break;
+        case korv::TitleButton::Settings:
+            ShowSettings();
+            break;
+        case korv::TitleButton::Search:
+            ToggleFeedSearch();
+            break;
+    }
+    return true;
+}
+
+void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
+    if (OnTitleButtonRelease(p)) return;
+    if (UsesWidgetButtons()) {
+        const int button = HitTestWidgetButton(p);
+        const int pressed = std::exchange(m_pressedWidgetButton, -1);
+        Repaint(false);
+        if (button >= 0 && button == pressed) OnWidgetButtonClick(m_widgetButtonIds[static_cast<size_t>(button)]);
+        return;
+    }
+    const bool pressed = std::exchange(m_pressed, false);
+    if (m_startMenuMode && m_cfg.kind == L"items" && pressed) {
+        const int index = HitTestItem(p);
+        if (index >= 0) {
+            OpenItem(index);
+            if (callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+        }
+        return;
+    }
+    if (pressed && !(keys & MK_CONTROL)) {
+        const int index = HitTestItem(p);
+        if (index >= 0 && m_selection.size() > 1) {
+            m_selection = {index};
+            Repaint(true);
+        }
+    }
+}
+
+void CAreaWnd::OnWidgetButtonClick(int id) {
+    if (id == kSetupButton)
+        ShowSettings();
+    else if (m_cfg.kind == L"windows") {
+        if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
+    } else if (m_cfg.kind == L"mirror")
+        MirrorCommand(id);
+    else if (m_cfg.kind == L"agenda")
+        OnAgendaViewCommand(id);
+    else
+        OnTimerWidgetCommand(id);
+}
+
+void CAreaWnd::OnLButtonDblClk(UINT, POINT p) {
+    m_pressed = false;
+    if (UsesWidgetButtons()) {
+        OnLButtonDown(0, p);
+        return;
+    }
+    if (m_cfg.kind == L"rss") return;
+    const int tab = HitTestTab(p);
+    if (tab >= 0) {
+        BeginRename(tab);
+        return;
+    }
+    const int index = HitTestItem(p);
+    if (index < 0) return;
+    OpenItem(index);
+    if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+}
+
+void CAreaWnd::TrackLeave() {
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = Hwnd();
+    TrackMouseEvent(&track);
+}
+
+void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
+    RestartHoverDelay();
+    if (UsesWidgetButtons()) {
+        const int hovered = HitTestWidgetButton(p);
+        if (hovered != m_hoverWidgetButton) {
+            m_hoverWidgetButton = hovered;
+            Repaint(false);
+        }
+        TrackLeave();
+    } else if (m_cfg.kind == L"items") {
+        const ItemButton member = GroupMemberAt(p);
+        if (member.item != m_hoverGroupItem || member.button != m_hoverGroupMember) {
+            m_hoverGroupItem = member.item;
+            m_hoverGroupMember = member.button;
+            Repaint(false);
+        }
+        const ItemButton hover = HoverButtonAt(p);
+        if (hover.item != m_hoverItem || hover.button != m_hoverButton) {
+            m_hoverItem = hover.item;
+            m_hoverButton = hover.button;
+            Repaint(false);
+        }
+        if (member.item >= 0 || hover.item >= 0) TrackLeave();
+    }
+    if (m_dropHover) {
+        m_dropHover = false;
+        Repaint(true);
+    }
+    ArmHoverReveal();
+    ArmAutoExpand();
+    if (m_pressed && (keys & MK_LBUTTON) &&
+        (std::abs(p.x - m_pressPoint.x) > GetSystemMetrics(SM_CXDRAG) ||
+         std::abs(p.y - m_pressPoint.y) > GetSystemMetrics(SM_CYDRAG))) {
+        m_pressed = false;
+        StartDrag();
+    }
+}
+
+void CAreaWnd::OnMouseWheel(UINT, int delta, POINT) {
+    if (m_cfg.kind != L"items") return;
+    m_scrollRow += delta / -kWheelNotch;
+    ClampScroll();
+    Repaint(true);
+}

@@ -1,0 +1,108 @@
+// Removing items from a tab: only the references go, handed to the main
+// window as undo data; in "::unsorted" the desktop entries themselves can go
+// to the Recycle Bin.
+#include "area/AreaWnd.h"
+
+#include "area/KnownFolders.h"
+#include "area/ShellFileOp.h"
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "core/Texts.h"
+#include "fw/FormatText.h"
+#include "fw/MessageBoxSeam.h"
+
+namespace korv {
+
+bool IsOnDesktop(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    if (path.empty() || slash == std::wstring::npos) return false;
+    const std::wstring parent = ToLower(path.substr(0, slash));
+    for (const KNOWNFOLDERID* id : {&FOLDERID_Desktop, &FOLDERID_PublicDesktop}) {
+        const std::wstring desktop = KnownFolderPath(*id);
+        if (!desktop.empty() && parent == ToLower(desktop)) return true;
+    }
+    return false;
+}
+
+}  // namespace korv
+
+std::vector<std::wstring> CAreaWnd::SelectedPaths() const {
+    std::vector<std::wstring> paths;
+    for (const int index : m_selection)
+        if (index >= 0 && static_cast<size_t>(index) < m_items.size())
+            paths.push_back(m_items[static_cast<size_t>(index)].path);
+    return paths;
+}
+
+void CAreaWnd::RemoveSelected() {
+    if (!m_cfg.ActiveTabOrEmpty().portal.empty()) return;
+    const int tab = m_cfg.activeTab;
+    korv::ClearedItems cleared;
+    std::wstring label;
+    for (const std::wstring& path : SelectedPaths()) {
+        const std::wstring custom = m_cfg.ActiveTabOrEmpty().DisplayName(path);
+        if (!m_cfg.RemoveItem(tab, path)) continue;
+        if (cleared.items.empty()) {
+            label = custom;
+            for (const korv::AreaItem& item : m_items)
+                if (item.path == path) {
+                    label = item.label;
+                    break;
+                }
+        }
+        cleared.items.push_back(path);
+        if (!custom.empty()) cleared.names[korv::ToLower(path)] = custom;
+    }
+    if (cleared.items.empty()) return;
+    ReadPortal();
+    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (callbacks.removeHint) callbacks.removeHint();
+    if (callbacks.iconsRemoved)
+        callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
+}
+
+void CAreaWnd::RemoveAllIcons(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(m_cfg.tabs.size())) return;
+    const korv::AreaTab& t = m_cfg.tabs[static_cast<size_t>(tab)];
+    if (!t.portal.empty() || t.items.empty()) return;
+    const std::wstring name = m_cfg.tabs.size() < 2 || t.title.empty() ? m_cfg.title : t.title;
+    const size_t count = t.items.size();
+    const std::wstring question = count == 1 ? fw::FormatText(korv::Tr(1149), {name})
+                                             : fw::FormatText(korv::Tr(1148), {static_cast<int>(count), name});
+    m_modal = true;
+    const int answer = fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION);
+    m_modal = false;
+    if (answer != IDYES) return;
+    const korv::ClearedItems cleared = m_cfg.TakeTabItems(tab);
+    if (cleared.items.empty()) return;
+    if (tab == m_cfg.activeTab) {
+        m_selection.clear();
+        m_scrollRow = 0;
+    }
+    ReadPortal();
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
+    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    korv::Log::Write(korv::Log::kInfo, L"Alle Symbole entfernt: " + m_cfg.id + L", Tab " + std::to_wstring(tab) +
+                                           L", " + std::to_wstring(cleared.items.size()) + L" Verweise");
+    if (callbacks.tabCleared) callbacks.tabCleared(m_cfg.id, tab, cleared, name);
+}
+
+void CAreaWnd::DeleteDesktopFiles() {
+    if (!m_cfg.ActiveTabOrEmpty().IsUnsortedPortal()) return;
+    std::vector<std::wstring> paths;
+    for (const std::wstring& path : SelectedPaths())
+        if (korv::IsOnDesktop(path)) paths.push_back(path);
+    if (paths.empty()) return;
+    const std::wstring list = korv::DoubleNullList(paths);
+    SHFILEOPSTRUCTW op{};
+    op.hwnd = Hwnd();
+    op.wFunc = FO_DELETE;
+    op.pFrom = list.c_str();
+    op.fFlags = FOF_ALLOWUNDO;
+    m_modal = true;
+    const int result = korv::ShellFileOperation(op);
+    m_modal = false;
+    korv::Log::Write(korv::Log::kInfo, L"Desktop-Datei geloescht (Papierkorb), Ergebnis " + std::to_wstring(result) +
+                                           (op.fAnyOperationsAborted ? L" (abgebrochen)" : L""));
+    ReadPortal();
+}

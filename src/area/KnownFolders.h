@@ -1,0 +1,22 @@
+// The shell's known folders as the area code sees them. Tests install
+// KnownFolderSeam so they never touch the real desktop or Start menu.
+#pragma once
+
+#include "fw/Seam.h"
+#include "fw/Win32.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <shlobj.h>
+
+namespace korv {
+
+// The folder's path for the current user; empty when the shell reports none.
+std::wstring KnownFolderPath(const KNOWNFOLDERID& id);
+
+using KnownFolderResolver = std::function<std::wstring(const KNOWNFOLDERID& id)>;
+using KnownFolderSeam = fw::Seam<KnownFolderResolver, struct KnownFolderTag>;
+
+}  // namespace korv
