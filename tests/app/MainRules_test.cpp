@@ -7,6 +7,7 @@
 #include "core/Popups.h"
 #include "fw/FormatText.h"
 #include "rules/RuleHost.h"
+#include "support/RuleBuilders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,7 @@ using korv::Tr;
 
 using RulesGlue = apptest::AreaShell;
 
-RuleCfg Rule(const std::wstring& id, const std::wstring& ext, int mode, int action, const std::wstring& target) {
-    RuleCfg r;
-    r.id = id;
-    r.name = L"Regel " + id;
-    r.active = true;
-    r.mode = mode;
-    r.action = action;
-    if (action == RuleCfg::kMove)
-        r.moveTo = target;
-    else
-        r.targetArea = target;
-    korv::RuleCond leaf;
-    leaf.op = korv::RuleCond::kLeaf;
-    leaf.key = L"extension";
-    leaf.value = ext;
-    r.when = leaf;
-    return r;
-}
+constexpr auto& Rule = korvtest::ExtensionRule;
 
 korv::AreaCfg TwoTabs() {
     korv::AreaCfg a = Area(L"a", 60, 60, 200, 150);

@@ -1,4 +1,5 @@
 #include "RulesTestSupport.h"
+#include "support/RuleBuilders.h"
 #include "support/TempDir.h"
 
 #include "core/FileUtil.h"
@@ -30,29 +31,11 @@ constexpr int64_t kT0 = 1'700'000'000;
 
 RuleCfg Rule(const std::wstring& id, const std::wstring& ext, int mode, int action = RuleCfg::kAssign,
              const std::wstring& moveTo = L"") {
-    RuleCfg r;
-    r.id = id;
-    r.name = L"Regel " + id;
-    r.active = true;
-    r.mode = mode;
-    r.action = action;
-    if (action == RuleCfg::kMove)
-        r.moveTo = moveTo;
-    else
-        r.targetArea = L"area-1";
-    r.when = Leaf(L"extension", ext);
-    return r;
+    return korvtest::ExtensionRule(id, ext, mode, action, action == RuleCfg::kMove ? moveTo : L"area-1");
 }
 
 Config Fixture(std::vector<RuleCfg> rules) {
-    Config c;
-    korv::AreaCfg a;
-    a.id = L"area-1";
-    a.title = L"Büro";
-    korv::AreaTab docs;
-    docs.title = L"Dokumente";
-    a.tabs = {docs};
-    c.areas = {a};
+    Config c = korvtest::OfficeConfig();
     c.rules = std::move(rules);
     c.EnsureDefaultProfile();
     return c;

@@ -1,4 +1,5 @@
 #include "RulesTestSupport.h"
+#include "support/RuleBuilders.h"
 #include "support/TempDir.h"
 
 #include "core/FileUtil.h"
@@ -17,27 +18,14 @@ using korv::FileInfo;
 using korv::MoveReply;
 using korv::RuleCfg;
 using korv::RuleHost;
-using rulestest::Leaf;
 
 namespace {
 
 constexpr int64_t kT0 = 1'700'000'000;
 constexpr UINT kNotify = WM_APP + 60;
 
-RuleCfg Rule(const std::wstring& id, const std::wstring& ext, int mode, int action, const std::wstring& target) {
-    RuleCfg r;
-    r.id = id;
-    r.name = L"Regel " + id;
-    r.active = true;
-    r.mode = mode;
-    r.action = action;
-    if (action == RuleCfg::kMove)
-        r.moveTo = target;
-    else
-        r.targetArea = target;
-    r.when = Leaf(L"extension", ext);
-    return r;
-}
+using korvtest::ExtensionRule;
+constexpr auto& Rule = ExtensionRule;
 
 struct HostTest : ::testing::Test {
     korvtest::TempDir dir;
@@ -64,13 +52,7 @@ struct HostTest : ::testing::Test {
             ++posts;
             return postWorks;
         };
-        korv::AreaCfg a;
-        a.id = L"area-1";
-        a.title = L"Büro";
-        korv::AreaTab tab;
-        tab.title = L"Dokumente";
-        a.tabs = {tab};
-        config.areas = {a};
+        config = korvtest::OfficeConfig();
         config.ruleInput.desktop = false;
         config.ruleInput.folders = {inbox};
         config.EnsureDefaultProfile();

@@ -1,4 +1,5 @@
 #include "RulesTestSupport.h"
+#include "support/RuleBuilders.h"
 
 #include "core/config/Config.h"
 #include "rules/FileInfo.h"
@@ -29,17 +30,7 @@ std::wstring PatternJson(int id, bool dismissed, int64_t last) {
 
 std::wstring Store(const std::wstring& patterns) { return L"{\"version\": 1, \"patterns\": [" + patterns + L"]}"; }
 
-Config OneAreaConfig() {
-    Config c;
-    korv::AreaCfg a;
-    a.id = L"area-1";
-    a.title = L"Büro";
-    korv::AreaTab docs;
-    docs.title = L"Dokumente";
-    a.tabs = {docs};
-    c.areas.push_back(a);
-    return c;
-}
+Config OneAreaConfig() { return korvtest::OfficeConfig(); }
 
 FileInfo File(const std::wstring& path) { return korv::MakeFileInfo(path, 10, kT0, kT0, false); }
 
