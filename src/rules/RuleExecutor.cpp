@@ -12,14 +12,10 @@
 
 namespace korv {
 
-namespace {
-
-int64_t CurrentSeconds() {
+int64_t NowUnixSeconds() {
     const int64_t t = static_cast<int64_t>(std::time(nullptr));
     return t > 0 ? t : 0;
 }
-
-}  // namespace
 
 void RuleExecutor::SetCallbacks(MoveFn move, UndoFn undo) {
     moveFile = std::move(move);
@@ -150,7 +146,7 @@ int64_t RuleExecutor::LogAction(const Config* config, const RuleCfg& rule, const
                                 int via, int state, int64_t journalId, int64_t now) {
     if (!log) return 0;
     RuleLogEntry entry;
-    entry.ts = now > 0 ? now : CurrentSeconds();
+    entry.ts = now > 0 ? now : NowUnixSeconds();
     entry.rule = rule.id;
     entry.name = rule.name;
     entry.path = path;

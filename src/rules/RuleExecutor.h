@@ -16,6 +16,9 @@
 
 namespace korv {
 
+// Seconds since 1970 UTC; 0 before 1970. Every "now" of the rules comes from it.
+int64_t NowUnixSeconds();
+
 struct MoveReply {
     enum Status : int { kMoved = 0, kBusy = 1, kFailed = 2 };
     int status = kFailed;

@@ -7,7 +7,6 @@
 
 #include <shlobj.h>
 
-#include <ctime>
 #include <utility>
 
 namespace korv {
@@ -39,11 +38,6 @@ bool AnyRuleActive(const Config& config) {
 }
 
 }  // namespace
-
-int64_t NowUnixSeconds() {
-    const int64_t t = static_cast<int64_t>(std::time(nullptr));
-    return t > 0 ? t : 0;
-}
 
 std::vector<std::wstring> DesktopFolders() {
     std::vector<std::wstring> folders;

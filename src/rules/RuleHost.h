@@ -28,8 +28,6 @@ struct ProcessResult {
     int proposed = 0;
 };
 
-// Seconds since 1970 UTC; 0 before 1970.
-int64_t NowUnixSeconds();
 // The user's and the public desktop, each when the shell names it and it exists.
 std::vector<std::wstring> DesktopFolders();
 
