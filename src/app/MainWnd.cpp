@@ -660,12 +660,6 @@ void CMainWnd::ChooseOpacity(bool) {}
 void CMainWnd::ChooseBackground() {}
 void CMainWnd::OpenSettings(int) {}
 
-bool CMainWnd::StartRulesEngine() { return false; }
-void CMainWnd::StopRulesEngine() {}
-void CMainWnd::ApplyConfigToRules() {}
-void CMainWnd::RulesTick() {}
-void CMainWnd::OnRuleEvents() {}
-void CMainWnd::OnRules() {}
 void CMainWnd::MigrateNoteTexts() {}
 void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}

@@ -19,6 +19,7 @@
 #include "fw/MessageWindow.h"
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
+#include "rules/RuleHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,10 @@ public:
     CAreaWnd* FindAreaWnd(const std::wstring& areaId) const;
     // Successful and failed saves of "config.json" since the start.
     int SaveCount() const { return m_saveCount; }
+    // The rules engine; null before the start and when it could not start.
+    korv::RuleHost* Rules() const { return m_rules.get(); }
+    // The batch toast's Undo: puts the files of those rule actions back.
+    void UndoRuleActions(const std::vector<int>& ids);
     bool AllHidden() const { return m_allHidden; }
     bool Peeking() const { return m_peeking; }
     bool InStartMenuMode() const { return m_startMenuMode; }
@@ -228,6 +233,8 @@ private:
     void RulesTick();
     void OnRuleEvents();
     void OnRules();
+    void ShowRemovalToasts();
+    void ShowBatchNotice();
     void MigrateNoteTexts();
     void NotesHousekeeping();
     void OpenQuickNote(bool fromClipboard, const std::wstring& text);
@@ -295,6 +302,9 @@ private:
     Hotkey m_peekHotkey;
     std::wstring m_lastDesktopId;
     bool m_virtualPortalRefreshPosted = false;
+    std::unique_ptr<korv::RuleHost> m_rules;
+    // The executor's proposals at the last rules tick: a rise shows a toast.
+    size_t m_lastProposalCount = 0;
 
     DesktopBackdrop m_backdrop;
     MouseHook m_mouseHook;

@@ -189,8 +189,10 @@ std::vector<IconRemoval> CollectIconRemovals(Config& config, const StatFn& stat,
         for (const FileInfo& f : ListTargetTabFiles(config, r, stat)) {
             if (!set.Matches(static_cast<int>(i), f, now)) continue;
             AreaCfg* area = config.FindArea(r.targetArea);
-            if (area && area->RemoveItem(r.targetTab, f.path))
-                removals.push_back(IconRemoval{r.id, r.targetArea, f.path, r.targetTab});
+            if (!area || r.targetTab < 0 || r.targetTab >= static_cast<int>(area->tabs.size())) continue;
+            const std::wstring name = area->tabs[static_cast<size_t>(r.targetTab)].DisplayName(f.path);
+            if (area->RemoveItem(r.targetTab, f.path))
+                removals.push_back(IconRemoval{r.id, r.targetArea, f.path, r.targetTab, name});
         }
     }
     return removals;

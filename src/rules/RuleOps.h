@@ -20,6 +20,7 @@ struct IconRemoval {
     std::wstring areaId;
     std::wstring path;
     int tab = 0;
+    std::wstring displayName;  // the item's own name in the tab, for undo
 };
 
 enum RuleTargetCheck : int {
