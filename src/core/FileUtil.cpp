@@ -355,39 +355,10 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* r
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    const size_t n = bytes.size();
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        unsigned char lo = 0x80;  // range of the second byte, which rules out
-        unsigned char hi = 0xBF;  // overlong forms, surrogates and > U+10FFFF
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        const unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < lo || second > hi) return false;
-        for (size_t k = 2; k < len; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += len;
-    }
-    return true;
+    // One rule of well-formedness: the decoder's.
+    std::wstring scratch;
+    scratch.reserve(bytes.size());
+    return AppendDecodedUtf8(bytes.data(), bytes.size(), scratch);
 }
 
 bool AppendUtf8Line(const std::wstring& path, const std::wstring& text) {

@@ -182,11 +182,4 @@ void AreasFromJson(const JsonValue* value, std::vector<AreaCfg>& out, std::vecto
     }
 }
 
-std::wstring FreshAreaId(const std::set<std::wstring>& taken, uint64_t first) {
-    for (uint64_t n = first;; ++n) {
-        std::wstring id = L"area-" + std::to_wstring(n);
-        if (!taken.count(id)) return id;
-    }
-}
-
 }  // namespace korv

@@ -200,8 +200,4 @@ struct ReplacedAreaId {
 // rules' target areas) can follow.
 void AreasFromJson(const JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced = nullptr);
 
-// "area-" + the smallest decimal number from `first` on that `taken` does not
-// hold: for renumbering ids that repeat or that were refused on reading.
-std::wstring FreshAreaId(const std::set<std::wstring>& taken, uint64_t first = 1);
-
 }  // namespace korv

@@ -628,12 +628,6 @@ TEST(AreaCfgJson, UnsafeIdsAreReplacedOnReading) {
     EXPECT_TRUE(replaced.empty());
 }
 
-TEST(AreaCfgJson, FreshAreaIdSkipsTakenIds) {
-    EXPECT_EQ(korv::FreshAreaId({}), L"area-1");
-    EXPECT_EQ(korv::FreshAreaId({L"area-1", L"area-2", L"area-4"}), L"area-3");
-    EXPECT_EQ(korv::FreshAreaId({L"area-5"}, 5), L"area-6");
-}
-
 namespace {
 
 // Every key of every family at a value that differs from its default and
