@@ -165,10 +165,10 @@ int CAreaWnd::AccTabCount() const {
 void CAreaWnd::ScrollWidgetList(int direction, bool page, bool toEnd) {
     if (korv::IsAgendaArea(m_cfg)) {
         const int step = Scale(page ? 120 : 36);
-        m_agendaScroll = std::clamp(m_agendaScroll + direction * step, 0, std::max(0, AgendaScrollMax()));
+        m_agendaScroll = std::clamp(m_agendaScroll + direction * step, 0, std::max(0, m_agendaScrollMax));
         Repaint(false);
     } else if (korv::IsMirrorArea(m_cfg)) {
-        const int maximum = std::max(0, MirrorScrollMax());
+        const int maximum = std::max(0, m_mirrorScrollMax);
         const int step = page ? std::max(Scale(40), maximum > 0 ? Scale(120) : 0) : Scale(34);
         m_mirrorScroll = std::clamp(m_mirrorScroll + direction * step, 0, maximum);
         Repaint(false);

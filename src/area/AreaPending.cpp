@@ -46,8 +46,6 @@ void CAreaWnd::StartAgendaRefresh() {}
 void CAreaWnd::StartRssRefresh() {}
 void CAreaWnd::RequestMirrorDiff() {}
 int CAreaWnd::MirrorEngineState() const { return 0; }
-int CAreaWnd::AgendaScrollMax() const { return 0; }
-int CAreaWnd::MirrorScrollMax() const { return 0; }
 RECT CAreaWnd::RssListRect() const { return RECT{}; }
 int CAreaWnd::RssContentHeight() const { return 0; }
 void CAreaWnd::ScrollRssList(int) {}

@@ -60,6 +60,7 @@ void CAreaWnd::BeginRenameItem(int index) {
     if (!IntersectRect(&shown, &r, &body)) return;
     m_renameIndex = kItemRename;
     m_renamePath = item.path;
+    m_renameTab = m_cfg.activeTab;
     ApplyOpacity();
     StartRenameEdit(shown, item.label);
 }
@@ -92,8 +93,11 @@ LRESULT CAreaWnd::OnRenameDone(bool commit) {
     text.erase(text.find_last_not_of(L' ') + 1);
     const std::wstring path = std::exchange(m_renamePath, std::wstring());
     if (target == kItemRename) {
-        if (commit) {
-            m_cfg.ActiveTab().SetDisplayName(path, text);
+        // A click on another tab ends the rename only after it switched tabs:
+        // the name belongs to the tab the item was renamed in.
+        const int tab = std::exchange(m_renameTab, -1);
+        if (commit && tab >= 0 && static_cast<size_t>(tab) < m_cfg.tabs.size()) {
+            m_cfg.tabs[static_cast<size_t>(tab)].SetDisplayName(path, text);
             ReadPortal();
             if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
         }

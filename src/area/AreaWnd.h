@@ -441,8 +441,6 @@ private:
     void StartRssRefresh();
     void RequestMirrorDiff();
     int MirrorEngineState() const;
-    int AgendaScrollMax() const;
-    int MirrorScrollMax() const;
     RECT RssListRect() const;
     int RssContentHeight() const;
     void ScrollRssList(int delta);
@@ -529,6 +527,7 @@ private:
 
     // keyboard, rename and search
     std::wstring m_renamePath;
+    int m_renameTab = -1;
     CRenameEdit m_renameEdit;
     CSearchEdit m_feedSearch;
     bool m_feedSearchOpen = false;
@@ -537,6 +536,9 @@ private:
     fw::ComboBox m_snippetKeywords;
     std::wstring m_snippetKeywordFilter;
     int m_hoverRssRow = -1;
+    // Pixel offsets of the widget lists; their painters compute the maxima.
     int m_agendaScroll = 0;
+    int m_agendaScrollMax = 0;
     int m_mirrorScroll = 0;
+    int m_mirrorScrollMax = 0;
 };

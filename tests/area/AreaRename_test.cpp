@@ -223,6 +223,23 @@ TEST_F(AreaRenameItem, ALabelIsSetKeptOrResetOnEveryCommit) {
     EXPECT_EQ(reports.records.size(), 3u);
 }
 
+TEST_F(AreaRenameItem, AClickOnAnotherTabCommitsTheLabelToTheTabOfTheItem) {
+    auto area = MakeArea(TwoTabRecord(paths), reports);
+    ASSERT_TRUE(area);
+    area->BeginRenameItem(0);
+    ASSERT_EQ(GetFocus(), area->RenameEditWindow());
+    SetWindowTextW(area->RenameEditWindow(), L"Bericht");
+    const RECT tab = area->TabRects().at(1);
+    const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(area->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(area->Hwnd(), WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return area->RenameIndex() == -2; }));
+    EXPECT_EQ(area->Config().activeTab, 1);
+    EXPECT_EQ(area->Config().tabs[0].names.at(korv::ToLower(paths[0])), L"Bericht");
+    EXPECT_TRUE(area->Config().tabs[1].names.empty());
+    EXPECT_EQ(reports.records.back().tabs[0].names.at(korv::ToLower(paths[0])), L"Bericht");
+}
+
 TEST_F(AreaRenameItem, TheEditLiesUnderTheIconInTheGridAndBesideItInTheList) {
     for (bool list : {false, true}) {
         SCOPED_TRACE(list ? "list" : "grid");
