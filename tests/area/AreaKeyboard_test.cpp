@@ -153,7 +153,7 @@ TEST(AreaKeyboard, CtrlASelectsAllAndKeepsTheFocusMark) {
     EXPECT_EQ(area->FocusedItemIndex(), 2);
 }
 
-TEST(AreaKeyboard, EnterOpensWithoutChangingTheSelectionAndTheMenuKeyChangesNothing) {
+TEST(AreaKeyboard, EnterAndTheMenuKeyChangeNeitherSelectionNorFocus) {
     Slots slots;
     auto area = areatest::MakeAreaWith(areatest::ItemsRecord(Names(5)), slots.Callbacks());
     ASSERT_TRUE(area);
