@@ -287,7 +287,7 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETOBJECT:
             return OnGetObject(wp, lp);
         case WM_COMMAND:
-            OnCommand(wp, lp);
+            if (!OnEditNotify(wp)) OnCommand(wp, lp);
             return 0;
         case WM_MOUSEACTIVATE:
             return OnMouseActivate(wp, lp);

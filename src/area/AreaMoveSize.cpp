@@ -197,8 +197,8 @@ void CAreaWnd::OnSizing(int edge, RECT& proposed) {
 void CAreaWnd::OnSize(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return;
     ClampScroll();
-    // The web view, the note panel and the title-bar controls follow the size
-    // once those widgets exist.
+    // The web view and the note panel follow the size once those widgets exist.
+    LayoutTitleControls();
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOERASE | RDW_INVALIDATE);
 }
 

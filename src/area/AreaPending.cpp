@@ -3,19 +3,15 @@
 // accessibility. Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
-void CAreaWnd::BeginRename(int) {}
 void CAreaWnd::ShowSettings() {}
 
 // Named calls of the mouse handling whose behaviour comes with later work.
 void CAreaWnd::OpenItem(int) {}
 void CAreaWnd::StartDrag() {}
-void CAreaWnd::ToggleFeedSearch() {}
 void CAreaWnd::MirrorCommand(int) {}
 void CAreaWnd::OnAgendaViewCommand(int) {}
 void CAreaWnd::OnTimerWidgetCommand(int) {}
 
-void CAreaWnd::OnKeyDown(WPARAM) {}
-void CAreaWnd::OnKillFocus() { InvalidateRect(Hwnd(), nullptr, TRUE); }
 void CAreaWnd::OnContextMenu(POINT) {}
 
 LRESULT CAreaWnd::OnGetObject(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_GETOBJECT, wp, lp); }
@@ -28,8 +24,10 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM) {
     return false;
 }
 
-void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM, LPARAM) {
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM) {
     if (msg == kMsgPortalChanged) OnPortalChanged();
+    if (msg == CRenameEdit::kMsgRenameDone) OnRenameDone(wp == 1);
+    if (msg == CSearchEdit::kMsgSearchEscape) OnSearchEscape();
 }
 
 bool CAreaWnd::RegisterDropTarget() { return true; }
@@ -37,3 +35,21 @@ void CAreaWnd::RevokeDropTarget() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}
+
+// The focus event of the accessibility children.
+void CAreaWnd::RaiseAccFocus(int) {}
+
+// Named calls of the keyboard and the search boxes into the help file and the
+// widgets; the agenda, news, mirror and snippets widgets fill them in.
+void CAreaWnd::OpenHelpFile() {}
+void CAreaWnd::StartAgendaRefresh() {}
+void CAreaWnd::StartRssRefresh() {}
+void CAreaWnd::RequestMirrorDiff() {}
+int CAreaWnd::MirrorEngineState() const { return 0; }
+RECT CAreaWnd::RssListRect() const { return RECT{}; }
+int CAreaWnd::RssContentHeight() const { return 0; }
+void CAreaWnd::ScrollRssList(int) {}
+void CAreaWnd::OpenRssItem(int) {}
+void CAreaWnd::HideRssItems(const std::vector<int>&) {}
+void CAreaWnd::RebuildRssList() {}
+void CAreaWnd::OnSnippetSearchChange() {}

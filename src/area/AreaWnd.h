@@ -17,8 +17,11 @@
 #include "area/AreaItem.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
+#include "area/RenameEdit.h"
+#include "area/SearchEdit.h"
 #include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
+#include "fw/Controls.h"
 #include "fw/GdiObject.h"
 #include "fw/ModalDepth.h"
 #include "fw/Window.h"
@@ -233,6 +236,24 @@ public:
     void RemoveAllIcons(int tab);
     void DeleteDesktopFiles();
 
+    // --- keyboard (AreaKeyboard.cpp)
+    void MoveItemFocus(int dx, int dy, bool toEnd);
+    // The tabs shown as accessible children: none without a tab strip or while collapsed.
+    int AccTabCount() const;
+
+    // --- rename and search edits (AreaRename.cpp, AreaFeedSearch.cpp)
+    static constexpr int kRenameEditId = 100;
+    static constexpr int kFeedSearchId = 4002;
+    static constexpr int kSnippetSearchId = 4003;
+    void BeginRenameItem(int index);
+    // -2 none, -1 the title, 0 and above a tab, -3 an item label.
+    int RenameIndex() const { return m_renameIndex; }
+    HWND RenameEditWindow() const { return m_renameEdit.Hwnd(); }
+    void LayoutTitleControls();
+    bool IsFeedSearchOpen() const { return m_feedSearchOpen; }
+    const std::wstring& FeedFilter() const { return m_feedFilter; }
+    HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
+
     // --- behaviour of later work (AreaPending.cpp)
     void OpenItem(int index);
     void StartDrag();
@@ -401,6 +422,32 @@ private:
     bool UsesWidgetButtons() const;
     bool RegisterDropTarget();
     void RevokeDropTarget();
+    // keyboard (AreaKeyboard.cpp)
+    void RunKeyAction(int action);
+    void ScrollWidgetList(int direction, bool page, bool toEnd);
+    void OpenSelectedItems();
+    void SelectAllItems();
+    // rename and search edits (AreaRename.cpp, AreaFeedSearch.cpp)
+    bool StartRenameEdit(const RECT& r, const std::wstring& text);
+    LRESULT OnRenameDone(bool commit);
+    bool OnEditNotify(WPARAM wp);
+    void OnSearchChange();
+    LRESULT OnSearchEscape();
+    void ScrollRssToTop();
+    // named calls of accessibility and the widgets (AreaPending.cpp)
+    void RaiseAccFocus(int child);
+    void OpenHelpFile();
+    void StartAgendaRefresh();
+    void StartRssRefresh();
+    void RequestMirrorDiff();
+    int MirrorEngineState() const;
+    RECT RssListRect() const;
+    int RssContentHeight() const;
+    void ScrollRssList(int delta);
+    void OpenRssItem(int row);
+    void HideRssItems(const std::vector<int>& rows);
+    void RebuildRssList();
+    void OnSnippetSearchChange();
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -477,4 +524,21 @@ private:
 
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;
+
+    // keyboard, rename and search
+    std::wstring m_renamePath;
+    int m_renameTab = -1;
+    CRenameEdit m_renameEdit;
+    CSearchEdit m_feedSearch;
+    bool m_feedSearchOpen = false;
+    std::wstring m_feedFilter;
+    CSearchEdit m_snippetSearch;
+    fw::ComboBox m_snippetKeywords;
+    std::wstring m_snippetKeywordFilter;
+    int m_hoverRssRow = -1;
+    // Pixel offsets of the widget lists; their painters compute the maxima.
+    int m_agendaScroll = 0;
+    int m_agendaScrollMax = 0;
+    int m_mirrorScroll = 0;
+    int m_mirrorScrollMax = 0;
 };
