@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/config/Config.h"
 #include "rules/RuleHost.h"
+#include "rules/SafeMover.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,88 @@ TEST_F(HostTest, UndoneMoveIsBackAndLeftAlone) {
     host.EnqueueFiles({Info(path)});
     EXPECT_EQ(host.ProcessPending(config).moved, 0);
     EXPECT_TRUE(korv::PathExists(path));
+}
+
+// The old name was taken between the check and the move back: the file is back
+// beside it under a free name, which is an undo too, and stays left alone.
+TEST_F(HostTest, MoveUndoneToAFreeNameBesideTheOldOneIsLeftAloneThere) {
+    config.rules = {Rule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kMove, dir / L"ziel")};
+    host.Init(data, config);
+    host.StopWatching();
+    const std::wstring path = MakeFile(L"brief.pdf");
+    host.EnqueueFiles({Info(path)});
+    ASSERT_EQ(host.ProcessPending(config).moved, 1);
+
+    korv::MoverSeam::Hooks hooks;
+    hooks.step = [&](korv::MoveStep step, const std::wstring& to) {
+        if (step == korv::MoveStep::kBegun && to == path) {
+            EXPECT_TRUE(korv::WriteFileAtomic(path, L"neu"));
+        }
+    };
+    korv::MoverSeam seam(std::move(hooks));
+    const std::wstring beside = inbox + L"\\brief (2).pdf";
+    ASSERT_EQ(host.executor.UndoActions(config, {host.executor.recent[0].id}), 1);
+    EXPECT_TRUE(korv::PathExists(beside));
+    EXPECT_FALSE(korv::PathExists(dir / L"ziel\\brief.pdf"));
+    EXPECT_EQ(host.log.Query({})[0].state, korv::kLogUndone);
+
+    host.EnqueueFiles({Info(beside)});
+    EXPECT_EQ(host.ProcessPending(config).moved, 0);
+    EXPECT_TRUE(korv::PathExists(beside));
+}
+
+// What a start finds of moves that a crash cut short, and what it writes about them.
+TEST_F(HostTest, StartSettlesInterruptedMovesAndSaysWhatItFound) {
+    struct Case {
+        const char* name;
+        const char* source;   // bytes where the move began, or null
+        const char* target;   // bytes at its target, or null
+        const wchar_t* line;  // null: no recovery line
+        bool warn;
+    };
+    const Case cases[] = {
+        {"nothing cut short", nullptr, nullptr, nullptr, false},
+        {"renamed, not yet marked", nullptr, "a", L"1 abgeschlossen, 0 zurueckgesetzt, 0 zu pruefen", false},
+        {"journal line only", "a", nullptr, L"0 abgeschlossen, 1 zurueckgesetzt, 0 zu pruefen", false},
+        {"both there and different", "a", "bb", L"0 abgeschlossen, 0 zurueckgesetzt, 1 zu pruefen", true},
+    };
+    const std::wstring warning =
+        L"Regeln: Verschiebungen mit Quelle und Ziel gefunden, bitte pruefen (siehe moves.jsonl)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvtest::TempDir caseData;
+        const std::wstring from = caseData / L"a.pdf";
+        const std::wstring to = dir / L"a.pdf";
+        DeleteFileW(to.c_str());
+        if (c.source) {
+            ASSERT_TRUE(korvtest::WriteBytes(from, c.source));
+        }
+        if (c.target) {
+            ASSERT_TRUE(korvtest::WriteBytes(to, c.target));
+        }
+        if (c.source || c.target) {
+            korv::MoveJournal journal;
+            journal.Open(caseData / L"moves.jsonl", 5000);
+            korv::MoveJournalEntry planned;
+            planned.rule = L"rule-1";
+            planned.from = from;
+            planned.to = to;
+            planned.ts = kT0;
+            ASSERT_NE(journal.Begin(planned), 0);
+        }
+        const int lines = LogLines(L"Regeln: Wiederanlauf: ");
+        const int warnings = LogLines(warning);
+        RuleHost h(nullptr, kNotify);
+        h.seams.desktopFolders = [] { return std::vector<std::wstring>{}; };
+        h.Init(caseData.Path(), config);
+        EXPECT_EQ(LogLines(L"Regeln: Wiederanlauf: "), lines + (c.line ? 1 : 0));
+        if (c.line) {
+            EXPECT_EQ(LogLines(std::wstring(L"Regeln: Wiederanlauf: ") + c.line), 1);
+        }
+        EXPECT_EQ(LogLines(warning), warnings + (c.warn ? 1 : 0));
+        for (const korv::MoveJournalEntry& e : h.journal.Entries())
+            EXPECT_NE(e.state, korv::kMovePlanned);
+    }
 }
 
 TEST_F(HostTest, LearnedPatternsReadBackTheSame) {
