@@ -61,15 +61,66 @@ struct GlueTest : RulesGlue {
     void Tick(CMainWnd& w) { SendMessageW(w.Hwnd(), WM_TIMER, korv::kTimerRules, 0); }
 };
 
+// Every toast this thread shows, in order, also one that the same tick
+// replaces at once by the next.
+class ToastRecorder {
+public:
+    ToastRecorder() : m_hook(SetWindowsHookExW(WH_CBT, &Proc, nullptr, GetCurrentThreadId())) { s_current = this; }
+    ~ToastRecorder() {
+        if (m_hook) UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    ToastRecorder(const ToastRecorder&) = delete;
+    ToastRecorder& operator=(const ToastRecorder&) = delete;
+
+    bool Hooked() const { return m_hook != nullptr; }
+    bool Seen(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    std::vector<std::wstring> texts;
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
+        if (code == HCBT_CREATEWND && s_current) {
+            wchar_t cls[32] = {};
+            GetClassNameW(reinterpret_cast<HWND>(wp), cls, 32);
+            // The text is stored before the window is made.
+            if (std::wstring(cls) == L"KorvToast") s_current->texts.push_back(korv::ToastText());
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline ToastRecorder* s_current = nullptr;
+    HHOOK m_hook;
+};
+
+// A click on the action of the toast shown now, as the user would make it.
+void ClickToastAction() {
+    HWND toast = korv::ToastWindow();
+    ASSERT_NE(toast, nullptr);
+    RECT client{};
+    GetClientRect(toast, &client);
+    // The action ends 6 units before the right edge and is at least 24 wide.
+    const int x = client.right - fw::ScaleForDpi(18, korv::PopupSystemDpi());
+    SendMessageW(toast, WM_LBUTTONUP, 0, MAKELPARAM(x, client.bottom / 2));
+}
+
+bool TabShows(CMainWnd& w, const std::wstring& areaId, const std::wstring& path) {
+    const CAreaWnd* area = w.FindAreaWnd(areaId);
+    if (!area) return false;
+    const auto& items = area->Items();
+    return std::any_of(items.begin(), items.end(), [&](const korv::AreaItem& i) { return i.path == path; });
+}
+
 TEST_F(GlueTest, OnlyAssignmentsRefreshAndSave) {
     CMainWnd& w = StartWithRules({Rule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kMove, target),
                                   Rule(L"rule-2", L"png", RuleCfg::kSuggest, RuleCfg::kAssign, L"a"),
                                   Rule(L"rule-3", L"txt", RuleCfg::kAuto, RuleCfg::kAssign, L"a")});
     ASSERT_NE(w.Rules(), nullptr);
     const int saves = w.SaveCount();
+    // Changed behind the area's back: only a refresh hands it to the window.
+    w.GetConfig().FindArea(L"a")->title = L"Neu";
     w.Rules()->EnqueueFiles({MakeFile(L"brief.pdf"), MakeFile(L"bild.png")});
     SendMessageW(w.Hwnd(), korv::kMsgRuleEvents, 0, 0);
     EXPECT_EQ(w.SaveCount(), saves);
+    EXPECT_EQ(w.FindAreaWnd(L"a")->Config().title, L"Titel a");
     EXPECT_TRUE(korv::PathExists(target + L"\\brief.pdf"));
     EXPECT_EQ(w.Rules()->executor.proposals.size(), 1u);
 
@@ -78,6 +129,7 @@ TEST_F(GlueTest, OnlyAssignmentsRefreshAndSave) {
     SendMessageW(w.Hwnd(), korv::kMsgRuleEvents, 0, 0);
     EXPECT_EQ(w.SaveCount(), saves + 1);
     EXPECT_EQ(Saved().FindArea(L"a")->tabs[0].items, std::vector<std::wstring>{text.path});
+    EXPECT_EQ(w.FindAreaWnd(L"a")->Config().title, L"Neu");
 }
 
 TEST_F(GlueTest, OneRemovalToastAndUndoStepPerRuleAreaAndTab) {
@@ -93,7 +145,8 @@ TEST_F(GlueTest, OneRemovalToastAndUndoStepPerRuleAreaAndTab) {
     EXPECT_EQ(korv::ToastText(),
               fw::FormatText(Tr(1164), {L"rule-gone", L"1", fw::FormatText(Tr(948), {L"Titel a", L"Zwei"})}));
 
-    w.Undo();
+    // The Undo of the toast left standing takes back its own group.
+    ClickToastAction();
     EXPECT_EQ(w.GetConfig().FindArea(L"a")->tabs[1].items, std::vector<std::wstring>{L"C:\\x\\zwei.tmpx"});
     EXPECT_EQ(*w.Undos().NewestLabel(), fw::FormatText(Tr(1153), {2}));
     w.Undo();
@@ -148,54 +201,6 @@ TEST_F(GlueTest, BatchUndoThatCouldNotUndoEveryFileSaysHowManyAreLeft) {
     EXPECT_EQ(w.SaveCount(), saves + 1);
     EXPECT_TRUE(korv::PathExists(files / L"a.pdf"));
     EXPECT_EQ(korv::ToastText(), fw::FormatText(Tr(1367), {L"1"}));
-}
-
-// Every toast this thread shows, in order, also one that the same tick
-// replaces at once by the next.
-class ToastRecorder {
-public:
-    ToastRecorder() : m_hook(SetWindowsHookExW(WH_CBT, &Proc, nullptr, GetCurrentThreadId())) { s_current = this; }
-    ~ToastRecorder() {
-        if (m_hook) UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
-    ToastRecorder(const ToastRecorder&) = delete;
-    ToastRecorder& operator=(const ToastRecorder&) = delete;
-
-    bool Hooked() const { return m_hook != nullptr; }
-    bool Seen(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
-    std::vector<std::wstring> texts;
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
-        if (code == HCBT_CREATEWND && s_current) {
-            wchar_t cls[32] = {};
-            GetClassNameW(reinterpret_cast<HWND>(wp), cls, 32);
-            // The text is stored before the window is made.
-            if (std::wstring(cls) == L"KorvToast") s_current->texts.push_back(korv::ToastText());
-        }
-        return CallNextHookEx(nullptr, code, wp, lp);
-    }
-    static inline ToastRecorder* s_current = nullptr;
-    HHOOK m_hook;
-};
-
-// A click on the action of the toast shown now, as the user would make it.
-void ClickToastAction() {
-    HWND toast = korv::ToastWindow();
-    ASSERT_NE(toast, nullptr);
-    RECT client{};
-    GetClientRect(toast, &client);
-    // The action ends 6 units before the right edge and is at least 24 wide.
-    const int x = client.right - fw::ScaleForDpi(18, korv::PopupSystemDpi());
-    SendMessageW(toast, WM_LBUTTONUP, 0, MAKELPARAM(x, client.bottom / 2));
-}
-
-bool TabShows(CMainWnd& w, const std::wstring& areaId, const std::wstring& path) {
-    const CAreaWnd* area = w.FindAreaWnd(areaId);
-    if (!area) return false;
-    const auto& items = area->Items();
-    return std::any_of(items.begin(), items.end(), [&](const korv::AreaItem& i) { return i.path == path; });
 }
 
 // Files dropped into a watched folder, through the real intake and the rules

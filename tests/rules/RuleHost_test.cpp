@@ -5,6 +5,7 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/config/Config.h"
+#include "fw/UniqueHandle.h"
 #include "rules/RuleHost.h"
 #include "rules/SafeMover.h"
 
@@ -324,6 +325,22 @@ TEST_F(HostTest, StartSettlesInterruptedMovesAndSaysWhatItFound) {
         for (const korv::MoveJournalEntry& e : h.journal.Entries())
             EXPECT_NE(e.state, korv::kMovePlanned);
     }
+}
+
+// Held open by another program at start, the store is unknown to this run:
+// the empty store written at exit would replace the user's patterns.
+TEST_F(HostTest, StoreThatCouldNotBeReadAtStartIsNotOverwritten) {
+    const std::wstring path = data + L"\\rulelearn.json";
+    ASSERT_TRUE(korvtest::WriteBytes(path, "{\"version\": 1, \"patterns\": []}  "));
+    {
+        fw::UniqueHandle held(
+            CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        host.Init(data, config);
+    }
+    EXPECT_TRUE(host.learner.enabled);
+    host.SaveLearned();
+    EXPECT_EQ(korvtest::ReadBytes(path), "{\"version\": 1, \"patterns\": []}  ");
 }
 
 TEST_F(HostTest, LearnedPatternsReadBackTheSame) {
