@@ -139,7 +139,17 @@ TEST_F(KorvalaRules, FilesDroppedFilesAndUndoesTheMoveFromItsToast) {
     KorvalaProcess p;
     ASSERT_TRUE(p.Start(data.Path()));
     ASSERT_NE(p.WaitForMainWindow(), nullptr);
+    // Written once the watcher stands.
     ASSERT_TRUE(apptest::WaitUntil([&] { return Logged(L"Regeln: Eingang laeuft fuer 1 Ordner"); }));
+    // The quick-note hotkey is the last thing start-up writes about; a toast
+    // of start-up (a hotkey that is taken) has to go first.
+    ASSERT_TRUE(apptest::WaitUntil(
+        [&] { return apptest::LogHasPrefix(ReadLog(DataFile(L"app.log")), L"Schnellnotiz-Kuerzel"); }));
+    int quiet = 0;
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        quiet = ToastOf(p.Pid()) ? 0 : quiet + 1;
+        return quiet >= 2;
+    }));
 
     // The move first and alone: the one toast that can come is its notice.
     const std::wstring pdf = inbox + L"\\brief.pdf";
