@@ -11,6 +11,8 @@
 #include "core/config/Config.h"
 #include "core/config/ConfigLoad.h"
 #include "fw/Dpi.h"
+#include "rules/FileInfo.h"
+#include "rules/RuleLearner.h"
 #include "support/MoverHelperRun.h"
 #include "support/RuleBuilders.h"
 #include "support/TempDir.h"
@@ -245,6 +247,29 @@ TEST_F(KorvalaRules, StartAfterAMoverKilledMidMoveSettlesTheMovesAndSaysSo) {
     EXPECT_EQ(apptest::LogCount(ReadLog(DataFile(L"app.log")),
                                 L"Regeln: Wiederanlauf: 1 abgeschlossen, 1 zurueckgesetzt, 0 zu pruefen"),
               1);
+}
+
+// The learner's store is read at start and written at exit: a store laid out
+// by another hand comes back in the program's own form, with the same patterns.
+TEST_F(KorvalaRules, LearnedStoreIsReadAtStartAndWrittenBackAtExit) {
+    korv::Config cfg;
+    korv::RuleLearner learner;
+    learner.ObserveMove(cfg, korv::MakeFileInfo(inbox + L"\\rechnung.pdf", 10, 1'700'000'000, 1'700'000'000, false),
+                        target, 1'700'000'000);
+    ASSERT_EQ(learner.patterns.size(), 1u);
+    const std::wstring saved = learner.Save();
+    ASSERT_TRUE(korv::WriteFileAtomic(DataFile(L"rulelearn.json"), L"\n  " + saved + L"\n\n"));
+    korvtest::WriteBytes(DataFile(L"config.json"),
+                         "{\"schemaVersion\": 5, \"autostart\": false, \"wizardDone\": true}");
+
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    ASSERT_NE(p.WaitForMainWindow(), nullptr);
+    Exit(p);
+    EXPECT_EQ(p.ExitCode(), 0u);
+    std::wstring written;
+    ASSERT_TRUE(korv::ReadUtf8File(DataFile(L"rulelearn.json"), written));
+    EXPECT_EQ(written, saved);
 }
 
 }  // namespace
