@@ -141,6 +141,8 @@ TEST_F(HostTest, WatchKeyRestartsOnlyForFoldersOrOnOff) {
         {"last active rule off", false, false, {inbox}, false, 1},
         {"on again", true, false, {inbox}, true, 2},
         {"nothing watched", true, false, {}, false, 2},
+        {"watched again", true, false, {inbox}, true, 3},
+        {"a second folder", true, false, {inbox, data}, true, 3},
     };
     for (const Step& s : steps) {
         config.rules[0].active = s.active;
@@ -150,6 +152,12 @@ TEST_F(HostTest, WatchKeyRestartsOnlyForFoldersOrOnOff) {
         EXPECT_EQ(host.watching, s.watching) << s.what;
         EXPECT_EQ(LogLines(started), s.logLines) << s.what;
     }
+    EXPECT_EQ(LogLines(L"Regeln: Eingang laeuft fuer 2 Ordner"), 1);
+    // Conditions, targets and modes are read as each file comes: no restart.
+    config.rules[0].mode = RuleCfg::kSuggest;
+    config.rules[0].when.value = L"pdf";
+    host.ApplyConfig(config);
+    EXPECT_EQ(LogLines(L"Regeln: Eingang laeuft fuer 2 Ordner"), 1);
     host.StopWatching();
     EXPECT_TRUE(host.watchKey.empty());
 }
