@@ -6,10 +6,9 @@
 #include "SecondDrive.h"
 
 #include "core/FileUtil.h"
-#include "fw/UniqueHandle.h"
 #include "rules/SafeMover.h"
+#include "support/MoverHelperRun.h"
 #include "support/TempDir.h"
-#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +26,9 @@ namespace {
 
 const std::string kContent(200000, 'c');
 
-std::wstring HelperPath() {
-    std::wstring self(MAX_PATH, L'\0');
-    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
-    return korv::ParentDirOf(self) + L"\\korv_mover_helper.exe";
-}
-
 // Runs the helper until it stands at its step, then kills it there.
 void RunAndKillAt(const std::wstring& args) {
-    static int counter = 0;
-    const std::wstring eventName =
-        L"Local\\korvtest-mover-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-    fw::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    ASSERT_TRUE(ready);
-    std::wstring cmd = L"\"" + HelperPath() + L"\" " + args + L" " + eventName;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    fw::UniqueHandle process(pi.hProcess);
-    fw::UniqueHandle thread(pi.hThread);
-    const HANDLE waits[2] = {ready.Get(), process.Get()};
-    const DWORD w = WaitForMultipleObjects(2, waits, FALSE, korvtest::kWaitLimitMs);
-    if (w != WAIT_OBJECT_0) TerminateProcess(process.Get(), 1);
-    ASSERT_EQ(w, WAIT_OBJECT_0) << "the helper did not reach its step";
-    ASSERT_TRUE(TerminateProcess(process.Get(), 9));
-    ASSERT_EQ(WaitForSingleObject(process.Get(), korvtest::kWaitLimitMs), WAIT_OBJECT_0);
+    ASSERT_TRUE(korvtest::RunMoverHelperAndKill(args)) << "the helper did not reach its step";
 }
 
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }

@@ -271,6 +271,33 @@ TEST_F(LoggedExecutor, AcceptedProposalStaysUntilItIsDoneOrNothingIsLeftToDo) {
     }
 }
 
+TEST_F(LoggedExecutor, AcceptedAssignmentThatCannotBeDoneStaysUnlessNothingIsLeftToDo) {
+    struct Case {
+        const char* name;
+        bool placed;  // the file is an item already
+        bool areaGone;
+        bool fileThere;
+        bool accepted;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"assigned", false, false, true, true, false},
+        {"an item already", true, false, true, false, false},
+        {"area gone", false, true, true, false, true},
+        {"area and file gone", false, true, false, false, false},
+    };
+    for (const Case& k : cases) {
+        RuleExecutor e;
+        e.fileExists = [&](const std::wstring&) { return k.fileThere; };
+        Config c = Fixture({Rule(L"rule-1", L"pdf", RuleCfg::kSuggest)});
+        const int id = e.ProcessFile(c, File(L"C:\\In\\a.pdf"), kT0).id;
+        if (k.placed) c.areas[0].tabs[0].items.push_back(L"C:\\IN\\A.pdf");
+        if (k.areaGone) c.areas.clear();
+        EXPECT_EQ(e.AcceptProposal(c, id, kT0 + 1), k.accepted) << k.name;
+        EXPECT_EQ(e.FindProposal(id) != nullptr, k.kept) << k.name;
+    }
+}
+
 TEST_F(LoggedExecutor, ProposalOfARuleSwitchedOffIsDropped) {
     Config c = Fixture({Rule(L"rule-1", L"pdf", RuleCfg::kSuggest)});
     const int id = ex.ProcessFile(c, File(L"C:\\In\\a.pdf"), kT0).id;

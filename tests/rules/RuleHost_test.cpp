@@ -5,7 +5,9 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/config/Config.h"
+#include "fw/UniqueHandle.h"
 #include "rules/RuleHost.h"
+#include "rules/SafeMover.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,8 @@ TEST_F(HostTest, WatchKeyRestartsOnlyForFoldersOrOnOff) {
         {"last active rule off", false, false, {inbox}, false, 1},
         {"on again", true, false, {inbox}, true, 2},
         {"nothing watched", true, false, {}, false, 2},
+        {"watched again", true, false, {inbox}, true, 3},
+        {"a second folder", true, false, {inbox, data}, true, 3},
     };
     for (const Step& s : steps) {
         config.rules[0].active = s.active;
@@ -148,6 +152,12 @@ TEST_F(HostTest, WatchKeyRestartsOnlyForFoldersOrOnOff) {
         EXPECT_EQ(host.watching, s.watching) << s.what;
         EXPECT_EQ(LogLines(started), s.logLines) << s.what;
     }
+    EXPECT_EQ(LogLines(L"Regeln: Eingang laeuft fuer 2 Ordner"), 1);
+    // Conditions, targets and modes are read as each file comes: no restart.
+    config.rules[0].mode = RuleCfg::kSuggest;
+    config.rules[0].when.value = L"pdf";
+    host.ApplyConfig(config);
+    EXPECT_EQ(LogLines(L"Regeln: Eingang laeuft fuer 2 Ordner"), 1);
     host.StopWatching();
     EXPECT_TRUE(host.watchKey.empty());
 }
@@ -241,6 +251,104 @@ TEST_F(HostTest, UndoneMoveIsBackAndLeftAlone) {
     host.EnqueueFiles({Info(path)});
     EXPECT_EQ(host.ProcessPending(config).moved, 0);
     EXPECT_TRUE(korv::PathExists(path));
+}
+
+// The old name was taken between the check and the move back: the file is back
+// beside it under a free name, which is an undo too, and stays left alone.
+TEST_F(HostTest, MoveUndoneToAFreeNameBesideTheOldOneIsLeftAloneThere) {
+    config.rules = {Rule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kMove, dir / L"ziel")};
+    host.Init(data, config);
+    host.StopWatching();
+    const std::wstring path = MakeFile(L"brief.pdf");
+    host.EnqueueFiles({Info(path)});
+    ASSERT_EQ(host.ProcessPending(config).moved, 1);
+
+    korv::MoverSeam::Hooks hooks;
+    hooks.step = [&](korv::MoveStep step, const std::wstring& to) {
+        if (step == korv::MoveStep::kBegun && to == path) {
+            EXPECT_TRUE(korv::WriteFileAtomic(path, L"neu"));
+        }
+    };
+    korv::MoverSeam seam(std::move(hooks));
+    const std::wstring beside = inbox + L"\\brief (2).pdf";
+    ASSERT_EQ(host.executor.UndoActions(config, {host.executor.recent[0].id}), 1);
+    EXPECT_TRUE(korv::PathExists(beside));
+    EXPECT_FALSE(korv::PathExists(dir / L"ziel\\brief.pdf"));
+    EXPECT_EQ(host.log.Query({})[0].state, korv::kLogUndone);
+
+    host.EnqueueFiles({Info(beside)});
+    EXPECT_EQ(host.ProcessPending(config).moved, 0);
+    EXPECT_TRUE(korv::PathExists(beside));
+}
+
+// What a start finds of moves that a crash cut short, and what it writes about them.
+TEST_F(HostTest, StartSettlesInterruptedMovesAndSaysWhatItFound) {
+    struct Case {
+        const char* name;
+        const char* source;   // bytes where the move began, or null
+        const char* target;   // bytes at its target, or null
+        const wchar_t* line;  // null: no recovery line
+        bool warn;
+    };
+    const Case cases[] = {
+        {"nothing cut short", nullptr, nullptr, nullptr, false},
+        {"renamed, not yet marked", nullptr, "a", L"1 abgeschlossen, 0 zurueckgesetzt, 0 zu pruefen", false},
+        {"journal line only", "a", nullptr, L"0 abgeschlossen, 1 zurueckgesetzt, 0 zu pruefen", false},
+        {"both there and different", "a", "bb", L"0 abgeschlossen, 0 zurueckgesetzt, 1 zu pruefen", true},
+    };
+    const std::wstring warning =
+        L"Regeln: Verschiebungen mit Quelle und Ziel gefunden, bitte pruefen (siehe moves.jsonl)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvtest::TempDir caseData;
+        const std::wstring from = caseData / L"a.pdf";
+        const std::wstring to = dir / L"a.pdf";
+        DeleteFileW(to.c_str());
+        if (c.source) {
+            ASSERT_TRUE(korvtest::WriteBytes(from, c.source));
+        }
+        if (c.target) {
+            ASSERT_TRUE(korvtest::WriteBytes(to, c.target));
+        }
+        if (c.source || c.target) {
+            korv::MoveJournal journal;
+            journal.Open(caseData / L"moves.jsonl", 5000);
+            korv::MoveJournalEntry planned;
+            planned.rule = L"rule-1";
+            planned.from = from;
+            planned.to = to;
+            planned.ts = kT0;
+            ASSERT_NE(journal.Begin(planned), 0);
+        }
+        const int lines = LogLines(L"Regeln: Wiederanlauf: ");
+        const int warnings = LogLines(warning);
+        RuleHost h(nullptr, kNotify);
+        h.seams.desktopFolders = [] { return std::vector<std::wstring>{}; };
+        h.Init(caseData.Path(), config);
+        EXPECT_EQ(LogLines(L"Regeln: Wiederanlauf: "), lines + (c.line ? 1 : 0));
+        if (c.line) {
+            EXPECT_EQ(LogLines(std::wstring(L"Regeln: Wiederanlauf: ") + c.line), 1);
+        }
+        EXPECT_EQ(LogLines(warning), warnings + (c.warn ? 1 : 0));
+        for (const korv::MoveJournalEntry& e : h.journal.Entries())
+            EXPECT_NE(e.state, korv::kMovePlanned);
+    }
+}
+
+// Held open by another program at start, the store is unknown to this run:
+// the empty store written at exit would replace the user's patterns.
+TEST_F(HostTest, StoreThatCouldNotBeReadAtStartIsNotOverwritten) {
+    const std::wstring path = data + L"\\rulelearn.json";
+    ASSERT_TRUE(korvtest::WriteBytes(path, "{\"version\": 1, \"patterns\": []}  "));
+    {
+        fw::UniqueHandle held(
+            CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        host.Init(data, config);
+    }
+    EXPECT_TRUE(host.learner.enabled);
+    host.SaveLearned();
+    EXPECT_EQ(korvtest::ReadBytes(path), "{\"version\": 1, \"patterns\": []}  ");
 }
 
 TEST_F(HostTest, LearnedPatternsReadBackTheSame) {
