@@ -39,9 +39,8 @@ std::wstring ArrangementText(const std::vector<AreaCfg>& areas) {
 std::wstring BackupPath(const std::wstring& folder) {
     SYSTEMTIME t{};
     GetLocalTime(&t);
-    const std::wstring stem =
-        folder + fw::FormatText(L"Anordnung-%04d%02d%02d-%02d%02d%02d", {t.wYear, t.wMonth, t.wDay, t.wHour,
-                                                                        t.wMinute, t.wSecond});
+    const std::wstring stem = folder + fw::FormatText(L"Anordnung-%04d%02d%02d-%02d%02d%02d",
+                                                      {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
     std::wstring path = stem + L".korv.json";
     for (int n = 2; PathExists(path) && n <= kMaxBackupSuffix; ++n)
         path = stem + L"-" + std::to_wstring(n) + L".korv.json";
@@ -98,7 +97,8 @@ void CMainWnd::OnNewAll() {
     Log::Write(Log::kInfo, L"Alle Bereiche gelöscht" + (backup.empty() ? L"" : L" (Sicherung: " + backup + L")"));
     PushAreasRestore(Tr(224), std::move(before));
     const std::wstring text = backup.empty() ? std::wstring(Tr(231)) : fw::FormatText(Tr(230), {backup});
-    ShowToast(text, Tr(227), [this] { Undo(); }, kResetToastMs);
+    ShowToast(
+        text, Tr(227), [this] { Undo(); }, kResetToastMs);
 }
 
 void CMainWnd::OnSaveFile() {
@@ -141,7 +141,8 @@ void CMainWnd::OnLoadFile() {
     SaveConfig();
     Log::Write(Log::kInfo, L"Anordnung geladen: " + std::to_wstring(m_config.areas.size()) + L" Bereiche");
     PushAreasRestore(Tr(225), std::move(before));
-    ShowToast(Tr(233), Tr(227), [this] { Undo(); }, kLoadedToastMs);
+    ShowToast(
+        Tr(233), Tr(227), [this] { Undo(); }, kLoadedToastMs);
 }
 
 void CMainWnd::OnRestoreStarter() {
@@ -158,7 +159,8 @@ void CMainWnd::OnRestoreStarter() {
     SaveConfig();
     Log::Write(Log::kInfo, L"Startkonfiguration wiederhergestellt");
     PushAreasRestore(Tr(499), std::move(before));
-    ShowToast(Tr(500), Tr(227), [this] { Undo(); }, kStarterToastMs);
+    ShowToast(
+        Tr(500), Tr(227), [this] { Undo(); }, kStarterToastMs);
 }
 
 std::vector<AreaCfg> CMainWnd::BuildStarterLayout(uint64_t tick) {

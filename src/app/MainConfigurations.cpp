@@ -131,9 +131,8 @@ bool CMainWnd::PromptName(const std::wstring& caption, std::wstring& name) {
 
 void CMainWnd::NewConfiguration(bool duplicate) {
     m_config.EnsureDefaultProfile();
-    std::wstring name = duplicate
-                            ? fw::FormatText(Tr(285), {m_config.ActiveProfileName()})
-                            : fw::FormatText(Tr(284), {static_cast<int64_t>(m_config.profiles.size() + 1)});
+    std::wstring name = duplicate ? fw::FormatText(Tr(285), {m_config.ActiveProfileName()})
+                                  : fw::FormatText(Tr(284), {static_cast<int64_t>(m_config.profiles.size() + 1)});
     if (!PromptName(Tr(286), name)) return;
     const std::wstring id = m_config.AddProfile(name, duplicate);
     SwitchConfiguration(id, true);

@@ -64,7 +64,8 @@ void CMainWnd::ApplyLayoutToAll(const Layout& layout) {
         }
         RefreshAreasFromConfig();
     });
-    ShowToast(fw::FormatText(Tr(229), {layout.DisplayName(), count}), Tr(227), [this] { Undo(); }, kLayoutToastMs);
+    ShowToast(
+        fw::FormatText(Tr(229), {layout.DisplayName(), count}), Tr(227), [this] { Undo(); }, kLayoutToastMs);
 }
 
 void CMainWnd::ApplyLookToSimilar(const std::wstring& areaId) {
@@ -100,7 +101,8 @@ void CMainWnd::ApplyLookToSimilar(const std::wstring& areaId) {
         }
         RefreshAreasFromConfig();
     });
-    ShowToast(fw::FormatText(Tr(572), {count}), Tr(227), [this] { Undo(); }, kLookToastMs);
+    ShowToast(
+        fw::FormatText(Tr(572), {count}), Tr(227), [this] { Undo(); }, kLookToastMs);
 }
 
 void CMainWnd::SetLayoutAsDefault(const std::wstring& areaId) {
@@ -110,8 +112,9 @@ void CMainWnd::SetLayoutAsDefault(const std::wstring& areaId) {
     m_config.defaultLayout = area->layout;
     SaveConfig();
     PushUndo(Tr(570), [this, previous] { m_config.defaultLayout = previous; });
-    ShowToast(fw::FormatText(Tr(574), {LayoutOrDefault(m_config.defaultLayout).DisplayName()}), Tr(227),
-              [this] { Undo(); }, kDefaultLayoutToastMs);
+    ShowToast(
+        fw::FormatText(Tr(574), {LayoutOrDefault(m_config.defaultLayout).DisplayName()}), Tr(227), [this] { Undo(); },
+        kDefaultLayoutToastMs);
 }
 
 void CMainWnd::ApplyAlphasToAreaWindows() {

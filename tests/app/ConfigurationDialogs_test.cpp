@@ -49,19 +49,21 @@ TEST(NameDlg, ShowsCaptionAndNameSelectedAndReturnsTheTrimmedName) {
     DWORD selStart = 1, selEnd = 0;
     LRESULT limit = 0;
     bool editFocused = false;
-    const INT_PTR result = RunWith([&] { return dialog.Run(); }, [&](HWND d) {
-        caption = TextOf(d);
-        label = TextOf(GetDlgItem(d, korv::kNameLabelId));
-        edit = TextOf(GetDlgItem(d, korv::kNameEditId));
-        ok = TextOf(GetDlgItem(d, IDOK));
-        cancel = TextOf(GetDlgItem(d, IDCANCEL));
-        SendDlgItemMessageW(d, korv::kNameEditId, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
-                            reinterpret_cast<LPARAM>(&selEnd));
-        limit = SendDlgItemMessageW(d, korv::kNameEditId, EM_GETLIMITTEXT, 0, 0);
-        editFocused = GetFocus() == GetDlgItem(d, korv::kNameEditId);
-        Type(d, korv::kNameEditId, L"  Arbeit & Spiel \t");
-        Click(d, IDOK);
-    });
+    const INT_PTR result =
+        RunWith([&] { return dialog.Run(); },
+                [&](HWND d) {
+                    caption = TextOf(d);
+                    label = TextOf(GetDlgItem(d, korv::kNameLabelId));
+                    edit = TextOf(GetDlgItem(d, korv::kNameEditId));
+                    ok = TextOf(GetDlgItem(d, IDOK));
+                    cancel = TextOf(GetDlgItem(d, IDCANCEL));
+                    SendDlgItemMessageW(d, korv::kNameEditId, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                                        reinterpret_cast<LPARAM>(&selEnd));
+                    limit = SendDlgItemMessageW(d, korv::kNameEditId, EM_GETLIMITTEXT, 0, 0);
+                    editFocused = GetFocus() == GetDlgItem(d, korv::kNameEditId);
+                    Type(d, korv::kNameEditId, L"  Arbeit & Spiel \t");
+                    Click(d, IDOK);
+                });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.Name(), L"Arbeit & Spiel");
     EXPECT_EQ(caption, L"Caption");
@@ -79,15 +81,16 @@ TEST(NameDlg, ShowsCaptionAndNameSelectedAndReturnsTheTrimmedName) {
 TEST(NameDlg, ABlankNameKeepsTheDialogOpenAndCancelKeepsTheName) {
     CNameDlg dialog(nullptr, L"c", L"Alt");
     bool openAfterBlank = false;
-    const INT_PTR result = RunWith([&] { return dialog.Run(); }, [&](HWND d) {
-        for (const wchar_t* blank : {L"", L"   ", L"\t \t"}) {
-            Type(d, korv::kNameEditId, blank);
-            Click(d, IDOK);
-        }
-        openAfterBlank = IsWindow(d) && IsWindowVisible(d);
-        Type(d, korv::kNameEditId, L"Neu");
-        Click(d, IDCANCEL);
-    });
+    const INT_PTR result = RunWith([&] { return dialog.Run(); },
+                                   [&](HWND d) {
+                                       for (const wchar_t* blank : {L"", L"   ", L"\t \t"}) {
+                                           Type(d, korv::kNameEditId, blank);
+                                           Click(d, IDOK);
+                                       }
+                                       openAfterBlank = IsWindow(d) && IsWindowVisible(d);
+                                       Type(d, korv::kNameEditId, L"Neu");
+                                       Click(d, IDCANCEL);
+                                   });
     EXPECT_TRUE(openAfterBlank);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dialog.Name(), L"Alt");
@@ -106,29 +109,31 @@ TEST(NewDesktopDlg, OpensWithTheNameNewContextCheckedAndThePreselectedEntry) {
     std::vector<std::wstring> entries;
     LRESULT selected = -1;
     bool listEnabled = true, createChecked = false, existingChecked = true, listEnabledAfter = false;
-    const INT_PTR result = RunWith([&] { return dialog.Run(); }, [&](HWND d) {
-        caption = TextOf(d);
-        label = TextOf(GetDlgItem(d, korv::kNewDesktopLabelId));
-        create = TextOf(GetDlgItem(d, korv::kNewDesktopCreateId));
-        existing = TextOf(GetDlgItem(d, korv::kNewDesktopExistingId));
-        name = TextOf(GetDlgItem(d, korv::kNewDesktopNameId));
-        HWND list = GetDlgItem(d, korv::kNewDesktopListId);
-        const int n = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            wchar_t text[128] = {};
-            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            entries.push_back(text);
-        }
-        selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
-        listEnabled = IsWindowEnabled(list);
-        createChecked = Checked(d, korv::kNewDesktopCreateId);
-        existingChecked = Checked(d, korv::kNewDesktopExistingId);
-        ClickRadio(d, korv::kNewDesktopExistingId);
-        listEnabledAfter = IsWindowEnabled(list);
-        SendMessageW(list, CB_SETCURSEL, 2, 0);
-        Type(d, korv::kNewDesktopNameId, L" Spiele ");
-        Click(d, IDOK);
-    });
+    const INT_PTR result =
+        RunWith([&] { return dialog.Run(); },
+                [&](HWND d) {
+                    caption = TextOf(d);
+                    label = TextOf(GetDlgItem(d, korv::kNewDesktopLabelId));
+                    create = TextOf(GetDlgItem(d, korv::kNewDesktopCreateId));
+                    existing = TextOf(GetDlgItem(d, korv::kNewDesktopExistingId));
+                    name = TextOf(GetDlgItem(d, korv::kNewDesktopNameId));
+                    HWND list = GetDlgItem(d, korv::kNewDesktopListId);
+                    const int n = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+                    for (int i = 0; i < n; ++i) {
+                        wchar_t text[128] = {};
+                        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                        entries.push_back(text);
+                    }
+                    selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
+                    listEnabled = IsWindowEnabled(list);
+                    createChecked = Checked(d, korv::kNewDesktopCreateId);
+                    existingChecked = Checked(d, korv::kNewDesktopExistingId);
+                    ClickRadio(d, korv::kNewDesktopExistingId);
+                    listEnabledAfter = IsWindowEnabled(list);
+                    SendMessageW(list, CB_SETCURSEL, 2, 0);
+                    Type(d, korv::kNewDesktopNameId, L" Spiele ");
+                    Click(d, IDOK);
+                });
     EXPECT_EQ(caption, korv::Tr(935));
     EXPECT_EQ(label, korv::Tr(936));
     EXPECT_EQ(create, korv::Tr(937));
@@ -153,18 +158,19 @@ TEST(NewDesktopDlg, AnUnknownPreselectionShowsTheFirstEntryAndBlankNamesKeepItOp
     LRESULT selected = -1;
     bool openAfterBlank = false;
     bool focusOnName = false;
-    const INT_PTR result = RunWith([&] { return dialog.Run(); }, [&](HWND d) {
-        selected = SendDlgItemMessageW(d, korv::kNewDesktopListId, CB_GETCURSEL, 0, 0);
-        ClickRadio(d, korv::kNewDesktopExistingId);
-        ClickRadio(d, korv::kNewDesktopCreateId);
-        SetFocus(GetDlgItem(d, IDCANCEL));
-        Type(d, korv::kNewDesktopNameId, L"  ");
-        Click(d, IDOK);
-        openAfterBlank = IsWindow(d) && IsWindowVisible(d);
-        focusOnName = GetFocus() == GetDlgItem(d, korv::kNewDesktopNameId);
-        Type(d, korv::kNewDesktopNameId, L"Neu");
-        Click(d, IDOK);
-    });
+    const INT_PTR result = RunWith([&] { return dialog.Run(); },
+                                   [&](HWND d) {
+                                       selected = SendDlgItemMessageW(d, korv::kNewDesktopListId, CB_GETCURSEL, 0, 0);
+                                       ClickRadio(d, korv::kNewDesktopExistingId);
+                                       ClickRadio(d, korv::kNewDesktopCreateId);
+                                       SetFocus(GetDlgItem(d, IDCANCEL));
+                                       Type(d, korv::kNewDesktopNameId, L"  ");
+                                       Click(d, IDOK);
+                                       openAfterBlank = IsWindow(d) && IsWindowVisible(d);
+                                       focusOnName = GetFocus() == GetDlgItem(d, korv::kNewDesktopNameId);
+                                       Type(d, korv::kNewDesktopNameId, L"Neu");
+                                       Click(d, IDOK);
+                                   });
     EXPECT_EQ(selected, 0);
     EXPECT_TRUE(openAfterBlank);
     EXPECT_TRUE(focusOnName);
@@ -179,11 +185,12 @@ TEST(NewDesktopDlg, WithoutConfigurationsTheListStaysDisabled) {
     const std::vector<Profile> none;
     CNewDesktopDlg dialog(nullptr, L"x", L"", &none);
     bool listEnabled = true;
-    const INT_PTR result = RunWith([&] { return dialog.Run(); }, [&](HWND d) {
-        ClickRadio(d, korv::kNewDesktopExistingId);
-        listEnabled = IsWindowEnabled(GetDlgItem(d, korv::kNewDesktopListId));
-        Click(d, IDCANCEL);
-    });
+    const INT_PTR result = RunWith([&] { return dialog.Run(); },
+                                   [&](HWND d) {
+                                       ClickRadio(d, korv::kNewDesktopExistingId);
+                                       listEnabled = IsWindowEnabled(GetDlgItem(d, korv::kNewDesktopListId));
+                                       Click(d, IDCANCEL);
+                                   });
     EXPECT_FALSE(listEnabled);
     EXPECT_EQ(result, IDCANCEL);
 }

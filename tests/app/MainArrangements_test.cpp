@@ -165,9 +165,9 @@ TEST_F(ArrangementShell, UnreadableInvalidAndNewerFilesAreRefusedWithText49) {
         const wchar_t* name;
         const char* bytes;  // null: no file
     };
-    for (const Case c : {Case{L"missing.korv.json", nullptr}, Case{L"broken.korv.json", "{\"areas\": ["},
-                         Case{L"array.korv.json", "[1, 2]"},
-                         Case{L"newer.korv.json", "{\"schemaVersion\": 6, \"areas\": []}"}}) {
+    for (const Case c :
+         {Case{L"missing.korv.json", nullptr}, Case{L"broken.korv.json", "{\"areas\": ["},
+          Case{L"array.korv.json", "[1, 2]"}, Case{L"newer.korv.json", "{\"schemaVersion\": 6, \"areas\": []}"}}) {
         if (c.bytes) {
             ASSERT_TRUE(korvtest::WriteBytes(data / c.name, c.bytes));
         }

@@ -56,7 +56,8 @@ void Command(CMainWnd& w, UINT id) { SendMessageW(w.Hwnd(), WM_COMMAND, id, 0); 
 
 // Configuration A (active: a1, a2 and the shared s) and B (b1).
 void TwoConfigurations(korv::Config& cfg) {
-    cfg.profiles = {Profile{L"profile-1", L"A", {}, {}}, Profile{L"profile-2", L"B", {Area(L"b1", 60, 300, 150, 100)}, {}}};
+    cfg.profiles = {Profile{L"profile-1", L"A", {}, {}},
+                    Profile{L"profile-2", L"B", {Area(L"b1", 60, 300, 150, 100)}, {}}};
     cfg.activeProfile = L"profile-1";
 }
 
@@ -122,7 +123,8 @@ TEST_F(ConfigShell, AnAreaMovedOutWhileParkedLosesItsWindowOnTheReturn) {
 
 TEST_F(ConfigShell, MenuChoiceSwitchesShowsTheToastAndAlsoForTheActiveOne) {
     CMainWnd& w = Start(AreasOfA(), TwoConfigurations);
-    for (UINT cmd : {korv::kCmdConfigurationFirst + 1, korv::kCmdConfigurationFirst + 1, korv::kCmdConfigurationFirst + 5}) {
+    for (UINT cmd :
+         {korv::kCmdConfigurationFirst + 1, korv::kCmdConfigurationFirst + 1, korv::kCmdConfigurationFirst + 5}) {
         korv::CloseToast();
         const int saves = w.SaveCount();
         Command(w, cmd);

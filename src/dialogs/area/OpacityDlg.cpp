@@ -12,8 +12,7 @@ namespace korv {
 
 namespace {
 
-bool RunOpacityDialog(int value, OpacityCallback onChange, HWND parent, const std::wstring& caption,
-                      bool percentMode) {
+bool RunOpacityDialog(int value, OpacityCallback onChange, HWND parent, const std::wstring& caption, bool percentMode) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
     COpacityDlg dialog(parent, value, std::move(onChange), caption, percentMode);

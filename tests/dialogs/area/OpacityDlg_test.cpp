@@ -63,8 +63,8 @@ TEST(OpacityDlg, AlphaAndSliderPositionConvertBothWays) {
         int alpha;
         int position;
     };
-    for (const Case c : {Case{255, 0}, Case{0, 100}, Case{1, 100}, Case{2, 99}, Case{128, 50}, Case{127, 50},
-                         Case{200, 22}})
+    for (const Case c :
+         {Case{255, 0}, Case{0, 100}, Case{1, 100}, Case{2, 99}, Case{128, 50}, Case{127, 50}, Case{200, 22}})
         EXPECT_EQ(COpacityDlg::PositionOfAlpha(c.alpha), c.position) << c.alpha;
     struct Back {
         int position;
@@ -81,7 +81,8 @@ TEST(OpacityDlg, TransparencyShowsPerCentAndHandsOutAlphasOnEveryMove) {
     fw::DialogSeam::Handlers answer;
     answer.modal = Act(seen, {50, 35, 100}, IDOK);
     fw::DialogSeam seam(answer);
-    EXPECT_TRUE(korv::RunTransparencyDlg(255, [&](int v) { values.push_back(v); }, nullptr, L"Caption x"));
+    EXPECT_TRUE(korv::RunTransparencyDlg(
+        255, [&](int v) { values.push_back(v); }, nullptr, L"Caption x"));
     EXPECT_EQ(seen.position, 0);
     EXPECT_EQ(seen.label, L"0 %");
     EXPECT_EQ(seen.caption, L"Caption x");
@@ -97,7 +98,8 @@ TEST(OpacityDlg, CancelReportsFalseAfterTheMovesWereHandedOut) {
     fw::DialogSeam::Handlers answer;
     answer.modal = Act(seen, {80}, IDCANCEL);
     fw::DialogSeam seam(answer);
-    EXPECT_FALSE(korv::RunTransparencyDlg(0, [&](int v) { values.push_back(v); }, nullptr, L"c"));
+    EXPECT_FALSE(korv::RunTransparencyDlg(
+        0, [&](int v) { values.push_back(v); }, nullptr, L"c"));
     EXPECT_EQ(seen.position, 100);
     EXPECT_EQ(seen.label, L"100 %");
     EXPECT_EQ(values, (std::vector<int>{51}));
@@ -114,7 +116,8 @@ TEST(OpacityDlg, DarkeningShowsAndReturnsThePerCentItself) {
         fw::DialogSeam::Handlers answer;
         answer.modal = Act(seen, {35}, IDOK);
         fw::DialogSeam seam(answer);
-        EXPECT_TRUE(korv::RunDarkenDesktopDlg(c.percent, [&](int v) { values.push_back(v); }, nullptr, L"d"));
+        EXPECT_TRUE(korv::RunDarkenDesktopDlg(
+            c.percent, [&](int v) { values.push_back(v); }, nullptr, L"d"));
         EXPECT_EQ(seen.position, c.shown) << c.percent;
         EXPECT_EQ(seen.label, std::to_wstring(c.shown) + L" %");
         EXPECT_EQ(values, (std::vector<int>{35}));
