@@ -429,11 +429,12 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CMainWnd::OnCommand(UINT id) {
     if (id >= kCmdLayoutFirst && id <= kCmdLayoutLast) {
-        ApplyLayoutToAll(static_cast<int>(id - kCmdLayoutFirst));
+        const unsigned preset = id - kCmdLayoutFirst;
+        if (preset < LayoutCount()) ApplyLayoutToAll(LayoutByIndex(preset));
         return;
     }
     if (id >= kCmdConfigurationFirst && id <= kCmdConfigurationLast) {
-        OnSelectConfiguration(static_cast<int>(id - kCmdConfigurationFirst));
+        OnSelectConfiguration(id);
         return;
     }
     switch (id) {
@@ -642,22 +643,6 @@ void CMainWnd::OnGettingStarted() {}
 void CMainWnd::OnHelp() {}
 void CMainWnd::OnDiagnoseMissingIcons() {}
 
-void CMainWnd::BindDesktopToConfiguration() {}
-void CMainWnd::CheckVirtualDesktop() {}
-void CMainWnd::OnSelectConfiguration(int) {}
-void CMainWnd::NewConfiguration(bool) {}
-void CMainWnd::OnRenameConfiguration() {}
-void CMainWnd::OnDeleteConfiguration() {}
-void CMainWnd::OnProfileOrganize() {}
-void CMainWnd::OnNewVirtualDesktopMsg() {}
-void CMainWnd::OnNewAll() {}
-void CMainWnd::OnSaveFile() {}
-void CMainWnd::OnLoadFile() {}
-void CMainWnd::ApplyLayoutToAll(int) {}
-void CMainWnd::ApplyLookToSimilar(const std::wstring&) {}
-void CMainWnd::SetLayoutAsDefault(const std::wstring&) {}
-void CMainWnd::ChooseOpacity(bool) {}
-void CMainWnd::ChooseBackground() {}
 void CMainWnd::OpenSettings(int) {}
 
 void CMainWnd::MigrateNoteTexts() {}

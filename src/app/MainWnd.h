@@ -15,6 +15,7 @@
 #include "app/RetiredWindows.h"
 #include "app/UndoStack.h"
 #include "core/Hotkey.h"
+#include "core/Looks.h"
 #include "core/config/Config.h"
 #include "fw/MessageWindow.h"
 #include "fw/PostedPayloads.h"
@@ -97,6 +98,19 @@ public:
     const Hotkey& PeekHotkey() const { return m_peekHotkey; }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
+
+    // Configurations (MainConfigurations.cpp)
+    void SwitchConfiguration(const std::wstring& id, bool bindDesktop);
+    // The number of areas transferred, or -1.
+    int TransferAreasUi(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& ids,
+                        bool move);
+    bool PromptName(const std::wstring& caption, std::wstring& name);
+    // The hidden windows kept for a configuration that is not active.
+    const AreaWindowList* ParkedWindows(const std::wstring& profileId) const;
+    const std::wstring& LastDesktopId() const { return m_lastDesktopId; }
+    // Arrangements (MainArrangements.cpp)
+    void OnRestoreStarter();
+    std::vector<AreaCfg> BuildStarterLayout(uint64_t tick);
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -208,23 +222,35 @@ private:
     void OnGettingStarted();
     void OnHelp();
     void OnDiagnoseMissingIcons();
-    // Not built yet: configurations, arrangements, looks, settings
+    // Configurations and virtual desktops (MainConfigurations.cpp)
+    void ActivateConfigurationAreas(const std::wstring& oldId);
     void BindDesktopToConfiguration();
     void CheckVirtualDesktop();
-    void OnSelectConfiguration(int index);
+    void OnNewVirtualDesktop(const std::wstring& desktopId);
+    void OnSelectConfiguration(UINT cmd);
     void NewConfiguration(bool duplicate);
     void OnRenameConfiguration();
     void OnDeleteConfiguration();
     void OnProfileOrganize();
     void OnNewVirtualDesktopMsg();
+    // Arrangement files, backups and the starter layout (MainArrangements.cpp)
+    // The backup of the current areas: true with its path, or with an empty
+    // path when there are no areas; false when it could not be written.
+    bool WriteBackup(std::wstring& path);
+    // After a failed backup: whether the user lets the operation go on.
+    bool ConfirmWithoutBackup(const std::wstring& path);
+    void PushAreasRestore(const std::wstring& label, std::vector<AreaCfg> before);
     void OnNewAll();
     void OnSaveFile();
     void OnLoadFile();
-    void ApplyLayoutToAll(int preset);
+    // Looks across areas (MainLooks.cpp)
+    void ApplyLayoutToAll(const Layout& layout);
     void ApplyLookToSimilar(const std::wstring& areaId);
     void SetLayoutAsDefault(const std::wstring& areaId);
     void ChooseOpacity(bool itemsAreas);
     void ChooseBackground();
+    void ApplyAlphasToAreaWindows();
+    // Not built yet: settings
     void OpenSettings(int page);
     // Not built yet: rules, notes, snippets, search and hub, entry index
     bool StartRulesEngine();
@@ -301,6 +327,8 @@ private:
     DockLinkWindows m_dockLinks;
     Hotkey m_peekHotkey;
     std::wstring m_lastDesktopId;
+    // The new-desktop dialog runs: the desktop watch waits.
+    bool m_desktopFlowRunning = false;
     bool m_virtualPortalRefreshPosted = false;
     std::unique_ptr<korv::RuleHost> m_rules;
     // The executor's proposals at the last rules tick: a rise shows a toast.

@@ -1,24 +1,13 @@
 #include "app/TrayMenu.h"
 
 #include "app/AppMessages.h"
+#include "app/ConfigurationMenu.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
 namespace korv {
 
 namespace {
-
-// Menus take "&" for the mark of an access key: a label (a file or tab name,
-// say) shows its own "&" only when it is doubled.
-std::wstring LiteralMenuText(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c == L'&') out += L'&';
-        out += c;
-    }
-    return out;
-}
 
 fw::PopupMenu BuildNewAreaMenu() {
     fw::PopupMenu menu;
@@ -53,7 +42,7 @@ fw::PopupMenu BuildTrayMenu(const std::wstring* newestUndoLabel) {
     menu.AddSubmenu(Tr(182), BuildNewAreaMenu());
     menu.AddItem(kCmdSearch, Tr(298));
     menu.AddItem(kCmdShowDesktop, Tr(237));
-    if (newestUndoLabel) menu.AddItem(kCmdUndo, fw::FormatText(Tr(221), {LiteralMenuText(*newestUndoLabel)}));
+    if (newestUndoLabel) menu.AddItem(kCmdUndo, fw::FormatText(Tr(221), {EscapeMenuText(*newestUndoLabel)}));
     menu.AddItem(kCmdRules, Tr(1063));
     menu.AddItem(kCmdSettings, Tr(202));
     menu.AddItem(kCmdGettingStarted, Tr(236));

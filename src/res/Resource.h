@@ -2,4 +2,7 @@
 #pragma once
 
 #define IDI_KORVALA 100
+#define IDD_OPACITY 106
+#define IDD_NAME 121
 #define IDD_NEW_AREA_TYPE 166
+#define IDD_NEW_DESKTOP 167

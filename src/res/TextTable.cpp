@@ -1053,7 +1053,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 1045 */ {L"", L""},
     /* 1046 */ {L"", L""},
     /* 1047 */ {L"", L""},
-    /* 1048 */ {L"", L""},
+    /* 1048 */ {L"Die Sicherung „%s“ konnte nicht geschrieben werden. Ohne Sicherung fortfahren?", L"The backup “%s” could not be written. Continue without a backup?"},
     /* 1049 */ {L"", L""},
     /* 1050 */ {L"", L""},
     /* 1051 */ {L"Die Datei ist keine gültige Regeldatei (kein JSON).", L"The file is not a valid rules file (not JSON)."},

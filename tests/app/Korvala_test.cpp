@@ -5,6 +5,7 @@
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
 #include "app/fakeshell/FakeShellClient.h"
+#include "core/DesktopHelpers.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Texts.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -305,6 +308,103 @@ TEST(Korvala, ShowsTheAreasOfItsConfigurationOnTheDesktopAndTakesThemAlongAtTheE
     Exit(p);
     EXPECT_EQ(p.ExitCode(), 0u);
     EXPECT_TRUE(fakeshell::ChildrenOfProcess(host, p.Pid()).empty());
+    EXPECT_TRUE(shell.Close());
+}
+
+// The desktop keys of the shell, written by this test alone.
+class KorvalaDesktops : public ::testing::Test {
+protected:
+    static constexpr wchar_t kExplorerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+    static constexpr wchar_t kDesktopsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VirtualDesktops";
+
+    void SetUp() override {
+        for (const wchar_t* key : {kDesktopsKey, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SessionInfo"}) {
+            HKEY k = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) == ERROR_SUCCESS) {
+                RegCloseKey(k);
+                GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
+            }
+        }
+        m_owned = true;
+    }
+    void TearDown() override {
+        if (!m_owned) return;
+        HKEY explorer = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kExplorerKey, 0, KEY_ALL_ACCESS, &explorer) == ERROR_SUCCESS) {
+            RegDeleteTreeW(explorer, L"VirtualDesktops");
+            RegDeleteTreeW(explorer, L"SessionInfo");
+            RegCloseKey(explorer);
+        }
+    }
+
+    static std::vector<uint8_t> Guid(uint8_t seed) {
+        std::vector<uint8_t> bytes(16);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(seed * 16 + i);
+        return bytes;
+    }
+    static std::wstring IdOf(uint8_t seed) { return korv::HexOfBytes(Guid(seed).data(), 16); }
+    static bool SetCurrent(uint8_t seed) {
+        const std::vector<uint8_t> bytes = Guid(seed);
+        return RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopsKey, L"CurrentVirtualDesktop", REG_BINARY, bytes.data(),
+                               static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+    }
+
+    bool m_owned = false;
+};
+
+std::wstring ActiveProfileIn(const std::wstring& path) {
+    std::wstring text;
+    korv::JsonValue root;
+    if (!korv::ReadUtf8File(path, text) || !korv::JsonParse(text, root)) return L"";
+    return root.GetString(L"activeProfile", L"");
+}
+
+TEST_F(KorvalaDesktops, ADesktopSwitchShowsItsConfigurationAndTheWayBackReusesTheWindows) {
+    fakeshell::FakeShell shell;
+    ASSERT_TRUE(shell.Ok());
+    ASSERT_TRUE(SetCurrent(1));
+
+    TempDir data;
+    korv::Config cfg;
+    cfg.autostart = false;
+    cfg.introShown = true;
+    for (const wchar_t* id : {L"a1", L"a2"}) {
+        korv::AreaCfg a;
+        a.id = id;
+        a.title = id;
+        a.x = 60 + 160 * static_cast<int>(cfg.areas.size());
+        a.y = 80;
+        a.w = 140;
+        a.h = 100;
+        cfg.areas.push_back(a);
+    }
+    korv::AreaCfg b = cfg.areas[0];
+    b.id = L"b1";
+    cfg.profiles = {korv::Profile{L"profile-1", L"A", {}, {}}, korv::Profile{L"profile-2", L"B", {b}, {}}};
+    cfg.activeProfile = L"profile-1";
+    cfg.desktopProfiles = {{IdOf(1), L"profile-1"}, {IdOf(2), L"profile-2"}};
+    ASSERT_TRUE(cfg.Save(data / L"config.json"));
+
+    KorvalaProcess p;
+    ASSERT_TRUE(p.Start(data.Path()));
+    ASSERT_NE(p.WaitForMainWindow(), nullptr);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Bereich erstellt: a2 (eingebettet)"); }));
+
+    ASSERT_TRUE(SetCurrent(2));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return ActiveProfileIn(data / L"config.json") == L"profile-2"; }));
+    ASSERT_TRUE(SetCurrent(1));
+    ASSERT_TRUE(apptest::WaitUntil([&] { return ActiveProfileIn(data / L"config.json") == L"profile-1"; }));
+
+    const std::vector<apptest::LogLine> log = ReadLog(data / L"app.log");
+    EXPECT_EQ(apptest::LogCount(log, L"Konfiguration gewechselt: B"), 1);
+    EXPECT_EQ(apptest::LogCount(log, L"Konfiguration gewechselt: A"), 1);
+    EXPECT_EQ(apptest::LogCount(log, L"Bereich erstellt: a1 (eingebettet)"), 1);
+    EXPECT_EQ(apptest::LogCount(log, L"Bereich erstellt: b1 (eingebettet)"), 1);
+    EXPECT_EQ(apptest::LogCount(log, L"Bereiche der Konfiguration aktiviert: 2"), 1);
+
+    Exit(p);
+    EXPECT_EQ(p.ExitCode(), 0u);
     EXPECT_TRUE(shell.Close());
 }
 
