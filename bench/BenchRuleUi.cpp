@@ -116,9 +116,8 @@ void Run() {
         env.host = &host;
 
         std::vector<korv::FileInfo> files;
-        const double collect = korvbench::BestSeconds(kRounds, [&] {
-            files = korv::RulesUi::CollectRuleFiles(env, config.rules);
-        });
+        const double collect =
+            korvbench::BestSeconds(kRounds, [&] { files = korv::RulesUi::CollectRuleFiles(env, config.rules); });
         std::printf("CollectRuleFiles: %zu files from 2 folders, %d rules: %.1f ms\n", files.size(), kRules,
                     collect * 1000.0);
 
@@ -148,9 +147,8 @@ void Run() {
         form.ageDays = 30;
         form.sourceFolder = named;
         korv::FormMatchSummary summary;
-        const double count = korvbench::BestSeconds(20, [&] {
-            summary = korv::CountFormMatches(form, many, now, korv::kFormMatchLimit, &config);
-        });
+        const double count = korvbench::BestSeconds(
+            20, [&] { summary = korv::CountFormMatches(form, many, now, korv::kFormMatchLimit, &config); });
         std::printf("CountFormMatches over %zu files, limit %zu: %.2f ms per keystroke (%lld examined, %d matched)\n",
                     many.size(), korv::kFormMatchLimit, count * 1000.0, static_cast<long long>(summary.examined),
                     summary.matched);

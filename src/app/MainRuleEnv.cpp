@@ -25,7 +25,7 @@ RuleUiEnv CMainWnd::MakeRuleEnv() {
 
 void CMainWnd::OnRules() {
     if (!m_rules) return;
-    RulesUi::OpenRulesDialog(MakeRuleEnv(), Hwnd(), 0);
+    RulesUi::OpenRulesDialog(MakeRuleEnv(), Hwnd());
 }
 
 }  // namespace korv

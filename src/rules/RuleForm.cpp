@@ -17,8 +17,8 @@ namespace {
 struct AgeCode {
     const wchar_t* code;
     int kind;
-    int days;              // 0: unchanged
-    const wchar_t* groups; // null: unchanged
+    int days;               // 0: unchanged
+    const wchar_t* groups;  // null: unchanged
 };
 
 // The age combo's entries in their order.

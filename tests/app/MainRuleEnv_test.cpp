@@ -37,7 +37,8 @@ TEST_F(RuleEnvTest, SaveWritesWhatTheDialogChanged) {
         env = original;
     }
     const int saves = w.SaveCount();
-    ASSERT_TRUE(env.config->SaveRule(korvtest::ExtensionRule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kAssign, L"a")));
+    ASSERT_TRUE(
+        env.config->SaveRule(korvtest::ExtensionRule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kAssign, L"a")));
     env.save();
     EXPECT_EQ(w.SaveCount(), saves + 1);
     ASSERT_EQ(Saved().rules.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "core/config/Config.h"
 #include "rules/RuleForm.h"
+#include "rules/RuleOps.h"
 #include "rules/RuleProposal.h"
 
 #include <gtest/gtest.h>
@@ -122,8 +123,8 @@ TEST(RuleForm, AdvancedConditionsLeaveTheFormUntouched) {
         {"empty and", Group(RuleCond::kAnd, {})},
         {"or root", Group(RuleCond::kOr, {Leaf(L"nameContains", L"a")})},
         {"not root", Group(RuleCond::kNot, {Leaf(L"nameContains", L"a")})},
-        {"group inside", Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"),
-                                                 Group(RuleCond::kOr, {Leaf(L"nameContains", L"a")})})},
+        {"group inside",
+         Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"), Group(RuleCond::kOr, {Leaf(L"nameContains", L"a")})})},
         {"two categories", Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"), Leaf(L"category", L"images")})},
         {"category and screenshot", Group(RuleCond::kAnd, {Leaf(L"category", L"images"), Leaf(L"screenshot")})},
         {"max age and groups", Group(RuleCond::kAnd, {Leaf(L"maxAgeDays", L"7"), Leaf(L"ageGroup", L"today")})},
@@ -134,7 +135,8 @@ TEST(RuleForm, AdvancedConditionsLeaveTheFormUntouched) {
         {"category with semicolon", Leaf(L"category", L"pdf;images")},
         {"blank category", Leaf(L"category", L"  ")},
         {"extension", Leaf(L"extension", L"pdf")},
-        {"extension beside simple leaves", Group(RuleCond::kAnd, {Leaf(L"nameContains", L"a"), Leaf(L"extension", L"pdf")})},
+        {"extension beside simple leaves",
+         Group(RuleCond::kAnd, {Leaf(L"nameContains", L"a"), Leaf(L"extension", L"pdf")})},
         {"glob", Leaf(L"nameGlob", L"*.pdf")},
         {"regex", Leaf(L"nameRegex", L"^a")},
         {"size", Leaf(L"minSizeKb", L"5")},
@@ -168,9 +170,9 @@ TEST(RuleForm, CorpusRulesReadBackUnchangedWhenSimple) {
         corpus.push_back(c);
     }
     // What the proposals and the form itself produce.
-    for (const SimpleRuleForm& f :
-         {Form(L"pdf", L"", 0, 7, L"", L"%DOWNLOADS%"), Form(L"screenshot", L"", 3, 7, L"today,week", L"C:\\Users\\u\\Desktop"),
-          Form(L"", L"Rechnung", 1, 30, L"", L""), Form(L"archives", L"", 2, 3650, L"", L"")})
+    for (const SimpleRuleForm& f : {Form(L"pdf", L"", 0, 7, L"", L"%DOWNLOADS%"),
+                                    Form(L"screenshot", L"", 3, 7, L"today,week", L"C:\\Users\\u\\Desktop"),
+                                    Form(L"", L"Rechnung", 1, 30, L"", L""), Form(L"archives", L"", 2, 3650, L"", L"")})
         corpus.push_back(korv::ConditionFromForm(f));
 
     int simple = 0;
@@ -194,11 +196,19 @@ TEST(RuleForm, AgeCodes) {
         const wchar_t* code;
     };
     const Case cases[] = {
-        {0, 99, L"x", L"none"},           {1, 7, L"", L"new:7"},        {1, 30, L"", L"new:30"},
-        {1, 14, L"", L""},                {2, 30, L"", L"old:30"},      {2, 7, L"", L""},
-        {3, 7, L"today", L"grp:today"},   {3, 7, L" today,week ", L"grp:week"},
-        {3, 7, L"today,week,month", L"grp:month"},                      {3, 7, L"older", L"grp:older"},
-        {3, 7, L"week", L""},             {3, 7, L"Today", L""},        {3, 7, L"today, week", L""},
+        {0, 99, L"x", L"none"},
+        {1, 7, L"", L"new:7"},
+        {1, 30, L"", L"new:30"},
+        {1, 14, L"", L""},
+        {2, 30, L"", L"old:30"},
+        {2, 7, L"", L""},
+        {3, 7, L"today", L"grp:today"},
+        {3, 7, L" today,week ", L"grp:week"},
+        {3, 7, L"today,week,month", L"grp:month"},
+        {3, 7, L"older", L"grp:older"},
+        {3, 7, L"week", L""},
+        {3, 7, L"Today", L""},
+        {3, 7, L"today, week", L""},
         {9, 7, L"today", L"grp:today"},
     };
     for (const Case& k : cases) {
@@ -284,7 +294,8 @@ TEST(RuleForm, AutoRuleNameInBothLanguages) {
     const Case cases[] = {
         {Form(L"pdf", L"2024", 0, 7, L"", L""), L"PDF 2024", L"PDF 2024"},
         {Form(L"", L"", 0, 7, L"", L"D:\\Scans\\"), L"New rule from Scans", L"Neue Regel aus Scans"},
-        {Form(L"images", L"", 0, 7, L"", L"C:\\Users\\u\\Downloads"), L"Images from Downloads", L"Bilder aus Downloads"},
+        {Form(L"images", L"", 0, 7, L"", L"C:\\Users\\u\\Downloads"), L"Images from Downloads",
+         L"Bilder aus Downloads"},
         {Form(L"", L" invoice ", 0, 7, L"", L""), L"invoice", L"invoice"},
         {Form(L"", L"", 0, 7, L"", L""), L"New rule", L"Neue Regel"},
         {Form(L"screenshot", L"", 3, 7, L"today", L"C:\\Users\\u\\Desktop"), L"Screenshot from Desktop",
@@ -305,8 +316,8 @@ TEST(RuleForm, AutoRuleNameInBothLanguages) {
 std::vector<korv::FileInfo> NamedFiles(int count, const std::wstring& stem) {
     std::vector<korv::FileInfo> files;
     for (int i = 0; i < count; ++i)
-        files.push_back(korv::MakeFileInfo(L"C:\\In\\" + stem + std::to_wstring(i) + L".pdf", 10, kNow - 3600,
-                                           kNow - 3600, false));
+        files.push_back(
+            korv::MakeFileInfo(L"C:\\In\\" + stem + std::to_wstring(i) + L".pdf", 10, kNow - 3600, kNow - 3600, false));
     return files;
 }
 
@@ -370,12 +381,13 @@ TEST(RuleForm, UnwatchedSourceFolders) {
         {"watched with slashes", Leaf(L"sourceFolder", L"c:\\DATA"), {L"C:/Data//"}, {}},
         {"drive root keeps its separator", Leaf(L"sourceFolder", L"D:\\"), {L"D:"}, {L"D:\\"}},
         {"named twice, listed once",
-         Group(RuleCond::kOr, {Leaf(L"sourceFolder", L"E:\\In"), Group(RuleCond::kNot, {Leaf(L"sourceFolder", L"e:/in/")})}),
+         Group(RuleCond::kOr,
+               {Leaf(L"sourceFolder", L"E:\\In"), Group(RuleCond::kNot, {Leaf(L"sourceFolder", L"e:/in/")})}),
          {},
          {L"E:\\In"}},
         {"tree order, as written",
-         Group(RuleCond::kAnd, {Leaf(L"sourceFolder", L"F:\\b\\"), Group(RuleCond::kOr, {Leaf(L"nameContains", L"x"),
-                                                                                             Leaf(L"sourceFolder", L"F:\\a")}),
+         Group(RuleCond::kAnd, {Leaf(L"sourceFolder", L"F:\\b\\"),
+                                Group(RuleCond::kOr, {Leaf(L"nameContains", L"x"), Leaf(L"sourceFolder", L"F:\\a")}),
                                 Leaf(L"sourceFolder", L"C:\\Data")}),
          {L"C:\\Data"},
          {L"F:\\b\\", L"F:\\a"}},
@@ -383,6 +395,50 @@ TEST(RuleForm, UnwatchedSourceFolders) {
     };
     for (const Case& k : cases)
         EXPECT_EQ(korv::UnwatchedSourceFolders(k.when, k.watched), k.unwatched) << k.label;
+}
+
+}  // namespace
+
+namespace {
+
+// A rule made for an area item: proposed with no target area, and stored as
+// a new rule that is switched off until its preview.
+TEST(RuleForm, RuleForAnItemIsStoredSwitchedOff) {
+    LanguageScope english(L"en");
+    korv::Config c;
+    korv::AreaCfg a;
+    a.id = L"area-1";
+    a.tabs.resize(2);
+    a.tabs[1].items = {L"C:\\Users\\u\\Downloads\\Bericht.pdf"};
+    c.areas = {a};
+    c.rules = {RuleCfg()};
+    c.rules[0].id = L"rule-1";
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* area;
+        int tab;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\u\\Downloads\\Bericht.pdf", L"area-1", 1, L"PDF from Downloads"},
+        {L"D:\\Scans\\scan.xyz", L"", 0, L"XYZ from Scans"},
+    };
+    for (const Case& k : cases) {
+        korv::Config config = c;
+        const korv::FileInfo file = korv::MakeFileInfo(k.path, 10, kNow, kNow, false);
+        RuleCfg rule = korv::ProposeRuleForFile(config, file, L"", 0).rule;
+        EXPECT_EQ(rule.id, L"rule-2");
+        EXPECT_EQ(rule.targetArea, k.area);
+        EXPECT_EQ(rule.targetTab, k.tab);
+        EXPECT_EQ(rule.name, k.name);
+        rule.active = true;  // whatever the editor hands back
+        size_t at = 99;
+        ASSERT_TRUE(config.SaveRule(rule, &at));
+        EXPECT_EQ(at, 1u);
+        ASSERT_EQ(config.rules.size(), 2u);
+        EXPECT_FALSE(config.rules[1].active);
+        EXPECT_EQ(korv::CanonicalRuleText(config.rules[1]), korv::CanonicalRuleText(rule));
+    }
 }
 
 }  // namespace

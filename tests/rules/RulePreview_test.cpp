@@ -176,8 +176,8 @@ TEST_F(PreviewTest, PortalTargetAndOtherRulesWithBadTargets) {
     gone.targetArea = L"area-9";
     config.rules = {gone, toPortal};
     const PreviewResult r = korv::PreviewRule(config, toPortal, files, now);
-    EXPECT_EQ(Names(r.matches), (std::vector<std::wstring>{L"angebot.pdf@rule-1:2", L"brief.pdf@rule-1:2",
-                                                           L"notiz.txt@rule-1:2"}));
+    EXPECT_EQ(Names(r.matches),
+              (std::vector<std::wstring>{L"angebot.pdf@rule-1:2", L"brief.pdf@rule-1:2", L"notiz.txt@rule-1:2"}));
     EXPECT_TRUE(r.shadowed.empty());
     EXPECT_EQ(config.ActivateRuleFromPreview(L"rule-1", r), korv::kActivateBadTarget);
     EXPECT_FALSE(config.FindRule(L"rule-1")->active);
@@ -215,8 +215,7 @@ TEST_F(PreviewTest, RemoveRuleOverItsTab) {
     ASSERT_EQ(items.size(), 3u);
     const PreviewResult r = korv::PreviewRule(config, remove, items, now);
     EXPECT_EQ(r.examined, 3);
-    EXPECT_EQ(Names(r.matches),
-              (std::vector<std::wstring>{L"angebot.pdf@rule-1:4", L"brief.pdf@rule-1:4"}));
+    EXPECT_EQ(Names(r.matches), (std::vector<std::wstring>{L"angebot.pdf@rule-1:4", L"brief.pdf@rule-1:4"}));
     EXPECT_TRUE(r.shadowed.empty());
 
     const std::vector<size_t> chosen = {1};
@@ -283,9 +282,9 @@ TEST_F(PreviewTest, ApplyingTwiceFindsThemPlaced) {
     config.rules = {move, gone, assign};
     config.areas[1].tabs[0].items = {F(L"notiz.txt").path};
     const PreviewResult r = korv::PreviewInRuleOrder(config, config.rules, files, now, L"rule-1");
-    ASSERT_EQ(Names(r.matches), (std::vector<std::wstring>{L"angebot.pdf@rule-1:0", L"brief.pdf@rule-1:0",
-                                                           L"notiz.txt@rule-1:1", L"archiv.zip@rule-2:3",
-                                                           L"foto.jpg@rule-3:2"}));
+    ASSERT_EQ(Names(r.matches),
+              (std::vector<std::wstring>{L"angebot.pdf@rule-1:0", L"brief.pdf@rule-1:0", L"notiz.txt@rule-1:1",
+                                         L"archiv.zip@rule-2:3", L"foto.jpg@rule-3:2"}));
     const korv::PreviewApplyCounts first = config.ApplyPreviewMatches(r.matches);
     EXPECT_EQ(first.assigned, 2);
     EXPECT_EQ(first.placed, 1);
@@ -294,17 +293,15 @@ TEST_F(PreviewTest, ApplyingTwiceFindsThemPlaced) {
     EXPECT_EQ(first.removed, 0);
     EXPECT_EQ(first.outcomes, (std::vector<int>{korv::kApplyAssigned, korv::kApplyAssigned, korv::kApplyPlaced,
                                                 korv::kApplySkipped, korv::kApplyFailed}));
-    EXPECT_EQ(config.areas[0].tabs[1].items,
-              (std::vector<std::wstring>{F(L"angebot.pdf").path, F(L"brief.pdf").path}));
+    EXPECT_EQ(config.areas[0].tabs[1].items, (std::vector<std::wstring>{F(L"angebot.pdf").path, F(L"brief.pdf").path}));
     EXPECT_TRUE(korv::PathExists(F(L"archiv.zip").path));  // move matches are only shown
 
     const std::vector<size_t> positions = {1, 0, 0, 99};
     const korv::PreviewApplyCounts second = config.ApplyPreviewMatches(r.matches, &positions);
     EXPECT_EQ(second.assigned, 0);
     EXPECT_EQ(second.placed, 3);
-    EXPECT_EQ(second.outcomes,
-              (std::vector<int>{korv::kApplyPlaced, korv::kApplyPlaced, korv::kApplyNotChosen, korv::kApplyNotChosen,
-                                korv::kApplyNotChosen}));
+    EXPECT_EQ(second.outcomes, (std::vector<int>{korv::kApplyPlaced, korv::kApplyPlaced, korv::kApplyNotChosen,
+                                                 korv::kApplyNotChosen, korv::kApplyNotChosen}));
     EXPECT_EQ(config.areas[0].tabs[1].items.size(), 2u);
 }
 

@@ -2,11 +2,10 @@
 
 namespace korv::RulesUi {
 
-// The rules list dialog is not part of this program yet: this is its entry.
-void OpenRulesDialog(RuleUiEnv env, HWND parent, int page) {
+// The rules list dialog is not part of this program yet; this is its entry.
+void OpenRulesDialog(RuleUiEnv env, HWND parent) {
     if (!env.IsUsable()) return;
     (void)parent;
-    (void)page;
 }
 
 }  // namespace korv::RulesUi

@@ -8,6 +8,6 @@ namespace korv::RulesUi {
 
 // Runs the rules list modally over the parent; nothing without a
 // configuration and an engine.
-void OpenRulesDialog(RuleUiEnv env, HWND parent, int page);
+void OpenRulesDialog(RuleUiEnv env, HWND parent);
 
 }  // namespace korv::RulesUi

@@ -111,11 +111,8 @@ TEST_F(ListViewTest, ColumnsScaleAndTheLastFillsAWiderList) {
         bool fills;
     };
     const Case cases[] = {
-        {96, 600, {100, 50, 81}, true},
-        {96, 150, {100, 50, 81}, false},
-        {144, 600, {150, 75, 122}, true},
-        {144, 200, {150, 75, 122}, false},
-        {0, 500, {100, 50, 81}, true},
+        {96, 600, {100, 50, 81}, true},    {96, 150, {100, 50, 81}, false}, {144, 600, {150, 75, 122}, true},
+        {144, 200, {150, 75, 122}, false}, {0, 500, {100, 50, 81}, true},
     };
     for (const Case& k : cases) {
         MakeList(k.width);
@@ -203,8 +200,9 @@ TEST_F(CollectTest, WatchedFilesThenEachUnwatchedSourceFolderOnce) {
         From(L"rule-2", Group(korv::RuleCond::kAnd, {Leaf(L"extension", L"png"), Leaf(L"sourceFolder", other)})),
         // Named by a second rule that is off, with other separators: listed once.
         From(L"rule-3", Leaf(L"sourceFolder", Slashes(other) + L"\\"), false),
-        From(L"rule-4", Group(korv::RuleCond::kNot, {Group(korv::RuleCond::kOr, {Leaf(L"sourceFolder", third),
-                                                                                  Leaf(L"sourceFolder", Upper(other))})})),
+        From(L"rule-4",
+             Group(korv::RuleCond::kNot,
+                   {Group(korv::RuleCond::kOr, {Leaf(L"sourceFolder", third), Leaf(L"sourceFolder", Upper(other))})})),
         From(L"rule-5", Leaf(L"sourceFolder", root / L"fehlt")),
     };
     const std::vector<korv::FileInfo> files = korv::RulesUi::CollectRuleFiles(env, rules);
@@ -216,8 +214,8 @@ TEST_F(CollectTest, WatchedFilesThenEachUnwatchedSourceFolderOnce) {
     EXPECT_EQ(folders, (std::vector<std::wstring>{w, w, o, o, o, t}));
     std::vector<std::wstring> names = Names(files);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"a.pdf", L"akte.docx", L"b.txt", L"scan1.png", L"scan2.png",
-                                                 L"scan3.png"}));
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"a.pdf", L"akte.docx", L"b.txt", L"scan1.png", L"scan2.png", L"scan3.png"}));
 
     // Without an engine the watched folder is not listed, but the rules' are.
     korv::RuleUiEnv bare = env;
