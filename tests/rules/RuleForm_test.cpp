@@ -283,6 +283,7 @@ TEST(RuleForm, ChoiceListsInBothLanguages) {
     EXPECT_EQ(origins[1].text, L"Desktop");
     EXPECT_EQ(origins[2].text, L"D:\\");
     EXPECT_EQ(origins[3].text, L"scan");
+    EXPECT_EQ(korv::FolderDisplayName(L"D:\\Photos//"), L"Photos");
 }
 
 TEST(RuleForm, AutoRuleNameInBothLanguages) {
