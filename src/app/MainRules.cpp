@@ -118,7 +118,4 @@ void CMainWnd::ShowRemovalToasts() {
     }
 }
 
-// The rules dialogs are not part of this program yet.
-void CMainWnd::OnRules() {}
-
 }  // namespace korv

@@ -21,6 +21,7 @@
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
 #include "rules/RuleHost.h"
+#include "rules/ui/RuleUiEnv.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,9 @@ public:
     korv::RuleHost* Rules() const { return m_rules.get(); }
     // The batch toast's Undo: puts the files of those rule actions back.
     void UndoRuleActions(const std::vector<int>& ids);
+    // A fresh environment for one rules dialog; its callbacks hold only this
+    // window (app/MainRuleEnv.cpp).
+    RuleUiEnv MakeRuleEnv();
     bool AllHidden() const { return m_allHidden; }
     bool Peeking() const { return m_peeking; }
     bool InStartMenuMode() const { return m_startMenuMode; }

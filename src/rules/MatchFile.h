@@ -13,7 +13,7 @@
 namespace korv {
 
 struct RuleMatch {
-    enum Status : int { kAssignable = 0, kPlaced = 1, kTargetMissing = 2, kMoves = 3 };
+    enum Status : int { kAssignable = 0, kPlaced = 1, kTargetMissing = 2, kMoves = 3, kRemoves = 4 };
     FileInfo file;
     int ruleIndex = -1;
     RuleCfg rule;

@@ -1,6 +1,7 @@
 // The rules keys of "config.json" survive reading and writing: documents in
 // the documented form come back identically, and what the build that kept
 // these keys as raw JSON saved loses no rule, condition or folder.
+#include "RuleCorpus.h"
 #include "RulesTestSupport.h"
 
 #include "core/config/Config.h"
@@ -14,6 +15,7 @@
 using korv::Config;
 using korv::JsonValue;
 using rulestest::Json;
+using rulestest::kEveryKeyRules;
 using rulestest::Narrow;
 
 namespace {
@@ -72,20 +74,6 @@ Config Read(const std::wstring& text) {
 
 std::wstring Pretty(const Config& c) { return c.ToJson().ToString(true); }
 
-const wchar_t* const kEveryKeyRules =
-    LR"([
- {"id":"rule-1","name":"Rechnungen","active":true,"mode":"auto","action":"assign","targetArea":"area-1",
-  "targetTab":1,"when":{"op":"and","items":[{"c":"extension","v":"pdf, *.DOCX;txt"},{"c":"nameContains","v":"Rechnung"},
-  {"op":"or","items":[{"c":"category","v":"documents"},{"op":"not","items":[{"c":"nameGlob","v":"*.tmp"}]}]}]}},
- {"id":"rule-2","name":"Bilder","active":false,"mode":"suggest","action":"move","moveTo":"D:\\Bilder\\Neu",
-  "when":{"op":"or","items":[{"c":"screenshot"},{"c":"nameRegex","v":"^IMG_\\d+"},{"c":"sourceFolder","v":"C:\\Users\\me\\Downloads"}]}},
- {"id":"rule-7","name":"Alt","active":true,"mode":"suggest","action":"remove","targetArea":"area-1",
-  "when":{"op":"and","items":[{"c":"minAgeDays","v":"30"},{"c":"maxAgeDays","v":"0365"},{"c":"minSizeKb","v":"1"},
-  {"c":"maxSizeKb","v":"999999999999"},{"c":"ageGroup","v":"month, older"}]}},
- {"id":"rule-3","name":"","active":false,"mode":"suggest","action":"assign","targetArea":"area-gone","targetTab":1000,
-  "when":{"op":"and","items":[{"op":"and","items":[{"op":"and","items":[{"op":"and","items":[{"op":"and","items":[
-  {"op":"and","items":[{"op":"not","items":[{"c":"screenshot"}]}]}]}]}]}]}]}}
-])";
 
 }  // namespace
 

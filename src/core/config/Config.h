@@ -17,6 +17,11 @@
 
 namespace korv {
 
+// The preview of a rule, from the rules engine (rules/RulePreview.h).
+struct PreviewResult;
+struct PreviewApplyCounts;
+struct RuleMatch;
+
 // A rule of a configuration; its record and JSON belong to the rules engine.
 using RuleRecord = RuleCfg;
 
@@ -152,6 +157,15 @@ struct Config {
     // `placed` holds the lower-cased placed paths across a batch and is kept
     // current.
     int AssignToArea(const RuleRecord& rule, const std::wstring& path, std::set<std::wstring>& placed);
+
+    // What a rule preview offers, built with the rules engine
+    // (rules/RulePreview.cpp). None of them saves.
+    int ActivateRuleFromPreview(const std::wstring& id, const PreviewResult& preview);
+    // `positions` null: every match in order.
+    PreviewApplyCounts ApplyPreviewMatches(const std::vector<RuleMatch>& matches,
+                                           const std::vector<size_t>* positions = nullptr);
+    // One assign or move match; the outcome (PreviewApplyOutcome).
+    int ApplyPreviewMatch(const RuleMatch& match);
 };
 
 constexpr size_t kNoRulePosition = static_cast<size_t>(-1);

@@ -1,0 +1,31 @@
+// The main window's side of the rules dialogs: the environment it hands them
+// and the command that opens the rules list.
+
+#include "app/MainWnd.h"
+#include "rules/ui/RulesEntry.h"
+
+#include <utility>
+
+namespace korv {
+
+RuleUiEnv CMainWnd::MakeRuleEnv() {
+    RuleUiEnv env;
+    env.config = &m_config;
+    env.host = m_rules.get();
+    env.save = [this] { SaveConfig(); };
+    env.refresh = [this] {
+        RefreshAreasFromConfig();
+        SaveConfig();
+    };
+    env.pushUndo = [this](std::wstring label, std::function<void()> restore) {
+        PushUndo(std::move(label), std::move(restore));
+    };
+    return env;
+}
+
+void CMainWnd::OnRules() {
+    if (!m_rules) return;
+    RulesUi::OpenRulesDialog(MakeRuleEnv(), Hwnd());
+}
+
+}  // namespace korv
