@@ -2,4 +2,5 @@
 #pragma once
 
 #define IDI_KORVALA 100
+#define IDD_RULE_LOG 155
 #define IDD_NEW_AREA_TYPE 166
