@@ -188,6 +188,50 @@ TEST(RuleTemplates, TargetsFoundByTitleInEitherLanguage) {
     EXPECT_EQ(korv::MakeTemplateRules(L"study", config, counts)[0].targetArea, L"c");
 }
 
+TEST(RuleTemplates, EachTemplateFindsEveryTargetAndTwiceMakesNewIds) {
+    LanguageScope german(L"de");
+    auto seam = DownloadsAt(kDownloads);
+    struct Case {
+        const wchar_t* id;
+        std::vector<AreaCfg> areas;  // titled in English, a portal in front
+        std::vector<std::wstring> targets;
+        std::vector<int> tabs;
+    } cases[] = {
+        {L"office",
+         {Area(L"o", L"Office", {Tab(L"Documents"), Tab(L"Inbox", L"C:\\In"), Tab(L"Invoices")}),
+          Area(L"p", L"Pictures", {Tab(L"Screenshots")})},
+         {L"o", L"o", L"o", L"p"},
+         {0, 0, 2, 0}},
+        {L"dev",
+         {Area(L"d", L"development",
+               {Tab(L"Source code"), Tab(L"Documentation"), Tab(L"Screenshots"), Tab(L"Downloads")})},
+         {L"d", L"d", L"d", L"d"},
+         {3, 1, 0, 2}},
+        {L"study",
+         {Area(L"s", L"Study", {Tab(L"Notes"), Tab(L"Lectures"), Tab(L"Scripts"), Tab(L"Assignments")})},
+         {L"s", L"s", L"s", L"s"},
+         {1, 2, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        config.areas = c.areas;
+        int added = 0;
+        RuleTemplateCounts counts;
+        ASSERT_EQ(korv::ApplyRuleTemplate(config, c.id, added, counts), 0);
+        EXPECT_EQ(counts.withoutTarget, 0) << Narrow(c.id);
+        ASSERT_EQ(korv::ApplyRuleTemplate(config, c.id, added, counts), 0);
+        ASSERT_EQ(config.rules.size(), 8u);
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(config.rules[i].id, L"rule-" + std::to_wstring(i + 1)) << Narrow(c.id);
+            EXPECT_EQ(config.rules[i].targetArea, c.targets[i % 4]) << Narrow(c.id) << i;
+            EXPECT_EQ(config.rules[i].targetTab, c.tabs[i % 4]) << Narrow(c.id) << i;
+            EXPECT_EQ(config.rules[i].name, config.rules[i % 4].name);
+            EXPECT_TRUE(config.rules[i].IsComplete()) << Narrow(c.id) << i;
+            EXPECT_FALSE(config.rules[i].active);
+        }
+    }
+}
+
 TEST(RuleTemplates, AppliedTwiceMakesASecondSetWithNewIds) {
     auto seam = DownloadsAt(kDownloads);
     Config config;
