@@ -10,6 +10,7 @@
 #include "rules/ui/TextFileBom.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace korv {
 
