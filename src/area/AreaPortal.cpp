@@ -2,10 +2,10 @@
 // the virtual portals, and the directory watch that keeps portals current.
 #include "area/AreaWnd.h"
 
-#include "area/KnownFolders.h"
 #include "area/PortalListing.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
 #include "core/Texts.h"
 

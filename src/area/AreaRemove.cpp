@@ -3,9 +3,9 @@
 // to the Recycle Bin.
 #include "area/AreaWnd.h"
 
-#include "area/KnownFolders.h"
 #include "area/ShellFileOp.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"

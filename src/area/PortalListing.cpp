@@ -1,7 +1,7 @@
 #include "area/PortalListing.h"
 
-#include "area/KnownFolders.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "fw/UniqueHandle.h"
 
 #include <algorithm>

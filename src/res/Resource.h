@@ -4,5 +4,6 @@
 #define IDI_KORVALA 100
 #define IDD_OPACITY 106
 #define IDD_NAME 121
+#define IDD_RULE_LOG 155
 #define IDD_NEW_AREA_TYPE 166
 #define IDD_NEW_DESKTOP 167

@@ -1,11 +1,10 @@
 #include "rules/RuleHost.h"
 
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
 #include "rules/SafeMover.h"
 #include "rules/model/RuleInput.h"
-
-#include <shlobj.h>
 
 #include <utility>
 
@@ -23,14 +22,6 @@ RuleLogLimits HostLogLimits() {
     return limits;
 }
 
-std::wstring KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR raw = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &raw)) && raw) path = raw;
-    CoTaskMemFree(raw);
-    return path;
-}
-
 bool AnyRuleActive(const Config& config) {
     for (const RuleCfg& rule : config.rules)
         if (rule.active) return true;
@@ -42,7 +33,7 @@ bool AnyRuleActive(const Config& config) {
 std::vector<std::wstring> DesktopFolders() {
     std::vector<std::wstring> folders;
     for (REFKNOWNFOLDERID id : {FOLDERID_Desktop, FOLDERID_PublicDesktop}) {
-        const std::wstring path = KnownFolder(id);
+        const std::wstring path = KnownFolderPath(id);
         if (!path.empty() && PathExists(path)) folders.push_back(path);
     }
     return folders;

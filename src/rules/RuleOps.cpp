@@ -110,6 +110,19 @@ bool Config::DisableRule(const std::wstring& id) {
     return true;
 }
 
+int Config::AddRules(const std::vector<RuleCfg>& added, int* addedCount) {
+    if (addedCount) *addedCount = 0;
+    // The reader drops every rule past 200, so a longer list would not survive a save.
+    if (rules.size() + added.size() > kMaxRules) return 1;
+    for (RuleCfg rule : added) {
+        rule.active = false;
+        if (rule.id.empty() || FindRule(rule.id)) rule.id = NewRuleId(rules);
+        rules.push_back(std::move(rule));
+    }
+    if (addedCount) *addedCount = static_cast<int>(added.size());
+    return 0;
+}
+
 int Config::ValidateRule(const RuleCfg& rule) const {
     if (TrimSpaces(rule.name).empty()) return kRuleNoName;
     if (!IsValidCondition(rule.when)) return kRuleBadCondition;

@@ -3,9 +3,9 @@
 #include "area/AreaBackground.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/KnownFolders.h"
 #include "area/IconLayerCompose.h"
 #include "area/TitleGlyphs.h"
+#include "core/KnownFolders.h"
 #include "core/Looks.h"
 #include "support/TempDir.h"
 

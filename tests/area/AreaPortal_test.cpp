@@ -2,8 +2,8 @@
 // members, the selection across re-reads and the coalesced directory watch.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/KnownFolders.h"
 #include "area/PortalListing.h"
+#include "core/KnownFolders.h"
 
 #include "core/FileUtil.h"
 #include "core/Texts.h"

@@ -3,8 +3,8 @@
 // unsorted desktop entries through the file-operation seam.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/KnownFolders.h"
 #include "area/ShellFileOp.h"
+#include "core/KnownFolders.h"
 
 #include "core/FileUtil.h"
 #include "core/Log.h"

@@ -323,3 +323,20 @@ TEST(RuleModel, LongFolderIsKeptWholeAndTheRuleOff) {
     EXPECT_FALSE(error);
     EXPECT_EQ(RuleCfg::ToJson(r).GetString(L"moveTo", L""), folder);
 }
+
+TEST(RuleModel, SourceFoldersMappedAtAnyDepth) {
+    RuleCond tree = rulestest::Group(
+        RuleCond::kAnd,
+        {rulestest::Leaf(L"sourceFolder", L"a"), rulestest::Leaf(L"nameContains", L"a"),
+         rulestest::Group(RuleCond::kOr,
+                          {rulestest::Group(RuleCond::kNot, {rulestest::Leaf(L"sourceFolder", L"b")}),
+                           rulestest::Leaf(L"sourceFolder", L"")})});
+    tree.MapSourceFolders([](const std::wstring& v) { return L"[" + v + L"]"; });
+    EXPECT_EQ(tree.children[0].value, L"[a]");
+    EXPECT_EQ(tree.children[1].value, L"a");
+    EXPECT_EQ(tree.children[2].children[0].children[0].value, L"[b]");
+    EXPECT_EQ(tree.children[2].children[1].value, L"[]");
+    RuleCond leaf = rulestest::Leaf(L"sourceFolder", L"x");
+    leaf.MapSourceFolders([](const std::wstring&) { return std::wstring(L"y"); });
+    EXPECT_EQ(leaf.value, L"y");
+}

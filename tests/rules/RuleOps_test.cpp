@@ -296,6 +296,32 @@ bool StatOnDisk(const std::wstring& path, korv::FileInfo& out) {
     return true;
 }
 
+TEST(RuleOps, AddRulesAppendsOffWithFreeIdsOrNothing) {
+    Config c;
+    c.rules = {Rule(L"rule-1"), Rule(L"rule-3")};
+    std::vector<RuleCfg> added = {Rule(L"rule-7"), Rule(L""), Rule(L"rule-1"), Rule(L"rule-7")};
+    int count = -1;
+    ASSERT_EQ(c.AddRules(added, &count), 0);
+    EXPECT_EQ(count, 4);
+    ASSERT_EQ(c.rules.size(), 6u);
+    const wchar_t* ids[] = {L"rule-1", L"rule-3", L"rule-7", L"rule-2", L"rule-4", L"rule-5"};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(c.rules[i].id, ids[i]) << i;
+    for (size_t i = 2; i < 6; ++i)
+        EXPECT_FALSE(c.rules[i].active) << i;
+    EXPECT_TRUE(c.rules[0].active);  // the rules already there stay as they were
+
+    // 200 in all is the limit; one more refuses the whole list.
+    std::vector<RuleCfg> many(194, Rule(L""));
+    EXPECT_EQ(c.AddRules(many, &count), 0);
+    EXPECT_EQ(c.rules.size(), 200u);
+    EXPECT_EQ(c.AddRules({Rule(L"")}, &count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(c.rules.size(), 200u);
+    EXPECT_EQ(c.AddRules({}, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
 }  // namespace
 
 TEST(RuleOps, RemovalRulesSweepTheirTabs) {

@@ -171,6 +171,10 @@ struct AreaCfg {
     int ReorderItems(int tab, const std::vector<std::wstring>& paths, int pos);
     bool RemoveItem(int tab, const std::wstring& path);
     ClearedItems TakeTabItems(int tab);
+    // The first tab without portal whose title, trimmed and lower-cased,
+    // equals a candidate so treated; candidates in order, empty ones skipped.
+    // -1 when none.
+    int FindTabByTitle(const std::vector<std::wstring>& candidates) const;
 
     // Takes over the feed settings the user confirmed; the read, starred and
     // dismissed keys stay as they are.
@@ -179,6 +183,9 @@ struct AreaCfg {
 
 // The 14 kind names; comparison is exact.
 bool IsKnownAreaKind(const std::wstring& kind);
+
+// A title as titles are compared: trimmed of white space, lower-cased.
+std::wstring TitleMatchKey(const std::wstring& title);
 
 // Paths compare case-insensitively by lower-casing, nothing else.
 bool PathsEqual(const std::wstring& a, const std::wstring& b);

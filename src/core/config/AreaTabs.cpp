@@ -184,4 +184,16 @@ ClearedItems AreaCfg::TakeTabItems(int tab) {
     return out;
 }
 
+std::wstring TitleMatchKey(const std::wstring& title) { return ToLower(TrimSpaces(title)); }
+
+int AreaCfg::FindTabByTitle(const std::vector<std::wstring>& candidates) const {
+    for (const std::wstring& candidate : candidates) {
+        const std::wstring key = TitleMatchKey(candidate);
+        if (key.empty()) continue;
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i].portal.empty() && TitleMatchKey(tabs[i].title) == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace korv

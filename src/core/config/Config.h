@@ -133,6 +133,9 @@ struct Config {
     int AddItemsToTab(const std::wstring& areaId, int tab, const std::vector<std::wstring>& paths);
     int RestoreTabItems(const std::wstring& areaId, int tab, const ClearedItems& cleared);
     bool IsItemPlaced(const std::wstring& path) const;
+    // The first area of kind "items" whose title, trimmed and lower-cased,
+    // equals a candidate so treated; candidates in order, empty ones skipped.
+    const AreaCfg* FindItemsAreaByTitle(const std::vector<std::wstring>& candidates) const;
     // Lower-cased paths of the items of every non-portal tab of every area of
     // every configuration.
     std::set<std::wstring> PlacedItemPaths() const;
@@ -150,6 +153,9 @@ struct Config {
     size_t UpsertRule(RuleRecord rule);
     bool SaveRule(const RuleRecord& rule, size_t* index = nullptr);
     bool DisableRule(const std::wstring& id);
+    // Appends the rules switched off, an empty or taken id replaced; 0, or 1
+    // with nothing appended when the list would then hold more than 200.
+    int AddRules(const std::vector<RuleRecord>& added, int* addedCount);
     int ValidateRule(const RuleRecord& rule) const;
     bool RuleTargetValid(const RuleRecord& rule) const;
     int CheckRuleTarget(const RuleRecord& rule) const;

@@ -109,4 +109,14 @@ std::set<std::wstring> Config::PlacedItemPaths() const {
     return paths;
 }
 
+const AreaCfg* Config::FindItemsAreaByTitle(const std::vector<std::wstring>& candidates) const {
+    for (const std::wstring& candidate : candidates) {
+        const std::wstring key = TitleMatchKey(candidate);
+        if (key.empty()) continue;
+        for (const AreaCfg& area : areas)
+            if (area.kind == L"items" && TitleMatchKey(area.title) == key) return &area;
+    }
+    return nullptr;
+}
+
 }  // namespace korv

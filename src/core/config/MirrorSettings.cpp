@@ -2,6 +2,7 @@
 
 #include "core/config/AreaReadHelpers.h"
 
+#include "core/PortablePath.h"
 #include "core/Texts.h"
 #include "mirror/engine/MirrorNames.h"
 

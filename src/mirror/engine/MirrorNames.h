@@ -1,8 +1,9 @@
-// The texts of the mirror modes as stored in configuration files, and the
-// portable form of folder paths that mirror profiles carry between machines.
+// The texts of the mirror modes as stored in configuration files. The
+// portable form of the pairs' folder paths is core/PortablePath.h.
 #pragma once
 
-#include <functional>
+#include "core/PortablePath.h"
+
 #include <string>
 
 namespace korv {
@@ -42,37 +43,5 @@ const wchar_t* RunModeName(int mode);
 int ParseRunMode(const std::wstring& text, int def);
 const wchar_t* SpeedName(int speed);
 int ParseSpeed(const std::wstring& text, int def);
-
-// What the portable form depends on beyond the path itself. The system context
-// reads USERPROFILE and the drives; tests give their own.
-struct PortableContext {
-    std::wstring userProfile;  // empty: not set
-    // The volume label of a removable drive (letters C to Z), else empty.
-    std::function<std::wstring(wchar_t letter)> removableLabel;
-    // "E:" for the drive whose volume label equals the label exactly, else empty.
-    std::function<std::wstring(const std::wstring& label)> driveOfLabel;
-};
-PortableContext SystemPortableContext();
-
-// "%USERPROFILE%" + rest for paths in the profile folder, else "[label]" + rest
-// for paths on a labelled removable drive, else the path unchanged.
-std::wstring MakePortablePath(const std::wstring& path);
-std::wstring MakePortablePath(const std::wstring& path, const PortableContext& ctx);
-// The reverse: a leading "[label]" becomes the drive of that label (left as it
-// is when no drive has it), then environment variables are expanded.
-std::wstring ExpandPortablePath(const std::wstring& path);
-std::wstring ExpandPortablePath(const std::wstring& path, const PortableContext& ctx);
-
-// Folder and path compared after normalising both: trimmed, "/" as "\", the
-// "\\?\" prefix, repeated separators, "." and ".." segments and trailing dots
-// and blanks of segments resolved as Windows resolves them, no trailing "\",
-// lower case. True when equal or the path lies inside the folder; false for an
-// empty folder.
-bool IsSameOrInside(const std::wstring& folder, const std::wstring& path);
-// The normal form in which IsSameOrInside sees a path (lower case).
-std::wstring NormalizeMirrorPath(const std::wstring& path);
-// True for "X:\..." and "\\server\share..." paths and for a leading "[label]"
-// that names a removable drive not present now; false for relative paths.
-bool IsRootedMirrorPath(const std::wstring& path);
 
 }  // namespace korv

@@ -146,4 +146,17 @@ bool RuleCond::RegexesCompile() const {
     return std::all_of(children.begin(), children.end(), [](const RuleCond& c) { return c.RegexesCompile(); });
 }
 
+void RuleCond::MapSourceFolders(const std::function<std::wstring(const std::wstring&)>& map) {
+    if (op == kLeaf) {
+        if (key == L"sourceFolder") value = map(value);
+        return;
+    }
+    for (RuleCond& c : children)
+        c.MapSourceFolders(map);
+}
+
+void RuleCond::ReplaceDownloadsPlaceholder(const std::wstring& folder) {
+    MapSourceFolders([&](const std::wstring& v) { return v == L"%DOWNLOADS%" ? folder : v; });
+}
+
 }  // namespace korv

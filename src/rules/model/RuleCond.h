@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct RuleCond {
     static JsonValue ToJson(const RuleCond& node);
     // Every "nameRegex" leaf compiles; groups without leaves pass.
     bool RegexesCompile() const;
+    // Every "sourceFolder" leaf at any depth gets `map` of its value.
+    void MapSourceFolders(const std::function<std::wstring(const std::wstring&)>& map);
+    // "sourceFolder" leaves whose value is exactly "%DOWNLOADS%" get the
+    // folder, even an empty one.
+    void ReplaceDownloadsPlaceholder(const std::wstring& folder);
     // The condition as text in the UI language; built with the rule texts
     // (rules/RuleText.cpp).
     std::wstring Describe() const;

@@ -1,4 +1,4 @@
-// The shell's known folders as the area code sees them. Tests install
+// The shell's known folders of the current user. Tests install
 // KnownFolderSeam so they never touch the real desktop or Start menu.
 #pragma once
 

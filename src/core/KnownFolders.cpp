@@ -1,4 +1,4 @@
-#include "area/KnownFolders.h"
+#include "core/KnownFolders.h"
 
 namespace korv {
 
