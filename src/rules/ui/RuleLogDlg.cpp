@@ -3,14 +3,13 @@
 #include "core/DialogTheme.h"
 #include "core/Texts.h"
 #include "fw/CommonDialogs.h"
-#include "fw/Dpi.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "rules/RuleLogRows.h"
+#include "rules/ui/RulesUi.h"
 #include "rules/ui/TextFileBom.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace korv {
 
@@ -61,22 +60,9 @@ bool CRuleLogDlg::OnInitDialog() {
 }
 
 void CRuleLogDlg::SetupColumns() {
-    const UINT dpi = fw::DpiOf(Hwnd());
-    int used = 0;
-    for (const Column& c : kColumns) {
-        const int width = fw::ScaleForDpi(c.width, dpi);
-        m_list.AddColumn(Tr(c.text), width);
-        used += width;
-    }
-    // The last column takes what the list has left.
-    RECT client{};
-    GetClientRect(m_list.Hwnd(), &client);
-    const int spare = client.right - client.left - used;
-    if (spare > 0) {
-        const int last = static_cast<int>(std::size(kColumns)) - 1;
-        const int lastWidth = fw::ScaleForDpi(kColumns[last].width, dpi) + spare;
-        SendMessageW(m_list.Hwnd(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(last), MAKELPARAM(lastWidth, 0));
-    }
+    std::vector<ListColumn> columns;
+    for (const Column& c : kColumns) columns.push_back({Tr(c.text), c.width});
+    RulesUi::SetupListColumns(m_list.Hwnd(), columns, Hwnd());
 }
 
 RuleLogFilter CRuleLogDlg::CurrentFilter() const {
