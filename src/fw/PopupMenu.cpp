@@ -181,6 +181,16 @@ void PopupMenu::Track(HWND owner, POINT at, UINT flags) const {
     PostMessageW(owner, WM_NULL, 0, 0);
 }
 
+UINT PopupMenu::TrackForCommand(HWND owner, POINT at, UINT flags) const {
+    if (!m_menu) return 0;
+    if (const auto& seam = PopupMenuSeam::Current()) return seam(m_menu, at);
+    SetForegroundWindow(owner);
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(m_menu, flags | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+    return command;
+}
+
 bool PopupMenu::HandleOwnerDraw(UINT msg, LPARAM lp) {
     if (!lp) return false;
     if (msg == WM_MEASUREITEM) {

@@ -6,8 +6,10 @@
 // HandleOwnerDraw. UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     // is brought to the foreground first, or the menu would not close when
     // the user clicks elsewhere.
     void Track(HWND owner, POINT at, UINT flags) const;
+    // The same, but the chosen command is returned instead of posted; 0 when
+    // the menu closed without one. A PopupMenuSeam in scope answers instead.
+    UINT TrackForCommand(HWND owner, POINT at, UINT flags) const;
 
     // For the owner's WM_MEASUREITEM and WM_DRAWITEM: true when the message
     // was about a heading of a live PopupMenu, which has then been measured
@@ -54,5 +59,10 @@ private:
     // process-wide heading table.
     std::vector<ULONG_PTR> m_headingKeys;
 };
+
+// Answers TrackForCommand for tests: the menu and the screen point it was
+// asked for, the command as the result.
+struct PopupMenuSeamTag;
+using PopupMenuSeam = Seam<std::function<UINT(HMENU menu, POINT at)>, PopupMenuSeamTag>;
 
 }  // namespace fw
