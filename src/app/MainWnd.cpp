@@ -659,7 +659,6 @@ void CMainWnd::OpenHub() {}
 void CMainWnd::OnSearch() {}
 void CMainWnd::RefreshHub() {}
 void CMainWnd::ShowSnippetPicker() {}
-void CMainWnd::CreateRuleForItem(const std::wstring&) {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 int CMainWnd::AddToGroupFile(const std::wstring&, const std::vector<std::wstring>&) { return 0; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
