@@ -60,19 +60,26 @@ korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
 korv::RuleCond Condition(int i) {
     const std::wstring n = std::to_wstring(i);
     switch (i % 8) {
-        case 0: return Leaf(L"extension", L"pdf");
-        case 1: return Leaf(L"extension", L"x" + n + L", png");
-        case 2: return Leaf(L"category", i % 4 ? L"images" : L"documents");
-        case 3: return Leaf(L"nameContains", L"Rechnung-" + n);
-        case 4: return Leaf(L"nameRegex", L"^inv(oice)?_" + n + L"\\d+");
-        case 5: return Leaf(L"nameGlob", L"*-" + n + L"*.pdf");
+        case 0:
+            return Leaf(L"extension", L"pdf");
+        case 1:
+            return Leaf(L"extension", L"x" + n + L", png");
+        case 2:
+            return Leaf(L"category", i % 4 ? L"images" : L"documents");
+        case 3:
+            return Leaf(L"nameContains", L"Rechnung-" + n);
+        case 4:
+            return Leaf(L"nameRegex", L"^inv(oice)?_" + n + L"\\d+");
+        case 5:
+            return Leaf(L"nameGlob", L"*-" + n + L"*.pdf");
         case 6: {
             korv::RuleCond c;
             c.op = korv::RuleCond::kOr;
             c.children = {Leaf(L"ageGroup", L"older"), Leaf(L"extension", L"zip")};
             return c;
         }
-        default: return Leaf(L"screenshot", L"");
+        default:
+            return Leaf(L"screenshot", L"");
     }
 }
 

@@ -84,10 +84,17 @@ void CRuleInputDlg::OnOK() {
 bool CRuleInputDlg::OnCommand(int id, int code, HWND control) {
     if (code == BN_CLICKED) {
         switch (id) {
-        case kRuleInputAddId: OnAdd(); return true;
-        case kRuleInputRemoveId: OnRemove(); return true;
-        case kRuleInputDesktopId: OnDesktop(); return true;
-        default: break;
+            case kRuleInputAddId:
+                OnAdd();
+                return true;
+            case kRuleInputRemoveId:
+                OnRemove();
+                return true;
+            case kRuleInputDesktopId:
+                OnDesktop();
+                return true;
+            default:
+                break;
         }
     }
     return fw::Dialog::OnCommand(id, code, control);

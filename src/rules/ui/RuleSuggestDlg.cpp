@@ -29,9 +29,15 @@ void AnswerProposals(RuleExecutor& executor, Config& config, const std::vector<i
                      int64_t now) {
     for (int id : ids) {
         switch (answer) {
-        case ProposalAnswer::kAccept: executor.AcceptProposal(config, id, now); break;
-        case ProposalAnswer::kIgnore: executor.RejectProposal(id, now); break;
-        case ProposalAnswer::kAlways: executor.AcceptAllOfRule(config, id, now); break;
+            case ProposalAnswer::kAccept:
+                executor.AcceptProposal(config, id, now);
+                break;
+            case ProposalAnswer::kIgnore:
+                executor.RejectProposal(id, now);
+                break;
+            case ProposalAnswer::kAlways:
+                executor.AcceptAllOfRule(config, id, now);
+                break;
         }
     }
 }
@@ -95,10 +101,17 @@ void CRuleSuggestDlg::Act(ProposalAnswer answer) {
 bool CRuleSuggestDlg::OnCommand(int id, int code, HWND control) {
     if (code == BN_CLICKED) {
         switch (id) {
-        case kRuleSuggestAcceptId: Act(ProposalAnswer::kAccept); return true;
-        case kRuleSuggestIgnoreId: Act(ProposalAnswer::kIgnore); return true;
-        case kRuleSuggestAlwaysId: Act(ProposalAnswer::kAlways); return true;
-        default: break;
+            case kRuleSuggestAcceptId:
+                Act(ProposalAnswer::kAccept);
+                return true;
+            case kRuleSuggestIgnoreId:
+                Act(ProposalAnswer::kIgnore);
+                return true;
+            case kRuleSuggestAlwaysId:
+                Act(ProposalAnswer::kAlways);
+                return true;
+            default:
+                break;
         }
     }
     return fw::Dialog::OnCommand(id, code, control);

@@ -36,14 +36,15 @@ struct ButtonText {
 };
 
 constexpr ButtonText kButtonTexts[] = {
-    {kRulesIntroId, 1067},     {kRulesNewId, 1068},         {kRulesEditId, 1069},        {kRulesDuplicateId, 1070},
-    {kRulesDeleteId, 1071},    {kRulesPreviewId, 1072},     {kRulesTemplatesId, 1073},   {kRulesInboxId, 1074},
-    {kRulesSuggestionsId, 1075}, {kRulesLogId, 1076},       {kRulesExportId, 1077},      {kRulesImportId, 1078},
+    {kRulesIntroId, 1067},     {kRulesNewId, 1068},    {kRulesEditId, 1069},
+    {kRulesDuplicateId, 1070}, {kRulesDeleteId, 1071}, {kRulesPreviewId, 1072},
+    {kRulesTemplatesId, 1073}, {kRulesInboxId, 1074},  {kRulesSuggestionsId, 1075},
+    {kRulesLogId, 1076},       {kRulesExportId, 1077}, {kRulesImportId, 1078},
     {IDCANCEL, 199},
 };
 
-constexpr int kNeedSelection[] = {kRulesEditId,  kRulesDuplicateId, kRulesDeleteId,
-                                  kRulesUpId,    kRulesDownId,      kRulesPreviewId};
+constexpr int kNeedSelection[] = {kRulesEditId, kRulesDuplicateId, kRulesDeleteId,
+                                  kRulesUpId,   kRulesDownId,      kRulesPreviewId};
 
 // The refusal of a batch (templates, import) that would take the list past
 // the limit the configuration keeps.
@@ -149,8 +150,9 @@ std::wstring CRulesDlg::SelectedRuleId() const {
 
 void CRulesDlg::UpdateRuleInfo() {
     const std::wstring id = SelectedRuleId();
-    const auto row = id.empty() ? m_rows.end()
-                                : std::find_if(m_rows.begin(), m_rows.end(), [&](const RuleRow& r) { return r.id == id; });
+    const auto row = id.empty()
+                         ? m_rows.end()
+                         : std::find_if(m_rows.begin(), m_rows.end(), [&](const RuleRow& r) { return r.id == id; });
     const bool selected = row != m_rows.end();
     SetDlgItemTextW(Hwnd(), kRulesInfoId, selected ? RuleInfoText(*row).c_str() : L"");
     for (int button : kNeedSelection)
@@ -354,20 +356,47 @@ void CRulesDlg::OnImport() {
 bool CRulesDlg::OnCommand(int id, int code, HWND control) {
     if (code != BN_CLICKED) return fw::Dialog::OnCommand(id, code, control);
     switch (id) {
-    case kRulesNewId: OnNew(); return true;
-    case kRulesEditId: OnEdit(); return true;
-    case kRulesDuplicateId: OnDuplicate(); return true;
-    case kRulesDeleteId: OnDel(); return true;
-    case kRulesUpId: MoveSelected(-1); return true;
-    case kRulesDownId: MoveSelected(+1); return true;
-    case kRulesPreviewId: OnPreview(); return true;
-    case kRulesTemplatesId: OnTemplates(); return true;
-    case kRulesInboxId: OnInbox(); return true;
-    case kRulesSuggestionsId: OnSuggestions(); return true;
-    case kRulesLogId: OnLog(); return true;
-    case kRulesExportId: OnExport(); return true;
-    case kRulesImportId: OnImport(); return true;
-    default: return fw::Dialog::OnCommand(id, code, control);
+        case kRulesNewId:
+            OnNew();
+            return true;
+        case kRulesEditId:
+            OnEdit();
+            return true;
+        case kRulesDuplicateId:
+            OnDuplicate();
+            return true;
+        case kRulesDeleteId:
+            OnDel();
+            return true;
+        case kRulesUpId:
+            MoveSelected(-1);
+            return true;
+        case kRulesDownId:
+            MoveSelected(+1);
+            return true;
+        case kRulesPreviewId:
+            OnPreview();
+            return true;
+        case kRulesTemplatesId:
+            OnTemplates();
+            return true;
+        case kRulesInboxId:
+            OnInbox();
+            return true;
+        case kRulesSuggestionsId:
+            OnSuggestions();
+            return true;
+        case kRulesLogId:
+            OnLog();
+            return true;
+        case kRulesExportId:
+            OnExport();
+            return true;
+        case kRulesImportId:
+            OnImport();
+            return true;
+        default:
+            return fw::Dialog::OnCommand(id, code, control);
     }
 }
 

@@ -43,12 +43,9 @@ TEST(AddWatchedFolder, Table) {
         std::vector<std::wstring> after;
     };
     const Case cases[] = {
-        {{}, L"D:\\Data\\", {L"D:\\Data"}},
-        {{}, L"D:\\", {L"D:\\"}},
-        {{}, L"  D:\\Data//\t", {L"D:\\Data"}},
-        {{L"D:\\Data"}, L"d:/data/", {L"D:\\Data"}},
-        {{L"D:\\Data"}, L"", {L"D:\\Data"}},
-        {{L"D:\\Data"}, L"E:\\Scans", {L"D:\\Data", L"E:\\Scans"}},
+        {{}, L"D:\\Data\\", {L"D:\\Data"}},     {{}, L"D:\\", {L"D:\\"}},
+        {{}, L"  D:\\Data//\t", {L"D:\\Data"}}, {{L"D:\\Data"}, L"d:/data/", {L"D:\\Data"}},
+        {{L"D:\\Data"}, L"", {L"D:\\Data"}},    {{L"D:\\Data"}, L"E:\\Scans", {L"D:\\Data", L"E:\\Scans"}},
     };
     for (const Case& k : cases) {
         korv::RuleInput in;

@@ -15,8 +15,7 @@ using rulesdlg::ItemText;
 namespace {
 
 constexpr int64_t kNow = 1700000000;
-constexpr int kActionButtons[] = {korv::kRuleSuggestAcceptId, korv::kRuleSuggestIgnoreId,
-                                  korv::kRuleSuggestAlwaysId};
+constexpr int kActionButtons[] = {korv::kRuleSuggestAcceptId, korv::kRuleSuggestIgnoreId, korv::kRuleSuggestAlwaysId};
 
 class Proposals : public rulesdlg::RulesDialogTest {
 protected:
@@ -173,8 +172,7 @@ TEST_F(Proposals, WhatTheEngineKeptStaysListedAfterAccept) {
             SelectRows(dialog, {0});
             Click(dialog, korv::kRuleSuggestAcceptId);
             EXPECT_EQ(Column(List(dialog), 0), s.left) << s.status;
-            EXPECT_EQ(ItemText(dialog, korv::kRuleSuggestCountId),
-                      korv::ProposalCountText(s.left.size())) << s.status;
+            EXPECT_EQ(ItemText(dialog, korv::kRuleSuggestCountId), korv::ProposalCountText(s.left.size())) << s.status;
         }
     });
 }

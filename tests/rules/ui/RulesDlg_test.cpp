@@ -35,8 +35,8 @@ std::vector<bool> Ticks(HWND dialog) {
 
 constexpr int kSelectionButtons[] = {korv::kRulesEditId, korv::kRulesDuplicateId, korv::kRulesDeleteId,
                                      korv::kRulesUpId,   korv::kRulesDownId,      korv::kRulesPreviewId};
-constexpr int kAlwaysButtons[] = {korv::kRulesNewId,   korv::kRulesTemplatesId, korv::kRulesInboxId,
-                                  korv::kRulesSuggestionsId, korv::kRulesLogId,  korv::kRulesExportId,
+constexpr int kAlwaysButtons[] = {korv::kRulesNewId,         korv::kRulesTemplatesId, korv::kRulesInboxId,
+                                  korv::kRulesSuggestionsId, korv::kRulesLogId,       korv::kRulesExportId,
                                   korv::kRulesImportId};
 
 TEST(RuleRowCells, Table) {
@@ -71,9 +71,9 @@ TEST(ClassifyRuleCheck, OnlyAChangeBetweenTwoSetImagesCounts) {
         RuleCheckChange change;
     };
     const Case cases[] = {
-        {0, 1, RuleCheckChange::kNone},     {0, 2, RuleCheckChange::kNone},     {1, 1, RuleCheckChange::kNone},
-        {2, 2, RuleCheckChange::kNone},     {1, 2, RuleCheckChange::kTicked},   {2, 1, RuleCheckChange::kUnticked},
-        {2, 0, RuleCheckChange::kNone},     {1, 3, RuleCheckChange::kNone},
+        {0, 1, RuleCheckChange::kNone}, {0, 2, RuleCheckChange::kNone},   {1, 1, RuleCheckChange::kNone},
+        {2, 2, RuleCheckChange::kNone}, {1, 2, RuleCheckChange::kTicked}, {2, 1, RuleCheckChange::kUnticked},
+        {2, 0, RuleCheckChange::kNone}, {1, 3, RuleCheckChange::kNone},
     };
     for (const Case& k : cases) {
         // Selection and focus bits beside the images change nothing.
@@ -101,8 +101,8 @@ TEST_F(RulesList, ShowsEveryRuleWithSentenceModeStatusAndMatches) {
     empty.when = rulestest::Group(korv::RuleCond::kAnd, {});
     RunList([&](HWND dialog) {
         EXPECT_EQ(fw::WindowText(dialog), Tr(1066));
-        EXPECT_EQ(Column(List(dialog), 0), (std::vector<std::wstring>{L"Belege", L"Archiv-PDF", L"Regel rule-3",
-                                                                        L"Regel rule-4"}));
+        EXPECT_EQ(Column(List(dialog), 0),
+                  (std::vector<std::wstring>{L"Belege", L"Archiv-PDF", L"Regel rule-3", L"Regel rule-4"}));
         const std::vector<std::wstring> sentences = Column(List(dialog), 1);
         EXPECT_NE(sentences[0], L"\u2014");
         EXPECT_EQ(sentences[3], L"\u2014");
@@ -455,16 +455,16 @@ TEST_F(RulesList, ImportRefusals) {
         std::wstring message;
         UINT type;
     };
-    std::vector<RuleCfg> two = {korvtest::ExtensionRule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kAssign, L"area-1"),
-                                korvtest::ExtensionRule(L"rule-2", L"doc", RuleCfg::kAuto, RuleCfg::kAssign, L"area-1")};
+    std::vector<RuleCfg> two = {
+        korvtest::ExtensionRule(L"rule-1", L"pdf", RuleCfg::kAuto, RuleCfg::kAssign, L"area-1"),
+        korvtest::ExtensionRule(L"rule-2", L"doc", RuleCfg::kAuto, RuleCfg::kAssign, L"area-1")};
     korv::Config twoRules = korvtest::OfficeConfig();
     twoRules.rules = two;
     const std::string document = korv::WideToUtf8(korv::ExportRulesJson(twoRules));
     const Case cases[] = {
         {"missing", "", 0, Tr(49), MB_OK | MB_ICONWARNING},
         {"not json", "{kein", 0, Tr(1051), MB_OK | MB_ICONWARNING},
-        {"too many in all", document, 199,
-         korv::ReplaceIntPlaceholder(Tr(1054), 200), MB_OK | MB_ICONWARNING},
+        {"too many in all", document, 199, korv::ReplaceIntPlaceholder(Tr(1054), 200), MB_OK | MB_ICONWARNING},
     };
     for (const Case& k : cases) {
         config.rules.clear();
@@ -505,8 +505,7 @@ TEST_F(RulesList, TemplatesMenuCreatesTheChosenTemplate) {
     RunList([&](HWND dialog) {
         GetWindowRect(GetDlgItem(dialog, korv::kRulesTemplatesId), &button);
         Click(dialog, korv::kRulesTemplatesId);
-        EXPECT_EQ(ItemText(dialog, korv::kRulesCountId),
-                  std::to_wstring(templates[0].ruleCount) + L" rules");
+        EXPECT_EQ(ItemText(dialog, korv::kRulesCountId), std::to_wstring(templates[0].ruleCount) + L" rules");
     });
     ASSERT_EQ(entries.size(), templates.size());
     EXPECT_EQ(entries[0], templates[0].name + L" \u2013 " + templates[0].description);
@@ -514,7 +513,8 @@ TEST_F(RulesList, TemplatesMenuCreatesTheChosenTemplate) {
     EXPECT_EQ(asked.y, button.bottom);
     EXPECT_EQ(Saved().rules.size(), static_cast<size_t>(templates[0].ruleCount));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind(std::to_wstring(templates[0].ruleCount) + L" rules created from the template", 0), 0u);
+    EXPECT_EQ(boxes[0].text.rfind(std::to_wstring(templates[0].ruleCount) + L" rules created from the template", 0),
+              0u);
     EXPECT_EQ(boxes[0].caption, Tr(1066));
 }
 
