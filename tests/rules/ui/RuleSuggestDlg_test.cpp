@@ -177,4 +177,15 @@ TEST_F(Proposals, WhatTheEngineKeptStaysListedAfterAccept) {
     });
 }
 
+TEST_F(Proposals, ProposalsMadeMeanwhileShowAtTheNextRefill) {
+    Propose(L"a.pdf");
+    Run([&](HWND dialog) {
+        Propose(L"Liste.txt");
+        EXPECT_EQ(Column(List(dialog), 0), std::vector<std::wstring>{L"a.pdf"});
+        Click(dialog, korv::kRuleSuggestIgnoreId);
+        EXPECT_EQ(Column(List(dialog), 0), std::vector<std::wstring>{L"Liste.txt"});
+        EXPECT_EQ(ItemText(dialog, korv::kRuleSuggestCountId), Tr(1141));
+    });
+}
+
 }  // namespace
