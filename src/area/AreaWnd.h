@@ -15,8 +15,11 @@
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
+#include "area/AreaMenuModel.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
+#include "area/GroupLaunch.h"
+#include "area/WindowArrangement.h"
 #include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/GdiObject.h"
@@ -233,15 +236,61 @@ public:
     void RemoveAllIcons(int tab);
     void DeleteDesktopFiles();
 
-    // --- behaviour of later work (AreaPending.cpp)
+    // --- opening items and the settings hand-off (AreaOpen.cpp), the context
+    // menu (AreaMenu.cpp, AreaCommands.cpp), group launch and window
+    // arrangements (AreaGroups.cpp)
+    static constexpr UINT kMsgGroupLaunched = WM_APP + 40;
     void OpenItem(int index);
+    void ShowSettings();
+    std::wstring TabMenuTitle(int tab) const;
+    void LaunchGroup(int index);
+    void RememberArrangement(const std::wstring& groupFile);
+    bool IsGroupLaunchRunning() const { return m_groupLaunchRunning; }
+    const std::vector<korv::PendingPlacement>& PendingPlacements() const { return m_pendingPlacements; }
+    bool IsModal() const { return m_modal; }
+
+    // --- behaviour of later work (AreaPending.cpp)
     void StartDrag();
     void ToggleFeedSearch();
     void MirrorCommand(int id);
     void OnAgendaViewCommand(int id);
     void OnTimerWidgetCommand(int id);
     void BeginRename(int index);
-    void ShowSettings();
+    // Named calls of the menu, the settings hand-off and the title controls
+    // whose behaviour comes with the rename edit and the widgets.
+    void BeginRenameItem(int index);
+    void OnSearchChange();
+    void OnSnippetSearchChange();
+    void OnSnippetKeywordChange();
+    int SnippetItemHitTest(POINT client);
+    int HitTestRssRow(POINT client);
+    int MirrorPairHitTest(POINT client);
+    // The widget state the context menu shows (rows found by the hit tests above).
+    void FillWidgetMenuFacts(korv::AreaMenuFacts& facts, int snippetRow, int rssRow, int mirrorPair);
+    void InsertSnippetItem(int snippet);
+    void SnippetItemCommand(int snippet, int command);
+    void SaveSnippetAsNote(int snippet);
+    void OpenRssItem(int row);
+    void HideRssItems(const std::vector<int>& rows);
+    void ToggleRssRead(int row);
+    void ToggleRssStar(int row);
+    void CopyRssItemToClipboard(int row);
+    void MarkVisibleRssRead();
+    void UndoRssHide();
+    void ClearRssDismissed();
+    void ShowRssErrors();
+    void StartRssRefresh();
+    // The rows of the news list before its appended hidden items, and how many match the search.
+    int RssShownRowCount() const;
+    int RssMatchingItemCount() const;
+    void StartAgendaRefresh();
+    void MirrorPairCommand(int id);
+    void ApplyMirrorModel(bool autoStart);
+    void CopySystemSummary();
+    void ResetAgendaView();
+    void ResetSnippetView();
+    void ResetFeedView();
+    void ApplyNotePanelOptions();
 
     // --- moving, sizing, docked stacks and monitors (AreaMoveSize.cpp)
     bool MoveToScreenRect(int left, int top, int width, int height);
@@ -376,6 +425,19 @@ private:
     void OnTimer(UINT_PTR id);
     LRESULT OnGetObject(WPARAM wp, LPARAM lp);
     void OnCommand(WPARAM wp, LPARAM lp);
+    // settings hand-off, menu, group launch
+    void ApplyEditedSettings(const korv::AreaCfg& edited);
+    korv::AreaMenuFacts GatherMenuFacts(POINT client);
+    void RunMenuCommand(UINT id);
+    void RunItemCommand(UINT id);
+    void RunTabCommand(UINT id);
+    void RunLookCommand(UINT id);
+    void RunWidgetCommand(UINT id);
+    void ChooseColor(bool tint);
+    void SetIconView(const std::wstring& size);
+    void SaveAndRepaint();
+    void OnGroupLaunched(LPARAM token);
+    void ApplyPendingPlacements();
     LRESULT OnMouseActivate(WPARAM wp, LPARAM lp);
     void OnMouseLeave();
     bool OnSetCursor(WPARAM wp, LPARAM lp);
@@ -474,6 +536,18 @@ private:
     std::unique_ptr<korv::BackgroundImageCache> m_background;
     std::unique_ptr<fw::MemoryDc> m_layerBlack;
     std::unique_ptr<fw::MemoryDc> m_layerWhite;
+
+    // What the open context menu was opened on.
+    struct MenuTarget {
+        int item = -1;
+        int tab = 0;
+        int snippetRow = -1;
+        int rssRow = -1;
+    };
+    MenuTarget m_menuTarget;
+    bool m_groupLaunchRunning = false;
+    std::vector<korv::PendingPlacement> m_pendingPlacements;
+    korv::GroupLaunchInbox m_launchInbox;
 
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;

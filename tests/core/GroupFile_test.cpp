@@ -36,6 +36,17 @@ TEST(GroupFile, RemovingAMemberDropsItsPlacementsAndAStrangerChangesNothing) {
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\b.exe\n");
 }
 
+TEST(GroupFile, SavingPlacementsKeepsTheMembersAndReplacesEveryPlacement) {
+    korvtest::TempDir dir;
+    const std::wstring file = dir / L"Work.korvgroup";
+    ASSERT_TRUE(korvtest::WriteBytes(file, "C:\\a.exe\r\n#win|1|2|30|40|1|C:\\a.exe\nhttps://example.org/\n"));
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", -8, 9, 640, 480, false}}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n#win|-8|9|640|480|0|C:\\a.exe\n");
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
+    EXPECT_FALSE(korv::SaveGroupPlacements(dir / L"no\\such\\folder\\G.korvgroup", {}));
+}
+
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {
     struct Case {
         const wchar_t* path;
