@@ -69,7 +69,7 @@ void CAreaWnd::OnGroupLaunched(LPARAM token) {
 }
 
 void CAreaWnd::ApplyPendingPlacements() {
-    korv::StepPendingPlacements(m_pendingPlacements, fw::TickCount(), korv::SystemPlacementOps());
+    korv::StepPendingPlacements(m_pendingPlacements, m_arrangedWindows, fw::TickCount(), korv::SystemPlacementOps());
     if (m_pendingPlacements.empty()) Disarm(kTimerArrangement);
 }
 

@@ -547,6 +547,7 @@ private:
     MenuTarget m_menuTarget;
     bool m_groupLaunchRunning = false;
     std::vector<korv::PendingPlacement> m_pendingPlacements;
+    std::vector<HWND> m_arrangedWindows;
     korv::GroupLaunchInbox m_launchInbox;
 
     std::function<void(std::wstring_view)> m_teardownTrace;

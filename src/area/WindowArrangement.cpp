@@ -99,6 +99,10 @@ PlacementOps SystemPlacementOps() {
         return info.rcWork;
     };
     ops.place = [](HWND w, const RECT& r, bool maximized) {
+        if (const WindowPlacer& seam = WindowPlacerSeam::Current()) {
+            seam(w, r, maximized);
+            return;
+        }
         WINDOWPLACEMENT wp{};
         wp.length = sizeof(wp);
         wp.showCmd = maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -108,8 +112,9 @@ PlacementOps SystemPlacementOps() {
     return ops;
 }
 
-void StepPendingPlacements(std::vector<PendingPlacement>& pending, uint64_t now, const PlacementOps& ops) {
-    std::vector<HWND> claimed;
+void StepPendingPlacements(std::vector<PendingPlacement>& pending, std::vector<HWND>& done, uint64_t now,
+                           const PlacementOps& ops) {
+    std::vector<HWND> claimed = done;
     for (const PendingPlacement& p : pending)
         if (p.window) claimed.push_back(p.window);
     for (PendingPlacement& p : pending) {
@@ -133,7 +138,12 @@ void StepPendingPlacements(std::vector<PendingPlacement>& pending, uint64_t now,
         if (ops.place) ops.place(p.window, RECT{box.x, box.y, box.x + box.width, box.y + box.height}, p.maximized);
         ++p.applied;
     }
-    std::erase_if(pending, [now](const PendingPlacement& p) { return p.applied >= 2 || now > p.deadline; });
+    std::erase_if(pending, [&](const PendingPlacement& p) {
+        const bool drop = p.applied >= 2 || now > p.deadline;
+        if (drop && p.window) done.push_back(p.window);
+        return drop;
+    });
+    if (pending.empty()) done.clear();
 }
 
 int CaptureGroupPlacements(const std::wstring& groupFile, int& programs) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/GroupFile.h"
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
@@ -55,10 +56,18 @@ struct PlacementOps {
     std::function<void(HWND, const RECT&, bool maximized)> place;
 };
 PlacementOps SystemPlacementOps();
+// Replaces the setting of another process's window placement in tests (Wine
+// cannot set it across processes).
+using WindowPlacer = std::function<void(HWND, const RECT& normal, bool maximized)>;
+using WindowPlacerSeam = fw::Seam<WindowPlacer, struct WindowPlacerTag>;
 
 // One restore step: claims windows, places each claimed one, drops the
-// records placed twice, whose window went or whose deadline passed.
-void StepPendingPlacements(std::vector<PendingPlacement>& pending, uint64_t now, const PlacementOps& ops);
+// records placed twice, whose window went or whose deadline passed. The
+// windows of dropped records are kept in `done` and stay claimed while
+// records are pending, so a later entry of the same program waits for a
+// window of its own; `done` is emptied with the list.
+void StepPendingPlacements(std::vector<PendingPlacement>& pending, std::vector<HWND>& done, uint64_t now,
+                           const PlacementOps& ops);
 
 // Saves one placement per program entry that has a window not yet claimed;
 // the number saved (0 also when saving failed). `programs` counts the

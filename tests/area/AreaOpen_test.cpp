@@ -318,6 +318,30 @@ TEST_F(SettingsHandOff, CancelChangesAndReportsNothing) {
     EXPECT_EQ(areatest::Text(areatest::WindowRectOf(*area)), areatest::Text(before));
 }
 
+TEST(SettingsHandOffStopwatch, ARunningStopwatchKeepsRunningWithItsLaps) {
+    korv::AreaCfg record = areatest::Record(L"stopwatch");
+    record.swElapsedMs = 4000;
+    record.swStartedAt = 1700000000000;
+    record.swLaps = {1000, 2500};
+    std::vector<korv::AreaCfg> reported;
+    korv::AreaCallbacks cb;
+    cb.areaChanged = [&](const korv::AreaCfg& c) { reported.push_back(c); };
+    auto area = areatest::MakeAreaWith(record, cb);
+    ASSERT_TRUE(area);
+    korv::AreaSettingsSeam seam([](korv::AreaCfg& copy, HWND, const std::wstring&) {
+        copy.swFraction = false;
+        copy.swStartedAt = 0;  // whatever the copy says, the run state is the widget's
+        copy.swLaps.clear();
+        return true;
+    });
+    area->ShowSettings();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_FALSE(reported[0].swFraction);
+    EXPECT_EQ(reported[0].swStartedAt, 1700000000000);
+    EXPECT_EQ(reported[0].swElapsedMs, 4000);
+    EXPECT_EQ(reported[0].swLaps, (std::vector<int64_t>{1000, 2500}));
+}
+
 TEST(SettingsHandOffNotes, ANotesAreaHandsItsNotesFolderToTheDialog) {
     SetNotesFolder(L"C:\\Daten\\Notes");
     korv::AreaCfg record = areatest::Record(L"notes");

@@ -1,6 +1,7 @@
 // Group member lines and the names of group and script files.
 #include "core/GroupFile.h"
 
+#include "fw/Win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ TEST(GroupFile, SavingPlacementsKeepsTheMembersAndReplacesEveryPlacement) {
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n#win|-8|9|640|480|0|C:\\a.exe\n");
     ASSERT_TRUE(korv::SaveGroupPlacements(file, {}));
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
-    EXPECT_FALSE(korv::SaveGroupPlacements(dir / L"no\\such\\folder\\G.korvgroup", {}));
+    // A file that cannot be written reports it and stays as it was.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", 1, 1, 10, 10, false}}));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
 }
 
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {
