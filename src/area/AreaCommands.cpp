@@ -47,24 +47,10 @@ void CAreaWnd::RunMenuCommand(UINT id) {
         SaveAndRepaint();
         return;
     }
-    switch (id) {
-        case 1: case 2: case 18: case 19: case 20: case 21: case 65: case 68: case 72: case 73: case 74:
-            RunItemCommand(id);
-            break;
-        case 3: case 4: case 5: case 6: case 7: case 8: case 67: case 69: case 70: case 71: case 88:
-            RunTabCommand(id);
-            break;
-        case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 23: case 24: case 62:
-        case 63: case 64: case 66: case 75: case 76: case 77: case 86: case 87:
-            RunLookCommand(id);
-            break;
-        default:
-            RunWidgetCommand(id);
-            break;
-    }
+    if (!RunItemCommand(id) && !RunTabCommand(id) && !RunLookCommand(id)) RunWidgetCommand(id);
 }
 
-void CAreaWnd::RunItemCommand(UINT id) {
+bool CAreaWnd::RunItemCommand(UINT id) {
     const int index = m_menuTarget.item;
     const std::wstring path =
         index >= 0 && static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)].path : L"";
@@ -73,120 +59,123 @@ void CAreaWnd::RunItemCommand(UINT id) {
             const std::set<int> selected = m_selection;
             for (const int i : selected)
                 OpenItem(i);
-            break;
+            return true;
         }
         case 2:
             RemoveSelected();
-            break;
+            return true;
         case 18:
             BeginRenameItem(index);
-            break;
+            return true;
         case 19:
             if (!path.empty() && !korv::ShellOpen({Hwnd(), L"properties", path}))
                 korv::Log::Write(korv::Log::kWarn, L"Eigenschaften nicht anzeigbar: " + path);
-            break;
+            return true;
         case 20:
             if (!path.empty() && callbacks.newRuleFromItem) callbacks.newRuleFromItem(path);
-            break;
+            return true;
         case 21: {
             const std::vector<std::wstring> paths = SelectedPaths();
-            if (paths.empty() || !callbacks.saveAsNote) break;
+            if (paths.empty() || !callbacks.saveAsNote) return true;
             callbacks.saveAsNote(paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
                                  korv::MarkdownLinkList(paths));
-            break;
+            return true;
         }
         case 65:
             DeleteDesktopFiles();
-            break;
+            return true;
         case 68:
             if (!path.empty() && callbacks.editScript) callbacks.editScript(path);
-            break;
+            return true;
         case 72:
             if (callbacks.forgetUsage) callbacks.forgetUsage(SelectedPaths());
-            break;
+            return true;
         case 73:
             if (!path.empty()) RememberArrangement(path);
-            break;
+            return true;
         case 74:
             if (!path.empty()) korv::SaveGroupPlacements(path, {});
-            break;
+            return true;
+        default:
+            return false;
     }
 }
 
-void CAreaWnd::RunTabCommand(UINT id) {
+bool CAreaWnd::RunTabCommand(UINT id) {
     const int tab = m_menuTarget.tab;
     switch (id) {
         case 3:
             RefreshPortal();
-            break;
+            return true;
         case 4: {
             const std::optional<std::wstring> folder =
                 fw::ShowFolderDialog(Hwnd(), L"", m_cfg.ActiveTabOrEmpty().portal);
-            if (!folder || folder->empty()) break;
+            if (!folder || folder->empty()) return true;
             m_cfg.ActiveTab().portal = *folder;
             ReadPortal();
             StartPortalWatch();
             if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-            break;
+            return true;
         }
         case 5:
             m_cfg.AddTab(L"", L"");
             ReadPortal();
             StartPortalWatch();
             SaveAndRepaint();
-            break;
+            return true;
         case 6: {
             const std::optional<std::wstring> folder = fw::ShowFolderDialog(Hwnd(), L"", L"");
-            if (!folder || folder->empty()) break;
+            if (!folder || folder->empty()) return true;
             m_cfg.AddTab(korv::FileNameOf(*folder), *folder);
             m_scrollRow = 0;
             m_selection.clear();
             ReadPortal();
             StartPortalWatch();
             SaveAndRepaint();
-            break;
+            return true;
         }
         case 7:
             BeginRename(tab);
-            break;
+            return true;
         case 8: {
-            if (tab < 0 || static_cast<size_t>(tab) >= m_cfg.tabs.size()) break;
-            const std::wstring question =
-                fw::FormatText(korv::Tr(26), {m_cfg.tabs[static_cast<size_t>(tab)].title});
-            if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) break;
-            if (!m_cfg.DeleteTab(tab)) break;
+            if (tab < 0 || static_cast<size_t>(tab) >= m_cfg.tabs.size()) return true;
+            const std::wstring question = fw::FormatText(korv::Tr(26), {m_cfg.tabs[static_cast<size_t>(tab)].title});
+            if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+            if (!m_cfg.DeleteTab(tab)) return true;
             m_scrollRow = 0;
             m_selection.clear();
             ReadPortal();
             StartPortalWatch();
             SaveAndRepaint();
-            break;
+            return true;
         }
         case 67:
             if (callbacks.newLinkEntry) callbacks.newLinkEntry(m_cfg.id, tab);
-            break;
+            return true;
         case 69:
         case 70: {
             const wchar_t* portal = id == 69 ? L"::recent" : L"::frequent";
-            if (m_cfg.ActiveTabOrEmpty().portal == portal) break;
+            if (m_cfg.ActiveTabOrEmpty().portal == portal) return true;
             m_cfg.ActiveTab().portal = portal;
             m_scrollRow = 0;
             ReadPortal();
             if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-            break;
+            return true;
         }
         case 71:
             if (fw::ShowMessageBox(Hwnd(), korv::Tr(339), korv::Tr(338), MB_YESNO | MB_ICONQUESTION) == IDYES &&
                 callbacks.clearUsage)
                 callbacks.clearUsage();
-            break;
+            return true;
         case 88:
             RemoveAllIcons(tab);
-            break;
+            return true;
+        default:
+            return false;
     }
 }
 
-void CAreaWnd::ChooseColor(bool tint) {
+void CAreaWnd::ChooseAreaColor(bool tint) {
     const uint32_t current = tint ? m_cfg.tint : m_cfg.color;
     const COLORREF initial = current != 0 ? ToColorRef(current) : (tint ? kDefaultTint : kDefaultAreaColor);
     const std::optional<COLORREF> chosen = fw::ShowColorDialog(Hwnd(), initial);
@@ -207,176 +196,183 @@ void CAreaWnd::SetIconView(const std::wstring& size) {
     SaveAndRepaint();
 }
 
-void CAreaWnd::RunLookCommand(UINT id) {
+bool CAreaWnd::RunLookCommand(UINT id) {
     switch (id) {
         case 9:
             BeginRename(-1);
-            break;
+            return true;
         case 10:
-            ChooseColor(false);
-            break;
+            ChooseAreaColor(false);
+            return true;
         case 11:
-            ChooseColor(true);
-            break;
+            ChooseAreaColor(true);
+            return true;
         case 12:
             m_cfg.tint = 0;
             SaveAndRepaint();
-            break;
+            return true;
         case 13:
             if (callbacks.deleteArea) callbacks.deleteArea(m_cfg.id);
-            break;
+            return true;
         case 14:
             SetIconView(L"small");
-            break;
+            return true;
         case 15:
             SetIconView(L"medium");
-            break;
+            return true;
         case 16:
             SetIconView(L"large");
-            break;
+            return true;
         case 17:
             m_cfg.listView = !m_cfg.listView;
             m_layout.dirty = true;
             SetIconView(m_cfg.iconSize);
-            break;
+            return true;
         case 23:
             ShowSettings();
-            break;
+            return true;
         case 24:
             ToggleOnTop();
-            break;
+            return true;
         case 62:
             m_cfg.color = 0;
             SaveAndRepaint();
-            break;
+            return true;
         case 63: {
             fw::FileDialogOptions options;
             options.filter = korv::Tr(180);
             options.fileMustExist = true;
             const std::vector<std::wstring> chosen = fw::ShowOpenFileDialog(Hwnd(), options);
-            if (chosen.empty()) break;
+            if (chosen.empty()) return true;
             m_cfg.bgImage = chosen.front();
             m_background.reset();
             SaveAndRepaint();
-            break;
+            return true;
         }
         case 64:
             m_cfg.bgImage.clear();
             m_background.reset();
             SaveAndRepaint();
-            break;
+            return true;
         case 66:
             if (callbacks.hoverReveal) callbacks.hoverReveal(!m_hoverReveal);
-            break;
+            return true;
         case 75:
         case 76:
         case 77:
             if (callbacks.areaAction) callbacks.areaAction(static_cast<int>(id) - 74, m_cfg.id);
-            break;
+            return true;
         case 86:
             if (callbacks.opacityDialog) callbacks.opacityDialog(m_cfg.kind == L"items");
-            break;
+            return true;
         case 87:
             ToggleAllConfigs();
-            break;
+            return true;
+        default:
+            return false;
     }
 }
 
-void CAreaWnd::RunWidgetCommand(UINT id) {
+bool CAreaWnd::RunWidgetCommand(UINT id) {
     const int snippet = m_menuTarget.snippetRow;
     const int row = m_menuTarget.rssRow;
     switch (id) {
         case 22:
             SaveSnippetAsNote(snippet);
-            break;
+            return true;
         case 82:
             InsertSnippetItem(snippet);
-            break;
+            return true;
         case 83:
         case 85:
             SnippetItemCommand(snippet, static_cast<int>(id));
-            break;
+            return true;
         case 84:
             ShowSettings();
-            break;
+            return true;
         case 25:
             StartRssRefresh();
-            break;
+            return true;
         case 26:
             OpenRssItem(row);
-            break;
+            return true;
         case 30:
             HideRssItems({row});
-            break;
+            return true;
         case 31: {
             const std::wstring question = fw::FormatText(korv::Tr(127), {RssMatchingItemCount()});
-            if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) break;
+            if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
             std::vector<int> rows;
             for (int r = 0; r < RssShownRowCount(); ++r)
                 rows.push_back(r);
             HideRssItems(rows);
-            break;
+            return true;
         }
         case 32:
             ClearRssDismissed();
-            break;
+            return true;
         case 33:
             ToggleRssRead(row);
-            break;
+            return true;
         case 34:
             ToggleRssStar(row);
-            break;
+            return true;
         case 35:
             CopyRssItemToClipboard(row);
-            break;
+            return true;
         case 36:
             MarkVisibleRssRead();
-            break;
+            return true;
         case 37:
             UndoRssHide();
-            break;
+            return true;
         case 38:
             ShowRssErrors();
-            break;
+            return true;
         case 27:
         case 28:
         case 29:
             OnTimerWidgetCommand(static_cast<int>(id) - 26);
-            break;
+            return true;
         case 89:
             if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
-            break;
+            return true;
         case 78:
             CopySystemSummary();
-            break;
+            return true;
         case 79:
             korv::OpenSystemTool(L"taskmgr.exe");
-            break;
+            return true;
         case 80:
             korv::OpenSystemTool(L"resmon.exe");
-            break;
+            return true;
         case 81:
             korv::OpenSystemTool(L"msinfo32.exe");
-            break;
+            return true;
         case 57:
         case 58:
         case 59:
             OnAgendaViewCommand(static_cast<int>(id) - 56);
-            break;
+            return true;
         case 60:
             OnAgendaViewCommand(5);
-            break;
+            return true;
         case 61:
             StartAgendaRefresh();
-            break;
-        case 50: case 51: case 52: case 53: case 54: case 55:
-            MirrorPairCommand(static_cast<int>(id));
-            break;
-        case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-            MirrorCommand(static_cast<int>(id) - 39);
-            break;
+            return true;
         case 56:
             MirrorCommand(11);
+            return true;
+        default:
             break;
     }
+    if (id >= 50 && id <= 55) {
+        MirrorPairCommand(static_cast<int>(id));
+        return true;
+    }
+    if (id >= 40 && id <= 49) {
+        MirrorCommand(static_cast<int>(id) - 39);
+        return true;
+    }
+    return false;
 }

@@ -32,10 +32,9 @@ void CAreaWnd::LaunchGroup(int index) {
             if (korv::ToLower(p.path) != lower) continue;
             const std::wstring program = korv::ProgramOfEntry(member.path);
             if (!program.empty()) {
-                m_pendingPlacements.push_back(korv::PendingPlacement{program, p.path, p.x, p.y, p.width, p.height,
-                                                                     p.maximized,
-                                                                     fw::TickCount() + korv::kPlacementWaitMs, 0,
-                                                                     nullptr});
+                m_pendingPlacements.push_back(
+                    korv::PendingPlacement{program, p.path, p.x, p.y, p.width, p.height, p.maximized,
+                                           fw::TickCount() + korv::kPlacementWaitMs, 0, nullptr});
                 Arm(kTimerArrangement, kArrangementTickMs);
             }
             break;
@@ -44,8 +43,8 @@ void CAreaWnd::LaunchGroup(int index) {
     if (paths.empty()) return;
     korv::ShowToast(fw::FormatText(korv::Tr(412), {item.label}), L"", {}, kStartingToastMs);
     m_groupLaunchRunning = true;
-    korv::GroupLaunchJob job{Hwnd(), kMsgGroupLaunched, std::move(paths), item.label, m_launchInbox.Results(),
-                             korv::CurrentShellOpener()};
+    korv::GroupLaunchJob job{Hwnd(),     kMsgGroupLaunched,       std::move(paths),
+                             item.label, m_launchInbox.Results(), korv::CurrentShellOpener()};
     if (!korv::StartGroupLaunch(std::move(job))) {
         m_groupLaunchRunning = false;
         korv::Log::Write(korv::Log::kError, L"Gruppenstart: kein Thread");

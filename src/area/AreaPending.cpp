@@ -1,6 +1,6 @@
 // Handlers whose behaviour comes with later work on the area: mouse,
-// keyboard, rename and search, the context menu, drops, portals, widgets and
-// accessibility. Each does the least its message needs until then.
+// keyboard, rename and search, drops, portals, widgets and accessibility.
+// Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
 #include "area/AreaHandOffs.h"

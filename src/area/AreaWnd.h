@@ -8,8 +8,10 @@
 // opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
 // AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, AreaMoveSize.cpp (moving,
 // sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
-// and reveal, flash, timers), AreaHoverText.cpp, and AreaPending.cpp for the
-// handlers whose behaviour is still to come.
+// and reveal, flash, timers), AreaHoverText.cpp, AreaOpen.cpp (opening items,
+// the settings hand-off), AreaMenu.cpp and AreaCommands.cpp (the context menu),
+// AreaGroups.cpp (group launch, window arrangements), and AreaPending.cpp for
+// the handlers whose behaviour is still to come.
 #pragma once
 
 #include "area/AreaCallbacks.h"
@@ -429,11 +431,12 @@ private:
     void ApplyEditedSettings(const korv::AreaCfg& edited);
     korv::AreaMenuFacts GatherMenuFacts(POINT client);
     void RunMenuCommand(UINT id);
-    void RunItemCommand(UINT id);
-    void RunTabCommand(UINT id);
-    void RunLookCommand(UINT id);
-    void RunWidgetCommand(UINT id);
-    void ChooseColor(bool tint);
+    // Each is false for an id that is not one of its commands.
+    bool RunItemCommand(UINT id);
+    bool RunTabCommand(UINT id);
+    bool RunLookCommand(UINT id);
+    bool RunWidgetCommand(UINT id);
+    void ChooseAreaColor(bool tint);
     void SetIconView(const std::wstring& size);
     void SaveAndRepaint();
     void OnGroupLaunched(LPARAM token);

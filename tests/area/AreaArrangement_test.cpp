@@ -113,12 +113,11 @@ TEST(StepPendingPlacements, ClampsIntoTheWorkAreaDropsGoneWindowsAndWaitsUntilTh
         {"inside", Record(L"p.exe", 100, 100, 300, 200), RECT{0, 0, 1600, 1000}, false, "1:100,100,400,300; ", 1},
         {"past the right and bottom", Record(L"p.exe", 1500, 900, 300, 200), RECT{0, 0, 1600, 1000}, false,
          "1:1300,800,1600,1000; ", 1},
-        {"left of a second monitor's work area", Record(L"p.exe", 1500, -50, 300, 200), RECT{1600, 0, 3200, 960},
-         false, "1:1600,0,1900,200; ", 1},
+        {"left of a second monitor's work area", Record(L"p.exe", 1500, -50, 300, 200), RECT{1600, 0, 3200, 960}, false,
+         "1:1600,0,1900,200; ", 1},
         {"larger than the work area", Record(L"p.exe", -40, -40, 2000, 1200), RECT{0, 40, 1600, 1000}, false,
          "1:0,40,1600,1000; ", 1},
-        {"no work area known", Record(L"p.exe", 1500, 900, 300, 200), std::nullopt, false, "1:1500,900,1800,1100; ",
-         1},
+        {"no work area known", Record(L"p.exe", 1500, 900, 300, 200), std::nullopt, false, "1:1500,900,1800,1100; ", 1},
         {"the window went", Record(L"p.exe", 100, 100, 300, 200), RECT{0, 0, 1600, 1000}, true, "", 0},
     };
     for (const Case& c : cases) {
@@ -290,8 +289,8 @@ TEST_F(HelperWindows, ALaunchedHelpersWindowIsPutBackOnTwoTicksInsideTheWorkArea
     ASSERT_TRUE(korvtest::WriteBytes(group, korv::WideToUtf8(helper + L"\n")));
     // Remembered partly beyond the right edge: it comes back inside. The
     // placement names the member in other letter case.
-    ASSERT_TRUE(korv::SaveGroupPlacements(
-        group, {{korv::ToLower(helper), work.right - 100, work.top + 50, 300, 200, false}}));
+    ASSERT_TRUE(
+        korv::SaveGroupPlacements(group, {{korv::ToLower(helper), work.right - 100, work.top + 50, 300, 200, false}}));
     auto area = areatest::MakeArea(areatest::ItemsRecord({group}));
     ASSERT_TRUE(area);
     // Wine cannot set another process's window placement: the placement that

@@ -27,10 +27,11 @@ using korvtest::TempDir;
 // A shell opener that holds every open until released.
 class HeldOpens {
 public:
-    HeldOpens() : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_seam([this](const korv::ShellOpenRequest& r) {
-        WaitForSingleObject(m_release.Get(), korvtest::kWaitLimitMs);
-        return r.path.find(L"weg") == std::wstring::npos;
-    }) {}
+    HeldOpens()
+        : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_seam([this](const korv::ShellOpenRequest& r) {
+              WaitForSingleObject(m_release.Get(), korvtest::kWaitLimitMs);
+              return r.path.find(L"weg") == std::wstring::npos;
+          }) {}
     void Release() { SetEvent(m_release.Get()); }
 
 private:
@@ -137,9 +138,9 @@ TEST_F(GroupLaunch, ForgedStaleAndRepeatedResultsShowAndFreeNothing) {
     // The posted result is looked at in the queue, before it is handled.
     MSG posted{};
     const ULONGLONG deadline = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (!PeekMessageW(&posted, area->Hwnd(), CAreaWnd::kMsgGroupLaunched, CAreaWnd::kMsgGroupLaunched,
-                         PM_NOREMOVE) &&
-           GetTickCount64() < deadline)
+    while (
+        !PeekMessageW(&posted, area->Hwnd(), CAreaWnd::kMsgGroupLaunched, CAreaWnd::kMsgGroupLaunched, PM_NOREMOVE) &&
+        GetTickCount64() < deadline)
         MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_POSTMESSAGE, 0);
     ASSERT_EQ(posted.message, CAreaWnd::kMsgGroupLaunched);
     const LPARAM token = posted.lParam;

@@ -68,9 +68,8 @@ TEST(AreaMenuModel, EntriesForEachKindAndTarget) {
     };
     const std::vector<Case> cases{
         {"items area, empty tab, no target", AreaMenuFacts{}, "~88 | 5 6 | " + kItemsArea},
-        {"one plain item, all slots", OnOneItem([](AreaMenuFacts& f) {
-             f.canMakeRule = f.canSaveAsNote = f.canEditScript = true;
-         }),
+        {"one plain item, all slots",
+         OnOneItem([](AreaMenuFacts& f) { f.canMakeRule = f.canSaveAsNote = f.canEditScript = true; }),
          "1 18 19 20 21 2 | 88 | 5 6 | " + kItemsArea},
         {"a missing item", OnOneItem([](AreaMenuFacts& f) {
              f.itemExists = false;
@@ -112,22 +111,28 @@ TEST(AreaMenuModel, EntriesForEachKindAndTarget) {
              f.canForgetUsage = true;
          }),
          "1 18 19 72 | 3 69* 70 71 | 5 6 | " + kPortalArea},
-        {"frequent, no target", Kind(L"items", [](AreaMenuFacts& f) {
-             f.activePortal = L"::frequent";
-             f.menuTabHasPortal = true;
-         }),
+        {"frequent, no target",
+         Kind(L"items",
+              [](AreaMenuFacts& f) {
+                  f.activePortal = L"::frequent";
+                  f.menuTabHasPortal = true;
+              }),
          "3 69 70* 71 | 5 6 | " + kPortalArea},
-        {"folder portal", Kind(L"items", [](AreaMenuFacts& f) {
-             f.activePortal = L"C:\\Ablage";
-             f.menuTabHasPortal = true;
-         }),
+        {"folder portal",
+         Kind(L"items",
+              [](AreaMenuFacts& f) {
+                  f.activePortal = L"C:\\Ablage";
+                  f.menuTabHasPortal = true;
+              }),
          "3 4 | 5 6 | " + kPortalArea},
-        {"several tabs, look settings set", Kind(L"items", [](AreaMenuFacts& f) {
-             f.tabCount = 3;
-             f.menuTabHasItems = true;
-             f.hasColor = f.hasBgImage = f.hasTint = f.listView = f.onTop = f.allConfigs = f.hoverReveal = true;
-             f.iconSize = L"large";
-         }),
+        {"several tabs, look settings set",
+         Kind(L"items",
+              [](AreaMenuFacts& f) {
+                  f.tabCount = 3;
+                  f.menuTabHasItems = true;
+                  f.hasColor = f.hasBgImage = f.hasTint = f.listView = f.onTop = f.allConfigs = f.hoverReveal = true;
+                  f.iconSize = L"large";
+              }),
          "88 | 5 6 7 8 | 9 75 67 { { L } 10 62 86 63 64 { 14 15 16* } 17* 11 12 | 76 77 } 24* 87* 66* 23 | 13"},
         {"clock", Kind(L"clock"), kWidgetArea},
         {"stopwatch not running", Kind(L"stopwatch"), "27 ~28 29 | " + kWidgetArea},
@@ -136,48 +141,56 @@ TEST(AreaMenuModel, EntriesForEachKindAndTarget) {
         {"countdown", Kind(L"countdown"), "27 29 | " + kWidgetArea},
         {"countdown until a time", Kind(L"countdown", [](AreaMenuFacts& f) { f.cdMode = L"until"; }), kWidgetArea},
         {"windows", Kind(L"windows"), "89 | " + kWidgetArea},
-        {"sysinfo with its tools", Kind(L"sysinfo", [](AreaMenuFacts& f) {
-             f.hasTaskManager = f.hasResourceMonitor = f.hasSystemInformation = true;
-         }),
+        {"sysinfo with its tools",
+         Kind(L"sysinfo",
+              [](AreaMenuFacts& f) { f.hasTaskManager = f.hasResourceMonitor = f.hasSystemInformation = true; }),
          "78 | 79 80 81 | " + kWidgetArea},
         {"sysinfo without tools", Kind(L"sysinfo"), "78 | | " + kWidgetArea},
         {"agenda today, no address", Kind(L"agenda"), "57 58* 59 ~60 | ~61 | " + kWidgetArea},
-        {"agenda elsewhere", Kind(L"agenda", [](AreaMenuFacts& f) {
-             f.calPeriod = L"month";
-             f.agendaShowsToday = false;
-             f.agendaHasAddress = true;
-         }),
+        {"agenda elsewhere",
+         Kind(L"agenda",
+              [](AreaMenuFacts& f) {
+                  f.calPeriod = L"month";
+                  f.agendaShowsToday = false;
+                  f.agendaHasAddress = true;
+              }),
          "57 58 59* 60 | 61 | " + kWidgetArea},
         {"news, empty list", Kind(L"rss"), "~36 ~31 | 25 | " + kWidgetArea},
-        {"news on a read, starred row with a web link", Kind(L"rss", [](AreaMenuFacts& f) {
-             f.rssItemRow = f.rssHttpLink = f.rssRead = f.rssStarred = true;
-             f.rssCanUndoHide = f.rssHasRows = f.rssHasDismissed = f.rssFeedFailed = true;
-         }),
+        {"news on a read, starred row with a web link",
+         Kind(L"rss",
+              [](AreaMenuFacts& f) {
+                  f.rssItemRow = f.rssHttpLink = f.rssRead = f.rssStarred = true;
+                  f.rssCanUndoHide = f.rssHasRows = f.rssHasDismissed = f.rssFeedFailed = true;
+              }),
          "26 33 34 35 30 37 36 31 32 | 25 38 | " + kWidgetArea},
-        {"news on a row without a web link", Kind(L"rss", [](AreaMenuFacts& f) {
-             f.rssItemRow = f.rssHasRows = true;
-         }),
+        {"news on a row without a web link", Kind(L"rss", [](AreaMenuFacts& f) { f.rssItemRow = f.rssHasRows = true; }),
          "33 34 30 36 31 | 25 | " + kWidgetArea},
-        {"snippet row, note slot", Kind(L"snippets", [](AreaMenuFacts& f) {
-             f.snippetRow = true;
-             f.canSaveAsNote = true;
-         }),
+        {"snippet row, note slot",
+         Kind(L"snippets",
+              [](AreaMenuFacts& f) {
+                  f.snippetRow = true;
+                  f.canSaveAsNote = true;
+              }),
          "82 83 84 22 85 | " + kWidgetArea},
         {"snippets, header row", Kind(L"snippets"), kWidgetArea},
         {"mirror stopped, no pairs", Kind(L"mirror"), "~56 ~47 ~48 ~49 | ~40 ~41 ~42 ~43 ~46 | " + kWidgetArea},
-        {"mirror running on a pair", Kind(L"mirror", [](AreaMenuFacts& f) {
-             f.mirrorState = 1;
-             f.mirrorNoPairs = false;
-             f.mirrorPairRow = true;
-             f.mirrorHistoryShown = f.mirrorErrorsOnly = f.mirrorHeldDeletions = true;
-         }),
+        {"mirror running on a pair",
+         Kind(L"mirror",
+              [](AreaMenuFacts& f) {
+                  f.mirrorState = 1;
+                  f.mirrorNoPairs = false;
+                  f.mirrorPairRow = true;
+                  f.mirrorHistoryShown = f.mirrorErrorsOnly = f.mirrorHeldDeletions = true;
+              }),
          "50 51 52 53 55 54 | 56 47* 48* 49 | ~40 41 42 43 46 44 45 | " + kWidgetArea},
-        {"mirror paused, gray pair", Kind(L"mirror", [](AreaMenuFacts& f) {
-             f.mirrorState = 2;
-             f.mirrorNoPairs = false;
-             f.mirrorPairRow = f.mirrorPairGray = true;
-             f.mirrorDiffShown = true;
-         }),
+        {"mirror paused, gray pair",
+         Kind(L"mirror",
+              [](AreaMenuFacts& f) {
+                  f.mirrorState = 2;
+                  f.mirrorNoPairs = false;
+                  f.mirrorPairRow = f.mirrorPairGray = true;
+                  f.mirrorDiffShown = true;
+              }),
          "~50 ~51 52 53 ~55 54 | 56 47 48 49 | 40 ~41 42 43* ~46 | " + kWidgetArea},
     };
     for (const Case& c : cases) {
@@ -204,19 +217,19 @@ TEST(AreaMenuModel, TextsThatDependOnTheState) {
     };
     const std::vector<Case> cases{
         {"remove all, one tab", AreaMenuFacts{}, 88, L"Remove all icons …"},
-        {"remove all, several tabs", Kind(L"items", [](AreaMenuFacts& f) {
-             f.tabCount = 2;
-             f.menuTabTitle = L"Fotos";
-         }),
+        {"remove all, several tabs",
+         Kind(L"items",
+              [](AreaMenuFacts& f) {
+                  f.tabCount = 2;
+                  f.menuTabTitle = L"Fotos";
+              }),
          88, L"Remove all icons from \"Fotos\" …"},
         {"opacity of items areas", AreaMenuFacts{}, 86, L"Transparency of \"Files and folders\" …"},
         {"opacity of the others", Kind(L"clock"), 86, L"Transparency of the other areas …"},
         {"mirror resume", Kind(L"mirror", [](AreaMenuFacts& f) { f.mirrorState = 2; }), 40, L"Resume"},
         {"mirror start", Kind(L"mirror"), 40, L"Start"},
-        {"pair resume", Kind(L"mirror", [](AreaMenuFacts& f) {
-             f.mirrorPairRow = f.mirrorPairPaused = true;
-         }),
-         51, L"Resume this pair"},
+        {"pair resume", Kind(L"mirror", [](AreaMenuFacts& f) { f.mirrorPairRow = f.mirrorPairPaused = true; }), 51,
+         L"Resume this pair"},
         {"unread", Kind(L"rss", [](AreaMenuFacts& f) { f.rssItemRow = f.rssRead = true; }), 33, L"Mark as unread"},
         {"favourite", Kind(L"snippets", [](AreaMenuFacts& f) { f.snippetRow = f.snippetFavourite = true; }), 83,
          L"Remove favorite"},

@@ -82,12 +82,18 @@ protected:
         cb.newRuleFromItem = [this](const std::wstring& p) { calls.push_back(L"rule " + p); };
         cb.editScript = [this](const std::wstring& p) { calls.push_back(L"script " + p); };
         cb.deleteArea = [this](const std::wstring& id) { calls.push_back(L"delete " + id); };
-        cb.areaAction = [this](int a, const std::wstring& id) { calls.push_back(L"action " + std::to_wstring(a) + L" " + id); };
+        cb.areaAction = [this](int a, const std::wstring& id) {
+            calls.push_back(L"action " + std::to_wstring(a) + L" " + id);
+        };
         cb.opacityDialog = [this](bool items) { calls.push_back(items ? L"opacity items" : L"opacity others"); };
         cb.hoverReveal = [this](bool on) { calls.push_back(on ? L"reveal on" : L"reveal off"); };
-        cb.newLinkEntry = [this](const std::wstring& id, int tab) { calls.push_back(L"new " + id + L" " + std::to_wstring(tab)); };
+        cb.newLinkEntry = [this](const std::wstring& id, int tab) {
+            calls.push_back(L"new " + id + L" " + std::to_wstring(tab));
+        };
         cb.clearUsage = [this] { calls.push_back(L"clear history"); };
-        cb.forgetUsage = [this](const std::vector<std::wstring>& p) { calls.push_back(L"forget " + std::to_wstring(p.size())); };
+        cb.forgetUsage = [this](const std::vector<std::wstring>& p) {
+            calls.push_back(L"forget " + std::to_wstring(p.size()));
+        };
         cb.usageHistory = [this](bool) { return history; };
         return areatest::MakeAreaWith(record, cb);
     }
@@ -264,8 +270,8 @@ TEST_F(AreaMenu, TheKeyboardMenuOpensNearTheFocusedItemOrTheTitleBar) {
     area->SetFocusIndex(2);
     run = OpenMenu(*area, std::nullopt);
     const RECT cell = area->ItemRect(2);
-    const POINT nearItem = ToScreen(*area, POINT{(cell.left + cell.right) / 2,
-                                             std::min<LONG>((cell.top + cell.bottom) / 2, cell.top + 24)});
+    const POINT nearItem = ToScreen(
+        *area, POINT{(cell.left + cell.right) / 2, std::min<LONG>((cell.top + cell.bottom) / 2, cell.top + 24)});
     EXPECT_EQ(run.at.x, nearItem.x);
     EXPECT_EQ(run.at.y, nearItem.y);
     EXPECT_NE(FindRow(run.rows, 1), nullptr) << "the focused item is the target";

@@ -62,9 +62,9 @@ int HelperStarts(const std::wstring& helperPath);
 bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs = korvtest::kWaitLimitMs);
 
 struct MenuRow {
-    int depth;         // 0 main menu, 1 a submenu of it, ...
-    UINT id;           // 0 for separators and submenus
-    std::wstring text; // empty for separators
+    int depth;          // 0 main menu, 1 a submenu of it, ...
+    UINT id;            // 0 for separators and submenus
+    std::wstring text;  // empty for separators
     bool grayed;
     bool checked;
     bool separator;
