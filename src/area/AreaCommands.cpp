@@ -51,9 +51,13 @@ void CAreaWnd::RunMenuCommand(UINT id) {
 }
 
 bool CAreaWnd::RunItemCommand(UINT id) {
-    const int index = m_menuTarget.item;
-    const std::wstring path =
-        index >= 0 && static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)].path : L"";
+    int index = -1;
+    for (size_t i = 0; i < m_items.size() && !m_menuTarget.itemPath.empty(); ++i)
+        if (m_items[i].path == m_menuTarget.itemPath) {
+            index = static_cast<int>(i);
+            break;
+        }
+    const std::wstring path = index >= 0 ? m_menuTarget.itemPath : std::wstring();
     switch (id) {
         case 1: {
             const std::set<int> selected = m_selection;
@@ -65,7 +69,7 @@ bool CAreaWnd::RunItemCommand(UINT id) {
             RemoveSelected();
             return true;
         case 18:
-            BeginRenameItem(index);
+            if (index >= 0) BeginRenameItem(index);
             return true;
         case 19:
             if (!path.empty() && !korv::ShellOpen({Hwnd(), L"properties", path}))

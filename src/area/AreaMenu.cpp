@@ -126,6 +126,7 @@ void CAreaWnd::OnContextMenu(POINT screen) {
     m_menuTarget = MenuTarget{};
     m_menuTarget.item = tab < 0 ? HitTestItem(client) : -1;
     m_menuTarget.tab = tab >= 0 ? tab : m_cfg.activeTab;
+    if (m_menuTarget.item >= 0) m_menuTarget.itemPath = m_items[static_cast<size_t>(m_menuTarget.item)].path;
     if (m_menuTarget.item >= 0 && !m_selection.count(m_menuTarget.item)) {
         m_selection = {m_menuTarget.item};
         Repaint(true);

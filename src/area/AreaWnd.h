@@ -540,9 +540,11 @@ private:
     std::unique_ptr<fw::MemoryDc> m_layerBlack;
     std::unique_ptr<fw::MemoryDc> m_layerWhite;
 
-    // What the open context menu was opened on.
+    // What the open context menu was opened on. The item is found again by
+    // its path: a portal can be re-read while the menu is open.
     struct MenuTarget {
         int item = -1;
+        std::wstring itemPath;
         int tab = 0;
         int snippetRow = -1;
         int rssRow = -1;

@@ -480,6 +480,37 @@ TEST_F(AreaMenu, AFailedPropertiesSheetIsLogged) {
     EXPECT_EQ(log.Count(L"Eigenschaften nicht anzeigbar: " + files[0]), 2);
 }
 
+TEST_F(AreaMenu, AnItemCommandActsOnTheClickedItemAfterThePortalWasReadAgain) {
+    const std::vector<std::wstring> files = Files(3);  // datei0 .. datei2, listed in name order
+    korv::AreaCfg record = areatest::Record();
+    korv::AreaTab tab;
+    tab.portal = dir.Path();
+    record.tabs.push_back(tab);
+    auto area = Make(record);
+    ASSERT_TRUE(area);
+    ASSERT_EQ(area->Items().size(), 3u);
+    ASSERT_EQ(area->Items()[1].path, files[1]);
+    struct Case {
+        const wchar_t* removed;
+        std::vector<std::wstring> calls;
+    };
+    const std::vector<Case> cases{{L"datei0.txt", {L"rule " + files[1]}}, {L"datei1.txt", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(korv::WideToUtf8(c.removed));
+        calls.clear();
+        const int clicked = c.calls.empty() ? 0 : 1;
+        fw::MenuTrackSeam seam([&](HMENU, HWND, POINT) {
+            // While the menu is open a file goes and the portal is read again.
+            DeleteFileW((dir / c.removed).c_str());
+            area->RefreshPortal();
+            return 20u;
+        });
+        const POINT at = ToScreen(*area, Centre(area->ItemRect(clicked)));
+        SendMessageW(area->Hwnd(), WM_CONTEXTMENU, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 TEST_F(AreaMenu, MenuCommandsNeverArriveAsPostedCommands) {
     auto area = Make(areatest::ItemsRecord(Files(1)));
     ASSERT_TRUE(area);
