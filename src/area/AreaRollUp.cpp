@@ -292,6 +292,9 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
         case kTimerPortalRefresh:
             OnPortalTimer();
             break;
+        case kTimerArrangement:
+            ApplyPendingPlacements();
+            break;
         case kTimerClock:
         case kTimerWebReload:
         case kTimerDisks:
@@ -302,13 +305,12 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
         case kTimerAgendaMinute:
         case kTimerAgendaReload:
         case kTimerSnippetHighlight:
-        case kTimerArrangement:
         case kTimerWindows:
         case kTimerSystemInfo:
         case kTimerDesktops:
         case kTimerDesktopSwitch:
         case kTimerDesktopActivate:
-            // Their work comes with the portal, the group launch and the widgets.
+            // Their work comes with the widgets.
             Disarm(id);
             break;
         default:

@@ -8,17 +8,22 @@
 // opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
 // AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, AreaMoveSize.cpp (moving,
 // sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
-// and reveal, flash, timers), AreaHoverText.cpp, and AreaPending.cpp for the
-// handlers whose behaviour is still to come.
+// and reveal, flash, timers), AreaHoverText.cpp, AreaOpen.cpp (opening items,
+// the settings hand-off), AreaMenu.cpp and AreaCommands.cpp (the context menu),
+// AreaGroups.cpp (group launch, window arrangements), and AreaPending.cpp for
+// the handlers whose behaviour is still to come.
 #pragma once
 
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
+#include "area/AreaMenuModel.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
 #include "area/RenameEdit.h"
 #include "area/SearchEdit.h"
+#include "area/GroupLaunch.h"
+#include "area/WindowArrangement.h"
 #include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/Controls.h"
@@ -254,15 +259,60 @@ public:
     const std::wstring& FeedFilter() const { return m_feedFilter; }
     HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
 
-    // --- behaviour of later work (AreaPending.cpp)
+    // --- opening items and the settings hand-off (AreaOpen.cpp), the context
+    // menu (AreaMenu.cpp, AreaCommands.cpp), group launch and window
+    // arrangements (AreaGroups.cpp)
+    static constexpr UINT kMsgGroupLaunched = WM_APP + 40;
     void OpenItem(int index);
+    void ShowSettings();
+    std::wstring TabMenuTitle(int tab) const;
+    void LaunchGroup(int index);
+    void RememberArrangement(const std::wstring& groupFile);
+    bool IsGroupLaunchRunning() const { return m_groupLaunchRunning; }
+    const std::vector<korv::PendingPlacement>& PendingPlacements() const { return m_pendingPlacements; }
+    bool IsModal() const { return m_modal; }
+
+    // --- behaviour of later work (AreaPending.cpp)
     void StartDrag();
     void ToggleFeedSearch();
     void MirrorCommand(int id);
     void OnAgendaViewCommand(int id);
     void OnTimerWidgetCommand(int id);
     void BeginRename(int index);
-    void ShowSettings();
+    // Named calls of the menu, the settings hand-off and the title controls
+    // whose behaviour comes with the rename edit and the widgets.
+    void OnSearchChange();
+    void OnSnippetSearchChange();
+    void OnSnippetKeywordChange();
+    int SnippetItemHitTest(POINT client);
+    int HitTestRssRow(POINT client);
+    int MirrorPairHitTest(POINT client);
+    // The widget state the context menu shows (rows found by the hit tests above).
+    void FillWidgetMenuFacts(korv::AreaMenuFacts& facts, int snippetRow, int rssRow, int mirrorPair);
+    void InsertSnippetItem(int snippet);
+    void SnippetItemCommand(int snippet, int command);
+    void SaveSnippetAsNote(int snippet);
+    void OpenRssItem(int row);
+    void HideRssItems(const std::vector<int>& rows);
+    void ToggleRssRead(int row);
+    void ToggleRssStar(int row);
+    void CopyRssItemToClipboard(int row);
+    void MarkVisibleRssRead();
+    void UndoRssHide();
+    void ClearRssDismissed();
+    void ShowRssErrors();
+    void StartRssRefresh();
+    // The rows of the news list before its appended hidden items, and how many match the search.
+    int RssShownRowCount() const;
+    int RssMatchingItemCount() const;
+    void StartAgendaRefresh();
+    void MirrorPairCommand(int id);
+    void ApplyMirrorModel(bool autoStart);
+    void CopySystemSummary();
+    void ResetAgendaView();
+    void ResetSnippetView();
+    void ResetFeedView();
+    void ApplyNotePanelOptions();
 
     // --- moving, sizing, docked stacks and monitors (AreaMoveSize.cpp)
     bool MoveToScreenRect(int left, int top, int width, int height);
@@ -397,6 +447,20 @@ private:
     void OnTimer(UINT_PTR id);
     LRESULT OnGetObject(WPARAM wp, LPARAM lp);
     void OnCommand(WPARAM wp, LPARAM lp);
+    // settings hand-off, menu, group launch
+    void ApplyEditedSettings(const korv::AreaCfg& edited);
+    korv::AreaMenuFacts GatherMenuFacts(POINT client);
+    void RunMenuCommand(UINT id);
+    // Each is false for an id that is not one of its commands.
+    bool RunItemCommand(UINT id);
+    bool RunTabCommand(UINT id);
+    bool RunLookCommand(UINT id);
+    bool RunWidgetCommand(UINT id);
+    void ChooseAreaColor(bool tint);
+    void SetIconView(const std::wstring& size);
+    void SaveAndRepaint();
+    void OnGroupLaunched(LPARAM token);
+    void ApplyPendingPlacements();
     LRESULT OnMouseActivate(WPARAM wp, LPARAM lp);
     void OnMouseLeave();
     bool OnSetCursor(WPARAM wp, LPARAM lp);
@@ -431,23 +495,17 @@ private:
     bool StartRenameEdit(const RECT& r, const std::wstring& text);
     LRESULT OnRenameDone(bool commit);
     bool OnEditNotify(WPARAM wp);
-    void OnSearchChange();
     LRESULT OnSearchEscape();
     void ScrollRssToTop();
     // named calls of accessibility and the widgets (AreaPending.cpp)
     void RaiseAccFocus(int child);
     void OpenHelpFile();
-    void StartAgendaRefresh();
-    void StartRssRefresh();
     void RequestMirrorDiff();
     int MirrorEngineState() const;
     RECT RssListRect() const;
     int RssContentHeight() const;
     void ScrollRssList(int delta);
-    void OpenRssItem(int row);
-    void HideRssItems(const std::vector<int>& rows);
     void RebuildRssList();
-    void OnSnippetSearchChange();
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -521,6 +579,21 @@ private:
     std::unique_ptr<korv::BackgroundImageCache> m_background;
     std::unique_ptr<fw::MemoryDc> m_layerBlack;
     std::unique_ptr<fw::MemoryDc> m_layerWhite;
+
+    // What the open context menu was opened on. The item is found again by
+    // its path: a portal can be re-read while the menu is open.
+    struct MenuTarget {
+        int item = -1;
+        std::wstring itemPath;
+        int tab = 0;
+        int snippetRow = -1;
+        int rssRow = -1;
+    };
+    MenuTarget m_menuTarget;
+    bool m_groupLaunchRunning = false;
+    std::vector<korv::PendingPlacement> m_pendingPlacements;
+    std::vector<HWND> m_arrangedWindows;
+    korv::GroupLaunchInbox m_launchInbox;
 
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;

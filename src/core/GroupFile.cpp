@@ -117,6 +117,10 @@ bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& i
     return WriteFileAtomic(path, BuildGroupText(items, kept));
 }
 
+bool SaveGroupPlacements(const std::wstring& path, const std::vector<GroupWindowPlacement>& placements) {
+    return WriteFileAtomic(path, BuildGroupText(ReadGroupItems(path), placements));
+}
+
 bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item) {
     std::vector<std::wstring> items = ReadGroupItems(path);
     const std::wstring lower = ToLower(item);

@@ -26,6 +26,9 @@ std::wstring BuildGroupText(const std::vector<std::wstring>& items,
                             const std::vector<GroupWindowPlacement>& placements);
 // Writes the members, keeping the placements whose member stays.
 bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& items);
+// Rewrites the group with its members and exactly these placements (none
+// removes them all); false when the file could not be written.
+bool SaveGroupPlacements(const std::wstring& path, const std::vector<GroupWindowPlacement>& placements);
 // Removes the first member equal to the text without regard to case.
 bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item);
 bool IsGroupFile(const std::wstring& path);

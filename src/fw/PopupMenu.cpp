@@ -128,6 +128,11 @@ void PopupMenu::AddItem(UINT command, const std::wstring& text) {
     if (m_menu) AppendMenuW(m_menu, MF_STRING, command, text.c_str());
 }
 
+void PopupMenu::AddItem(UINT command, const std::wstring& text, bool grayed, bool checked) {
+    if (m_menu)
+        AppendMenuW(m_menu, MF_STRING | (grayed ? MF_GRAYED : 0) | (checked ? MF_CHECKED : 0), command, text.c_str());
+}
+
 void PopupMenu::AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked) {
     if (!m_menu) return;
     MENUITEMINFOW mi{};
@@ -179,6 +184,15 @@ void PopupMenu::Track(HWND owner, POINT at, UINT flags) const {
     TrackPopupMenu(m_menu, flags, at.x, at.y, 0, owner, nullptr);
     // Lets the menu's own loop see that it is over before the next click.
     PostMessageW(owner, WM_NULL, 0, 0);
+}
+
+UINT PopupMenu::TrackCommand(HWND owner, POINT at, UINT flags) const {
+    if (!m_menu) return 0;
+    if (const auto& seam = MenuTrackSeam::Current()) return seam(m_menu, owner, at);
+    SetForegroundWindow(owner);
+    const BOOL chosen = TrackPopupMenu(m_menu, flags | TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);
+    PostMessageW(owner, WM_NULL, 0, 0);
+    return chosen > 0 ? static_cast<UINT>(chosen) : 0;
 }
 
 bool PopupMenu::HandleOwnerDraw(UINT msg, LPARAM lp) {

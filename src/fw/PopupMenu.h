@@ -6,8 +6,10 @@
 // HandleOwnerDraw. UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ public:
     bool IsValid() const { return m_menu != nullptr; }
 
     void AddItem(UINT command, const std::wstring& text);
+    void AddItem(UINT command, const std::wstring& text, bool grayed, bool checked);
     // A command with a picture beside its text. The bitmap stays the
     // caller's: it must outlive the menu and is not deleted with it.
     void AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked);
@@ -39,6 +42,10 @@ public:
     // is brought to the foreground first, or the menu would not close when
     // the user clicks elsewhere.
     void Track(HWND owner, POINT at, UINT flags) const;
+    // Shows the menu the same way and returns the chosen command, 0 when the
+    // menu was dismissed; no WM_COMMAND is sent. A MenuTrackSeam in scope
+    // answers instead of the user.
+    UINT TrackCommand(HWND owner, POINT at, UINT flags) const;
 
     // For the owner's WM_MEASUREITEM and WM_DRAWITEM: true when the message
     // was about a heading of a live PopupMenu, which has then been measured
@@ -54,5 +61,9 @@ private:
     // process-wide heading table.
     std::vector<ULONG_PTR> m_headingKeys;
 };
+
+// Answers TrackCommand in tests: gets the built menu, its owner and the
+// screen point, returns the command "chosen".
+using MenuTrackSeam = Seam<std::function<UINT(HMENU menu, HWND owner, POINT at)>, struct MenuTrackTag>;
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 // Group member lines and the names of group and script files.
 #include "core/GroupFile.h"
 
+#include "fw/Win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,21 @@ TEST(GroupFile, RemovingAMemberDropsItsPlacementsAndAStrangerChangesNothing) {
     EXPECT_TRUE(placements[0].maximized);
     ASSERT_TRUE(korv::RemoveFromGroupFile(file, L"c:\\a.EXE"));
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\b.exe\n");
+}
+
+TEST(GroupFile, SavingPlacementsKeepsTheMembersAndReplacesEveryPlacement) {
+    korvtest::TempDir dir;
+    const std::wstring file = dir / L"Work.korvgroup";
+    ASSERT_TRUE(korvtest::WriteBytes(file, "C:\\a.exe\r\n#win|1|2|30|40|1|C:\\a.exe\nhttps://example.org/\n"));
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", -8, 9, 640, 480, false}}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n#win|-8|9|640|480|0|C:\\a.exe\n");
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
+    // A file that cannot be written reports it and stays as it was.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", 1, 1, 10, 10, false}}));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
 }
 
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {
