@@ -192,7 +192,8 @@ TEST(AreaKeyboard, EnterOpensEverySelectedItemInIndexOrderThroughTheShell) {
     }
     EXPECT_EQ(opened, (std::vector<std::wstring>{paths[1], paths[3], paths[4]}));
     size_t recorded = 0;
-    for (const auto& u : used) recorded += u.size();
+    for (const auto& u : used)
+        recorded += u.size();
     EXPECT_EQ(recorded, 3u) << "each successful open is recorded once";
     Key(*area, VK_RETURN, true);
     EXPECT_EQ(shell.Count(), 3u) << "Ctrl+Enter is no open";
