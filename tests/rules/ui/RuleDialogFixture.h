@@ -63,8 +63,9 @@ protected:
     void SetUp() override {
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&icc);
+        // Tests that run several cases set up again over the same folders.
         for (const std::wstring& d : {inbox, scans})
-            ASSERT_TRUE(CreateDirectoryW(d.c_str(), nullptr));
+            ASSERT_TRUE(CreateDirectoryW(d.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         host.seams.desktopFolders = [] { return std::vector<std::wstring>{}; };
         config.ruleInput.desktop = false;
         config.ruleInput.folders = {inbox};
