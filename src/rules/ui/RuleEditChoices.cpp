@@ -124,10 +124,10 @@ std::wstring EditMatchText(const Config& config, const MatchLineInput& in) {
                 text += MatchNamesText(names, preview.matches.size());
             }
         }
-    } else if (in.files.empty()) {
+    } else if (!in.files || in.files->empty()) {
         text = Tr(1123);
     } else {
-        const FormMatchSummary s = CountFormMatches(in.form, in.files, in.now, kFormMatchLimit, &config);
+        const FormMatchSummary s = CountFormMatches(in.form, *in.files, in.now, kFormMatchLimit, &config);
         text = std::wstring(Tr(997)) + L": " + std::to_wstring(s.matched) + L" / " + std::to_wstring(s.examined) +
                L"   (" + MatchExampleText(s) + L")";
     }

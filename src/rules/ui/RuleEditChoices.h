@@ -52,9 +52,11 @@ struct MatchLineInput {
     bool simple = true;
     SimpleRuleForm form;
     RuleCfg rule;                           // as BuildEditedRule made it
-    std::vector<FileInfo> files;            // inbox files and scanned source folders
-    std::vector<FileInfo> tabFiles;         // a remove rule's existing tab items
-    std::vector<std::wstring> unwatched;    // source folders no watched place covers
+    // Inbox files and those of scanned source folders; null: none. Not
+    // copied: the line is rebuilt after every keystroke.
+    const std::vector<FileInfo>* files = nullptr;
+    std::vector<FileInfo> tabFiles;       // a remove rule's existing tab items
+    std::vector<std::wstring> unwatched;  // source folders no watched place covers
     int64_t now = 0;
 };
 std::wstring EditMatchText(const Config& config, const MatchLineInput& in);

@@ -239,7 +239,7 @@ void CRuleEditDlg::UpdateMatches() {
         if (r.action == RuleCfg::kRemove)
             in.tabFiles = ListTargetTabFiles(config, r, StatFileInfo);
         else
-            in.files = m_inboxFiles;
+            in.files = &m_inboxFiles;
     }
     SetDlgItemTextW(Hwnd(), kRuleEditMatchId, EditMatchText(config, in).c_str());
 
