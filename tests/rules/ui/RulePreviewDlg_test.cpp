@@ -362,6 +362,28 @@ TEST_F(RulePreviewTest, ARemoveRuleListsTheTabsIconsAndRemovesThem) {
     EXPECT_TRUE(korvtest::FileExists(In(L"d.png")));
 }
 
+TEST_F(RulePreviewTest, RowsWithAMissingTargetAreShownButNeverApplied) {
+    config.rules[1].targetTab = 5;
+    Preview(L"rule-2", [&](HWND d) {
+        const std::vector<Row> rows = Rows(d);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const Row& r : rows) {
+            EXPECT_EQ(r.status, korv::Tr(1099)) << r;
+            EXPECT_FALSE(r.ticked) << r;
+        }
+        EXPECT_FALSE(Enabled(d, korv::kRulePreviewApplyId));
+        Tick(d, L"c.png", true);
+        Click(d, korv::kRulePreviewApplyId);
+        Click(d, korv::kRulePreviewActivateId);
+        EXPECT_TRUE(IsWindowVisible(d));
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, korv::Tr(1103));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(config.rules[1].active);
+}
+
 TEST_F(RulePreviewTest, AnUnknownRuleShowsNothing) {
     EXPECT_FALSE(Preview(L"rule-9", [](HWND) {}));
     EXPECT_EQ(shown, 0);
