@@ -8,7 +8,6 @@ void CAreaWnd::ShowSettings() {}
 
 // Named calls of the mouse handling whose behaviour comes with later work.
 void CAreaWnd::OpenItem(int) {}
-void CAreaWnd::StartDrag() {}
 void CAreaWnd::ToggleFeedSearch() {}
 void CAreaWnd::MirrorCommand(int) {}
 void CAreaWnd::OnAgendaViewCommand(int) {}
@@ -32,8 +31,6 @@ void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM, LPARAM) {
     if (msg == kMsgPortalChanged) OnPortalChanged();
 }
 
-bool CAreaWnd::RegisterDropTarget() { return true; }
-void CAreaWnd::RevokeDropTarget() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}
