@@ -336,3 +336,114 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+class DragOut : public DragIn {
+protected:
+    // Presses on item `index` of the area, drags it beyond the drag distance
+    // and on to `to`, where `arrived` must show the target noticed it, and
+    // releases the button there.
+    ::testing::AssertionResult DragItem(const wchar_t* id, int index, POINT to, std::function<bool()> arrived) {
+        CAreaWnd* src = main->FindAreaWnd(id);
+        const POINT at = ToScreen(src->Hwnd(), Centre(src->ItemRect(index)));
+        // A press too soon after the one before at the same place would be a double click.
+        const ULONGLONG quiet = m_lastPress + GetDoubleClickTime() + 100;
+        InputScript script({
+            {L"mousemove " + At(at),
+             [=] {
+                 POINT cur{};
+                 GetCursorPos(&cur);
+                 return cur.x == at.x && cur.y == at.y && GetTickCount64() > quiet;
+             }},
+            {L"mousedown 1",
+             [=, this] {
+                 m_lastPress = GetTickCount64();
+                 return src->IsPressed();
+             }},
+            {L"mousemove " + At(POINT{at.x + 30, at.y + 5}), [=] { return src->Busy().Busy(); }},
+            {L"mousemove " + At(to), std::move(arrived)},
+            {L"mouseup 1", [=] { return !src->Busy().Busy(); }},
+        });
+        return script.Run();
+    }
+    POINT ItemPoint(const wchar_t* id, int index, int dx = 0) {
+        CAreaWnd* a = main->FindAreaWnd(id);
+        const RECT r = a->ItemRect(index);
+        return ToScreen(a->Hwnd(), POINT{Centre(r).x + dx, Centre(r).y});
+    }
+    ULONGLONG m_lastPress = 0;
+    Paths Tab(const wchar_t* id, int tab) { return main->GetConfig().FindArea(id)->tabs[static_cast<size_t>(tab)].items; }
+};
+
+TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
+    korvtest::TempDir folder;
+    Paths abc;
+    for (const wchar_t* n : {L"A.txt", L"B.txt", L"C.txt", L"X.txt"}) {
+        abc.push_back(folder / n);
+        ASSERT_TRUE(korvtest::WriteBytes(abc.back(), "x"));
+    }
+    const std::wstring x = abc.back();
+    abc.pop_back();
+    const std::wstring group = folder / L"Arbeit.korvgroup";
+    ASSERT_TRUE(korv::WriteGroupFile(group, {x}));
+    AreaCfg s = Area(L"s", 60, 60, 640, 200);
+    s.tabs.resize(1);
+    s.tabs[0].items = abc;
+    AreaCfg d = Area(L"d", 60, 320, 400, 240);
+    d.tabs.resize(2);
+    d.tabs[0].title = L"Eins";
+    d.tabs[0].items = {group, x};
+    d.tabs[1].title = L"Zwei";
+    // In front from the start: under Wine a press on an area that hover
+    // raising has just taken out of the desktop is now and then not delivered.
+    s.onTop = true;
+    d.onTop = true;
+    Start({s, d});
+    ASSERT_NE(main->FindAreaWnd(L"s"), nullptr);
+    ASSERT_EQ(main->FindAreaWnd(L"s")->ItemRect(0).top, main->FindAreaWnd(L"s")->ItemRect(2).top) << "one row";
+
+    {
+        SCOPED_TRACE("to a file manager");
+        const std::wstring result = data / L"explorer.txt";
+        Helper explorer;
+        ASSERT_TRUE(explorer.Start(L"target 1000 300 \"" + result + L"\""));
+        ASSERT_TRUE(DragItem(L"s", 0, Centre(explorer.Rect()), [&] { return explorer.Title() == L"over"; }));
+        ASSERT_TRUE(PumpUntil([&] { return korvtest::FileExists(result); }, kWaitMs));
+        auto report = ReadResult(result);
+        EXPECT_EQ(report[L"allowed"], L"1") << "copy only";
+        EXPECT_EQ(report[L"formats"], L"#15|Korvala.AreaSource|");
+        EXPECT_EQ(report[L"paths"], abc[0] + L"|");
+        EXPECT_EQ(report[L"source"], L"s");
+        EXPECT_EQ(Tab(L"s", 0), abc) << "the area does not change after a drag out";
+    }
+    {
+        SCOPED_TRACE("reordered onto the right half of C");
+        CAreaWnd* area = main->FindAreaWnd(L"s");
+        const RECT c = area->ItemRect(2);
+        ASSERT_TRUE(DragItem(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3), [=] { return area->IsDropHover(); }));
+        EXPECT_TRUE(PumpUntil([&] { return Tab(L"s", 0) == Paths{abc[1], abc[2], abc[0]}; }, kWaitMs));
+        EXPECT_EQ(Saved().FindArea(L"s")->tabs[0].items, (Paths{abc[1], abc[2], abc[0]}));
+    }
+    {
+        SCOPED_TRACE("onto another area's second tab");
+        CAreaWnd* target = main->FindAreaWnd(L"d");
+        ASSERT_TRUE(DragItem(L"s", 0, TabPoint(L"d", 1), [=] { return target->IsDropHover(); }));
+        EXPECT_TRUE(PumpUntil([&] { return Tab(L"d", 1) == Paths{abc[1]}; }, kWaitMs));
+        EXPECT_EQ(Tab(L"s", 0), (Paths{abc[2], abc[0]})) << "the reference moved";
+        const korv::Config saved = Saved();
+        EXPECT_EQ(saved.FindArea(L"d")->tabs[1].items, Paths{abc[1]});
+        EXPECT_EQ(saved.FindArea(L"s")->tabs[0].items, (Paths{abc[2], abc[0]}));
+    }
+    {
+        SCOPED_TRACE("onto a group");
+        CAreaWnd* target = main->FindAreaWnd(L"d");
+        ASSERT_TRUE(target->Items()[0].group);
+        ASSERT_TRUE(DragItem(L"s", 0, ItemPoint(L"d", 0), [=] { return target->IsDropHover(); }));
+        EXPECT_TRUE(PumpUntil([&] { return korv::ReadGroupItems(group) == Paths{x, abc[2]}; }, kWaitMs));
+        EXPECT_EQ(Tab(L"s", 0), (Paths{abc[2], abc[0]})) << "the area keeps its reference";
+    }
+}
+
+}  // namespace
