@@ -242,6 +242,8 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
     korv::ZoneMarkSeam zone([&](const std::wstring& path) { marked.push_back(path); });
     const std::wstring file = folder / L"Brief.txt";
     ASSERT_TRUE(korvtest::WriteBytes(file, "x"));
+    const std::wstring claimed = folder / L"Fremd.txt";
+    ASSERT_TRUE(korvtest::WriteBytes(claimed, "x"));
     ASSERT_TRUE(korv::EnsureDirectory(programs / L"Zubehör"));
     const std::wstring tool = programs / L"Zubehör\\Werkzeug.lnk";
     ASSERT_TRUE(korvtest::WriteBytes(tool, "shortcut"));
@@ -280,6 +282,10 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
     };
     const std::vector<Case> cases{
         {"a file list", L"files", {file}, [&] { return BodyPoint(L"a"); }, kCopy, {file}},
+        // Believed, the claim would make this a drop of a's own item on its
+        // active tab's header, which is refused.
+        {"another program claiming to be area a", L"claim", {claimed}, [&] { return TabPoint(L"a", 0); }, kCopy,
+         {claimed}},
         {"the computer folder", L"computer", {}, [&] { return BodyPoint(L"a"); }, kLink,
          {links + L"\\" + computerName + L".lnk"}},
         {"the computer folder again", L"computer", {}, [&] { return BodyPoint(L"a"); }, kLink,

@@ -22,6 +22,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,87 @@ TEST_F(AreaDrop, TheAreaSourceIsBelievedOnlyDuringThisProcesssOwnDrag) {
     data->SetBytes(korv::AreaSourceFormat(), {'a', 0, 'b', 0});
     const korv::OwnDragScope own(L"ab");
     EXPECT_EQ(korv::ReadSourceAreaId(data.Get()), L"ab");
+}
+
+// Hands out the media of another data object with pUnkForRelease set, so a
+// medium that is not given back through ReleaseStgMedium stays counted.
+class OwnedMedia : public IDataObject {
+public:
+    explicit OwnedMedia(fw::DataObject* inner) : m_inner(inner) {}
+    LONG handedOut = 0;
+    LONG outstanding = 0;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *out = static_cast<IDataObject*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override {
+        const HRESULT hr = m_inner->GetData(f, m);
+        if (SUCCEEDED(hr)) {
+            m->pUnkForRelease = &m_release;
+            ++handedOut;
+            ++outstanding;
+        }
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* f, STGMEDIUM* m) override { return m_inner->GetDataHere(f, m); }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override { return m_inner->QueryGetData(f); }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* a, FORMATETC* b) override {
+        return m_inner->GetCanonicalFormatEtc(a, b);
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC* f, STGMEDIUM* m, BOOL r) override { return m_inner->SetData(f, m, r); }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD d, IEnumFORMATETC** e) override { return m_inner->EnumFormatEtc(d, e); }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    struct Releaser : IUnknown {
+        OwnedMedia* owner;
+        explicit Releaser(OwnedMedia* o) : owner(o) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++owner->outstanding); }
+        ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--owner->outstanding); }
+    };
+    fw::DataObject* m_inner;
+    Releaser m_release{this};
+};
+
+TEST_F(AreaDrop, EveryMediumTakenFromTheDataObjectGoesBackThroughReleaseStgMedium) {
+    korv::ZoneMarkSeam zone([](const std::wstring&) {});
+    struct Case {
+        const char* name;
+        std::function<void(fw::DataObject&)> fill;
+    };
+    const std::wstring file = File(L"a.txt");
+    const std::vector<Case> cases{
+        {"a file list", [&](fw::DataObject& d) { d.SetBytes(CF_HDROP, korvtest::FileListBlock({file})); }},
+        {"virtual files", [](fw::DataObject& d) {
+             korvtest::PutVirtualFiles(d, {{L"s.txt", "s", TYMED_ISTREAM}, {L"m.txt", "m", TYMED_HGLOBAL}});
+         }},
+        {"nothing readable", [](fw::DataObject& d) { d.SetBytes(CF_HDROP, {0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto inner = fw::DataObject::Create();
+        c.fill(*inner.Get());
+        inner->SetBytes(korv::AreaSourceFormat(), korvtest::AreaSourceBlock(L"x"));
+        OwnedMedia data(inner.Get());
+        Paths paths;
+        CAreaDropTarget::ReadDropData(&data, paths);
+        korv::ReadSourceAreaId(&data);
+        EXPECT_GT(data.handedOut, 0);
+        EXPECT_EQ(data.outstanding, 0);
+    }
 }
 
 // What a drag carries in the acceptance cases.

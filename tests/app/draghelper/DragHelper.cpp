@@ -1,8 +1,8 @@
 // Plays another program in the drag tests, in a process of its own:
 //   source <kind> <x> <y> <result> [paths...]  a small window that starts a
 //       drag with one data object when the real left button is pressed on it
-//       and writes the drag's result; kinds: files, computer, virtual,
-//       virtualonly.
+//       and writes the drag's result; kinds: files, claim (files naming the
+//       area "a" as their source), computer, virtual, virtualonly.
 //   target <x> <y> <result>  a drop target that takes file lists with copy,
 //       as a file manager does, and writes what a drop offered.
 // The window title tells the test the state: "ready", "dragging", "over",
@@ -82,8 +82,10 @@ std::vector<korvtest::VirtualFile> VirtualFiles() {
 bool FillSource(const std::wstring& kind, const std::vector<std::wstring>& paths) {
     g_data = fw::DataObject::Create();
     const CLIPFORMAT idList = fw::RegisteredFormat(L"Shell IDList Array");
-    if (kind == L"files") {
+    if (kind == L"files" || kind == L"claim") {
         g_data->SetBytes(CF_HDROP, korvtest::FileListBlock(paths));
+        if (kind == L"claim")
+            g_data->SetBytes(fw::RegisteredFormat(L"Korvala.AreaSource"), korvtest::AreaSourceBlock(L"a"));
     } else if (kind == L"computer") {
         PIDLIST_ABSOLUTE p = nullptr;
         if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &p))) return false;
