@@ -24,10 +24,12 @@ namespace {
 
 using apptest::Area;
 using apptest::AreaShell;
-using apptest::kWaitMs;
 using korv::AreaCfg;
 using korvtest::PumpUntil;
 using Paths = std::vector<std::wstring>;
+
+// The test bed is shared with other programs' tests: waits get the generous limit.
+constexpr unsigned kLimit = korvtest::kWaitLimitMs;
 
 std::wstring At(POINT p) { return std::to_wstring(p.x) + L" " + std::to_wstring(p.y); }
 
@@ -53,10 +55,10 @@ public:
     // True when every step took effect in time; the index of the step that did not otherwise.
     ::testing::AssertionResult Run() {
         Current() = this;
-        m_deadline = GetTickCount64() + kWaitMs;
+        m_deadline = GetTickCount64() + kLimit;
         m_timer = SetTimer(nullptr, 0, 30, &InputScript::Tick);
         Advance();
-        PumpUntil([&] { return Done() || m_failed; }, kWaitMs + 5000);
+        PumpUntil([&] { return Done() || m_failed; }, kLimit + 5000);
         if (Done()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "input step " << m_next << " showed no effect";
     }
@@ -102,10 +104,12 @@ std::wstring HelperPath() { return korvtest::HostPathUnderWine(KORV_BUILD_DIR) +
 // A helper process and its window.
 class Helper {
 public:
+    // A helper still running may be inside a call into this thread (a drop
+    // in progress): it is asked to close and served until it has gone.
     ~Helper() {
-        if (m_process) {
-            if (WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(m_process.Get(), 1);
-        }
+        if (!m_process || Exited()) return;
+        if (HWND w = Window()) PostMessageW(w, WM_CLOSE, 0, 0);
+        if (!PumpUntil([&] { return Exited(); }, kLimit)) TerminateProcess(m_process.Get(), 1);
     }
     bool Start(const std::wstring& args) {
         std::wstring command = L"\"" + HelperPath() + L"\" " + args;
@@ -117,7 +121,7 @@ public:
         CloseHandle(pi.hThread);
         m_process.Reset(pi.hProcess);
         m_pid = pi.dwProcessId;
-        return PumpUntil([&] { return Title() == L"ready"; }, kWaitMs);
+        return PumpUntil([&] { return Title() == L"ready"; }, kLimit);
     }
     HWND Window() {
         if (!m_window || !IsWindow(m_window)) {
@@ -305,7 +309,7 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
         EXPECT_EQ(got.shown, c.effect);
         EXPECT_EQ(got.effect, c.effect);
         expected.insert(expected.end(), c.added.begin(), c.added.end());
-        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == expected; }, kWaitMs)) << "tab 0 has "
+        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == expected; }, kLimit)) << "tab 0 has "
                                                                                 << tab0(L"a").size() << " items";
         EXPECT_FALSE(main->FindAreaWnd(L"a")->IsDropHover());
     }
@@ -336,7 +340,7 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
     ASSERT_TRUE(rolled->IsCollapsed());
     const Outcome got = DragTo(L"files", ToScreen(rolled->Hwnd(), POINT{20, rolled->TitleBarHeight() / 2}), {file});
     EXPECT_EQ(got.effect, kCopy);
-    EXPECT_TRUE(PumpUntil([&] { return tab0(L"r") == Paths{file}; }, kWaitMs)) << "taken into the active tab";
+    EXPECT_TRUE(PumpUntil([&] { return tab0(L"r") == Paths{file}; }, kLimit)) << "taken into the active tab";
     expected.erase(expected.begin());
     EXPECT_EQ(tab0(L"a"), expected) << "the reference moved from a to r";
 }
@@ -416,7 +420,7 @@ TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
         Helper explorer;
         ASSERT_TRUE(explorer.Start(L"target 1000 300 \"" + result + L"\""));
         ASSERT_TRUE(DragItem(L"s", 0, Centre(explorer.Rect()), [&] { return explorer.Title() == L"over"; }));
-        ASSERT_TRUE(PumpUntil([&] { return korvtest::FileExists(result); }, kWaitMs));
+        ASSERT_TRUE(PumpUntil([&] { return korvtest::FileExists(result); }, kLimit));
         auto report = ReadResult(result);
         EXPECT_EQ(report[L"allowed"], L"1") << "copy only";
         EXPECT_EQ(report[L"formats"], L"#15|Korvala.AreaSource|");
@@ -429,14 +433,14 @@ TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
         CAreaWnd* area = main->FindAreaWnd(L"s");
         const RECT c = area->ItemRect(2);
         ASSERT_TRUE(DragItem(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3), [=] { return area->IsDropHover(); }));
-        EXPECT_TRUE(PumpUntil([&] { return Tab(L"s", 0) == Paths{abc[1], abc[2], abc[0]}; }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return Tab(L"s", 0) == Paths{abc[1], abc[2], abc[0]}; }, kLimit));
         EXPECT_EQ(Saved().FindArea(L"s")->tabs[0].items, (Paths{abc[1], abc[2], abc[0]}));
     }
     {
         SCOPED_TRACE("onto another area's second tab");
         CAreaWnd* target = main->FindAreaWnd(L"d");
         ASSERT_TRUE(DragItem(L"s", 0, TabPoint(L"d", 1), [=] { return target->IsDropHover(); }));
-        EXPECT_TRUE(PumpUntil([&] { return Tab(L"d", 1) == Paths{abc[1]}; }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return Tab(L"d", 1) == Paths{abc[1]}; }, kLimit));
         EXPECT_EQ(Tab(L"s", 0), (Paths{abc[2], abc[0]})) << "the reference moved";
         const korv::Config saved = Saved();
         EXPECT_EQ(saved.FindArea(L"d")->tabs[1].items, Paths{abc[1]});
@@ -447,7 +451,7 @@ TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
         CAreaWnd* target = main->FindAreaWnd(L"d");
         ASSERT_TRUE(target->Items()[0].group);
         ASSERT_TRUE(DragItem(L"s", 0, ItemPoint(L"d", 0), [=] { return target->IsDropHover(); }));
-        EXPECT_TRUE(PumpUntil([&] { return korv::ReadGroupItems(group) == Paths{x, abc[2]}; }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return korv::ReadGroupItems(group) == Paths{x, abc[2]}; }, kLimit));
         EXPECT_EQ(Tab(L"s", 0), (Paths{abc[2], abc[0]})) << "the area keeps its reference";
     }
 }
