@@ -668,7 +668,6 @@ void CMainWnd::RefreshHub() {}
 void CMainWnd::ShowSnippetPicker() {}
 void CMainWnd::CreateRuleForItem(const std::wstring&) {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
-int CMainWnd::AddToGroupFile(const std::wstring&, const std::vector<std::wstring>&) { return 0; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }

@@ -6,7 +6,6 @@
 #include "area/AreaHandOffs.h"
 
 // Named calls of the mouse handling whose behaviour comes with later work.
-void CAreaWnd::StartDrag() {}
 void CAreaWnd::MirrorCommand(int) {}
 void CAreaWnd::OnAgendaViewCommand(int) {}
 void CAreaWnd::OnTimerWidgetCommand(int) {}
@@ -27,8 +26,6 @@ void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kMsgGroupLaunched) OnGroupLaunched(lp);
 }
 
-bool CAreaWnd::RegisterDropTarget() { return true; }
-void CAreaWnd::RevokeDropTarget() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}

@@ -45,6 +45,10 @@ namespace fw {
 class MemoryDc;
 }
 
+class CAreaDropTarget;
+struct IDataObject;
+struct IDropTarget;
+
 namespace korv {
 class BackgroundImageCache;
 class IconBitmap;
@@ -240,6 +244,16 @@ public:
     void RemoveSelected();
     void RemoveAllIcons(int tab);
     void DeleteDesktopFiles();
+
+    // --- drops and dragging out (AreaDrop.cpp)
+    // The acceptance test of a drag (a DROPEFFECT); sets the drop-hover flag.
+    DWORD DropFeedback(IDataObject* data, POINT client);
+    // True when the drop was taken.
+    bool HandleDrop(IDataObject* data, POINT client);
+    int GroupItemAtPoint(POINT client);
+    bool IsDropHover() const { return m_dropHover; }
+    // The registered OLE drop target; null before creation.
+    IDropTarget* OleDropTarget() const;
 
     // --- keyboard (AreaKeyboard.cpp)
     void MoveItemFocus(int dx, int dy, bool toEnd);
@@ -519,6 +533,8 @@ private:
     void StartWidget();
     void StopWidget();
     void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
+    // drops (AreaDrop.cpp)
+    const korv::AreaTab& DropTab(int index) const;
 
     korv::AreaCfg m_cfg;
     int m_expandedHeight = 200;
@@ -614,4 +630,10 @@ private:
     int m_agendaScrollMax = 0;
     int m_mirrorScroll = 0;
     int m_mirrorScrollMax = 0;
+
+    // drops (AreaDrop.cpp); the deleter keeps the target's type out of this header
+    struct DropTargetDeleter {
+        void operator()(CAreaDropTarget* target) const;
+    };
+    std::unique_ptr<CAreaDropTarget, DropTargetDeleter> m_dropTarget;
 };

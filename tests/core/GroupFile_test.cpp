@@ -52,6 +52,21 @@ TEST(GroupFile, SavingPlacementsKeepsTheMembersAndReplacesEveryPlacement) {
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
 }
 
+TEST(GroupFile, AddingTakesNewMembersOnceKeepsPlacementsAndLeavesTheFileAloneWhenNothingIsNew) {
+    korvtest::TempDir dir;
+    const std::wstring created = dir / L"neu\\Neu.korvgroup";
+    EXPECT_EQ(korv::AddToGroupFile(created, {L"C:\\a.txt", L"", L"C:\\A.TXT", L"D:\\x.korvgroup", L"C:\\b.txt"}), 2);
+    EXPECT_EQ(korvtest::ReadBytes(created), "C:\\a.txt\nC:\\b.txt\n") << "file and folder made";
+
+    const std::wstring file = dir / L"Work.korvgroup";
+    const std::string before = "C:\\A.exe\n#win|1|2|30|40|1|C:\\A.exe\n";
+    ASSERT_TRUE(korvtest::WriteBytes(file, before));
+    EXPECT_EQ(korv::AddToGroupFile(file, {L"c:\\a.EXE", L"E:\\g.KORVGROUP"}), 0);
+    EXPECT_EQ(korvtest::ReadBytes(file), before);
+    EXPECT_EQ(korv::AddToGroupFile(file, {L"C:\\new.txt"}), 1);
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\A.exe\nC:\\new.txt\n#win|1|2|30|40|1|C:\\A.exe\n");
+}
+
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {
     struct Case {
         const wchar_t* path;
