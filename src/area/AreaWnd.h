@@ -12,6 +12,7 @@
 // handlers whose behaviour is still to come.
 #pragma once
 
+#include "area/AccSource.h"
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
@@ -38,6 +39,10 @@
 
 namespace fw {
 class MemoryDc;
+}
+
+namespace acc {
+struct SourceRef;
 }
 
 namespace korv {
@@ -70,7 +75,7 @@ namespace korv {
 bool IsOnDesktop(const std::wstring& path);
 }  // namespace korv
 
-class CAreaWnd : public fw::Window {
+class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
@@ -189,6 +194,8 @@ public:
     void EnsureItemVisible(int index);
     void ClampScroll();
     void EnsureItemIcon(korv::AreaItem& item);
+    // The shell's display name alone: listing the items for a reader loads no icons.
+    void EnsureItemName(korv::AreaItem& item);
     // Replaces the shown items (destroying the old icons) and clears selection and focus.
     void ReplaceItems(std::vector<korv::AreaItem> items);
     const std::vector<korv::AreaItem>& Items() const { return m_items; }
@@ -253,6 +260,22 @@ public:
     bool IsFeedSearchOpen() const { return m_feedSearchOpen; }
     const std::wstring& FeedFilter() const { return m_feedFilter; }
     HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
+
+    // --- accessibility source (AreaAccessibility.cpp)
+    HWND GetWindow() const override { return Hwnd(); }
+    std::wstring GetName() const override;
+    std::wstring GetId() const override;
+    std::wstring GetHelpText() const override;
+    std::vector<acc::AccChild> GetChildren() const override;
+    int GetFocusedChild() const override;
+    void InvokeChild(int index) override;
+    void SelectChild(int index) override;
+    void SetFocus() override;
+    // Bounds in screen coordinates: the part inside the clip rectangle, or the
+    // whole rectangle with the off-screen flag when none of it is inside.
+    void SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const;
+    // Null until UI Automation first asks for the area.
+    acc::SourceRef* AccHolder() const { return m_accHolder; }
 
     // --- behaviour of later work (AreaPending.cpp)
     void OpenItem(int index);
@@ -361,7 +384,7 @@ private:
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
-    bool HasFocus() const;
+    bool HasFocus() const override;
 
     // handlers of later work (AreaPending.cpp)
     LRESULT OnNcHitTest(POINT screen);
@@ -448,6 +471,18 @@ private:
     void HideRssItems(const std::vector<int>& rows);
     void RebuildRssList();
     void OnSnippetSearchChange();
+    // accessible children (AreaAccessibility.cpp)
+    std::vector<acc::AccChild> BuildAccChildren();
+    void AppendItemAccChildren(std::vector<acc::AccChild>& children);
+    // those of the widget kinds and what invoking them does (AreaPending.cpp)
+    void AppendRssAccChildren(std::vector<acc::AccChild>& children);
+    void AppendAgendaAccChildren(std::vector<acc::AccChild>& children);
+    void AppendMirrorAccChildren(std::vector<acc::AccChild>& children);
+    void AppendDesktopAccChildren(std::vector<acc::AccChild>& children);
+    bool IsRssGroupRow(int row) const;
+    void ToggleRssGroup(int row);
+    void OnAgendaItemClick(int row);
+    void OnDesktopRowClick(int row);
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -524,6 +559,7 @@ private:
 
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;
+    acc::SourceRef* m_accHolder = nullptr;
 
     // keyboard, rename and search
     std::wstring m_renamePath;
