@@ -61,10 +61,7 @@ ULONG ChildProvider::Release() noexcept {
 
 HRESULT ChildProvider::Fetch(AccChild& child) const {
     Source* source = m_holder->source;
-    if (!source || m_index < 0) return kUiaElementNotAvailable;
-    std::vector<AccChild> children = source->GetChildren();
-    if (static_cast<size_t>(m_index) >= children.size()) return kUiaElementNotAvailable;
-    child = std::move(children[static_cast<size_t>(m_index)]);
+    if (!source || !source->GetChild(m_index, child)) return kUiaElementNotAvailable;
     return S_OK;
 }
 
@@ -146,7 +143,7 @@ HRESULT ChildProvider::Navigate(NavigateDirection direction, IRawElementProvider
         }
         if (direction != NavigateDirection_NextSibling && direction != NavigateDirection_PreviousSibling) return S_OK;
         // A stale index counts against the list as it is now.
-        const int count = static_cast<int>(source->GetChildren().size());
+        const int count = source->GetChildCount();
         const int target = direction == NavigateDirection_NextSibling ? m_index + 1 : m_index - 1;
         if (target >= 0 && target < count)
             *out = static_cast<IRawElementProviderFragment*>(ChildProvider::Create(m_holder, target));

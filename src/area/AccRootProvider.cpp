@@ -95,7 +95,7 @@ HRESULT RootProvider::Navigate(NavigateDirection direction, IRawElementProviderF
         Source* source = Live();
         if (!source) return kUiaElementNotAvailable;
         if (direction != NavigateDirection_FirstChild && direction != NavigateDirection_LastChild) return S_OK;
-        const int count = static_cast<int>(source->GetChildren().size());
+        const int count = source->GetChildCount();
         if (count == 0) return S_OK;
         const int index = direction == NavigateDirection_FirstChild ? 0 : count - 1;
         *out = static_cast<IRawElementProviderFragment*>(ChildProvider::Create(m_holder, index));

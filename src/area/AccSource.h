@@ -6,6 +6,7 @@
 #include "fw/Win32.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace acc {
@@ -47,6 +48,16 @@ public:
     virtual void InvokeChild(int index) = 0;
     virtual void SelectChild(int index) = 0;
     virtual void SetFocus() = 0;
+    // A reader walks the list one child at a time; a source that can build one
+    // child without the others answers these faster, with the same results.
+    virtual int GetChildCount() const { return static_cast<int>(GetChildren().size()); }
+    // False when the index is outside the list.
+    virtual bool GetChild(int index, AccChild& child) const {
+        std::vector<AccChild> children = GetChildren();
+        if (index < 0 || static_cast<size_t>(index) >= children.size()) return false;
+        child = std::move(children[static_cast<size_t>(index)]);
+        return true;
+    }
 };
 
 }  // namespace acc

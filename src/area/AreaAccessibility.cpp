@@ -7,6 +7,8 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
+#include <algorithm>
+
 std::wstring CAreaWnd::GetName() const { return m_cfg.title; }
 
 std::wstring CAreaWnd::GetId() const { return m_cfg.id; }
@@ -73,74 +75,119 @@ void CAreaWnd::SetAccChildRect(acc::AccChild& child, const RECT& rect, const REC
     child.bounds = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+bool CAreaWnd::ListsAccChildren() const { return Hwnd() && IsWindow(Hwnd()) && !RolledUpNow(); }
+
+int CAreaWnd::AccTabChildCount(std::vector<RECT>& rects) {
+    if (AccTabCount() < 1) return 0;
+    rects = TabRects();
+    return static_cast<int>(std::min(rects.size(), m_cfg.tabs.size()));
+}
+
+int CAreaWnd::AccTabChildCountUnmeasured() const {
+    // The tab strip has a rectangle for every tab whenever it shows.
+    return AccTabCount();
+}
+
+acc::AccChild CAreaWnd::TabAccChild(int tab, const RECT& rect) {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    acc::AccChild child;
+    child.kind = acc::kAccTab;
+    child.name = m_cfg.tabs[static_cast<size_t>(tab)].title;
+    child.selected = tab == m_cfg.activeTab;
+    child.selectable = true;
+    SetAccChildRect(child, rect, client);
+    return child;
+}
+
+bool CAreaWnd::ShowsEmptyHint() const { return m_items.empty() && m_cfg.ActiveTabOrEmpty().portal.empty(); }
+
+acc::AccChild CAreaWnd::EmptyHintAccChild(const RECT& body) const {
+    acc::AccChild hint;
+    hint.kind = acc::kAccText;
+    hint.name = korv::Tr(196);
+    SetAccChildRect(hint, body, body);
+    return hint;
+}
+
+acc::AccChild CAreaWnd::ItemAccChild(int index, const RECT& body) {
+    korv::AreaItem& item = m_items[static_cast<size_t>(index)];
+    EnsureItemName(item);
+    acc::AccChild child;
+    child.selected = m_selection.count(index) != 0;
+    child.selectable = true;
+    if (item.group) {
+        child.kind = acc::kAccGroupItem;
+        child.name = fw::FormatText(korv::Tr(589), {item.label, static_cast<int>(item.members.size())});
+        for (const korv::GroupMember& m : item.members) {
+            if (!child.helpText.empty()) child.helpText += L"; ";
+            child.helpText += m.label;
+        }
+    } else if (item.exists) {
+        child.kind = acc::kAccEntry;
+        child.name = item.label;
+        child.helpText = item.path;
+        child.invokable = true;
+    } else {
+        child.kind = acc::kAccEntry;
+        child.name = fw::FormatText(korv::Tr(590), {item.label});
+    }
+    SetAccChildRect(child, ItemRect(index), body);
+    return child;
+}
+
 std::vector<acc::AccChild> CAreaWnd::BuildAccChildren() {
     std::vector<acc::AccChild> children;
-    if (!Hwnd() || !IsWindow(Hwnd()) || RolledUpNow()) return children;
-    if (AccTabCount() >= 1) {
-        RECT client{};
-        GetClientRect(Hwnd(), &client);
-        const std::vector<RECT> rects = TabRects();
-        for (size_t i = 0; i < rects.size() && i < m_cfg.tabs.size(); ++i) {
-            acc::AccChild tab;
-            tab.kind = acc::kAccTab;
-            tab.name = m_cfg.tabs[i].title;
-            tab.selected = static_cast<int>(i) == m_cfg.activeTab;
-            tab.selectable = true;
-            SetAccChildRect(tab, rects[i], client);
-            children.push_back(std::move(tab));
-        }
-    }
-    if (m_cfg.kind == L"items")
-        AppendItemAccChildren(children);
-    else if (m_cfg.kind == L"rss")
+    if (!ListsAccChildren()) return children;
+    std::vector<RECT> rects;
+    const int tabs = AccTabChildCount(rects);
+    for (int i = 0; i < tabs; ++i)
+        children.push_back(TabAccChild(i, rects[static_cast<size_t>(i)]));
+    if (m_cfg.kind == L"items") {
+        const RECT body = BodyRect();
+        if (ShowsEmptyHint()) children.push_back(EmptyHintAccChild(body));
+        children.reserve(children.size() + m_items.size());
+        for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+            children.push_back(ItemAccChild(i, body));
+    } else if (m_cfg.kind == L"rss") {
         AppendRssAccChildren(children);
-    else if (korv::IsMirrorArea(m_cfg))
+    } else if (korv::IsMirrorArea(m_cfg)) {
         AppendMirrorAccChildren(children);
-    else if (korv::IsDesktopsArea(m_cfg))
+    } else if (korv::IsDesktopsArea(m_cfg)) {
         AppendDesktopAccChildren(children);
-    else if (korv::IsAgendaArea(m_cfg))
+    } else if (korv::IsAgendaArea(m_cfg)) {
         AppendAgendaAccChildren(children);
+    }
     return children;
 }
 
-void CAreaWnd::AppendItemAccChildren(std::vector<acc::AccChild>& children) {
-    const RECT body = BodyRect();
-    if (m_items.empty()) {
-        if (m_cfg.ActiveTabOrEmpty().portal.empty()) {
-            acc::AccChild hint;
-            hint.kind = acc::kAccText;
-            hint.name = korv::Tr(196);
-            SetAccChildRect(hint, body, body);
-            children.push_back(std::move(hint));
-        }
-        return;
+int CAreaWnd::GetChildCount() const {
+    if (m_cfg.kind != L"items") return acc::Source::GetChildCount();
+    if (!ListsAccChildren()) return 0;
+    return AccTabChildCountUnmeasured() + (ShowsEmptyHint() ? 1 : static_cast<int>(m_items.size()));
+}
+
+bool CAreaWnd::GetChild(int index, acc::AccChild& child) const {
+    if (m_cfg.kind != L"items") return acc::Source::GetChild(index, child);
+    if (index < 0 || !ListsAccChildren()) return false;
+    // Built alone, the same as the entry of the whole list: a reader's walk stays linear.
+    CAreaWnd& self = *const_cast<CAreaWnd*>(this);
+    const int tabs = AccTabChildCountUnmeasured();
+    if (index < tabs) {
+        std::vector<RECT> rects;
+        if (index >= self.AccTabChildCount(rects)) return false;
+        child = self.TabAccChild(index, rects[static_cast<size_t>(index)]);
+        return true;
     }
-    children.reserve(children.size() + m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        korv::AreaItem& item = m_items[i];
-        EnsureItemName(item);
-        acc::AccChild child;
-        child.selected = m_selection.count(static_cast<int>(i)) != 0;
-        child.selectable = true;
-        if (item.group) {
-            child.kind = acc::kAccGroupItem;
-            child.name = fw::FormatText(korv::Tr(589), {item.label, static_cast<int>(item.members.size())});
-            for (const korv::GroupMember& m : item.members) {
-                if (!child.helpText.empty()) child.helpText += L"; ";
-                child.helpText += m.label;
-            }
-        } else if (item.exists) {
-            child.kind = acc::kAccEntry;
-            child.name = item.label;
-            child.helpText = item.path;
-            child.invokable = true;
-        } else {
-            child.kind = acc::kAccEntry;
-            child.name = fw::FormatText(korv::Tr(590), {item.label});
-        }
-        SetAccChildRect(child, ItemRect(static_cast<int>(i)), body);
-        children.push_back(std::move(child));
+    const int j = index - tabs;
+    if (ShowsEmptyHint()) {
+        if (j != 0) return false;
+        child = EmptyHintAccChild(BodyRect());
+        return true;
     }
+    if (j >= static_cast<int>(m_items.size())) return false;
+    child = self.ItemAccChild(j, BodyRect());
+    return true;
 }
 
 LRESULT CAreaWnd::OnGetObject(WPARAM wp, LPARAM lp) {

@@ -271,6 +271,8 @@ public:
     void InvokeChild(int index) override;
     void SelectChild(int index) override;
     void SetFocus() override;
+    int GetChildCount() const override;
+    bool GetChild(int index, acc::AccChild& child) const override;
     // Bounds in screen coordinates: the part inside the clip rectangle, or the
     // whole rectangle with the off-screen flag when none of it is inside.
     void SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const;
@@ -473,7 +475,13 @@ private:
     void OnSnippetSearchChange();
     // accessible children (AreaAccessibility.cpp)
     std::vector<acc::AccChild> BuildAccChildren();
-    void AppendItemAccChildren(std::vector<acc::AccChild>& children);
+    bool ListsAccChildren() const;
+    int AccTabChildCount(std::vector<RECT>& rects);
+    int AccTabChildCountUnmeasured() const;
+    acc::AccChild TabAccChild(int tab, const RECT& rect);
+    acc::AccChild ItemAccChild(int item, const RECT& body);
+    acc::AccChild EmptyHintAccChild(const RECT& body) const;
+    bool ShowsEmptyHint() const;
     // those of the widget kinds and what invoking them does (AreaPending.cpp)
     void AppendRssAccChildren(std::vector<acc::AccChild>& children);
     void AppendAgendaAccChildren(std::vector<acc::AccChild>& children);

@@ -415,4 +415,62 @@ TEST(AreaAccessibility, FocusingTheAreaRaisesTheFocusEvent) {
     }
 }
 
+struct OneChildCase {
+    const char* name;
+    int tabs;
+    int items;  // missing files; a file, a missing file and a group are added when `mixed`
+    bool mixed;
+    bool rolledUp;
+    bool portal;
+};
+
+class AreaOneChild : public testing::TestWithParam<OneChildCase> {};
+
+// A reader's walk builds one child at a time; each must equal that entry of the whole list.
+TEST_P(AreaOneChild, EqualsThatEntryOfTheWholeList) {
+    const OneChildCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::wstring> paths = Missing(c.items);
+    if (c.mixed) {
+        ASSERT_TRUE(korvtest::WriteBytes(dir / L"da.txt", "x"));
+        ASSERT_TRUE(korvtest::WriteBytes(dir / L"Gruppe.korvgroup", "C:\\nowhere\\x.exe\r\n"));
+        paths.insert(paths.begin(), {dir / L"da.txt", L"C:\\nowhere\\weg.txt", dir / L"Gruppe.korvgroup"});
+    }
+    korv::AreaCfg cfg = c.tabs == 2 ? TwoTabs(paths) : areatest::ItemsRecord(paths, RECT{200, 150, 420, 350});
+    if (c.portal) {
+        cfg.tabs[0].portal = dir.Path() + L"\\leer";
+        ASSERT_TRUE(CreateDirectoryW(cfg.tabs[0].portal.c_str(), nullptr));
+    }
+    cfg.rolledUp = c.rolledUp;
+    auto area = areatest::MakeArea(cfg);
+    ASSERT_TRUE(area);
+    area->SetSelection({1});
+    const std::vector<acc::AccChild> all = area->GetChildren();
+    ASSERT_EQ(area->GetChildCount(), static_cast<int>(all.size()));
+    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+        acc::AccChild one;
+        ASSERT_TRUE(area->GetChild(i, one)) << i;
+        const acc::AccChild& e = all[static_cast<size_t>(i)];
+        EXPECT_EQ(one.kind, e.kind) << i;
+        EXPECT_EQ(one.name, e.name) << i;
+        EXPECT_EQ(one.helpText, e.helpText) << i;
+        EXPECT_TRUE(Same(one.bounds, e.bounds)) << i;
+        EXPECT_EQ(one.selected, e.selected) << i;
+        EXPECT_EQ(one.offScreen, e.offScreen) << i;
+        EXPECT_EQ(one.invokable, e.invokable) << i;
+        EXPECT_EQ(one.selectable, e.selectable) << i;
+    }
+    acc::AccChild none;
+    EXPECT_FALSE(area->GetChild(static_cast<int>(all.size()), none));
+    EXPECT_FALSE(area->GetChild(-1, none));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AreaOneChild,
+                         testing::Values(OneChildCase{"OneTabScrolled", 1, 60, true, false, false},
+                                         OneChildCase{"TwoTabs", 2, 4, true, false, false},
+                                         OneChildCase{"Collapsed", 2, 4, false, true, false},
+                                         OneChildCase{"EmptyHint", 2, 0, false, false, false},
+                                         OneChildCase{"EmptyPortal", 1, 0, false, false, true}),
+                         [](const testing::TestParamInfo<OneChildCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
