@@ -8,7 +8,8 @@
 // opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
 // AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, AreaMoveSize.cpp (moving,
 // sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
-// and reveal, flash, timers), AreaHoverText.cpp, and AreaPending.cpp for the
+// and reveal, flash, timers), AreaHoverText.cpp, AreaAccessibility.cpp (what
+// assistive technology sees), and AreaPending.cpp for the
 // handlers whose behaviour is still to come.
 #pragma once
 

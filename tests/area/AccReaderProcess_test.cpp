@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,16 @@ std::string Utf8(const std::wstring& w) {
 // UI Automation reaches the area's providers through them.
 class Reader {
 public:
-    Reader(HWND window, const std::wstring& output, bool walk) : m_output(output) {
+    // `walkArgs`: empty, or "walk" with an optional "select <index>".
+    Reader(HWND window, const std::wstring& output, const std::wstring& walkArgs) : m_output(output) {
         static int counter = 0;
         const std::wstring base =
             L"Local\\korvtest-uia-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
         m_ready.Reset(CreateEventW(nullptr, TRUE, FALSE, (base + L"-ready").c_str()));
         m_go.Reset(CreateEventW(nullptr, TRUE, FALSE, (base + L"-go").c_str()));
         std::wstring cmd = L"\"" + ReaderPath() + L"\" " + std::to_wstring(reinterpret_cast<uintptr_t>(window)) +
-                           L" \"" + output + L"\" " + base + L"-ready " + base + L"-go" + (walk ? L" walk" : L"");
+                           L" \"" + output + L"\" " + base + L"-ready " + base + L"-go" +
+                           (walkArgs.empty() ? L"" : L" " + walkArgs);
         STARTUPINFOW si{};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
@@ -120,7 +123,7 @@ TEST(AccReaderProcess, AReaderInAnotherProcessReadsTheAreaAndLosesItWhenItIsDele
     cfg.title = L"Lesebereich";
     auto area = areatest::MakeArea(cfg);
     ASSERT_TRUE(area);
-    Reader reader(area->Hwnd(), dir / L"read.txt", false);
+    Reader reader(area->Hwnd(), dir / L"read.txt", L"");
     ASSERT_TRUE(reader.Started());
     ASSERT_TRUE(reader.WaitReady());
     auto lines = reader.Lines();
@@ -145,7 +148,8 @@ TEST(AccReaderProcess, AReaderInAnotherProcessReadsTheAreaAndLosesItWhenItIsDele
 TEST(AccReaderProcess, AReaderWalksEveryChildWithTheSystemClient) {
     if (korvtest::RunningUnderWine()) {
         std::printf("  skipped under Wine: with COM threading its UiaNavigate hangs and its pattern calls end the "
-                    "calling process; the same walk runs through the provider interfaces in AreaAccessibility\n");
+                    "calling process; the same walk and selection run through the provider interfaces in "
+                    "AreaAccessibility\n");
         GTEST_SKIP();
     }
     fw::OleScope ole;
@@ -157,7 +161,9 @@ TEST(AccReaderProcess, AReaderWalksEveryChildWithTheSystemClient) {
     cfg.tabs.push_back(second);
     auto area = areatest::MakeArea(cfg);
     ASSERT_TRUE(area);
-    Reader reader(area->Hwnd(), dir / L"walk.txt", true);
+    const int t = area->AccTabCount();
+    ASSERT_EQ(t, 2);
+    Reader reader(area->Hwnd(), dir / L"walk.txt", L"walk select " + std::to_wstring(t + 2));
     ASSERT_TRUE(reader.Started());
     ASSERT_TRUE(reader.WaitReady());
     const auto lines = reader.Lines();
@@ -169,6 +175,9 @@ TEST(AccReaderProcess, AReaderWalksEveryChildWithTheSystemClient) {
     ASSERT_EQ(names.size(), expected.size());
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(names[i], "00000000 s:" + Utf8(expected[i].name)) << i;
+    // Selecting item T + 2 through its pattern selects only that item.
+    EXPECT_EQ(Value(lines, "select"), "00000000");
+    EXPECT_EQ(area->Selection(), std::set<int>{2});
     EXPECT_TRUE(reader.Finish());
 }
 

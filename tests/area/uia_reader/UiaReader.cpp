@@ -1,10 +1,10 @@
 // A screen reader's side in a process of its own: finds an area window's
 // element through the system's UI Automation client and writes what it reads.
-//   korv_uia_reader <window> <output file> <ready event> <go event> [walk]
+//   korv_uia_reader <window> <output file> <ready event> <go event> [walk [select index]]
 // Writes the root's properties, sets the ready event, waits for the go event
 // (the test deletes the area meanwhile), reads the name once more and ends.
-// "walk" also walks the children with UiaNavigate, which needs a complete
-// client side.
+// "walk" also walks the children with UiaNavigate and selects the child at
+// the index through its SelectionItem pattern, which needs a complete client side.
 #include "area/UiaDeclarations.h"
 
 #include <cstdio>
@@ -53,6 +53,30 @@ std::string Read(acc::UiaGetPropertyValueFn get, acc::UiaNode node, PROPERTYID i
 }
 
 using NodeFromVariantFn = HRESULT(WINAPI*)(VARIANT*, acc::UiaNode*);
+struct UiaPatternTag;
+using UiaPattern = UiaPatternTag*;
+using GetPatternFn = HRESULT(WINAPI*)(acc::UiaNode, PATTERNID, UiaPattern*);
+using PatternCallFn = HRESULT(WINAPI*)(UiaPattern);
+using PatternReleaseFn = BOOL(WINAPI*)(UiaPattern);
+
+// "hr" of the SelectionItem pattern's Select on the node.
+std::string SelectThrough(const Client& c, acc::UiaNode node) {
+    const auto getPattern = c.Get<GetPatternFn>("UiaGetPatternProvider");
+    const auto select = c.Get<PatternCallFn>("UiaSelectionItemPattern_Select");
+    const auto release = c.Get<PatternReleaseFn>("UiaPatternRelease");
+    if (!getPattern || !select || !release) return "missing";
+    UiaPattern pattern = nullptr;
+    HRESULT hr = getPattern(node, acc::kSelectionItemPattern, &pattern);
+    if (SUCCEEDED(hr) && pattern) {
+        hr = select(pattern);
+        release(pattern);
+    } else if (SUCCEEDED(hr)) {
+        hr = E_NOINTERFACE;
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
 
 // UiaCondition and UiaCacheRequest as the client functions take them.
 struct TrueCondition {
@@ -97,6 +121,7 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[3]);
     HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, argv[4]);
     const bool walk = argc > 5 && std::wstring(argv[5]) == L"walk";
+    const int selectIndex = argc > 7 && std::wstring(argv[6]) == L"select" ? _wtoi(argv[7]) : -1;
     if (!out || !ready || !go) return 3;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     Client c;
@@ -117,6 +142,7 @@ int wmain(int argc, wchar_t** argv) {
             int count = 0;
             for (acc::UiaNode child = NavigateTo(c, root, NavigateDirection_FirstChild); child && count < 100000;) {
                 std::fprintf(out, "child=%s\n", Read(get, child, acc::kNameProperty).c_str());
+                if (count == selectIndex) std::fprintf(out, "select=%s\n", SelectThrough(c, child).c_str());
                 acc::UiaNode next = NavigateTo(c, child, NavigateDirection_NextSibling);
                 release(child);
                 child = next;
