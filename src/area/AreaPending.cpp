@@ -10,7 +10,6 @@ void CAreaWnd::MirrorCommand(int) {}
 void CAreaWnd::OnAgendaViewCommand(int) {}
 void CAreaWnd::OnTimerWidgetCommand(int) {}
 
-LRESULT CAreaWnd::OnGetObject(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_GETOBJECT, wp, lp); }
 LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp); }
 void CAreaWnd::OnMouseLeave() { HideTooltip(); }
 
@@ -30,8 +29,16 @@ void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}
 
-// The focus event of the accessibility children.
-void CAreaWnd::RaiseAccFocus(int) {}
+// Accessible children of the widget kinds and invoking them; the news,
+// agenda, mirror and desktops widgets fill them in from their own state.
+void CAreaWnd::AppendRssAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendAgendaAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendMirrorAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendDesktopAccChildren(std::vector<acc::AccChild>&) {}
+bool CAreaWnd::IsRssGroupRow(int) const { return false; }
+void CAreaWnd::ToggleRssGroup(int) {}
+void CAreaWnd::OnAgendaItemClick(int) {}
+void CAreaWnd::OnDesktopRowClick(int) {}
 
 // Named calls of the keyboard and the search boxes into the help file and the
 // widgets; the agenda, news, mirror and snippets widgets fill them in.

@@ -227,16 +227,16 @@ void CAreaWnd::FocusArea() {
     const DWORD other = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
     if (other && other != self && AttachThreadInput(self, other, TRUE)) {
         // The focus can only be set while this thread shares the foreground's input state.
-        SetFocus(Hwnd());
+        ::SetFocus(Hwnd());
         AttachThreadInput(self, other, FALSE);
     } else {
-        SetFocus(Hwnd());
+        ::SetFocus(Hwnd());
     }
     const int count = static_cast<int>(m_items.size());
     if (m_cfg.kind == L"items" && count > 0 && (m_focusIndex < 0 || m_focusIndex >= count)) m_focusIndex = 0;
     Flash();
     InvalidateRect(Hwnd(), nullptr, TRUE);
-    // The UI Automation focus event follows once the area has its providers.
+    RaiseAccFocus(GetFocusedChild());
 }
 
 void CAreaWnd::ApplyCountdownSettings(const korv::AreaCfg& edited) {

@@ -10,10 +10,12 @@
 // sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
 // and reveal, flash, timers), AreaHoverText.cpp, AreaOpen.cpp (opening items,
 // the settings hand-off), AreaMenu.cpp and AreaCommands.cpp (the context menu),
-// AreaGroups.cpp (group launch, window arrangements), and AreaPending.cpp for
-// the handlers whose behaviour is still to come.
+// AreaGroups.cpp (group launch, window arrangements), AreaDrop.cpp (drops and
+// dragging out), AreaAccessibility.cpp (what assistive technology sees), and
+// AreaPending.cpp for the handlers whose behaviour is still to come.
 #pragma once
 
+#include "area/AccSource.h"
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
@@ -49,6 +51,10 @@ class CAreaDropTarget;
 struct IDataObject;
 struct IDropTarget;
 
+namespace acc {
+struct SourceRef;
+}
+
 namespace korv {
 class BackgroundImageCache;
 class IconBitmap;
@@ -79,7 +85,7 @@ namespace korv {
 bool IsOnDesktop(const std::wstring& path);
 }  // namespace korv
 
-class CAreaWnd : public fw::Window {
+class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
@@ -198,6 +204,8 @@ public:
     void EnsureItemVisible(int index);
     void ClampScroll();
     void EnsureItemIcon(korv::AreaItem& item);
+    // The shell's display name alone: listing the items for a reader loads no icons.
+    void EnsureItemName(korv::AreaItem& item);
     // Replaces the shown items (destroying the old icons) and clears selection and focus.
     void ReplaceItems(std::vector<korv::AreaItem> items);
     const std::vector<korv::AreaItem>& Items() const { return m_items; }
@@ -272,6 +280,24 @@ public:
     bool IsFeedSearchOpen() const { return m_feedSearchOpen; }
     const std::wstring& FeedFilter() const { return m_feedFilter; }
     HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
+
+    // --- accessibility source (AreaAccessibility.cpp)
+    HWND GetWindow() const override { return Hwnd(); }
+    std::wstring GetName() const override;
+    std::wstring GetId() const override;
+    std::wstring GetHelpText() const override;
+    std::vector<acc::AccChild> GetChildren() const override;
+    int GetFocusedChild() const override;
+    void InvokeChild(int index) override;
+    void SelectChild(int index) override;
+    void SetFocus() override;
+    int GetChildCount() const override;
+    bool GetChild(int index, acc::AccChild& child) const override;
+    // Bounds in screen coordinates: the part inside the clip rectangle, or the
+    // whole rectangle with the off-screen flag when none of it is inside.
+    void SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const;
+    // Null until UI Automation first asks for the area.
+    acc::SourceRef* AccHolder() const { return m_accHolder; }
 
     // --- opening items and the settings hand-off (AreaOpen.cpp), the context
     // menu (AreaMenu.cpp, AreaCommands.cpp), group launch and window
@@ -425,7 +451,7 @@ private:
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
-    bool HasFocus() const;
+    bool HasFocus() const override;
 
     // handlers of later work (AreaPending.cpp)
     LRESULT OnNcHitTest(POINT screen);
@@ -520,6 +546,24 @@ private:
     int RssContentHeight() const;
     void ScrollRssList(int delta);
     void RebuildRssList();
+    // accessible children (AreaAccessibility.cpp)
+    std::vector<acc::AccChild> BuildAccChildren();
+    bool ListsAccChildren() const;
+    int AccTabChildCount(std::vector<RECT>& rects);
+    int AccTabChildCountUnmeasured() const;
+    acc::AccChild TabAccChild(int tab, const RECT& rect);
+    acc::AccChild ItemAccChild(int item, const RECT& body);
+    acc::AccChild EmptyHintAccChild(const RECT& body) const;
+    bool ShowsEmptyHint() const;
+    // those of the widget kinds and what invoking them does (AreaPending.cpp)
+    void AppendRssAccChildren(std::vector<acc::AccChild>& children);
+    void AppendAgendaAccChildren(std::vector<acc::AccChild>& children);
+    void AppendMirrorAccChildren(std::vector<acc::AccChild>& children);
+    void AppendDesktopAccChildren(std::vector<acc::AccChild>& children);
+    bool IsRssGroupRow(int row) const;
+    void ToggleRssGroup(int row);
+    void OnAgendaItemClick(int row);
+    void OnDesktopRowClick(int row);
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -613,6 +657,7 @@ private:
 
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;
+    acc::SourceRef* m_accHolder = nullptr;
 
     // keyboard, rename and search
     std::wstring m_renamePath;
