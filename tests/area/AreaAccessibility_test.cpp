@@ -4,6 +4,7 @@
 // deletion, and the focus event when the arrow keys move the focus.
 #include "area/AccProviders.h"
 #include "area/AccTestClient.h"
+#include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/UiaFunctions.h"
@@ -281,6 +282,30 @@ TEST(AreaAccessibility, SelectingItemTPlusTwoSelectsOnlyItAndRemovingIsRefused) 
     // Focusing a child selects it the same way.
     ASSERT_EQ(c[t + 4]->SetFocus(), S_OK);
     EXPECT_EQ(area->Selection(), std::set<int>{4});
+}
+
+TEST(AreaAccessibility, InvokingItemTPlusTwoOpensThatItemThroughTheShell) {
+    TempDir dir;
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back(dir / (L"Datei " + std::to_wstring(i) + L".txt"));
+        ASSERT_TRUE(korvtest::WriteBytes(paths.back(), "x"));
+    }
+    auto area = areatest::MakeArea(TwoTabs(paths));
+    ASSERT_TRUE(area);
+    const int t = area->AccTabCount();
+    ASSERT_EQ(t, 2);
+    areatest::ShellOpens shell;
+    Fragment root = AreaRoot(*area);
+    const std::vector<Fragment> c = Walk(root.Get());
+    ASSERT_EQ(c.size(), 6u);
+    auto third = Query<acc::IInvokeProvider>(c[t + 2].Get(), acc::kIidInvokeProvider);
+    ASSERT_TRUE(third);
+    ASSERT_EQ(third->Invoke(), S_OK);
+    ASSERT_TRUE(areatest::PollUntil([&] { return shell.Count() > 0; }));
+    ASSERT_EQ(shell.Count(), 1u);
+    EXPECT_EQ(shell.Calls()[0].verb, L"open");
+    EXPECT_EQ(shell.Calls()[0].path, paths[2]);
 }
 
 TEST(AreaAccessibility, InvokingATabSelectsThatTab) {
