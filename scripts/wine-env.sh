@@ -44,6 +44,13 @@ wine_env_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     touch "$WINEPREFIX/.korv-unmanaged"
   fi
+  if [ ! -f "$WINEPREFIX/.korv-nodebugger" ]; then
+    # A program that crashes ends at once with a failing exit code: without a
+    # debugger named here Wine attaches its own, which hangs until the test's
+    # time limit.
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.korv-nodebugger"
+  fi
   # One persistent server keeps every test program's start fast. Its service
   # processes are started here, with their output going nowhere: started by the
   # first test instead, they would hold that test's output pipe open.

@@ -6,6 +6,7 @@
 #include "app/MainWnd.h"
 #include "area/AreaWnd.h"
 #include "core/DesktopHelpers.h"
+#include "core/GroupFile.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -146,6 +147,10 @@ void CMainWnd::RunEntryDialog(const std::wstring& scriptPath, const std::wstring
     } else {
         ShowToast(Tr(1366), L"", {}, kEntryExistsToastMs);
     }
+}
+
+int CMainWnd::AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
+    return korv::AddToGroupFile(groupFile, paths);
 }
 
 void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {

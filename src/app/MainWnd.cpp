@@ -10,6 +10,7 @@
 #include "app/RubberBand.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
+#include "area/GroupLaunch.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Popups.h"
@@ -37,6 +38,8 @@ constexpr int kUndoToastMs = 4000;
 constexpr int kAutostartFailureToastMs = 6000;
 constexpr int kFirstHotkeyId = 1;
 constexpr int kLastHotkeyId = 5;
+// A shell open that hangs must not keep the program from ending.
+constexpr unsigned kGroupLaunchWaitMs = 10000;
 
 // Read through a volatile pointer so that the compiler cannot see the null
 // and replace the write with something other than a plain access violation.
@@ -249,6 +252,10 @@ void CMainWnd::Shutdown() {
     SaveConfig();
     m_tray.Remove();
     Destroy();
+    // Group launches log and use COM until their last member is open; the
+    // areas are gone, so their results are freed on their own threads.
+    if (!WaitForGroupLaunches(kGroupLaunchWaitMs))
+        Log::Write(Log::kWarn, L"Gruppenstart beim Beenden noch nicht fertig");
     Log::Write(Log::kInfo, L"Ende");
 }
 
@@ -660,7 +667,6 @@ void CMainWnd::OnSearch() {}
 void CMainWnd::RefreshHub() {}
 void CMainWnd::ShowSnippetPicker() {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
-int CMainWnd::AddToGroupFile(const std::wstring&, const std::vector<std::wstring>&) { return 0; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }

@@ -20,14 +20,14 @@ void CAreaWnd::ToggleFeedSearch() {
         }
         m_feedSearchOpen = true;
         LayoutTitleControls();
-        if (m_feedSearch.Hwnd()) SetFocus(m_feedSearch.Hwnd());
+        if (m_feedSearch.Hwnd()) ::SetFocus(m_feedSearch.Hwnd());
     } else {
         m_feedSearchOpen = false;
         m_feedSearch.SetText(L"");
         m_feedFilter.clear();
         RebuildRssList();
         LayoutTitleControls();
-        SetFocus(Hwnd());
+        ::SetFocus(Hwnd());
         ScrollRssToTop();
     }
     Repaint(false);

@@ -23,6 +23,7 @@ struct AreaItem {
     bool exists = true;
     bool folder = false;
     bool iconLoaded = false;  // set on the first attempt, success or not
+    bool nameLoaded = false;  // the display name was asked for, with or without the icon
     uint64_t lastWrite = 0;   // FILETIME count, 0 unknown; read only in list view
     bool group = false;
     bool script = false;

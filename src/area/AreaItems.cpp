@@ -11,6 +11,7 @@
 #include "fw/Dpi.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
+#include "fw/ShellIcon.h"
 
 #include <algorithm>
 
@@ -128,7 +129,17 @@ void CAreaWnd::EnsureItemIcon(korv::AreaItem& item) {
     korv::ItemIconRequest request{item.path, item.exists, item.folder, m_cfg.iconSize == L"large"};
     korv::LoadedItemIcon loaded = korv::LoadItemIcon(request);
     item.icon = loaded.icon;
+    if (item.nameLoaded) return;
+    item.nameLoaded = true;
     if (!loaded.displayName.empty() && item.customName.empty() && !item.script) item.label = loaded.displayName;
+}
+
+void CAreaWnd::EnsureItemName(korv::AreaItem& item) {
+    if (item.nameLoaded || item.iconLoaded) return;
+    item.nameLoaded = true;
+    if (item.group || !item.customName.empty() || item.script) return;
+    const std::wstring name = fw::LoadShellDisplayName(item.path, item.exists, item.folder);
+    if (!name.empty()) item.label = name;
 }
 
 void CAreaWnd::PaintItems(HDC dc, const korv::AreaPaintColors& c) {

@@ -1,6 +1,7 @@
 // Creation, configuration updates, destruction and the message map.
 #include "area/AreaWnd.h"
 
+#include "area/AccProviders.h"
 #include "area/BackgroundImageCache.h"
 #include "area/DesktopPort.h"
 #include "area/ItemIcons.h"
@@ -41,8 +42,10 @@ const std::wstring& NotesFolder() { return NotesFolderValue(); }
 CAreaWnd::CAreaWnd() = default;
 
 CAreaWnd::~CAreaWnd() {
-    // Mirror detail popup and accessibility holder come with their own work.
+    // The mirror detail popup comes with its own work. Providers that clients
+    // still hold answer from here on that their element is gone.
     Trace(L"accessibility");
+    acc::DetachProvider(m_accHolder, Hwnd());
     if (Hwnd()) {
         // Destroyed here, while the object is still a CAreaWnd, so that its
         // own OnDestroy runs.

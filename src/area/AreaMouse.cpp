@@ -133,7 +133,7 @@ void CAreaWnd::Repaint(bool erase) {
 
 void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     HideTooltip();
-    if (Hwnd()) SetFocus(Hwnd());
+    if (Hwnd()) ::SetFocus(Hwnd());
     if (UsesWidgetButtons()) {
         m_pressedWidgetButton = HitTestWidgetButton(p);
         Repaint(false);

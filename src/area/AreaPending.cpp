@@ -1,21 +1,15 @@
 // Handlers whose behaviour comes with later work on the area: mouse,
-// keyboard, rename and search, the context menu, drops, portals, widgets and
-// accessibility. Each does the least its message needs until then.
+// keyboard, rename and search, drops, portals, widgets and accessibility.
+// Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
-void CAreaWnd::ShowSettings() {}
+#include "area/AreaHandOffs.h"
 
 // Named calls of the mouse handling whose behaviour comes with later work.
-void CAreaWnd::OpenItem(int) {}
-void CAreaWnd::StartDrag() {}
 void CAreaWnd::MirrorCommand(int) {}
 void CAreaWnd::OnAgendaViewCommand(int) {}
 void CAreaWnd::OnTimerWidgetCommand(int) {}
 
-void CAreaWnd::OnContextMenu(POINT) {}
-
-LRESULT CAreaWnd::OnGetObject(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_GETOBJECT, wp, lp); }
-void CAreaWnd::OnCommand(WPARAM, LPARAM) {}
 LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp); }
 void CAreaWnd::OnMouseLeave() { HideTooltip(); }
 
@@ -24,20 +18,27 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM) {
     return false;
 }
 
-void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM) {
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kMsgPortalChanged) OnPortalChanged();
     if (msg == CRenameEdit::kMsgRenameDone) OnRenameDone(wp == 1);
     if (msg == CSearchEdit::kMsgSearchEscape) OnSearchEscape();
+    if (msg == kMsgGroupLaunched) OnGroupLaunched(lp);
 }
 
-bool CAreaWnd::RegisterDropTarget() { return true; }
-void CAreaWnd::RevokeDropTarget() {}
 void CAreaWnd::StartWidget() {}
 void CAreaWnd::StopWidget() {}
 void CAreaWnd::PaintWidgetBody(HDC, const RECT&, const korv::AreaPaintColors&) {}
 
-// The focus event of the accessibility children.
-void CAreaWnd::RaiseAccFocus(int) {}
+// Accessible children of the widget kinds and invoking them; the news,
+// agenda, mirror and desktops widgets fill them in from their own state.
+void CAreaWnd::AppendRssAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendAgendaAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendMirrorAccChildren(std::vector<acc::AccChild>&) {}
+void CAreaWnd::AppendDesktopAccChildren(std::vector<acc::AccChild>&) {}
+bool CAreaWnd::IsRssGroupRow(int) const { return false; }
+void CAreaWnd::ToggleRssGroup(int) {}
+void CAreaWnd::OnAgendaItemClick(int) {}
+void CAreaWnd::OnDesktopRowClick(int) {}
 
 // Named calls of the keyboard and the search boxes into the help file and the
 // widgets; the agenda, news, mirror and snippets widgets fill them in.
@@ -53,3 +54,40 @@ void CAreaWnd::OpenRssItem(int) {}
 void CAreaWnd::HideRssItems(const std::vector<int>&) {}
 void CAreaWnd::RebuildRssList() {}
 void CAreaWnd::OnSnippetSearchChange() {}
+
+// Named calls of the context menu and the settings hand-off: the widget
+// controls and the widgets' own state and commands.
+void CAreaWnd::OnSnippetKeywordChange() {}
+int CAreaWnd::SnippetItemHitTest(POINT) { return -1; }
+int CAreaWnd::HitTestRssRow(POINT) { return -1; }
+int CAreaWnd::MirrorPairHitTest(POINT) { return -1; }
+void CAreaWnd::FillWidgetMenuFacts(korv::AreaMenuFacts&, int, int, int) {}
+void CAreaWnd::InsertSnippetItem(int) {}
+void CAreaWnd::SnippetItemCommand(int, int) {}
+void CAreaWnd::SaveSnippetAsNote(int) {}
+void CAreaWnd::ToggleRssRead(int) {}
+void CAreaWnd::ToggleRssStar(int) {}
+void CAreaWnd::CopyRssItemToClipboard(int) {}
+void CAreaWnd::MarkVisibleRssRead() {}
+void CAreaWnd::UndoRssHide() {}
+void CAreaWnd::ClearRssDismissed() {}
+void CAreaWnd::ShowRssErrors() {}
+int CAreaWnd::RssShownRowCount() const { return 0; }
+int CAreaWnd::RssMatchingItemCount() const { return 0; }
+void CAreaWnd::MirrorPairCommand(int) {}
+void CAreaWnd::ApplyMirrorModel(bool) {}
+void CAreaWnd::CopySystemSummary() {}
+void CAreaWnd::ResetAgendaView() {}
+void CAreaWnd::ResetSnippetView() {}
+void CAreaWnd::ResetFeedView() {}
+void CAreaWnd::ApplyNotePanelOptions() {}
+
+// Calls into the settings dialog, the script runner, the notes glue and the
+// system-information widget, which come with their own work.
+namespace korv {
+bool RunAreaSettingsDlg(AreaCfg&, HWND, const std::wstring&) { return false; }
+std::wstring RunScript(const AreaItem&) { return {}; }
+std::wstring MarkdownLinkList(const std::vector<std::wstring>&) { return {}; }
+bool SystemToolExists(const std::wstring&) { return false; }
+void OpenSystemTool(const std::wstring&) {}
+}  // namespace korv

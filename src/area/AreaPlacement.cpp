@@ -146,7 +146,7 @@ void CAreaWnd::PlaceFreeWindow() {
     HWND start = port.findHost ? port.findHost() : nullptr;
     if (!start) start = FindWindowW(L"Progman", nullptr);
     if (!start) return;
-    for (HWND w = GetWindow(start, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    for (HWND w = ::GetWindow(start, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) {
         if (w != self && IsWindowVisible(w)) {
             SetWindowPos(self, w, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
@@ -238,7 +238,7 @@ void CAreaWnd::PlaceIconLayer() {
     MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
     if (HWND parent = GetParent(m_iconLayer); parent && (GetWindowLongPtrW(m_iconLayer, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    HWND above = GetWindow(Hwnd(), GW_HWNDPREV);
+    HWND above = ::GetWindow(Hwnd(), GW_HWNDPREV);
     UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
     if (above == m_iconLayer) flags |= SWP_NOZORDER;
     // With nothing above, HWND_TOP keeps the layer over its area.

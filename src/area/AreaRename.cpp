@@ -79,7 +79,7 @@ bool CAreaWnd::StartRenameEdit(const RECT& r, const std::wstring& text) {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     SetForegroundWindow(Hwnd());
-    SetFocus(edit);
+    ::SetFocus(edit);
     return true;
 }
 

@@ -227,16 +227,16 @@ void CAreaWnd::FocusArea() {
     const DWORD other = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
     if (other && other != self && AttachThreadInput(self, other, TRUE)) {
         // The focus can only be set while this thread shares the foreground's input state.
-        SetFocus(Hwnd());
+        ::SetFocus(Hwnd());
         AttachThreadInput(self, other, FALSE);
     } else {
-        SetFocus(Hwnd());
+        ::SetFocus(Hwnd());
     }
     const int count = static_cast<int>(m_items.size());
     if (m_cfg.kind == L"items" && count > 0 && (m_focusIndex < 0 || m_focusIndex >= count)) m_focusIndex = 0;
     Flash();
     InvalidateRect(Hwnd(), nullptr, TRUE);
-    // The UI Automation focus event follows once the area has its providers.
+    RaiseAccFocus(GetFocusedChild());
 }
 
 void CAreaWnd::ApplyCountdownSettings(const korv::AreaCfg& edited) {
@@ -292,6 +292,9 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
         case kTimerPortalRefresh:
             OnPortalTimer();
             break;
+        case kTimerArrangement:
+            ApplyPendingPlacements();
+            break;
         case kTimerClock:
         case kTimerWebReload:
         case kTimerDisks:
@@ -302,13 +305,12 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
         case kTimerAgendaMinute:
         case kTimerAgendaReload:
         case kTimerSnippetHighlight:
-        case kTimerArrangement:
         case kTimerWindows:
         case kTimerSystemInfo:
         case kTimerDesktops:
         case kTimerDesktopSwitch:
         case kTimerDesktopActivate:
-            // Their work comes with the portal, the group launch and the widgets.
+            // Their work comes with the widgets.
             Disarm(id);
             break;
         default:

@@ -8,17 +8,24 @@
 // opacity, fades, icon layer), AreaDraw.cpp (helpers for every painter),
 // AreaTitleBar.cpp, AreaPaint.cpp, AreaItems.cpp, AreaMoveSize.cpp (moving,
 // sizing, docked stacks, monitors), AreaRollUp.cpp (roll-up, hover expansion
-// and reveal, flash, timers), AreaHoverText.cpp, and AreaPending.cpp for the
-// handlers whose behaviour is still to come.
+// and reveal, flash, timers), AreaHoverText.cpp, AreaOpen.cpp (opening items,
+// the settings hand-off), AreaMenu.cpp and AreaCommands.cpp (the context menu),
+// AreaGroups.cpp (group launch, window arrangements), AreaDrop.cpp (drops and
+// dragging out), AreaAccessibility.cpp (what assistive technology sees), and
+// AreaPending.cpp for the handlers whose behaviour is still to come.
 #pragma once
 
+#include "area/AccSource.h"
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
+#include "area/AreaMenuModel.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
 #include "area/RenameEdit.h"
 #include "area/SearchEdit.h"
+#include "area/GroupLaunch.h"
+#include "area/WindowArrangement.h"
 #include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/Controls.h"
@@ -38,6 +45,14 @@
 
 namespace fw {
 class MemoryDc;
+}
+
+class CAreaDropTarget;
+struct IDataObject;
+struct IDropTarget;
+
+namespace acc {
+struct SourceRef;
 }
 
 namespace korv {
@@ -70,7 +85,7 @@ namespace korv {
 bool IsOnDesktop(const std::wstring& path);
 }  // namespace korv
 
-class CAreaWnd : public fw::Window {
+class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
@@ -189,6 +204,8 @@ public:
     void EnsureItemVisible(int index);
     void ClampScroll();
     void EnsureItemIcon(korv::AreaItem& item);
+    // The shell's display name alone: listing the items for a reader loads no icons.
+    void EnsureItemName(korv::AreaItem& item);
     // Replaces the shown items (destroying the old icons) and clears selection and focus.
     void ReplaceItems(std::vector<korv::AreaItem> items);
     const std::vector<korv::AreaItem>& Items() const { return m_items; }
@@ -236,6 +253,16 @@ public:
     void RemoveAllIcons(int tab);
     void DeleteDesktopFiles();
 
+    // --- drops and dragging out (AreaDrop.cpp)
+    // The acceptance test of a drag (a DROPEFFECT); sets the drop-hover flag.
+    DWORD DropFeedback(IDataObject* data, POINT client);
+    // True when the drop was taken.
+    bool HandleDrop(IDataObject* data, POINT client);
+    int GroupItemAtPoint(POINT client);
+    bool IsDropHover() const { return m_dropHover; }
+    // The registered OLE drop target; null before creation.
+    IDropTarget* OleDropTarget() const;
+
     // --- keyboard (AreaKeyboard.cpp)
     void MoveItemFocus(int dx, int dy, bool toEnd);
     // The tabs shown as accessible children: none without a tab strip or while collapsed.
@@ -254,15 +281,78 @@ public:
     const std::wstring& FeedFilter() const { return m_feedFilter; }
     HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
 
-    // --- behaviour of later work (AreaPending.cpp)
+    // --- accessibility source (AreaAccessibility.cpp)
+    HWND GetWindow() const override { return Hwnd(); }
+    std::wstring GetName() const override;
+    std::wstring GetId() const override;
+    std::wstring GetHelpText() const override;
+    std::vector<acc::AccChild> GetChildren() const override;
+    int GetFocusedChild() const override;
+    void InvokeChild(int index) override;
+    void SelectChild(int index) override;
+    void SetFocus() override;
+    int GetChildCount() const override;
+    bool GetChild(int index, acc::AccChild& child) const override;
+    // Bounds in screen coordinates: the part inside the clip rectangle, or the
+    // whole rectangle with the off-screen flag when none of it is inside.
+    void SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const;
+    // Null until UI Automation first asks for the area.
+    acc::SourceRef* AccHolder() const { return m_accHolder; }
+
+    // --- opening items and the settings hand-off (AreaOpen.cpp), the context
+    // menu (AreaMenu.cpp, AreaCommands.cpp), group launch and window
+    // arrangements (AreaGroups.cpp)
+    static constexpr UINT kMsgGroupLaunched = WM_APP + 40;
     void OpenItem(int index);
+    void ShowSettings();
+    std::wstring TabMenuTitle(int tab) const;
+    void LaunchGroup(int index);
+    void RememberArrangement(const std::wstring& groupFile);
+    bool IsGroupLaunchRunning() const { return m_groupLaunchRunning; }
+    const std::vector<korv::PendingPlacement>& PendingPlacements() const { return m_pendingPlacements; }
+    bool IsModal() const { return m_modal; }
+
+    // --- behaviour of later work (AreaPending.cpp)
     void StartDrag();
     void ToggleFeedSearch();
     void MirrorCommand(int id);
     void OnAgendaViewCommand(int id);
     void OnTimerWidgetCommand(int id);
     void BeginRename(int index);
-    void ShowSettings();
+    // Named calls of the menu, the settings hand-off and the title controls
+    // whose behaviour comes with the rename edit and the widgets.
+    void OnSearchChange();
+    void OnSnippetSearchChange();
+    void OnSnippetKeywordChange();
+    int SnippetItemHitTest(POINT client);
+    int HitTestRssRow(POINT client);
+    int MirrorPairHitTest(POINT client);
+    // The widget state the context menu shows (rows found by the hit tests above).
+    void FillWidgetMenuFacts(korv::AreaMenuFacts& facts, int snippetRow, int rssRow, int mirrorPair);
+    void InsertSnippetItem(int snippet);
+    void SnippetItemCommand(int snippet, int command);
+    void SaveSnippetAsNote(int snippet);
+    void OpenRssItem(int row);
+    void HideRssItems(const std::vector<int>& rows);
+    void ToggleRssRead(int row);
+    void ToggleRssStar(int row);
+    void CopyRssItemToClipboard(int row);
+    void MarkVisibleRssRead();
+    void UndoRssHide();
+    void ClearRssDismissed();
+    void ShowRssErrors();
+    void StartRssRefresh();
+    // The rows of the news list before its appended hidden items, and how many match the search.
+    int RssShownRowCount() const;
+    int RssMatchingItemCount() const;
+    void StartAgendaRefresh();
+    void MirrorPairCommand(int id);
+    void ApplyMirrorModel(bool autoStart);
+    void CopySystemSummary();
+    void ResetAgendaView();
+    void ResetSnippetView();
+    void ResetFeedView();
+    void ApplyNotePanelOptions();
 
     // --- moving, sizing, docked stacks and monitors (AreaMoveSize.cpp)
     bool MoveToScreenRect(int left, int top, int width, int height);
@@ -361,7 +451,7 @@ private:
     void PaintHoverButtons(HDC dc, int index, const RECT& r, const korv::AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
-    bool HasFocus() const;
+    bool HasFocus() const override;
 
     // handlers of later work (AreaPending.cpp)
     LRESULT OnNcHitTest(POINT screen);
@@ -397,6 +487,20 @@ private:
     void OnTimer(UINT_PTR id);
     LRESULT OnGetObject(WPARAM wp, LPARAM lp);
     void OnCommand(WPARAM wp, LPARAM lp);
+    // settings hand-off, menu, group launch
+    void ApplyEditedSettings(const korv::AreaCfg& edited);
+    korv::AreaMenuFacts GatherMenuFacts(POINT client);
+    void RunMenuCommand(UINT id);
+    // Each is false for an id that is not one of its commands.
+    bool RunItemCommand(UINT id);
+    bool RunTabCommand(UINT id);
+    bool RunLookCommand(UINT id);
+    bool RunWidgetCommand(UINT id);
+    void ChooseAreaColor(bool tint);
+    void SetIconView(const std::wstring& size);
+    void SaveAndRepaint();
+    void OnGroupLaunched(LPARAM token);
+    void ApplyPendingPlacements();
     LRESULT OnMouseActivate(WPARAM wp, LPARAM lp);
     void OnMouseLeave();
     bool OnSetCursor(WPARAM wp, LPARAM lp);
@@ -431,23 +535,35 @@ private:
     bool StartRenameEdit(const RECT& r, const std::wstring& text);
     LRESULT OnRenameDone(bool commit);
     bool OnEditNotify(WPARAM wp);
-    void OnSearchChange();
     LRESULT OnSearchEscape();
     void ScrollRssToTop();
     // named calls of accessibility and the widgets (AreaPending.cpp)
     void RaiseAccFocus(int child);
     void OpenHelpFile();
-    void StartAgendaRefresh();
-    void StartRssRefresh();
     void RequestMirrorDiff();
     int MirrorEngineState() const;
     RECT RssListRect() const;
     int RssContentHeight() const;
     void ScrollRssList(int delta);
-    void OpenRssItem(int row);
-    void HideRssItems(const std::vector<int>& rows);
     void RebuildRssList();
-    void OnSnippetSearchChange();
+    // accessible children (AreaAccessibility.cpp)
+    std::vector<acc::AccChild> BuildAccChildren();
+    bool ListsAccChildren() const;
+    int AccTabChildCount(std::vector<RECT>& rects);
+    int AccTabChildCountUnmeasured() const;
+    acc::AccChild TabAccChild(int tab, const RECT& rect);
+    acc::AccChild ItemAccChild(int item, const RECT& body);
+    acc::AccChild EmptyHintAccChild(const RECT& body) const;
+    bool ShowsEmptyHint() const;
+    // those of the widget kinds and what invoking them does (AreaPending.cpp)
+    void AppendRssAccChildren(std::vector<acc::AccChild>& children);
+    void AppendAgendaAccChildren(std::vector<acc::AccChild>& children);
+    void AppendMirrorAccChildren(std::vector<acc::AccChild>& children);
+    void AppendDesktopAccChildren(std::vector<acc::AccChild>& children);
+    bool IsRssGroupRow(int row) const;
+    void ToggleRssGroup(int row);
+    void OnAgendaItemClick(int row);
+    void OnDesktopRowClick(int row);
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -461,6 +577,8 @@ private:
     void StartWidget();
     void StopWidget();
     void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
+    // drops (AreaDrop.cpp)
+    const korv::AreaTab& DropTab(int index) const;
 
     korv::AreaCfg m_cfg;
     int m_expandedHeight = 200;
@@ -522,8 +640,24 @@ private:
     std::unique_ptr<fw::MemoryDc> m_layerBlack;
     std::unique_ptr<fw::MemoryDc> m_layerWhite;
 
+    // What the open context menu was opened on. The item is found again by
+    // its path: a portal can be re-read while the menu is open.
+    struct MenuTarget {
+        int item = -1;
+        std::wstring itemPath;
+        int tab = 0;
+        int snippetRow = -1;
+        int rssRow = -1;
+    };
+    MenuTarget m_menuTarget;
+    bool m_groupLaunchRunning = false;
+    std::vector<korv::PendingPlacement> m_pendingPlacements;
+    std::vector<HWND> m_arrangedWindows;
+    korv::GroupLaunchInbox m_launchInbox;
+
     std::function<void(std::wstring_view)> m_teardownTrace;
     fw::ModalDepth m_busy;
+    acc::SourceRef* m_accHolder = nullptr;
 
     // keyboard, rename and search
     std::wstring m_renamePath;
@@ -541,4 +675,10 @@ private:
     int m_agendaScrollMax = 0;
     int m_mirrorScroll = 0;
     int m_mirrorScrollMax = 0;
+
+    // drops (AreaDrop.cpp); the deleter keeps the target's type out of this header
+    struct DropTargetDeleter {
+        void operator()(CAreaDropTarget* target) const;
+    };
+    std::unique_ptr<CAreaDropTarget, DropTargetDeleter> m_dropTarget;
 };

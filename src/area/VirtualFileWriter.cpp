@@ -82,6 +82,10 @@ std::wstring WriteVirtualFile(const std::wstring& folder, const std::wstring& na
     std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
     for (wchar_t& ch : extension)
         if (wcschr(L"\\/:*?\"<>|", ch) || ch < 0x20) ch = L'_';
+    // The system drops trailing dots and blanks when it creates the file: the
+    // path handed on must be the file's.
+    while (!extension.empty() && (extension.back() == L'.' || extension.back() == L' '))
+        extension.pop_back();
     const std::wstring path = UniqueLinkPath(folder, SanitizeFileName(stem), extension);
     if (!WriteCompleteFile(path, read, expected)) return {};
     MarkInternetZone(path);

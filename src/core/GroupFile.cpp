@@ -117,6 +117,25 @@ bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& i
     return WriteFileAtomic(path, BuildGroupText(items, kept));
 }
 
+bool SaveGroupPlacements(const std::wstring& path, const std::vector<GroupWindowPlacement>& placements) {
+    return WriteFileAtomic(path, BuildGroupText(ReadGroupItems(path), placements));
+}
+
+int AddToGroupFile(const std::wstring& path, const std::vector<std::wstring>& paths) {
+    std::vector<std::wstring> items = ReadGroupItems(path);
+    std::set<std::wstring> members;
+    for (const std::wstring& item : items)
+        members.insert(ToLower(item));
+    int added = 0;
+    for (const std::wstring& p : paths) {
+        if (p.empty() || IsGroupFile(p) || !members.insert(ToLower(p)).second) continue;
+        items.push_back(p);
+        ++added;
+    }
+    if (added == 0) return 0;
+    return WriteGroupFile(path, items) ? added : 0;
+}
+
 bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item) {
     std::vector<std::wstring> items = ReadGroupItems(path);
     const std::wstring lower = ToLower(item);

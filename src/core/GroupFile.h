@@ -26,6 +26,13 @@ std::wstring BuildGroupText(const std::vector<std::wstring>& items,
                             const std::vector<GroupWindowPlacement>& placements);
 // Writes the members, keeping the placements whose member stays.
 bool WriteGroupFile(const std::wstring& path, const std::vector<std::wstring>& items);
+// Rewrites the group with its members and exactly these placements (none
+// removes them all); false when the file could not be written.
+bool SaveGroupPlacements(const std::wstring& path, const std::vector<GroupWindowPlacement>& placements);
+// Appends the paths that are not empty, not groups and not members yet (without
+// regard to case, also among the ones added now), keeping the placements; the
+// number added, 0 when writing failed. Nothing added leaves the file alone.
+int AddToGroupFile(const std::wstring& path, const std::vector<std::wstring>& paths);
 // Removes the first member equal to the text without regard to case.
 bool RemoveFromGroupFile(const std::wstring& path, const std::wstring& item);
 bool IsGroupFile(const std::wstring& path);

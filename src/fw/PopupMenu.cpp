@@ -128,6 +128,11 @@ void PopupMenu::AddItem(UINT command, const std::wstring& text) {
     if (m_menu) AppendMenuW(m_menu, MF_STRING, command, text.c_str());
 }
 
+void PopupMenu::AddItem(UINT command, const std::wstring& text, bool grayed, bool checked) {
+    if (m_menu)
+        AppendMenuW(m_menu, MF_STRING | (grayed ? MF_GRAYED : 0) | (checked ? MF_CHECKED : 0), command, text.c_str());
+}
+
 void PopupMenu::AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked) {
     if (!m_menu) return;
     MENUITEMINFOW mi{};
@@ -181,14 +186,13 @@ void PopupMenu::Track(HWND owner, POINT at, UINT flags) const {
     PostMessageW(owner, WM_NULL, 0, 0);
 }
 
-UINT PopupMenu::TrackForCommand(HWND owner, POINT at, UINT flags) const {
+UINT PopupMenu::TrackCommand(HWND owner, POINT at, UINT flags) const {
     if (!m_menu) return 0;
-    if (const auto& seam = PopupMenuSeam::Current()) return seam(m_menu, at);
+    if (const auto& seam = MenuTrackSeam::Current()) return seam(m_menu, owner, at);
     SetForegroundWindow(owner);
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenu(m_menu, flags | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+    const BOOL chosen = TrackPopupMenu(m_menu, flags | TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);
     PostMessageW(owner, WM_NULL, 0, 0);
-    return command;
+    return chosen > 0 ? static_cast<UINT>(chosen) : 0;
 }
 
 bool PopupMenu::HandleOwnerDraw(UINT msg, LPARAM lp) {

@@ -28,6 +28,7 @@ public:
     bool IsValid() const { return m_menu != nullptr; }
 
     void AddItem(UINT command, const std::wstring& text);
+    void AddItem(UINT command, const std::wstring& text, bool grayed, bool checked);
     // A command with a picture beside its text. The bitmap stays the
     // caller's: it must outlive the menu and is not deleted with it.
     void AddBitmapItem(UINT command, const std::wstring& text, HBITMAP bitmap, bool checked);
@@ -41,9 +42,10 @@ public:
     // is brought to the foreground first, or the menu would not close when
     // the user clicks elsewhere.
     void Track(HWND owner, POINT at, UINT flags) const;
-    // The same, but the chosen command is returned instead of posted; 0 when
-    // the menu closed without one. A PopupMenuSeam in scope answers instead.
-    UINT TrackForCommand(HWND owner, POINT at, UINT flags) const;
+    // Shows the menu the same way and returns the chosen command, 0 when the
+    // menu was dismissed; no WM_COMMAND is sent. A MenuTrackSeam in scope
+    // answers instead of the user.
+    UINT TrackCommand(HWND owner, POINT at, UINT flags) const;
 
     // For the owner's WM_MEASUREITEM and WM_DRAWITEM: true when the message
     // was about a heading of a live PopupMenu, which has then been measured
@@ -60,9 +62,8 @@ private:
     std::vector<ULONG_PTR> m_headingKeys;
 };
 
-// Answers TrackForCommand for tests: the menu and the screen point it was
-// asked for, the command as the result.
-struct PopupMenuSeamTag;
-using PopupMenuSeam = Seam<std::function<UINT(HMENU menu, POINT at)>, PopupMenuSeamTag>;
+// Answers TrackCommand in tests: gets the built menu, its owner and the
+// screen point, returns the command "chosen".
+using MenuTrackSeam = Seam<std::function<UINT(HMENU menu, HWND owner, POINT at)>, struct MenuTrackTag>;
 
 }  // namespace fw

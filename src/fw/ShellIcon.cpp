@@ -33,6 +33,15 @@ ShellIcon LoadShellIcon(const std::wstring& path, bool exists, bool folder, bool
     return result;
 }
 
+std::wstring LoadShellDisplayName(const std::wstring& path, bool exists, bool folder) {
+    SHFILEINFOW info{};
+    UINT flags = SHGFI_DISPLAYNAME;
+    if (!exists) flags |= SHGFI_USEFILEATTRIBUTES;
+    const DWORD attributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (!SHGetFileInfoW(path.c_str(), attributes, &info, sizeof(info), flags)) return std::wstring();
+    return info.szDisplayName;
+}
+
 HICON LoadIconFile(const std::wstring& path, int size) {
     return static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
 }

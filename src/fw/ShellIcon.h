@@ -18,6 +18,9 @@ struct ShellIcon {
 // the standard icon is returned.
 ShellIcon LoadShellIcon(const std::wstring& path, bool exists, bool folder, bool extraLarge);
 
+// The shell's display name alone, without an icon handle; empty when unknown.
+std::wstring LoadShellDisplayName(const std::wstring& path, bool exists, bool folder);
+
 // An icon file loaded at size x size; null when it cannot be loaded.
 HICON LoadIconFile(const std::wstring& path, int size);
 

@@ -4,14 +4,31 @@
 #include "app/MainWnd.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "fw/OleScope.h"
 #include "support/HostPath.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
 
 namespace apptest {
 
 namespace {
+
+// OLE on the test thread, as the program's UI thread has it: the area
+// windows of the main window register their drop targets.
+class OleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_scope = std::make_unique<fw::OleScope>(); }
+    void TearDown() override { m_scope.reset(); }
+
+private:
+    std::unique_ptr<fw::OleScope> m_scope;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
 struct FindState {
     DWORD pid;

@@ -1,5 +1,6 @@
 #include "app/DesktopHost.h"
 
+#include "app/VirtualDesktopKeys.h"
 #include "app/VirtualDesktopService.h"
 #include "app/fakeshell/TestWindows.h"
 #include "core/DesktopHelpers.h"
@@ -19,16 +20,11 @@ using korv::VDesktop;
 namespace dhost = korv::dhost;
 namespace vdesk = korv::vdesk;
 
-constexpr wchar_t kExplorerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
-constexpr wchar_t kDesktopsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VirtualDesktops";
-constexpr wchar_t kSessionInfoKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SessionInfo";
-
-std::vector<uint8_t> GuidBytes(uint8_t seed) {
-    std::vector<uint8_t> bytes(16);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(seed * 16 + i);
-    return bytes;
-}
+using apptest::GuidBytes;
+using apptest::kDesktopsKey;
+using apptest::KeyExists;
+using apptest::kSessionInfoKey;
+using apptest::WriteBinary;
 
 std::vector<uint8_t> DesktopList(size_t desktops) {
     std::vector<uint8_t> bytes;
@@ -45,17 +41,6 @@ std::wstring SessionKey() {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
     return std::wstring(kSessionInfoKey) + L"\\" + std::to_wstring(session) + L"\\VirtualDesktops";
-}
-
-bool WriteBinary(const std::wstring& key, const wchar_t* value, const std::vector<uint8_t>& bytes) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool ok =
-        RegSetValueExW(k, value, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
-    RegCloseKey(k);
-    return ok;
 }
 
 std::wstring NameKey(const std::vector<uint8_t>& bytes16) {
@@ -83,35 +68,21 @@ std::wstring ReadName(const std::vector<uint8_t>& bytes16) {
     return buffer;
 }
 
-bool KeyExists(const std::wstring& key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
-    return true;
-}
-
 // The virtual-desktop keys are written by the tests alone: they must not
 // exist before, and everything under them goes again afterwards.
 class VirtualDesktops : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (KeyExists(kDesktopsKey) || KeyExists(kSessionInfoKey))
-            GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
-        m_owned = true;
+        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
     }
     void TearDown() override {
-        if (!m_owned) return;
-        HKEY explorer = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kExplorerKey, 0, KEY_ALL_ACCESS, &explorer) == ERROR_SUCCESS) {
-            RegDeleteTreeW(explorer, L"VirtualDesktops");
-            RegDeleteTreeW(explorer, L"SessionInfo");
-            RegCloseKey(explorer);
-        }
+        if (!m_keys.Owned()) return;
+        m_keys.Release();
         EXPECT_FALSE(KeyExists(kDesktopsKey));
         EXPECT_FALSE(KeyExists(kSessionInfoKey));
     }
 
-    bool m_owned = false;
+    apptest::DesktopKeysClaim m_keys;
 };
 
 TEST_F(VirtualDesktops, CurrentComesFromTheSessionKeyFirst) {

@@ -2,6 +2,7 @@
 // of its own, driven through its hidden window like a user or the shell would.
 #include "AppTestSupport.h"
 
+#include "app/VirtualDesktopKeys.h"
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
 #include "app/fakeshell/FakeShellClient.h"
@@ -314,43 +315,15 @@ TEST(Korvala, ShowsTheAreasOfItsConfigurationOnTheDesktopAndTakesThemAlongAtTheE
 // The desktop keys of the shell, written by this test alone.
 class KorvalaDesktops : public ::testing::Test {
 protected:
-    static constexpr wchar_t kExplorerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
-    static constexpr wchar_t kDesktopsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VirtualDesktops";
-
     void SetUp() override {
-        for (const wchar_t* key : {kDesktopsKey, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SessionInfo"}) {
-            HKEY k = nullptr;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) == ERROR_SUCCESS) {
-                RegCloseKey(k);
-                GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
-            }
-        }
-        m_owned = true;
+        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
     }
-    void TearDown() override {
-        if (!m_owned) return;
-        HKEY explorer = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kExplorerKey, 0, KEY_ALL_ACCESS, &explorer) == ERROR_SUCCESS) {
-            RegDeleteTreeW(explorer, L"VirtualDesktops");
-            RegDeleteTreeW(explorer, L"SessionInfo");
-            RegCloseKey(explorer);
-        }
-    }
+    void TearDown() override { m_keys.Release(); }
 
-    static std::vector<uint8_t> Guid(uint8_t seed) {
-        std::vector<uint8_t> bytes(16);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(seed * 16 + i);
-        return bytes;
-    }
-    static std::wstring IdOf(uint8_t seed) { return korv::HexOfBytes(Guid(seed).data(), 16); }
-    static bool SetCurrent(uint8_t seed) {
-        const std::vector<uint8_t> bytes = Guid(seed);
-        return RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopsKey, L"CurrentVirtualDesktop", REG_BINARY, bytes.data(),
-                               static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
-    }
+    static std::wstring IdOf(uint8_t seed) { return apptest::DesktopIdOf(seed); }
+    static bool SetCurrent(uint8_t seed) { return apptest::SetCurrentDesktop(seed); }
 
-    bool m_owned = false;
+    apptest::DesktopKeysClaim m_keys;
 };
 
 std::wstring ActiveProfileIn(const std::wstring& path) {
@@ -389,7 +362,8 @@ TEST_F(KorvalaDesktops, ADesktopSwitchShowsItsConfigurationAndTheWayBackReusesTh
     KorvalaProcess p;
     ASSERT_TRUE(p.Start(data.Path()));
     ASSERT_NE(p.WaitForMainWindow(), nullptr);
-    ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Bereich erstellt: a2 (eingebettet)"); }));
+    ASSERT_TRUE(
+        apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Bereich erstellt: a2 (eingebettet)"); }));
 
     ASSERT_TRUE(SetCurrent(2));
     ASSERT_TRUE(apptest::WaitUntil([&] { return ActiveProfileIn(data / L"config.json") == L"profile-2"; }));

@@ -5,6 +5,7 @@
 // registry switch to their bound configuration or open the new-desktop flow.
 #include "AreaShellFixture.h"
 
+#include "app/VirtualDesktopKeys.h"
 #include "app/AppMessages.h"
 #include "app/ConfigurationMenu.h"
 #include "app/MainWnd.h"
@@ -37,10 +38,6 @@ using korv::AreaCfg;
 using korv::CMainWnd;
 using korv::Profile;
 using korvtest::PumpUntil;
-
-constexpr wchar_t kExplorerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
-constexpr wchar_t kDesktopsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VirtualDesktops";
-constexpr wchar_t kSessionInfoKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\SessionInfo";
 
 std::wstring TextOf(HWND w) {
     wchar_t text[512] = {};
@@ -278,66 +275,27 @@ TEST(ConfigurationMenu, ListsAtMost32ConfigurationsEscapedWithTheActiveChecked) 
 // ---------------------------------------------------------------------------
 // Virtual desktops, written into the registry as the shell keeps them
 
-std::vector<uint8_t> GuidBytes(uint8_t seed) {
-    std::vector<uint8_t> bytes(16);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(seed * 16 + i);
-    return bytes;
-}
+using apptest::GuidBytes;
+using apptest::SetCurrentDesktop;
+using apptest::SetDesktopList;
 
-std::wstring IdOf(uint8_t seed) { return korv::HexOfBytes(GuidBytes(seed).data(), 16); }
-
-bool KeyExists(const std::wstring& key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
-    return true;
-}
-
-bool WriteBinary(const std::wstring& key, const wchar_t* value, const std::vector<uint8_t>& bytes) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool ok =
-        RegSetValueExW(k, value, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
-    RegCloseKey(k);
-    return ok;
-}
-
-bool SetCurrentDesktop(uint8_t seed) { return WriteBinary(kDesktopsKey, L"CurrentVirtualDesktop", GuidBytes(seed)); }
-
-bool SetDesktopList(std::initializer_list<uint8_t> seeds) {
-    std::vector<uint8_t> bytes;
-    for (uint8_t s : seeds) {
-        const auto one = GuidBytes(s);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return WriteBinary(kDesktopsKey, L"VirtualDesktopIDs", bytes);
-}
+std::wstring IdOf(uint8_t seed) { return apptest::DesktopIdOf(seed); }
 
 // The virtual-desktop keys belong to the test alone: they must not exist
 // before, and everything under them goes again afterwards.
 class DesktopConfigShell : public AreaShell {
 protected:
     void SetUp() override {
-        if (KeyExists(kDesktopsKey) || KeyExists(kSessionInfoKey))
-            GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
-        m_owned = true;
+        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
         AreaShell::SetUp();
     }
     void TearDown() override {
-        if (!m_owned) return;
+        if (!m_keys.Owned()) return;
         AreaShell::TearDown();
-        HKEY explorer = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kExplorerKey, 0, KEY_ALL_ACCESS, &explorer) == ERROR_SUCCESS) {
-            RegDeleteTreeW(explorer, L"VirtualDesktops");
-            RegDeleteTreeW(explorer, L"SessionInfo");
-            RegCloseKey(explorer);
-        }
+        m_keys.Release();
     }
 
-    bool m_owned = false;
+    apptest::DesktopKeysClaim m_keys;
 };
 
 TEST_F(DesktopConfigShell, ADesktopChangeSwitchesToTheBoundConfigurationWithoutRebinding) {

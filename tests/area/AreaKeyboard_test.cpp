@@ -1,5 +1,6 @@
 // Keys on real area windows: focus moves in an items grid, select all, rename,
 // remove, undo and next area through their slots, and keys that do nothing.
+#include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 
@@ -166,6 +167,36 @@ TEST(AreaKeyboard, EnterAndTheMenuKeyChangeNeitherSelectionNorFocus) {
     EXPECT_EQ(area->RenameIndex(), -2);
     EXPECT_EQ(slots.changes, 0);
     EXPECT_TRUE(slots.removed.empty());
+}
+
+TEST(AreaKeyboard, EnterOpensEverySelectedItemInIndexOrderThroughTheShell) {
+    TempDir dir;
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(dir / (L"item" + std::to_wstring(i) + L".txt"));
+        ASSERT_TRUE(korvtest::WriteBytes(paths.back(), "x"));
+    }
+    std::vector<std::vector<std::wstring>> used;
+    korv::AreaCallbacks cb;
+    cb.recordUsage = [&used](const std::vector<std::wstring>& p) { used.push_back(p); };
+    auto area = areatest::MakeAreaWith(areatest::ItemsRecord(paths), cb);
+    ASSERT_TRUE(area);
+    areatest::ShellOpens shell;
+    area->SetFocusIndex(1);
+    area->SetSelection({4, 1, 3});
+    Key(*area, VK_RETURN);
+    std::vector<std::wstring> opened;
+    for (const korv::ShellOpenRequest& r : shell.Calls()) {
+        EXPECT_EQ(r.verb, L"open");
+        opened.push_back(r.path);
+    }
+    EXPECT_EQ(opened, (std::vector<std::wstring>{paths[1], paths[3], paths[4]}));
+    size_t recorded = 0;
+    for (const auto& u : used)
+        recorded += u.size();
+    EXPECT_EQ(recorded, 3u) << "each successful open is recorded once";
+    Key(*area, VK_RETURN, true);
+    EXPECT_EQ(shell.Count(), 3u) << "Ctrl+Enter is no open";
 }
 
 TEST(AreaKeyboard, F2RenamesTheOneSelectedItemOrElseTheTitle) {

@@ -3,6 +3,7 @@
 #include "app/AreaDesktopPort.h"
 #include "app/fakeshell/FakeShellClient.h"
 #include "fw/Gdiplus.h"
+#include "fw/OleScope.h"
 #include "support/HostPath.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,19 @@ private:
 };
 
 [[maybe_unused]] ::testing::Environment* const g_gdiplus = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+
+// OLE on the test thread, as the program's UI thread has it: areas register
+// their drop targets.
+class OleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_scope = std::make_unique<fw::OleScope>(); }
+    void TearDown() override { m_scope.reset(); }
+
+private:
+    std::unique_ptr<fw::OleScope> m_scope;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Group member lines and the names of group and script files.
 #include "core/GroupFile.h"
 
+#include "fw/Win32.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,36 @@ TEST(GroupFile, RemovingAMemberDropsItsPlacementsAndAStrangerChangesNothing) {
     EXPECT_TRUE(placements[0].maximized);
     ASSERT_TRUE(korv::RemoveFromGroupFile(file, L"c:\\a.EXE"));
     EXPECT_EQ(korvtest::ReadBytes(file), "C:\\b.exe\n");
+}
+
+TEST(GroupFile, SavingPlacementsKeepsTheMembersAndReplacesEveryPlacement) {
+    korvtest::TempDir dir;
+    const std::wstring file = dir / L"Work.korvgroup";
+    ASSERT_TRUE(korvtest::WriteBytes(file, "C:\\a.exe\r\n#win|1|2|30|40|1|C:\\a.exe\nhttps://example.org/\n"));
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", -8, 9, 640, 480, false}}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n#win|-8|9|640|480|0|C:\\a.exe\n");
+    ASSERT_TRUE(korv::SaveGroupPlacements(file, {}));
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
+    // A file that cannot be written reports it and stays as it was.
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(korv::SaveGroupPlacements(file, {{L"C:\\a.exe", 1, 1, 10, 10, false}}));
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\a.exe\nhttps://example.org/\n");
+}
+
+TEST(GroupFile, AddingTakesNewMembersOnceKeepsPlacementsAndLeavesTheFileAloneWhenNothingIsNew) {
+    korvtest::TempDir dir;
+    const std::wstring created = dir / L"neu\\Neu.korvgroup";
+    EXPECT_EQ(korv::AddToGroupFile(created, {L"C:\\a.txt", L"", L"C:\\A.TXT", L"D:\\x.korvgroup", L"C:\\b.txt"}), 2);
+    EXPECT_EQ(korvtest::ReadBytes(created), "C:\\a.txt\nC:\\b.txt\n") << "file and folder made";
+
+    const std::wstring file = dir / L"Work.korvgroup";
+    const std::string before = "C:\\A.exe\n#win|1|2|30|40|1|C:\\A.exe\n";
+    ASSERT_TRUE(korvtest::WriteBytes(file, before));
+    EXPECT_EQ(korv::AddToGroupFile(file, {L"c:\\a.EXE", L"E:\\g.KORVGROUP"}), 0);
+    EXPECT_EQ(korvtest::ReadBytes(file), before);
+    EXPECT_EQ(korv::AddToGroupFile(file, {L"C:\\new.txt"}), 1);
+    EXPECT_EQ(korvtest::ReadBytes(file), "C:\\A.exe\nC:\\new.txt\n#win|1|2|30|40|1|C:\\A.exe\n");
 }
 
 TEST(GroupFile, NamesOfGroupAndScriptFiles) {

@@ -45,6 +45,31 @@ TEST(PopupMenu, BuildsItemsHeadingsSeparatorsAndSubmenus) {
     EXPECT_EQ(GetMenuItemID(menu.Get(), 2), 12u);
 }
 
+TEST(PopupMenu, ItemsCanBeGrayedAndTickedAndTrackingReturnsTheSeamsCommand) {
+    fw::PopupMenu menu;
+    menu.AddItem(21, L"Aus", true, false);
+    menu.AddItem(22, L"An", false, true);
+    menu.AddItem(23, L"Beides", true, true);
+    const UINT states[] = {GetMenuState(menu.Get(), 21, MF_BYCOMMAND), GetMenuState(menu.Get(), 22, MF_BYCOMMAND),
+                           GetMenuState(menu.Get(), 23, MF_BYCOMMAND)};
+    EXPECT_EQ(states[0] & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(states[1] & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(states[2] & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED | MF_CHECKED));
+
+    HMENU seen = nullptr;
+    POINT at{};
+    fw::MenuTrackSeam seam([&](HMENU m, HWND owner, POINT p) {
+        seen = m;
+        at = p;
+        EXPECT_EQ(owner, nullptr);
+        return 22u;
+    });
+    EXPECT_EQ(menu.TrackCommand(nullptr, POINT{12, 34}, TPM_RIGHTBUTTON), 22u);
+    EXPECT_EQ(seen, menu.Get());
+    EXPECT_EQ(at.x, 12);
+    EXPECT_EQ(at.y, 34);
+}
+
 TEST(PopupMenu, HeadingsAreDrawnInTheNormalMenuTextColour) {
     fw::PopupMenu menu;
     menu.AddHeading(L"WWWWWWWW");

@@ -61,7 +61,8 @@ bool CRuleLogDlg::OnInitDialog() {
 
 void CRuleLogDlg::SetupColumns() {
     std::vector<ListColumn> columns;
-    for (const Column& c : kColumns) columns.push_back({Tr(c.text), c.width});
+    for (const Column& c : kColumns)
+        columns.push_back({Tr(c.text), c.width});
     RulesUi::SetupListColumns(m_list.Hwnd(), columns, Hwnd());
 }
 

@@ -286,7 +286,7 @@ void CRulesDlg::OnTemplates() {
                      templates[i].name + L" \u2013 " + templates[i].description);
     RECT button{};
     GetWindowRect(Item(kRulesTemplatesId), &button);
-    const UINT command = menu.TrackForCommand(Hwnd(), POINT{button.left, button.bottom}, TPM_LEFTALIGN | TPM_TOPALIGN);
+    const UINT command = menu.TrackCommand(Hwnd(), POINT{button.left, button.bottom}, TPM_LEFTALIGN | TPM_TOPALIGN);
     if (command < kRuleTemplateCommandBase || command >= kRuleTemplateCommandBase + templates.size()) return;
     int added = 0;
     RuleTemplateCounts counts;

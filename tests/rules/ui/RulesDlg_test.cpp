@@ -493,7 +493,7 @@ TEST_F(RulesList, TemplatesMenuCreatesTheChosenTemplate) {
     std::vector<std::wstring> entries;
     POINT asked{};
     RECT button{};
-    fw::PopupMenuSeam menuSeam([&](HMENU menu, POINT at) -> UINT {
+    fw::MenuTrackSeam menuSeam([&](HMENU menu, HWND, POINT at) -> UINT {
         asked = at;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             wchar_t text[512] = {};
@@ -536,7 +536,7 @@ TEST_F(RulesList, TemplatesMenuClosedOrFullAddsNothing) {
             AddRule(L"rule-" + std::to_wstring(100 + i), L"txt", false);
         boxes.clear();
         saves = 0;
-        fw::PopupMenuSeam menuSeam([&](HMENU, POINT) { return k.command; });
+        fw::MenuTrackSeam menuSeam([&](HMENU, HWND, POINT) { return k.command; });
         RunList([&](HWND dialog) { Click(dialog, korv::kRulesTemplatesId); });
         EXPECT_EQ(config.rules.size(), k.rulesBefore) << k.what;
         EXPECT_EQ(saves, 0) << k.what;

@@ -1,0 +1,67 @@
+// One child of an area, known only by its index in the source's current
+// list: every call reads the list again, so a provider made before the list
+// changed answers for what stands at its index now, or that it is gone.
+#pragma once
+
+#include "area/AccSourceRef.h"
+#include "area/UiaDeclarations.h"
+
+namespace acc {
+
+class ChildProvider final : public IRawElementProviderSimple,
+                            public IRawElementProviderFragment,
+                            public IInvokeProvider,
+                            public ISelectionItemProvider {
+public:
+    // With one COM reference, which the caller owns; takes a holder reference.
+    static ChildProvider* Create(SourceRef* holder, int index);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
+    ULONG STDMETHODCALLTYPE Release() noexcept override;
+
+    // IRawElementProviderSimple
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
+
+    // IRawElementProviderFragment
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetFocus() noexcept override;
+    HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept override;
+
+    // IInvokeProvider
+    HRESULT STDMETHODCALLTYPE Invoke() noexcept override;
+
+    // ISelectionItemProvider
+    HRESULT STDMETHODCALLTYPE Select() noexcept override;
+    HRESULT STDMETHODCALLTYPE AddToSelection() noexcept override;
+    HRESULT STDMETHODCALLTYPE RemoveFromSelection() noexcept override;
+    HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) noexcept override;
+
+    ChildProvider(const ChildProvider&) = delete;
+    ChildProvider& operator=(const ChildProvider&) = delete;
+
+private:
+    ChildProvider(SourceRef* holder, int index);
+    ~ChildProvider();
+    // The child at the index in a fresh list; kUiaElementNotAvailable when
+    // the source has gone or the list is shorter now.
+    HRESULT Fetch(AccChild& child) const;
+    HRESULT SelectInSource(const wchar_t* where) noexcept;
+
+    SourceRef* m_holder;
+    int m_index;
+    LONG m_refs = 1;
+};
+
+// The child provider's two runtime-id numbers after the append marker.
+int ChildRuntimeId(int index, int kind);
+
+}  // namespace acc

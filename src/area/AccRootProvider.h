@@ -1,0 +1,53 @@
+// The area itself as UI Automation sees it. Made anew for every request that
+// returns it; the window it stands for supplies the runtime id.
+#pragma once
+
+#include "area/AccSourceRef.h"
+#include "area/UiaDeclarations.h"
+
+namespace acc {
+
+class RootProvider final : public IRawElementProviderSimple,
+                           public IRawElementProviderFragment,
+                           public IRawElementProviderFragmentRoot {
+public:
+    // With one COM reference, which the caller owns; takes a holder reference.
+    static RootProvider* Create(SourceRef* holder);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
+    ULONG STDMETHODCALLTYPE Release() noexcept override;
+
+    // IRawElementProviderSimple
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
+
+    // IRawElementProviderFragment
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetFocus() noexcept override;
+    HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept override;
+
+    // IRawElementProviderFragmentRoot
+    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
+                                                       IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) noexcept override;
+
+    RootProvider(const RootProvider&) = delete;
+    RootProvider& operator=(const RootProvider&) = delete;
+
+private:
+    explicit RootProvider(SourceRef* holder);
+    ~RootProvider();
+    Source* Live() const { return m_holder->source; }
+
+    SourceRef* m_holder;
+    LONG m_refs = 1;
+};
+
+}  // namespace acc

@@ -1,0 +1,155 @@
+// The context menu: the facts it depends on, the popup built from the menu
+// model, its tracking and the command it returns. Commands run straight from
+// the tracking's answer; WM_COMMAND carries only the title and widget
+// controls' notifications, so no other process can post a menu command.
+#include "area/AreaWnd.h"
+
+#include "area/LayoutPresets.h"
+#include "core/GroupFile.h"
+#include "core/Looks.h"
+#include "fw/PopupMenu.h"
+
+namespace {
+
+constexpr int kKeyboardMenuOffset = 24;
+constexpr int kFeedSearchId = 4002;
+constexpr int kSnippetSearchId = 4003;
+constexpr int kSnippetKeywordId = 4004;
+
+void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entries, const std::wstring& layout,
+                   std::vector<HBITMAP>& bitmaps, UINT dpi) {
+    for (const korv::MenuEntry& e : entries) {
+        switch (e.type) {
+            case korv::MenuEntry::Type::Command:
+                menu.AddItem(e.id, e.text, e.grayed, e.checked);
+                break;
+            case korv::MenuEntry::Type::Separator:
+                menu.AddSeparator();
+                break;
+            case korv::MenuEntry::Type::Submenu: {
+                fw::PopupMenu sub;
+                AppendEntries(sub, e.children, layout, bitmaps, dpi);
+                menu.AddSubmenu(e.text, std::move(sub));
+                break;
+            }
+            case korv::MenuEntry::Type::LayoutPresets:
+                korv::AppendLayoutPresetItems(menu, korv::kFirstLayoutCommand, layout, bitmaps, dpi);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::wstring CAreaWnd::TabMenuTitle(int tab) const {
+    if (m_cfg.tabs.size() >= 2 && tab >= 0 && static_cast<size_t>(tab) < m_cfg.tabs.size() &&
+        !m_cfg.tabs[static_cast<size_t>(tab)].title.empty())
+        return m_cfg.tabs[static_cast<size_t>(tab)].title;
+    return m_cfg.title;
+}
+
+korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
+    korv::AreaMenuFacts f;
+    f.kind = m_cfg.kind;
+    f.onTop = m_cfg.onTop;
+    f.allConfigs = m_cfg.allConfigs;
+    f.hoverReveal = m_hoverReveal;
+    f.hasColor = m_cfg.color != 0;
+    f.hasBgImage = !m_cfg.bgImage.empty();
+    f.hasTint = m_cfg.tint != 0;
+    f.listView = m_cfg.listView;
+    f.iconSize = m_cfg.iconSize;
+    f.tabCount = static_cast<int>(m_cfg.tabs.size());
+    f.activePortal = m_cfg.ActiveTabOrEmpty().portal;
+    if (m_menuTarget.tab >= 0 && static_cast<size_t>(m_menuTarget.tab) < m_cfg.tabs.size()) {
+        const korv::AreaTab& tab = m_cfg.tabs[static_cast<size_t>(m_menuTarget.tab)];
+        f.menuTabHasPortal = !tab.portal.empty();
+        f.menuTabHasItems = !tab.items.empty();
+    }
+    f.menuTabTitle = TabMenuTitle(m_menuTarget.tab);
+
+    const int item = m_menuTarget.item;
+    f.onItem = item >= 0;
+    f.selectedCount = static_cast<int>(m_selection.size());
+    if (f.onItem) {
+        const korv::AreaItem& it = m_items[static_cast<size_t>(item)];
+        f.itemScript = it.script;
+        f.itemGroup = it.group;
+        f.itemExists = it.exists;
+        f.groupHasPlacements = it.group && !korv::ReadGroupPlacements(it.path).empty();
+    }
+    if (f.activePortal == L"::unsorted") {
+        f.selectionOnDesktop = true;
+        for (const std::wstring& path : SelectedPaths())
+            f.selectionOnDesktop = f.selectionOnDesktop && korv::IsOnDesktop(path);
+    }
+    f.canEditScript = static_cast<bool>(callbacks.editScript);
+    f.canMakeRule = static_cast<bool>(callbacks.newRuleFromItem);
+    f.canSaveAsNote = static_cast<bool>(callbacks.saveAsNote);
+    f.canForgetUsage = static_cast<bool>(callbacks.forgetUsage);
+
+    f.cdMode = m_cfg.cdMode;
+    f.stopwatchRunning = m_cfg.swStartedAt != 0;
+    f.calPeriod = m_cfg.calPeriod;
+    f.agendaHasAddress = !m_cfg.url.empty();
+    f.mirrorNoPairs = m_cfg.mirror.mirrorPairs.empty();
+    const int snippetRow = m_cfg.kind == L"snippets" ? SnippetItemHitTest(client) : -1;
+    const int rssRow = m_cfg.kind == L"rss" ? HitTestRssRow(client) : -1;
+    const int pair = m_cfg.kind == L"mirror" ? MirrorPairHitTest(client) : -1;
+    m_menuTarget.snippetRow = snippetRow;
+    m_menuTarget.rssRow = rssRow;
+    f.snippetRow = snippetRow >= 0;
+    f.rssItemRow = rssRow >= 0;
+    FillWidgetMenuFacts(f, snippetRow, rssRow, pair);
+    return f;
+}
+
+void CAreaWnd::OnContextMenu(POINT screen) {
+    if (!Hwnd()) return;
+    HideTooltip();
+    fw::ModalDepth::Scope busy(m_busy);
+    const bool wasModal = std::exchange(m_modal, true);
+
+    POINT client = screen;
+    if (screen.x == -1 && screen.y == -1) {
+        const int focused = FocusedItemIndex();
+        RECT cell{};
+        if (focused >= 0) cell = ItemRect(focused);
+        client = korv::KeyboardMenuPoint(focused >= 0 ? &cell : nullptr, BodyRect(), Scale(kKeyboardMenuOffset),
+                                         TitleBarHeight());
+        screen = client;
+        ClientToScreen(Hwnd(), &screen);
+    } else {
+        ScreenToClient(Hwnd(), &client);
+    }
+    const int tab = HitTestTab(client);
+    m_menuTarget = MenuTarget{};
+    m_menuTarget.item = tab < 0 ? HitTestItem(client) : -1;
+    m_menuTarget.tab = tab >= 0 ? tab : m_cfg.activeTab;
+    if (m_menuTarget.item >= 0) m_menuTarget.itemPath = m_items[static_cast<size_t>(m_menuTarget.item)].path;
+    if (m_menuTarget.item >= 0 && !m_selection.count(m_menuTarget.item)) {
+        m_selection = {m_menuTarget.item};
+        Repaint(true);
+    }
+
+    const std::vector<korv::MenuEntry> model = korv::BuildAreaMenu(GatherMenuFacts(client));
+    std::vector<HBITMAP> bitmaps;
+    {
+        fw::PopupMenu menu;
+        AppendEntries(menu, model, m_cfg.layout, bitmaps, Dpi());
+        const UINT id = menu.TrackCommand(Hwnd(), screen, TPM_RETURNCMD | TPM_RIGHTBUTTON);
+        if (id != 0) RunMenuCommand(id);
+    }
+    korv::DeleteBitmapList(bitmaps);
+    m_modal = wasModal;
+}
+
+void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
+    const HWND control = reinterpret_cast<HWND>(lp);
+    const int id = LOWORD(wp);
+    if (!control || GetParent(control) != Hwnd() || GetDlgCtrlID(control) != id) return;
+    const UINT code = HIWORD(wp);
+    if (id == kFeedSearchId && code == EN_CHANGE) OnSearchChange();
+    if (id == kSnippetSearchId && code == EN_CHANGE) OnSnippetSearchChange();
+    if (id == kSnippetKeywordId && code == CBN_SELCHANGE) OnSnippetKeywordChange();
+}

@@ -1,0 +1,118 @@
+#include "area/AreaOpenSupport.h"
+
+#include "core/FileUtil.h"
+#include "core/Json.h"
+#include "core/Log.h"
+#include "support/HostPath.h"
+#include "support/MessagePump.h"
+
+#include <algorithm>
+
+namespace areatest {
+
+LogScope::LogScope() { korv::Log::Init(m_dir / L"app.log", korv::Log::kDebug, 1 << 20); }
+
+LogScope::~LogScope() { korv::Log::SetLevel(korv::Log::kOff); }
+
+std::vector<std::wstring> LogScope::Messages() const {
+    std::vector<std::wstring> messages;
+    std::wstring text;
+    if (!korv::ReadUtf8File(m_dir / L"app.log", text)) return messages;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        korv::JsonValue line;
+        if (korv::JsonParse(text.substr(start, end - start), line))
+            if (const korv::JsonValue* msg = line.Find(L"msg")) messages.push_back(msg->AsString());
+        start = end + 1;
+    }
+    return messages;
+}
+
+int LogScope::Count(const std::wstring& message) const {
+    const std::vector<std::wstring> all = Messages();
+    return static_cast<int>(std::count(all.begin(), all.end(), message));
+}
+
+ShellOpens::ShellOpens(std::set<std::wstring> failing)
+    : m_state(std::make_shared<State>()), m_seam([state = m_state](const korv::ShellOpenRequest& r) {
+          std::lock_guard<std::mutex> lock(state->mutex);
+          state->calls.push_back(r);
+          return state->failing.count(r.path) == 0;
+      }) {
+    m_state->failing = std::move(failing);
+}
+
+std::vector<korv::ShellOpenRequest> ShellOpens::Calls() const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->calls;
+}
+
+size_t ShellOpens::Count() const {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->calls.size();
+}
+
+std::wstring CopyOpenHelper(const korvtest::TempDir& dir, const std::wstring& name) {
+    const std::wstring built = korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\korv_open_helper.exe";
+    const std::wstring copy = dir / name;
+    if (!CopyFileW(built.c_str(), copy.c_str(), FALSE)) return {};
+    return copy;
+}
+
+int HelperStarts(const std::wstring& helperPath) {
+    const std::string text = korvtest::ReadBytes(helperPath + L".ran");
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        korvtest::PumpPending();
+        if (done()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+std::vector<MenuRow> ReadMenu(HMENU menu, int depth) {
+    std::vector<MenuRow> rows;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW mi{};
+        mi.cbSize = sizeof(mi);
+        mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        mi.dwTypeData = text;
+        mi.cch = 255;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mi);
+        MenuRow row{depth,
+                    mi.hSubMenu ? 0u : mi.wID,
+                    text,
+                    (mi.fState & MFS_GRAYED) != 0,
+                    (mi.fState & MFS_CHECKED) != 0,
+                    (mi.fType & MFT_SEPARATOR) != 0};
+        rows.push_back(row);
+        if (mi.hSubMenu) {
+            std::vector<MenuRow> sub = ReadMenu(mi.hSubMenu, depth + 1);
+            rows.insert(rows.end(), sub.begin(), sub.end());
+        }
+    }
+    return rows;
+}
+
+std::vector<UINT> MenuIds(const std::vector<MenuRow>& rows) {
+    std::vector<UINT> ids;
+    for (const MenuRow& r : rows)
+        if (r.id != 0) ids.push_back(r.id);
+    return ids;
+}
+
+const MenuRow* FindRow(const std::vector<MenuRow>& rows, UINT id) {
+    for (const MenuRow& r : rows)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+}  // namespace areatest
