@@ -15,6 +15,7 @@
 #include "fw/Controls.h"
 #include "fw/Dialog.h"
 #include "fw/DialogSeam.h"
+#include "rules/RuleForm.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleEditDlg.h"
 #include "rules/ui/RuleInputDlg.h"
@@ -45,6 +46,23 @@ struct Box {
 inline void Click(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+// Picks a combo box entry and tells the dialog, as the user's choice does.
+inline void SelectEntry(HWND dialog, int id, int index) {
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+// The position of a file type in the rule editor's type list.
+inline int TypeIndex(const std::wstring& value) {
+    const std::vector<korv::FormOption> options = korv::TypeOptions();
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i].value == value) return static_cast<int>(i);
+    return -1;
+}
+
+inline std::wstring CondJson(const korv::RuleCond& c) { return korv::RuleCond::ToJson(c).ToString(); }
 
 inline std::wstring ItemText(HWND dialog, int id) { return fw::WindowText(GetDlgItem(dialog, id)); }
 inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }

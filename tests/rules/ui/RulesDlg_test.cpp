@@ -148,6 +148,29 @@ TEST_F(RulesList, TickingOpensThePreviewAndLeavesTheBoxUnticked) {
     EXPECT_EQ(saves, 0);
 }
 
+TEST_F(RulesList, TickingAndSwitchingOnInThePreviewShowsTheTick) {
+    AddRule(L"rule-1", L"pdf");
+    AddRule(L"rule-2", L"txt", false);
+    ASSERT_TRUE(config.Save(ConfigPath()));
+    preview = Press(korv::kRulePreviewActivateId);
+    RunList([&](HWND dialog) {
+        rulesdlg::SetStateImage(List(dialog), 1, 2);
+        korvtest::PumpPending();
+        EXPECT_EQ(opened, (std::vector<std::string>{"rules", "preview"}));
+        EXPECT_EQ(Ticks(dialog), (std::vector<bool>{true, true}));
+        EXPECT_EQ(SelectedRow(dialog), 1);
+        EXPECT_EQ(Column(List(dialog), 3)[1], Tr(973));
+        // Refilling the ticked row opens nothing more.
+        korvtest::PumpPending();
+        EXPECT_EQ(opened, (std::vector<std::string>{"rules", "preview"}));
+    });
+    EXPECT_TRUE(config.rules[1].active);
+    const korv::Config saved = Saved();
+    ASSERT_EQ(saved.rules.size(), 2u);
+    EXPECT_TRUE(saved.rules[0].active);
+    EXPECT_TRUE(saved.rules[1].active);
+}
+
 TEST_F(RulesList, UntickingSwitchesOffSavesAndKeepsTheRow) {
     AddRule(L"rule-1", L"pdf");
     AddRule(L"rule-2", L"txt");
@@ -343,7 +366,13 @@ TEST_F(RulesList, NewRuleNeedsAnItemsArea) {
 
 TEST_F(RulesList, NewRuleIsStoredOffAndOffersThePreview) {
     AddRule(L"rule-1", L"pdf");
-    editor = Press(IDOK);
+    // The editor comes with an empty rule; written as images into the office.
+    editor = [](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, korv::kRuleEditSentenceId), L"");
+        rulesdlg::SelectEntry(dialog, korv::kRuleEditTypeId, rulesdlg::TypeIndex(L"images"));
+        rulesdlg::SelectEntry(dialog, korv::kRuleEditAreaId, 0);
+        Click(dialog, IDOK);
+    };
     answers = {IDYES};
     RunList([&](HWND dialog) {
         Click(dialog, korv::kRulesNewId);
@@ -357,6 +386,11 @@ TEST_F(RulesList, NewRuleIsStoredOffAndOffersThePreview) {
     const korv::Config saved = Saved();
     ASSERT_EQ(saved.rules.size(), 2u);
     EXPECT_FALSE(saved.rules[1].active);
+    EXPECT_EQ(saved.rules[1].targetArea, L"area-1");
+    korv::SimpleRuleForm images;
+    images.type = L"images";
+    EXPECT_EQ(rulesdlg::CondJson(saved.rules[1].when), rulesdlg::CondJson(korv::ConditionFromForm(images)));
+    EXPECT_EQ(config.rules[0].id, L"rule-1");
 }
 
 TEST_F(RulesList, NewRuleCancelledStoresNothing) {
@@ -568,15 +602,29 @@ TEST_F(RulesEntry, RuleForAnItemStoredOffWithThePreviewOffered) {
     ASSERT_TRUE(korv::WriteFileAtomic(inbox + L"\\Rechnung.pdf", L"x"));
     ASSERT_TRUE(korv::StatFileInfo(inbox + L"\\Rechnung.pdf", file));
     const RuleCfg proposed = korv::ProposeRuleForFile(config, file, L"", 0).rule;
-    editor = Press(IDOK);
+    // The proposal names no area: the office is chosen before OK.
+    ASSERT_TRUE(proposed.targetArea.empty());
+    korv::RuleCond shown;
+    editor = [&](HWND dialog) {
+        const korv::CRuleEditDlg* d = dynamic_cast<korv::CRuleEditDlg*>(fw::Dialog::FromHwnd(dialog));
+        ASSERT_NE(d, nullptr);
+        EXPECT_NE(ItemText(dialog, korv::kRuleEditSentenceId), L"");
+        rulesdlg::SelectEntry(dialog, korv::kRuleEditAreaId, 0);
+        Click(dialog, IDOK);
+        shown = d->Result().when;
+    };
     answers = {IDYES};
     Seamed([&] { korv::RulesUi::CreateRuleForItem(env, file, nullptr); });
     EXPECT_EQ(opened, (std::vector<std::string>{"editor", "preview"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Tr(1135));
+    // The editor came with the proposed condition.
+    EXPECT_EQ(rulesdlg::CondJson(shown), rulesdlg::CondJson(proposed.when));
     const korv::Config saved = Saved();
     ASSERT_EQ(saved.rules.size(), 1u);
     EXPECT_EQ(saved.rules[0].id, proposed.id);
+    EXPECT_EQ(rulesdlg::CondJson(saved.rules[0].when), rulesdlg::CondJson(proposed.when));
+    EXPECT_EQ(saved.rules[0].targetArea, L"area-1");
     EXPECT_FALSE(saved.rules[0].active);
 }
 
