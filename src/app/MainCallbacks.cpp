@@ -53,7 +53,7 @@ void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
     cb.opacityDialog = [post](bool itemsAreas) { post(WM_COMMAND, itemsAreas ? kCmdOpacityItems : kCmdOpacityOthers); };
     cb.hideArea = [this](const std::wstring& id) { PostHideArea(id); };
     cb.hoverReveal = [this](bool on) { OnHoverRevealChanged(on); };
-    cb.newRuleFromItem = [this](const std::wstring& path) { CreateRuleForItem(path); };
+    cb.newRuleFromItem = [this](const std::wstring& path) { OnNewRuleFromItem(path); };
     cb.editScript = [this](const std::wstring& path) { RunEntryDialog(path, L"", 0); };
     cb.newLinkEntry = [this](const std::wstring& id, int tab) { RunEntryDialog(L"", id, tab); };
     cb.groupDrop = [this](const std::wstring& groupFile, const AreaCallbacks::Paths& paths) {

@@ -1,7 +1,8 @@
 // The main window's side of the rules dialogs: the environment it hands them
-// and the command that opens the rules list.
+// and its two entries: the rules list and a rule for one area item.
 
 #include "app/MainWnd.h"
+#include "rules/Inbox.h"
 #include "rules/ui/RulesEntry.h"
 
 #include <utility>
@@ -26,6 +27,13 @@ RuleUiEnv CMainWnd::MakeRuleEnv() {
 void CMainWnd::OnRules() {
     if (!m_rules) return;
     RulesUi::OpenRulesDialog(MakeRuleEnv(), Hwnd());
+}
+
+void CMainWnd::OnNewRuleFromItem(const std::wstring& path) {
+    if (!m_rules) return;
+    FileInfo file;
+    if (!StatFileInfo(path, file)) return;
+    RulesUi::CreateRuleForItem(MakeRuleEnv(), file, Hwnd());
 }
 
 }  // namespace korv

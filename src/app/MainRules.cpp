@@ -25,6 +25,7 @@ constexpr int kUndoLeftToastMs = 8000;
 }  // namespace
 
 bool CMainWnd::StartRulesEngine() {
+    if (!m_seams.rulesEngine) return false;
     m_rules = std::make_unique<RuleHost>(Hwnd(), kMsgRuleEvents);
     m_rules->Init(m_dataDir, m_config);
     return true;

@@ -666,7 +666,6 @@ void CMainWnd::OpenHub() {}
 void CMainWnd::OnSearch() {}
 void CMainWnd::RefreshHub() {}
 void CMainWnd::ShowSnippetPicker() {}
-void CMainWnd::CreateRuleForItem(const std::wstring&) {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}

@@ -48,6 +48,8 @@ struct MainWndSeams {
     std::function<bool(bool on)> setAutostart;
     // Starts a process with that command line; CreateProcessW when empty.
     std::function<bool(const std::wstring& commandLine)> startProcess;
+    // False: the window runs as when its rules engine could not start.
+    bool rulesEngine = true;
 };
 
 class CMainWnd : public fw::MessageWindow {
@@ -208,7 +210,6 @@ private:
     void SaveAsNote(const std::wstring& title, const std::wstring& text);
     bool SaveAsSnippet(const std::wstring& title, const std::wstring& text);
     // Subsystems still to come that the callbacks lead to; each does nothing yet.
-    void CreateRuleForItem(const std::wstring& path);
     bool RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results);
     int AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
     bool AddNoteToArea(const std::wstring& areaId, const Note& note);
@@ -263,6 +264,8 @@ private:
     void RulesTick();
     void OnRuleEvents();
     void OnRules();
+    // The area item menu's "create rule": the editor for a rule for that file.
+    void OnNewRuleFromItem(const std::wstring& path);
     void ShowRemovalToasts();
     void ShowBatchNotice();
     void MigrateNoteTexts();

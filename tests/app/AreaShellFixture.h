@@ -69,6 +69,7 @@ protected:
         korv::MainWndSeams seams;
         seams.setAutostart = [](bool) { return true; };
         seams.startProcess = [](const std::wstring&) { return true; };
+        seams.rulesEngine = rulesEngine;
         main = std::make_unique<CMainWnd>(seams);
         EXPECT_TRUE(main->Start());
         korvtest::PumpPending();
@@ -98,6 +99,8 @@ protected:
         return IDOK;
     }};
     std::unique_ptr<CMainWnd> main;
+    // False: the main window starts without its rules engine.
+    bool rulesEngine = true;
 };
 
 }  // namespace apptest

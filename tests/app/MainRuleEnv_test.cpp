@@ -72,14 +72,4 @@ TEST_F(RuleEnvTest, PushUndoGoesOnTheMainWindowsStack) {
     EXPECT_EQ(w.Undos().Size(), undos);
 }
 
-// The rules list comes later: the command opens nothing and changes nothing.
-TEST_F(RuleEnvTest, RulesCommandChangesNothing) {
-    CMainWnd& w = Start({apptest::Area(L"a", 60, 60, 200, 150)});
-    const int saves = w.SaveCount();
-    SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdRules, 0);
-    korvtest::PumpPending();
-    EXPECT_EQ(w.SaveCount(), saves);
-    EXPECT_TRUE(boxes.empty());
-}
-
 }  // namespace

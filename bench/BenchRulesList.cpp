@@ -1,0 +1,162 @@
+// The rules list rebuilds its rows after every change: the rows themselves
+// (sentence, status, matches and overlaps of 200 rules over 5,000 files) and
+// the whole refill of the real list control, timed through a move down and
+// back up as the user would press the buttons.
+#include "Bench.h"
+
+#include "fw/Controls.h"
+#include "fw/DialogSeam.h"
+#include "rules/Inbox.h"
+#include "rules/RuleExecutor.h"
+#include "rules/RuleHost.h"
+#include "rules/RuleText.h"
+#include "rules/ui/RuleUiEnv.h"
+#include "rules/ui/RulesDlg.h"
+#include "rules/ui/RulesEntry.h"
+#include "rules/ui/RulesUi.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiles = 5000;
+constexpr int kRules = 200;
+constexpr int kRounds = 5;
+
+bool AddFiles(const std::wstring& folder, int count) {
+    static const wchar_t* const kExt[] = {L"pdf", L"docx", L"png", L"jpg", L"zip", L"txt", L"exe", L"csv"};
+    static const wchar_t* const kStem[] = {L"Rechnung-", L"Screenshot 2024-05-0", L"IMG_", L"invoice_", L"Entwurf "};
+    for (int i = 0; i < count; ++i) {
+        const std::wstring path = folder + L"\\" + kStem[i % 5] + std::to_wstring(i) + L"." + kExt[(i / 5) % 8];
+        const HANDLE h =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(h);
+    }
+    return true;
+}
+
+void RemoveFolder(const std::wstring& folder) {
+    std::vector<korv::FileInfo> entries;
+    korv::ScanFolderFiles(folder, false, nullptr, entries, SIZE_MAX);
+    for (const korv::FileInfo& e : entries)
+        DeleteFileW(e.path.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
+    korv::RuleCond c;
+    c.op = korv::RuleCond::kLeaf;
+    c.key = key;
+    c.value = value;
+    return c;
+}
+
+// A mix of simple and advanced conditions, some overlapping on the same files.
+korv::RuleCond Condition(int i) {
+    const std::wstring n = std::to_wstring(i);
+    switch (i % 8) {
+        case 0:
+            return Leaf(L"extension", L"pdf");
+        case 1:
+            return Leaf(L"extension", L"x" + n + L", png");
+        case 2:
+            return Leaf(L"category", i % 4 ? L"images" : L"documents");
+        case 3:
+            return Leaf(L"nameContains", L"Rechnung-" + n);
+        case 4:
+            return Leaf(L"nameRegex", L"^inv(oice)?_" + n + L"\\d+");
+        case 5:
+            return Leaf(L"nameGlob", L"*-" + n + L"*.pdf");
+        case 6: {
+            korv::RuleCond c;
+            c.op = korv::RuleCond::kOr;
+            c.children = {Leaf(L"ageGroup", L"older"), Leaf(L"extension", L"zip")};
+            return c;
+        }
+        default:
+            return Leaf(L"screenshot", L"");
+    }
+}
+
+void Run() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    const std::wstring root = korvbench::MakeBenchFolder(L"ruleslist");
+    if (root.empty()) return;
+    const std::wstring watched = root + L"\\Eingang";
+    CreateDirectoryW(watched.c_str(), nullptr);
+    if (AddFiles(watched, kFiles)) {
+        korv::Config config;
+        for (int k = 0; k < 2; ++k) {
+            korv::AreaCfg a;
+            a.id = L"area-" + std::to_wstring(k + 1);
+            a.title = k ? L"Archiv" : L"Büro";
+            a.tabs.resize(1);
+            config.areas.push_back(a);
+        }
+        config.ruleInput.desktop = false;
+        config.ruleInput.folders = {watched};
+        for (int i = 0; i < kRules; ++i) {
+            korv::RuleCfg r;
+            r.id = L"rule-" + std::to_wstring(i + 1);
+            r.name = L"Regel " + std::to_wstring(i + 1);
+            r.active = i % 3 != 0;
+            r.targetArea = i % 2 ? L"area-1" : L"area-2";
+            r.when = Condition(i);
+            config.rules.push_back(std::move(r));
+        }
+        korv::RuleHost host(nullptr, WM_APP + 60);
+        host.seams.desktopFolders = [] { return std::vector<std::wstring>{}; };
+        korv::RuleUiEnv env;
+        env.config = &config;
+        env.host = &host;
+        env.save = [] {};
+        const std::vector<korv::FileInfo> files = korv::RulesUi::CollectRuleFiles(env, config.rules);
+
+        const int64_t now = korv::NowUnixSeconds();
+        std::vector<korv::RuleRow> rows;
+        const double build = korvbench::BestSeconds(kRounds, [&] { rows = korv::BuildRuleRows(config, files, now); });
+        size_t overlapping = 0;
+        long long matches = 0;
+        for (const korv::RuleRow& r : rows) {
+            overlapping += r.hasOverlap ? 1 : 0;
+            matches += r.matches;
+        }
+        std::printf("BuildRuleRows: %d rules over %zu files: %.1f ms (%lld matches, %zu rules overlapping)\n", kRules,
+                    files.size(), build * 1000.0, matches, overlapping);
+
+        // The refill of the real list: each button press moves a middle rule
+        // and refills every row.
+        double refill = 1e30;
+        int refills = 0;
+        fw::DialogSeam::Handlers handlers;
+        handlers.modal = [&](HWND dialog) {
+            fw::ListView(dialog, korv::kRulesListId).Select(kRules / 2);
+            for (int r = 0; r < kRounds; ++r) {
+                for (int button : {korv::kRulesDownId, korv::kRulesUpId}) {
+                    const double s = korvbench::TimeOnce([&] {
+                        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+                    });
+                    refill = s < refill ? s : refill;
+                    ++refills;
+                }
+            }
+        };
+        fw::DialogSeam seam(handlers);
+        korv::RulesUi::OpenRulesDialog(env, nullptr);
+        std::printf("Rules list refill after a move: %d rows over %zu files: %.1f ms (best of %d)\n", kRules,
+                    files.size(), refill * 1000.0, refills);
+    }
+    RemoveFolder(watched);
+    RemoveDirectoryW(root.c_str());
+}
+
+korvbench::Register reg(L"rules-list", Run);
+
+}  // namespace
