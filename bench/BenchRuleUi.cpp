@@ -2,6 +2,7 @@
 // the watched and named folders, previewing one rule over them against 200
 // rules, and the editor's match count, redone on every keystroke.
 #include "Bench.h"
+#include "BenchRuleFiles.h"
 
 #include "core/FileUtil.h"
 #include "rules/Inbox.h"
@@ -18,39 +19,14 @@
 
 namespace {
 
+using korvbench::Leaf;
+using korvbench::AddMixedFiles;
+using korvbench::RemoveFlatFolder;
+
 constexpr int kWatchedFiles = 4000;
 constexpr int kNamedFiles = 1000;
 constexpr int kRules = 200;
 constexpr int kRounds = 5;
-
-bool AddFiles(const std::wstring& folder, int count) {
-    static const wchar_t* const kExt[] = {L"pdf", L"docx", L"png", L"jpg", L"zip", L"txt", L"exe", L"csv"};
-    static const wchar_t* const kStem[] = {L"Rechnung-", L"Screenshot 2024-05-0", L"IMG_", L"invoice_", L"Entwurf "};
-    for (int i = 0; i < count; ++i) {
-        const std::wstring path = folder + L"\\" + kStem[i % 5] + std::to_wstring(i) + L"." + kExt[(i / 5) % 8];
-        const HANDLE h =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(h);
-    }
-    return true;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-    std::vector<korv::FileInfo> entries;
-    korv::ScanFolderFiles(folder, false, nullptr, entries, SIZE_MAX);
-    for (const korv::FileInfo& e : entries)
-        DeleteFileW(e.path.c_str());
-    RemoveDirectoryW(folder.c_str());
-}
-
-korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
-    korv::RuleCond c;
-    c.op = korv::RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
 
 // Simple and advanced conditions; every tenth rule names the unwatched folder,
 // written in several ways, as rules of several users would.
@@ -91,7 +67,7 @@ void Run() {
     const std::wstring named = root + L"\\Scans";
     CreateDirectoryW(watched.c_str(), nullptr);
     CreateDirectoryW(named.c_str(), nullptr);
-    if (AddFiles(watched, kWatchedFiles) && AddFiles(named, kNamedFiles)) {
+    if (AddMixedFiles(watched, kWatchedFiles) && AddMixedFiles(named, kNamedFiles)) {
         korv::Config config;
         korv::AreaCfg a;
         a.id = L"area-1";
@@ -153,8 +129,8 @@ void Run() {
                     many.size(), korv::kFormMatchLimit, count * 1000.0, static_cast<long long>(summary.examined),
                     summary.matched);
     }
-    RemoveFolder(watched);
-    RemoveFolder(named);
+    RemoveFlatFolder(watched);
+    RemoveFlatFolder(named);
     RemoveDirectoryW(root.c_str());
 }
 

@@ -1,5 +1,6 @@
 // The matcher on a large batch: 10,000 file names against 200 mixed rules.
 #include "Bench.h"
+#include "BenchRuleFiles.h"
 
 #include "rules/RuleOps.h"
 
@@ -11,17 +12,11 @@
 
 namespace {
 
+using korvbench::Leaf;
+
 constexpr int kFiles = 10000;
 constexpr int kRules = 200;
 constexpr int64_t kNow = 1715774400;  // 2024-05-15 12:00 UTC
-
-korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
-    korv::RuleCond c;
-    c.op = korv::RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
 
 korv::RuleCond Group(int op, std::vector<korv::RuleCond> children) {
     korv::RuleCond c;

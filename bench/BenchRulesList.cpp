@@ -3,6 +3,7 @@
 // the whole refill of the real list control, timed through a move down and
 // back up as the user would press the buttons.
 #include "Bench.h"
+#include "BenchRuleFiles.h"
 
 #include "fw/Controls.h"
 #include "fw/DialogSeam.h"
@@ -23,38 +24,13 @@
 
 namespace {
 
+using korvbench::Leaf;
+using korvbench::AddMixedFiles;
+using korvbench::RemoveFlatFolder;
+
 constexpr int kFiles = 5000;
 constexpr int kRules = 200;
 constexpr int kRounds = 5;
-
-bool AddFiles(const std::wstring& folder, int count) {
-    static const wchar_t* const kExt[] = {L"pdf", L"docx", L"png", L"jpg", L"zip", L"txt", L"exe", L"csv"};
-    static const wchar_t* const kStem[] = {L"Rechnung-", L"Screenshot 2024-05-0", L"IMG_", L"invoice_", L"Entwurf "};
-    for (int i = 0; i < count; ++i) {
-        const std::wstring path = folder + L"\\" + kStem[i % 5] + std::to_wstring(i) + L"." + kExt[(i / 5) % 8];
-        const HANDLE h =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(h);
-    }
-    return true;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-    std::vector<korv::FileInfo> entries;
-    korv::ScanFolderFiles(folder, false, nullptr, entries, SIZE_MAX);
-    for (const korv::FileInfo& e : entries)
-        DeleteFileW(e.path.c_str());
-    RemoveDirectoryW(folder.c_str());
-}
-
-korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
-    korv::RuleCond c;
-    c.op = korv::RuleCond::kLeaf;
-    c.key = key;
-    c.value = value;
-    return c;
-}
 
 // A mix of simple and advanced conditions, some overlapping on the same files.
 korv::RuleCond Condition(int i) {
@@ -90,7 +66,7 @@ void Run() {
     if (root.empty()) return;
     const std::wstring watched = root + L"\\Eingang";
     CreateDirectoryW(watched.c_str(), nullptr);
-    if (AddFiles(watched, kFiles)) {
+    if (AddMixedFiles(watched, kFiles)) {
         korv::Config config;
         for (int k = 0; k < 2; ++k) {
             korv::AreaCfg a;
@@ -153,7 +129,7 @@ void Run() {
         std::printf("Rules list refill after a move: %d rows over %zu files: %.1f ms (best of %d)\n", kRules,
                     files.size(), refill * 1000.0, refills);
     }
-    RemoveFolder(watched);
+    RemoveFlatFolder(watched);
     RemoveDirectoryW(root.c_str());
 }
 

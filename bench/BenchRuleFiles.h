@@ -1,0 +1,17 @@
+// What the rules benches share: a folder of empty files with the names and
+// extensions that real inboxes mix, and rule conditions built from leaves.
+#pragma once
+
+#include "rules/model/RuleCond.h"
+
+#include <string>
+
+namespace korvbench {
+
+// `count` empty files in the folder, named and typed in a fixed mix.
+bool AddMixedFiles(const std::wstring& folder, int count);
+// Removes the files of a flat folder and the folder.
+void RemoveFlatFolder(const std::wstring& folder);
+korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value);
+
+}  // namespace korvbench
