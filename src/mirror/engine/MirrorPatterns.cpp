@@ -1,5 +1,6 @@
 #include "mirror/engine/MirrorPatterns.h"
 
+#include "core/Wildcard.h"
 #include "fw/Win32.h"
 
 namespace korv {
@@ -71,30 +72,7 @@ std::vector<std::wstring> ParsePatternList(const std::wstring& text) {
 }
 
 bool WildcardMatch(std::wstring_view pattern, std::wstring_view text) {
-    // Backtracking to the last '*' only: enough for '*' and '?', and linear
-    // for patterns such as "*a*a*a*b" that make naive recursion explode.
-    constexpr size_t kNone = std::wstring_view::npos;
-    size_t p = 0;
-    size_t t = 0;
-    size_t star = kNone;
-    size_t resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == L'*') {
-            star = p++;
-            resume = t;
-        } else if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == text[t])) {
-            ++p;
-            ++t;
-        } else if (star != kNone) {
-            p = star + 1;
-            t = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
+    return WildcardMatchWith(pattern, text, [](wchar_t a, wchar_t b) { return a == b; });
 }
 
 bool MatchPattern(const std::wstring& pattern, const std::wstring& text) {
