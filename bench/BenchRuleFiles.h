@@ -1,4 +1,4 @@
-// What the rules benches share: a folder of empty files with the names and
+// What the file benches share: a folder of empty files with the names and
 // extensions that real inboxes mix, and rule conditions built from leaves.
 #pragma once
 

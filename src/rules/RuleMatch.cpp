@@ -5,6 +5,7 @@
 
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
+#include "core/Wildcard.h"
 #include "fw/Win32.h"
 
 #include <set>
@@ -115,25 +116,7 @@ std::vector<std::wstring> SplitValueList(const std::wstring& value) {
 }
 
 bool GlobMatch(const std::wstring& pattern, const std::wstring& name) {
-    size_t p = 0, n = 0;
-    size_t starP = std::wstring::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || FoldChar(pattern[p]) == FoldChar(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::wstring::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
+    return WildcardMatchWith(pattern, name, [](wchar_t a, wchar_t b) { return FoldChar(a) == FoldChar(b); });
 }
 
 std::wstring FolderMatchKey(const std::wstring& path) {

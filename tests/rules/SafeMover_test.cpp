@@ -2,7 +2,7 @@
 // spelt, refusals, moves across drives with their order of steps, failures
 // that must leave the file as it was, and the undo with its refusals.
 #include "RulesTestSupport.h"
-#include "SecondDrive.h"
+#include "support/SecondDrive.h"
 
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
@@ -224,7 +224,7 @@ TEST(SafeMover, MovesOnOneDriveAndJournalsIt) {
 
 class SafeMoverAcrossDrives : public testing::Test {
 protected:
-    rulestest::SecondDrive drive;
+    korvtest::SecondDrive drive;
 };
 
 TEST_F(SafeMoverAcrossDrives, CopiesFlushesRenamesThenDeletesTheSource) {

@@ -16,21 +16,7 @@ int ReadTargetTab(const JsonValue& json) {
     return static_cast<int>(d);
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
 }  // namespace
-
-bool IsFullFolderPath(const std::wstring& p) {
-    if (p.size() >= 3 && IsDriveLetter(p[0]) && p[1] == L':' && IsSeparator(p[2])) return true;
-    if (p.size() < 5 || !IsSeparator(p[0]) || !IsSeparator(p[1])) return false;
-    // "\\.\" and "\\?\" lead to devices and raw namespaces, not to a share.
-    if (p[2] == L'.' || p[2] == L'?') return false;
-    const size_t serverEnd = std::find_if(p.begin() + 2, p.end(), IsSeparator) - p.begin();
-    if (serverEnd == 2 || serverEnd + 1 >= p.size()) return false;
-    return !IsSeparator(p[serverEnd + 1]);
-}
 
 bool IsUsableMoveTarget(const std::wstring& path) { return path.size() <= kMaxMoveTo && IsFullFolderPath(path); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Json.h"
+#include "core/PortablePath.h"
 #include "rules/model/RuleCond.h"
 
 #include <string>
@@ -45,9 +46,6 @@ bool AppendReadRule(std::vector<RuleCfg>& rules, RuleCfg rule);
 void ReadRulesJson(const JsonValue* json, std::vector<RuleCfg>& rules, int* errorCount = nullptr);
 JsonValue WriteRulesJson(const std::vector<RuleCfg>& rules);
 
-// A folder that names one place whatever the current folder is: a drive path
-// ("C:\x") or a share ("\\server\share"); device paths do not count.
-bool IsFullFolderPath(const std::wstring& path);
 // A move target the mover can use: a full path of at most 500 characters.
 bool IsUsableMoveTarget(const std::wstring& path);
 

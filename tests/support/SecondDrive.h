@@ -1,12 +1,12 @@
-// A second drive letter for the tests of moves across drives: under Wine a
-// link in the prefix's "dosdevices" to a folder on another host file system
-// (/dev/shm), so that a rename between it and the temporary folder fails
-// with ERROR_NOT_SAME_DEVICE as between two volumes on Windows.
+// A second drive letter: under Wine a link in the prefix's "dosdevices" to a
+// fresh folder on another host file system (/dev/shm), so that a rename
+// between it and the temporary folder fails with ERROR_NOT_SAME_DEVICE as
+// between two volumes on Windows. Its root starts out empty.
 #pragma once
 
 #include <string>
 
-namespace rulestest {
+namespace korvtest {
 
 class SecondDrive {
 public:
@@ -18,6 +18,8 @@ public:
     bool Ready() const { return !m_root.empty(); }
     // Why there is no drive; empty when Ready().
     const std::string& Reason() const { return m_reason; }
+    // The drive, e.g. "M:".
+    const std::wstring& Root() const { return m_root; }
     // A fresh folder on the drive, e.g. "M:\korv-3" (created).
     std::wstring NewFolder();
 
@@ -29,7 +31,7 @@ private:
     int m_folders = 0;
 };
 
-}  // namespace rulestest
+}  // namespace korvtest
 
 #define KORV_REQUIRE_SECOND_DRIVE(drive) \
     if (!(drive).Ready()) GTEST_SKIP() << "no second drive: " << (drive).Reason()

@@ -1,30 +1,16 @@
-#include "SecondDrive.h"
+#include "support/SecondDrive.h"
 
-#include "RulesTestSupport.h"
+#include "support/HostProcess.h"
+#include "support/Waits.h"
 
 #include "core/FileUtil.h"
-#include "fw/UniqueHandle.h"
-#include "support/Waits.h"
+#include "fw/Win32.h"
 
 #include <string>
 
-namespace rulestest {
+namespace korvtest {
 
 namespace {
-
-// Starts a host program through Wine, which runs ELF files natively. Wine
-// gives no handle that tells when such a program ends: the caller waits for
-// its effect instead.
-bool StartHost(const std::wstring& commandLine) {
-    std::wstring cmd = commandLine;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
 
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -49,13 +35,13 @@ SecondDrive::SecondDrive() {
     m_link = korv::WideToUtf8(*prefix) + "/dosdevices/" + static_cast<char>(letter + (L'a' - L'A')) + ":";
     const std::wstring script =
         L"mkdir -p '" + Widen(m_target) + L"' && ln -s '" + Widen(m_target) + L"' '" + Widen(m_link) + L"'";
-    if (!StartHost(L"Z:\\bin\\sh -c \"" + script + L"\"")) {
+    if (!StartHostCommand(L"Z:\\bin\\sh -c \"" + script + L"\"")) {
         m_reason = "could not start /bin/sh to link " + m_link + " to " + m_target;
         m_link.clear();
         return;
     }
     const std::wstring root = std::wstring(1, letter) + L":";
-    if (!PollUntil([&] { return korv::PathExists(root + L"\\"); })) {
+    if (!WaitForFile(root + L"\\", kWaitLimitMs)) {
         m_reason = "drive " + std::string(1, static_cast<char>(letter)) + ": did not appear";
         return;
     }
@@ -64,7 +50,7 @@ SecondDrive::SecondDrive() {
 
 SecondDrive::~SecondDrive() {
     if (m_link.empty()) return;
-    StartHost(L"Z:\\bin\\sh -c \"rm -f '" + Widen(m_link) + L"'; rm -rf '" + Widen(m_target) + L"'\"");
+    StartHostCommand(L"Z:\\bin\\sh -c \"rm -f '" + Widen(m_link) + L"'; rm -rf '" + Widen(m_target) + L"'\"");
 }
 
 std::wstring SecondDrive::NewFolder() {
@@ -73,4 +59,4 @@ std::wstring SecondDrive::NewFolder() {
     return folder;
 }
 
-}  // namespace rulestest
+}  // namespace korvtest
