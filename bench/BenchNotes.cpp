@@ -16,6 +16,17 @@ const wchar_t* const kWords[] = {L"Besprechung", L"Projekt", L"Einkauf", L"Rechn
                                  L"Bericht",     L"Telefon", L"Auto",    L"Schule",   L"Geburtstag", L"Reise"};
 constexpr size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
+// Most notes are short, a few are long: 70 % of 200 to 2,000 characters, 25 %
+// of 2 to 8 KB and 5 % of 8 to 40 KB (about 3 KB on average).
+size_t MixedSize(int index) {
+    const unsigned x = static_cast<unsigned>(index) * 2654435761u;
+    const unsigned pick = (x >> 8) % 100;
+    const unsigned within = (x >> 16) % 1000;
+    if (pick < 70) return 200 + within * 1800 / 1000;
+    if (pick < 95) return 2000 + within * 6000 / 1000;
+    return 8000 + within * 32000 / 1000;
+}
+
 }  // namespace
 
 std::wstring NoteBenchBody(int index, size_t size) {
@@ -40,7 +51,7 @@ bool WriteNoteFiles(const std::wstring& folder, int count, size_t size) {
         n.tags = {kWords[i % kWordCount], L"bench"};
         n.created = 1700000000 + i;
         n.modified = 1700000000 + i * 7;
-        const size_t bytes = size != 0 ? size : 200 + static_cast<size_t>((i * 7919) % 20000);
+        const size_t bytes = size != 0 ? size : MixedSize(i);
         n.body = NoteBenchBody(i, bytes);
         const std::string text = korv::WideToUtf8(korv::NoteFrontMatter::Write(n));
         const std::wstring path = folder + L"\\" + n.id + L".md";

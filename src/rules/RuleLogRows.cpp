@@ -2,6 +2,7 @@
 
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
+#include "core/LocalZone.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
@@ -12,11 +13,6 @@
 namespace korv {
 
 namespace {
-
-std::optional<TIME_ZONE_INFORMATION>& SeamZone() {
-    static std::optional<TIME_ZONE_INFORMATION> zone;
-    return zone;
-}
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -32,9 +28,6 @@ double Rate(int done, int undone, int declined) {
 }
 
 }  // namespace
-
-LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std::exchange(SeamZone(), zone)) {}
-LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
 
 std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
     const int64_t t = seconds + static_cast<int64_t>(offsetMinutes) * 60;
@@ -57,9 +50,7 @@ int LocalOffsetMinutes(int64_t seconds) {
     SYSTEMTIME st;
     SYSTEMTIME local;
     FILETIME localFt;
-    const TIME_ZONE_INFORMATION* zone = SeamZone() ? &*SeamZone() : nullptr;
-    if (!FileTimeToSystemTime(&utc, &st) || !SystemTimeToTzSpecificLocalTime(zone, &st, &local) ||
-        !SystemTimeToFileTime(&local, &localFt))
+    if (!FileTimeToSystemTime(&utc, &st) || !UtcToLocalTime(st, local) || !SystemTimeToFileTime(&local, &localFt))
         return 0;
     const int64_t diff = static_cast<int64_t>(FileTimeToInt64(localFt)) - ticks;
     return static_cast<int>(diff / 600000000);

@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "fw/ClockSeam.h"
 #include "fw/Win32.h"
+#include "notes/store/NoteTags.h"
 
 #include <algorithm>
 #include <mutex>
@@ -93,16 +94,11 @@ std::wstring CleanNoteLine(const std::wstring& text) {
 
 std::vector<std::wstring> CleanNoteTags(const std::vector<std::wstring>& tags) {
     std::vector<std::wstring> kept;
-    std::vector<std::wstring> lowered;
     for (const std::wstring& tag : tags) {
         std::wstring t = CleanNoteLine(tag);
         std::erase(t, L',');
         t = TrimBlanks(t);
-        if (t.empty()) continue;
-        std::wstring low = ToLower(t);
-        if (std::find(lowered.begin(), lowered.end(), low) != lowered.end()) continue;
-        kept.push_back(std::move(t));
-        lowered.push_back(std::move(low));
+        if (!t.empty()) AddTagUnique(kept, t);
     }
     return kept;
 }
@@ -132,6 +128,29 @@ std::wstring NormalizeNewlines(const std::wstring& text) {
 }
 
 std::wstring FormatInt64(int64_t value) { return std::to_wstring(value); }
+
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find(separator, pos);
+        if (at == std::wstring::npos) {
+            pieces.push_back(text.substr(pos));
+            return pieces;
+        }
+        pieces.push_back(text.substr(pos, at - pos));
+        pos = at + 1;
+    }
+}
+
+std::wstring JoinWith(const std::vector<std::wstring>& parts, const wchar_t* separator) {
+    std::wstring out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
 
 int64_t NoteTimeFromFileTime(uint64_t fileTime) { return std::max<int64_t>(0, UnixSecondsFromFileTime(fileTime)); }
 

@@ -26,6 +26,20 @@ std::wstring NoteIdOfFileName(const std::wstring& name) {
 
 std::wstring NoteKey(const std::wstring& areaId, const std::wstring& noteId) { return areaId + L"\n" + noteId; }
 
+std::vector<ListedNoteFile> ListNoteFiles(const std::wstring& areaId, const std::wstring& folder) {
+    std::vector<ListedNoteFile> out;
+    std::vector<ListedFile> files;
+    if (!ListFiles(folder, files)) return out;
+    out.reserve(files.size());
+    for (ListedFile& f : files) {
+        std::wstring noteId = NoteIdOfFileName(f.name);
+        if (noteId.empty()) continue;
+        std::wstring key = NoteKey(areaId, noteId);
+        out.push_back({std::move(noteId), std::move(key), std::move(f.path), f.modified});
+    }
+    return out;
+}
+
 bool ReadNoteFile(const std::wstring& path, std::wstring& text) {
     if (const auto& seam = NoteFileReadSeam::Current()) return seam(path, text);
     return ReadUtf8File(path, text);

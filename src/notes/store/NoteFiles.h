@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -20,6 +21,15 @@ bool HasNoteExtension(const std::wstring& name);
 std::wstring NoteIdOfFileName(const std::wstring& name);
 // Area id, LF, note id: names a note across notes areas.
 std::wstring NoteKey(const std::wstring& areaId, const std::wstring& noteId);
+struct ListedNoteFile {
+    std::wstring noteId;
+    std::wstring key;  // NoteKey
+    std::wstring path;
+    uint64_t fileTime = 0;  // last write, as listed
+};
+
+// The note files of an area's folder; none when it cannot be listed.
+std::vector<ListedNoteFile> ListNoteFiles(const std::wstring& areaId, const std::wstring& folder);
 // The file's text (ReadUtf8File), or the seam's answer.
 bool ReadNoteFile(const std::wstring& path, std::wstring& text);
 

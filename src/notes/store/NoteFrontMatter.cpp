@@ -1,6 +1,7 @@
 #include "notes/store/NoteFrontMatter.h"
 
 #include "core/FileUtil.h"
+#include "notes/store/NoteTags.h"
 
 #include <cwctype>
 #include <limits>
@@ -14,25 +15,11 @@ namespace {
 bool IsKnownLock(const std::wstring& lock) { return lock == L"dpapi" || lock == L"pw"; }
 bool IsKnownRepeat(const std::wstring& repeat) { return repeat == L"daily" || repeat == L"weekly"; }
 
-std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
-    std::vector<std::wstring> pieces;
-    size_t pos = 0;
-    for (;;) {
-        const size_t comma = text.find(L',', pos);
-        if (comma == std::wstring::npos) {
-            pieces.push_back(text.substr(pos));
-            return pieces;
-        }
-        pieces.push_back(text.substr(pos, comma - pos));
-        pos = comma + 1;
-    }
-}
-
 void ApplyKey(Note& note, const std::wstring& key, const std::wstring& value) {
     if (key == L"title") {
         note.title = value;
     } else if (key == L"tags") {
-        note.tags = CleanNoteTags(SplitAtCommas(value));
+        note.tags = CleanNoteTags(SplitAt(value, L','));
     } else if (key == L"color") {
         note.color = CleanNoteColor(value);
     } else if (key == L"pinned") {
@@ -85,14 +72,7 @@ int64_t LeadingInt64(const std::wstring& text) {
 
 std::wstring NoteFrontMatter::Write(const Note& note) {
     std::wstring out = L"---\ntitle: " + CleanNoteLine(note.title) + L"\n";
-    if (!note.tags.empty()) {
-        out += L"tags: ";
-        for (size_t i = 0; i < note.tags.size(); ++i) {
-            if (i > 0) out += L", ";
-            out += note.tags[i];
-        }
-        out += L"\n";
-    }
+    if (!note.tags.empty()) out += L"tags: " + JoinTags(note.tags) + L"\n";
     if (!note.color.empty()) out += L"color: " + note.color + L"\n";
     if (note.pinned) out += L"pinned: true\n";
     if (note.archived) out += L"archived: true\n";
