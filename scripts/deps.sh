@@ -3,7 +3,7 @@
 # Runs as root, or through sudo; does nothing when everything is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3 python3-cryptography)
 # "deps.sh test": the tests also run with more fonts than Wine's own, as a
 # user's machine has them, so that no test can lean on which fonts exist.
 if [ "${1:-}" = test ]; then

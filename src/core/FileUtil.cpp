@@ -204,7 +204,8 @@ std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
         size_t len = std::min(size - pos, kChunk);
         if (pos + len < size) {
             size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+                --end;
             if (end > pos) len = end - pos;
         }
         int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
@@ -261,7 +262,8 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
     const std::wstring tmp = path + L".tmp";
-    fw::UniqueHandle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::UniqueHandle file(
+        CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
 
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
@@ -281,8 +283,8 @@ namespace {
 
 // Opens the file for reading and checks its size against the limit.
 fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
-    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
@@ -366,7 +368,7 @@ bool AppendUtf8Line(const std::wstring& path, const std::wstring& text) {
     if (!parent.empty()) EnsureDirectory(parent);
 
     fw::UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     return WriteAll(file.Get(), WideToUtf8(text));
 }
@@ -480,6 +482,11 @@ std::wstring ToLower(std::wstring text) {
 
 uint64_t FileTimeToInt64(const FILETIME& ft) {
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+int64_t UnixSecondsFromFileTime(uint64_t fileTime) {
+    if (fileTime == 0) return 0;
+    return static_cast<int64_t>(fileTime / 10000000ULL) - 11644473600LL;
 }
 
 uint64_t NowFileTime() {

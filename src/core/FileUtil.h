@@ -58,6 +58,8 @@ std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
 // Without leading and trailing white space (iswspace).
 std::wstring TrimSpaces(const std::wstring& text);
 uint64_t FileTimeToInt64(const FILETIME& ft);
+// Seconds since 1970 of a FILETIME count; 0 stays 0 (unknown).
+int64_t UnixSecondsFromFileTime(uint64_t fileTime);
 uint64_t NowFileTime();
 bool DiffersByMoreThan2s(uint64_t a, uint64_t b);
 

@@ -1,24 +1,17 @@
-// The local time zone as the program converts with it. Tests put another zone
-// in place of the system's with LocalZoneSeam, so that they do not depend on
-// the machine's zone.
+// Local wall-clock time in the user's time zone and its short texts. Tests put
+// a zone and a locale of their own in place of the machine's, so that nothing
+// depends on where the tests run.
 #pragma once
 
 #include "fw/Win32.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace korv {
 
-// The zone in force: the seam's, or null for the system's own (the form the
-// system's conversion functions take).
-const TIME_ZONE_INFORMATION* SeamedLocalZone();
-
-// The local offset of that instant (seconds since 1970, UTC) in minutes,
-// summer time included; 0 when a conversion fails.
-int LocalOffsetMinutes(int64_t seconds);
-
-// Puts another time zone in place of the system's for the local times. Nests.
+// Another time zone in place of the system's for every local time here. Nests.
 class LocalZoneSeam {
 public:
     explicit LocalZoneSeam(const TIME_ZONE_INFORMATION& zone);
@@ -29,5 +22,36 @@ public:
 private:
     std::optional<TIME_ZONE_INFORMATION> m_previous;
 };
+
+// Another locale (a name such as "de-DE") in place of the user's for the date
+// and time texts. Nests.
+class DateFormatSeam {
+public:
+    explicit DateFormatSeam(std::wstring localeName);
+    ~DateFormatSeam();
+    DateFormatSeam(const DateFormatSeam&) = delete;
+    DateFormatSeam& operator=(const DateFormatSeam&) = delete;
+
+private:
+    std::optional<std::wstring> m_previous;
+};
+
+// The zone in force: the seam's, or null for the system's own (the form the
+// system's conversion functions take).
+const TIME_ZONE_INFORMATION* SeamedLocalZone();
+
+// The local offset of that instant (seconds since 1970, UTC) in minutes,
+// summer time included; 0 when a conversion fails.
+int LocalOffsetMinutes(int64_t seconds);
+
+bool UtcToLocalTime(const SYSTEMTIME& utc, SYSTEMTIME& local);
+// The zone decides summer time for the wall-clock time.
+bool LocalTimeToUtc(const SYSTEMTIME& local, SYSTEMTIME& utc);
+// Seconds since 1970 (UTC) to local wall-clock time and back.
+bool LocalTimeOfSeconds(int64_t seconds, SYSTEMTIME& local);
+bool SecondsOfLocalTime(const SYSTEMTIME& local, int64_t& seconds);
+// The user's short date, a blank and the time without seconds; a part that
+// cannot be formatted stays empty.
+std::wstring FormatShortDateTime(const SYSTEMTIME& local);
 
 }  // namespace korv

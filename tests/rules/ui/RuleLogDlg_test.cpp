@@ -7,6 +7,7 @@
 #include "support/Waits.h"
 
 #include "core/FileUtil.h"
+#include "core/LocalZone.h"
 #include "core/Json.h"
 #include "core/Texts.h"
 #include "fw/Controls.h"
