@@ -8,6 +8,7 @@
 #include "rules/RuleLogRows.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
+#include "support/Zones.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,11 @@ using korv::BuildRuleLogCsv;
 using korv::CsvField;
 using korv::RuleLog;
 using korv::RuleLogEntry;
+using korvtest::CentralEurope;
 using rulestest::LanguageScope;
 using rulestest::Narrow;
 
 namespace {
-
-// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
-// March 02:00 to the last Sunday of October 03:00.
-TIME_ZONE_INFORMATION CentralEurope() {
-    TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
-    z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
-    return z;
-}
 
 RuleLogEntry Entry(int action, int state, int via = 0, const std::wstring& err = L"") {
     RuleLogEntry e;

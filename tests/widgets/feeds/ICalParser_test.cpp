@@ -125,7 +125,7 @@ TEST(ICalParser, UtcStartsLandInTheLocalZoneAcrossSummerTime) {
         "SUMMARY:Tokyo",
         "END:VEVENT",
     });
-    const std::vector<AgendaEvent> out = Parse(ics, {}, icstest::InZone(icstest::CentralEuropeZone()));
+    const std::vector<AgendaEvent> out = Parse(ics, {}, icstest::InZone(korvtest::CentralEurope()));
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(Rows(out), (Strings{"20240331T015900 Before", "20240331T030000 After", "20240715T120000 Tokyo",
                                   "20241027T023000 Autumn"}));

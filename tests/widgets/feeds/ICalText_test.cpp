@@ -111,7 +111,7 @@ TEST(ICalText, DatesAndDateTimes) {
 }
 
 TEST(ICalText, UtcTimesGoThroughTheZoneOnBothSidesOfSummerTime) {
-    const korv::UtcToLocal cet = icstest::InZone(icstest::CentralEuropeZone());
+    const korv::UtcToLocal cet = icstest::InZone(korvtest::CentralEurope());
     struct Case {
         const wchar_t* value;
         int64_t local;

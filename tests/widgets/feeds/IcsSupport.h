@@ -6,6 +6,7 @@
 
 #include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
+#include "support/Zones.h"
 #include "widgets/feeds/ICalText.h"
 
 #include <cstdint>
@@ -29,21 +30,6 @@ inline std::string Stamp(int64_t t) {
     std::snprintf(buf, sizeof(buf), "%04d%02d%02dT%02d%02d%02d", y, m, d, static_cast<int>(ms / 3600000),
                   static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
     return buf;
-}
-
-// UTC+1, summer time UTC+2 from the last Sunday of March 02:00 to the last
-// Sunday of October 03:00.
-inline TIME_ZONE_INFORMATION CentralEuropeZone() {
-    TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
-    z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
-    return z;
 }
 
 // The conversion of UTC times in that zone instead of the machine's.
