@@ -20,13 +20,12 @@ using korv::BuildRuleLogCsv;
 using korv::CsvField;
 using korv::RuleLog;
 using korv::RuleLogEntry;
+using korvtest::CentralEurope;
 using rulestest::LanguageScope;
 using rulestest::Narrow;
 
 namespace {
 
-// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
-// March 02:00 to the last Sunday of October 03:00.
 RuleLogEntry Entry(int action, int state, int via = 0, const std::wstring& err = L"") {
     RuleLogEntry e;
     e.id = 1;
