@@ -50,7 +50,14 @@ SecondDrive::SecondDrive() {
 
 SecondDrive::~SecondDrive() {
     if (m_link.empty()) return;
-    StartHostCommand(L"Z:\\bin\\sh -c \"rm -f '" + Widen(m_link) + L"'; rm -rf '" + Widen(m_target) + L"'\"");
+    if (!StartHostCommand(L"Z:\\bin\\sh -c \"rm -f '" + Widen(m_link) + L"'; rm -rf '" + Widen(m_target) + L"'\""))
+        return;
+    // The removal runs on its own: a drive made meanwhile could take this
+    // letter and then lose its link to the late removal.
+    const ULONGLONG end = GetTickCount64() + kWaitLimitMs;
+    while (!m_root.empty() && GetFileAttributesW((m_root + L"\\").c_str()) != INVALID_FILE_ATTRIBUTES &&
+           GetTickCount64() < end)
+        Sleep(20);
 }
 
 std::wstring SecondDrive::NewFolder() {
