@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <utility>
@@ -204,7 +205,8 @@ std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
         size_t len = std::min(size - pos, kChunk);
         if (pos + len < size) {
             size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+                --end;
             if (end > pos) len = end - pos;
         }
         int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
@@ -249,7 +251,28 @@ bool ReadAll(HANDLE file, char* into, size_t size) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+namespace {
+
+// Creates the temporary file beside the target: path + ".tmp", replacing a
+// leftover, or a name that no file holds yet.
+fw::UniqueHandle CreateTemporary(const std::wstring& path, bool freshName, std::wstring& tmp) {
+    if (!freshName) {
+        tmp = path + L".tmp";
+        return fw::UniqueHandle(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::wstring stem = path + L".korv-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = stem + std::to_wstring(++counter) + L".tmp";
+        fw::UniqueHandle file(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid() || !IsExistsError(GetLastError())) return file;
+    }
+    return {};
+}
+
+bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
 
@@ -260,8 +283,8 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
 
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
-    const std::wstring tmp = path + L".tmp";
-    fw::UniqueHandle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring tmp;
+    fw::UniqueHandle file = CreateTemporary(path, freshName, tmp);
     if (!file.IsValid()) return false;
 
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
@@ -277,12 +300,22 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     return true;
 }
 
+}  // namespace
+
+bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, false);
+}
+
+bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, true);
+}
+
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
 fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
-    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
@@ -366,7 +399,7 @@ bool AppendUtf8Line(const std::wstring& path, const std::wstring& text) {
     if (!parent.empty()) EnsureDirectory(parent);
 
     fw::UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     return WriteAll(file.Get(), WideToUtf8(text));
 }

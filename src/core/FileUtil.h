@@ -22,6 +22,9 @@ struct ListedFile {
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
+// The same through a temporary file of a name that no file holds yet, for
+// targets in the user's folders, where path + ".tmp" may be the user's.
+bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
 // The largest file the readers take; a larger one fails the read.
 constexpr uint64_t kMaxReadFileBytes = 0x0FFFFFFF;
 
