@@ -1,5 +1,6 @@
 #include "rules/RuleLogRows.h"
 
+#include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
 #include "core/Texts.h"
@@ -18,7 +19,12 @@ std::optional<TIME_ZONE_INFORMATION>& SeamZone() {
     return zone;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+// The seconds since 1970 that a FILETIME count can carry; "ts" comes from a
+// file and may be anything.
+constexpr int64_t kFileTimeEpochTicks = 116444736000000000LL;
+constexpr int64_t kTicksPerSecond = 10000000;
+constexpr int64_t kMinFileTimeSeconds = -kFileTimeEpochTicks / kTicksPerSecond;
+constexpr int64_t kMaxFileTimeSeconds = (INT64_MAX - kFileTimeEpochTicks) / kTicksPerSecond;
 
 std::wstring ResultText(const RuleLogEntry& e) {
     if (e.state == kLogFailed) return e.err.empty() ? std::wstring(Tr(1027)) : std::wstring(Tr(1027)) + L": " + e.err;
@@ -37,7 +43,8 @@ LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std
 LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
 
 std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
-    const int64_t t = seconds + static_cast<int64_t>(offsetMinutes) * 60;
+    int64_t t = 0;
+    if (__builtin_add_overflow(seconds, static_cast<int64_t>(offsetMinutes) * 60, &t)) t = seconds;
     const int64_t days = FloorDiv(t, 86400);
     const int64_t secs = t - days * 86400;
     int year = 0;
@@ -51,8 +58,8 @@ std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
 }
 
 int LocalOffsetMinutes(int64_t seconds) {
-    const int64_t ticks = seconds * 10000000 + 116444736000000000LL;
-    if (ticks < 0) return 0;
+    if (seconds < kMinFileTimeSeconds || seconds > kMaxFileTimeSeconds) return 0;
+    const int64_t ticks = seconds * kTicksPerSecond + kFileTimeEpochTicks;
     FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
     SYSTEMTIME st;
     SYSTEMTIME local;
