@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace korv {
 
@@ -20,6 +21,38 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
+wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+// "NUL", "com1", "LPT9.txt" and the like open a device wherever they stand.
+bool IsDeviceName(std::wstring_view segment) {
+    wchar_t base[8] = {};
+    size_t n = 0;
+    for (wchar_t c : segment.substr(0, segment.find(L'.'))) {
+        if (n == 7) return false;
+        base[n++] = UpperAscii(c);
+    }
+    while (n > 0 && base[n - 1] == L' ')
+        base[--n] = 0;
+    const std::wstring_view name(base, n);
+    for (std::wstring_view d : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (name == d) return true;
+    if (n != 4 || (name.substr(0, 3) != L"COM" && name.substr(0, 3) != L"LPT")) return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// A folder name that names that folder and no other: no device, no stream
+// (":"), no wildcard or character that names cannot hold, no ".." that leaves
+// the folder, no trailing dot or blank that the system would drop.
+bool IsPlainSegment(std::wstring_view segment) {
+    if (segment.empty()) return true;
+    if (segment.back() == L'.' || segment.back() == L' ') return false;
+    for (wchar_t c : segment)
+        if (c < 0x20 || c == L':' || c == L'*' || c == L'?' || c == L'<' || c == L'>' || c == L'|' || c == L'"')
+            return false;
+    return !IsDeviceName(segment);
+}
+
 }  // namespace
 
 bool IsFullFolderPath(const std::wstring& p) {
@@ -32,7 +65,18 @@ bool IsFullFolderPath(const std::wstring& p) {
     return !IsSeparator(p[serverEnd + 1]);
 }
 
-bool IsUsableMoveTarget(const std::wstring& path) { return path.size() <= kMaxMoveTo && IsFullFolderPath(path); }
+bool IsUsableMoveTarget(const std::wstring& path) {
+    if (path.size() > kMaxMoveTo || !IsFullFolderPath(path)) return false;
+    // After the drive's "X:\" or the share's leading "\\".
+    const size_t from = IsSeparator(path[0]) ? 2 : 3;
+    size_t start = from;
+    for (size_t i = from; i <= path.size(); ++i) {
+        if (i < path.size() && !IsSeparator(path[i])) continue;
+        if (!IsPlainSegment(std::wstring_view(path).substr(start, i - start))) return false;
+        start = i + 1;
+    }
+    return true;
+}
 
 RuleCfg RuleCfg::FromJson(const JsonValue& json, bool* errorFlag) {
     RuleCfg r;
