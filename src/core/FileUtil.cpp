@@ -313,14 +313,14 @@ bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
-fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
+fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report, uint64_t maxBytes) {
     fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
-    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileBytes) {
+    if (static_cast<uint64_t>(size.QuadPart) > std::min(maxBytes, kMaxReadFileBytes)) {
         if (report) report->tooLarge = true;
         return {};
     }
@@ -332,7 +332,7 @@ fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadRe
 
 bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, kMaxReadFileBytes);
     if (!file.IsValid()) return false;
     std::string bytes(total, '\0');
     if (!ReadAll(file.Get(), bytes.data(), total)) return false;
@@ -340,9 +340,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* r
     return true;
 }
 
-bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report) {
+bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report, uint64_t maxBytes) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, maxBytes);
     if (!file.IsValid()) return false;
 
     // Well-formed text is read in pieces through one small buffer and decoded
