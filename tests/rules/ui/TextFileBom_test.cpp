@@ -4,6 +4,7 @@
 
 #include "rules/ui/TextFileBom.h"
 
+#include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
 
@@ -16,15 +17,11 @@
 namespace {
 
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<korv::ListedFile> files;
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = fd.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    korv::ListFiles(folder, files);
+    for (const korv::ListedFile& f : files)
+        names.push_back(f.name);
     std::sort(names.begin(), names.end());
     return names;
 }
