@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "core/config/ConfigIds.h"
 #include "core/config/DefaultAreas.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
@@ -136,6 +137,7 @@ void CMainWnd::OnLoadFile() {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar: " + backup);
         if (!ConfirmWithoutBackup(backup)) return;
     }
+    RenumberAreasHeldElsewhere(m_config, loaded.areas);
     m_config.areas = std::move(loaded.areas);
     RestoreAreas();
     SaveConfig();

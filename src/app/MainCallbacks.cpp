@@ -161,9 +161,9 @@ void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<
     RefreshAreasFromConfig();
 }
 
-void CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
-                                const ClearedItems& cleared) {
-    PushUndo(label, [this, areaId, tab, cleared] {
+uint64_t CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
+                                    const ClearedItems& cleared) {
+    return PushUndo(label, [this, areaId, tab, cleared] {
         m_config.RestoreTabItems(areaId, tab, cleared);
         RefreshAreasFromConfig();
         SaveConfig();

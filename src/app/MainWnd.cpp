@@ -277,12 +277,15 @@ void CMainWnd::SaveConfig() {
 // ---------------------------------------------------------------------------
 // Undo
 
-void CMainWnd::PushUndo(std::wstring label, std::function<void()> restore) {
-    m_undo.Push(std::move(label), std::move(restore));
+uint64_t CMainWnd::PushUndo(std::wstring label, std::function<void()> restore) {
+    return m_undo.Push(std::move(label), std::move(restore));
 }
 
-void CMainWnd::Undo() {
-    std::optional<UndoEntry> entry = m_undo.Pop();
+void CMainWnd::Undo() { RunUndo(m_undo.Pop()); }
+
+void CMainWnd::UndoStep(uint64_t id) { RunUndo(m_undo.Take(id)); }
+
+void CMainWnd::RunUndo(std::optional<UndoEntry> entry) {
     if (!entry) return;
     if (entry->restore) entry->restore();
     SaveConfig();

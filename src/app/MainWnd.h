@@ -64,8 +64,11 @@ public:
     // a save succeeds again.
     void SaveConfig();
 
-    void PushUndo(std::wstring label, std::function<void()> restore);
+    // The id of the new undo step.
+    uint64_t PushUndo(std::wstring label, std::function<void()> restore);
     void Undo();
+    // Undoes that step alone, wherever it stands; nothing when it is gone.
+    void UndoStep(uint64_t id);
 
     // The posting side of the messages that carry an area id (area windows,
     // the hub): the id travels as a token, never as a pointer.
@@ -139,6 +142,7 @@ private:
     void OnRerunSetup();
     void OnCrashTest();
     void OnUndoMsg();
+    void RunUndo(std::optional<UndoEntry> entry);
     void OnDeleteAreaMsg(LPARAM token);
     void OnHideAreaMsg(LPARAM token);
     void OnAreaAction(WPARAM action, LPARAM token);
@@ -199,7 +203,8 @@ private:
     void OnHoverRevealChanged(bool on);
     void RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab);
     void OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
-    void PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab, const ClearedItems& cleared);
+    uint64_t PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
+                              const ClearedItems& cleared);
     void OnFirstRemoval();
     void OnItemsUsed(const std::vector<std::wstring>& paths);
     void OnRemoveFromHistory(const std::vector<std::wstring>& paths);

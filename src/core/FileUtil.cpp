@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <utility>
@@ -250,7 +251,28 @@ bool ReadAll(HANDLE file, char* into, size_t size) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+namespace {
+
+// Creates the temporary file beside the target: path + ".tmp", replacing a
+// leftover, or a name that no file holds yet.
+fw::UniqueHandle CreateTemporary(const std::wstring& path, bool freshName, std::wstring& tmp) {
+    if (!freshName) {
+        tmp = path + L".tmp";
+        return fw::UniqueHandle(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::wstring stem = path + L".korv-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = stem + std::to_wstring(++counter) + L".tmp";
+        fw::UniqueHandle file(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid() || !IsExistsError(GetLastError())) return file;
+    }
+    return {};
+}
+
+bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
 
@@ -261,9 +283,8 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
 
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
-    const std::wstring tmp = path + L".tmp";
-    fw::UniqueHandle file(
-        CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring tmp;
+    fw::UniqueHandle file = CreateTemporary(path, freshName, tmp);
     if (!file.IsValid()) return false;
 
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
@@ -279,17 +300,27 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     return true;
 }
 
+}  // namespace
+
+bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, false);
+}
+
+bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, true);
+}
+
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
-fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
+fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report, uint64_t maxBytes) {
     fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
-    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileBytes) {
+    if (static_cast<uint64_t>(size.QuadPart) > std::min(maxBytes, kMaxReadFileBytes)) {
         if (report) report->tooLarge = true;
         return {};
     }
@@ -301,7 +332,7 @@ fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadRe
 
 bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, kMaxReadFileBytes);
     if (!file.IsValid()) return false;
     std::string bytes(total, '\0');
     if (!ReadAll(file.Get(), bytes.data(), total)) return false;
@@ -309,9 +340,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* r
     return true;
 }
 
-bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report) {
+bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report, uint64_t maxBytes) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, maxBytes);
     if (!file.IsValid()) return false;
 
     // Well-formed text is read in pieces through one small buffer and decoded

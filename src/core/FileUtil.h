@@ -22,18 +22,23 @@ struct ListedFile {
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
+// The same through a temporary file of a name that no file holds yet, for
+// targets in the user's folders, where path + ".tmp" may be the user's.
+bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
 // The largest file the readers take; a larger one fails the read.
 constexpr uint64_t kMaxReadFileBytes = 0x0FFFFFFF;
 
 // What a read found out beyond its result.
 struct FileReadReport {
     uint64_t size = 0;         // the file's size, once it could be asked
-    bool tooLarge = false;     // refused for its size (above kMaxReadFileBytes)
+    bool tooLarge = false;     // refused for its size (above the reader's limit)
     bool invalidUtf8 = false;  // bytes that are no UTF-8 became U+FFFD
 };
 
 // Bytes that are no UTF-8 become U+FFFD; a leading byte-order mark is dropped.
-bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report = nullptr);
+// A file above `maxBytes` (or kMaxReadFileBytes) is refused as too large.
+bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report = nullptr,
+                  uint64_t maxBytes = kMaxReadFileBytes);
 // The file's bytes as they stand, within the same size limit.
 bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report = nullptr);
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above

@@ -61,8 +61,9 @@ bool SecondsOfLocalTime(const SYSTEMTIME& local, int64_t& seconds) {
 }
 
 int LocalOffsetMinutes(int64_t seconds) {
+    // Only what a FILETIME count can carry: the seconds may come from a file.
+    if (seconds < -kUnixEpochFileTime / 10000000 || seconds > (INT64_MAX - kUnixEpochFileTime) / 10000000) return 0;
     const int64_t ticks = seconds * 10000000 + kUnixEpochFileTime;
-    if (ticks < 0) return 0;
     FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
     SYSTEMTIME st;
     SYSTEMTIME local;

@@ -11,17 +11,34 @@ namespace {
 constexpr wchar_t kReserved[] = L"\\/:*?\"<>|";
 constexpr size_t kNumberSuffixLength = 6;  // " (999)"
 
-bool IsDeviceName(const std::wstring& name) {
-    const std::wstring stem = ToLower(name.substr(0, name.find(L'.')));
-    static const wchar_t* const kDevices[] = {L"con", L"prn", L"aux", L"nul", L"conin$", L"conout$"};
-    for (const wchar_t* d : kDevices)
-        if (stem == d) return true;
-    if (stem.size() == 4 && (stem.compare(0, 3, L"com") == 0 || stem.compare(0, 3, L"lpt") == 0))
-        return (stem[3] >= L'0' && stem[3] <= L'9') || stem[3] == 0xB9 || stem[3] == 0xB2 || stem[3] == 0xB3;
-    return false;
+}  // namespace
+
+bool IsDeviceName(std::wstring_view name) {
+    // The device is named by the part before the first dot, trailing blanks dropped.
+    std::wstring_view stem = name.substr(0, name.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.remove_suffix(1);
+    if (stem.size() > 7) return false;
+    wchar_t upper[8] = {};
+    for (size_t i = 0; i < stem.size(); ++i)
+        upper[i] = stem[i] >= L'a' && stem[i] <= L'z' ? static_cast<wchar_t>(stem[i] - L'a' + L'A') : stem[i];
+    const std::wstring_view base(upper, stem.size());
+    for (std::wstring_view d : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (base == d) return true;
+    if (base.size() != 4 || (base.substr(0, 3) != L"COM" && base.substr(0, 3) != L"LPT")) return false;
+    // Superscript one, two and three name the same ports.
+    const wchar_t d = base[3];
+    return (d >= L'0' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3';
 }
 
-}  // namespace
+bool IsWin32AliasName(std::wstring_view name) {
+    if (name.empty()) return false;
+    if (name.back() == L'.' || name.back() == L' ') return true;
+    // Characters Win32 takes for a stream (':'), a wildcard or nothing at all.
+    for (wchar_t c : name)
+        if (c < 32 || std::wcschr(L"<>:\"/\\|?*", c)) return true;
+    return IsDeviceName(name);
+}
 
 std::wstring SanitizeFileName(const std::wstring& name) {
     std::wstring out;

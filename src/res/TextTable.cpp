@@ -1049,7 +1049,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 1041 */ {L"diese Woche", L"this week"},
     /* 1042 */ {L"dieser Monat", L"this month"},
     /* 1043 */ {L"älter als dieser Monat", L"before this month"},
-    /* 1044 */ {L"", L""},
+    /* 1044 */ {L"Höchstens %d Regeln sind möglich.", L"At most %d rules are possible."},
     /* 1045 */ {L"", L""},
     /* 1046 */ {L"", L""},
     /* 1047 */ {L"", L""},

@@ -1,5 +1,6 @@
 #include "rules/RuleLogRows.h"
 
+#include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
 #include "core/Texts.h"
@@ -13,7 +14,6 @@ namespace korv {
 
 namespace {
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 std::wstring ResultText(const RuleLogEntry& e) {
     if (e.state == kLogFailed) return e.err.empty() ? std::wstring(Tr(1027)) : std::wstring(Tr(1027)) + L": " + e.err;
@@ -29,7 +29,8 @@ double Rate(int done, int undone, int declined) {
 }  // namespace
 
 std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
-    const int64_t t = seconds + static_cast<int64_t>(offsetMinutes) * 60;
+    int64_t t = 0;
+    if (__builtin_add_overflow(seconds, static_cast<int64_t>(offsetMinutes) * 60, &t)) t = seconds;
     const int64_t days = FloorDiv(t, 86400);
     const int64_t secs = t - days * 86400;
     int year = 0;

@@ -156,6 +156,21 @@ TEST_F(GlueTest, OneRemovalToastAndUndoStepPerRuleAreaAndTab) {
     EXPECT_EQ(Saved().FindArea(L"a")->tabs[0].items.size(), 2u);
 }
 
+TEST_F(GlueTest, TheRemovalToastUndoesItsOwnGroupWhateverWasDoneSince) {
+    CMainWnd& w = StartWithRules({Rule(L"rule-1", L"tmpx", RuleCfg::kAuto, RuleCfg::kRemove, L"a")});
+    w.Rules()->removals = {{L"rule-1", L"a", L"C:\\x\\eins.tmpx", 0, L""}};
+    Tick(w);
+    const size_t undos = w.Undos().Size();
+    bool laterUndone = false;
+    w.PushUndo(L"Später", [&] { laterUndone = true; });
+
+    ClickToastAction();
+    EXPECT_EQ(w.GetConfig().FindArea(L"a")->tabs[0].items, std::vector<std::wstring>{L"C:\\x\\eins.tmpx"});
+    EXPECT_FALSE(laterUndone);
+    ASSERT_EQ(w.Undos().Size(), undos);
+    EXPECT_EQ(*w.Undos().NewestLabel(), L"Später");
+}
+
 TEST_F(GlueTest, GivenUpFilesAreNamed) {
     CMainWnd& w = StartWithRules({});
     korv::RetryItem item;

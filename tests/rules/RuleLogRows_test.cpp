@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,22 @@ TEST(RuleLogRows, LocalTimesFollowSummerTimeOfEachInstant) {
     EXPECT_EQ(korv::FormatLogTimeLocal(1711846800), L"2024-03-31 03:00");
     // Without the flag one offset serves every row.
     EXPECT_EQ(RuleLog::DisplayRows(entries, false, 0)[1].time, L"2024-03-31 01:00");
+}
+
+TEST(RuleLogRows, AHostileTimeHasNoOffsetAndStillATimeText) {
+    korv::LocalZoneSeam zone(CentralEurope());
+    // Each times 10,000,000 overflows; the third wraps round to a time in 1969.
+    for (const int64_t ts : {INT64_MAX, INT64_MIN, int64_t{1844674407371}, int64_t{-1844674407371},
+                             int64_t{922337203686}, int64_t{-922337203686}}) {
+        EXPECT_EQ(korv::LocalOffsetMinutes(ts), 0) << ts;
+        EXPECT_FALSE(korv::FormatLogTime(ts, 120).empty()) << ts;
+    }
+    // An ordinary time keeps its offset.
+    EXPECT_EQ(korv::LocalOffsetMinutes(0), 60);
+    std::vector<RuleLogEntry> entries(1, Entry(korv::kLogMove, korv::kLogDone));
+    entries[0].ts = INT64_MAX;
+    EXPECT_EQ(RuleLog::DisplayRows(entries, true, 0).size(), 1u);
+    EXPECT_EQ(RuleLog::DisplayRows(entries, false, 60).size(), 1u);
 }
 
 TEST(RuleLogRows, ActionAndResultTexts) {

@@ -19,7 +19,7 @@ enum class MirrorNameIssue : uint8_t {
     CaseClash,
     // Win32 reads the name as another file, or cannot name it: a device
     // ("nul", "CON.txt", "COM1"), a trailing dot or blank, which Win32 drops,
-    // a ':' or another character no Win32 name holds (IsWin32AliasName).
+    // a ':' or another character no Win32 name holds (IsWin32AliasName, core/SafeFileName.h).
     Win32Alias,
 };
 

@@ -46,31 +46,6 @@ bool IsMissingEntryError(uint32_t error, long ntStatus) {
            (error == ERROR_ACCESS_DENIED && ntStatus == kStatusDeletePending);
 }
 
-bool IsWin32AliasName(const std::wstring& name) {
-    if (name.empty()) return false;
-    if (name.back() == L'.' || name.back() == L' ') return true;
-    // Characters Win32 takes for a stream (':'), a wildcard or nothing at all;
-    // a host file system under Wine lists such names as they are.
-    for (wchar_t c : name)
-        if (c < 32 || std::wcschr(L"<>:\"/\\|?*", c)) return true;
-    // The device is named by the part before the first dot, trailing blanks dropped.
-    std::wstring base = name.substr(0, name.find(L'.'));
-    while (!base.empty() && base.back() == L' ')
-        base.pop_back();
-    for (wchar_t& c : base)
-        c = static_cast<wchar_t>(std::towupper(c));
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
-        base == L"CONOUT$") {
-        return true;
-    }
-    if (base.size() == 4 && (base.rfind(L"COM", 0) == 0 || base.rfind(L"LPT", 0) == 0)) {
-        const wchar_t d = base[3];
-        // Superscript one, two and three name the same ports.
-        return (d >= L'1' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3';
-    }
-    return false;
-}
-
 MirrorEntry MirrorFileInfo(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data)) {

@@ -1,6 +1,7 @@
 // Looking at the disk: one entry, or one folder's entries.
 #pragma once
 
+#include "core/SafeFileName.h"
 #include "mirror/engine/MirrorEntry.h"
 
 #include <cstdint>
@@ -19,10 +20,5 @@ bool ScanMirrorFolder(const std::wstring& folder, MirrorListing& out, uint32_t* 
 // A lookup error that means the entry is not there: not found, or access
 // denied while its deletion is pending (NT status 0xC0000056).
 bool IsMissingEntryError(uint32_t error, long ntStatus);
-// A name Win32 reads as another file or cannot name: a device name ("nul",
-// "CON.txt", "COM1", "LPT9.log"), a trailing dot or blank, which Win32 drops,
-// a ':' (a stream of another file), a wildcard or another character that no
-// Win32 name holds.
-bool IsWin32AliasName(const std::wstring& name);
 
 }  // namespace korv

@@ -1,7 +1,10 @@
 #include "rules/model/RuleCfg.h"
 
+#include "core/SafeFileName.h"
+
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace korv {
 
@@ -16,9 +19,27 @@ int ReadTargetTab(const JsonValue& json) {
     return static_cast<int>(d);
 }
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A folder name that names that folder and no other: no device, no stream
+// (":"), no wildcard or character that names cannot hold, no ".." that leaves
+// the folder, no trailing dot or blank that the system would drop.
+bool IsPlainSegment(std::wstring_view segment) { return segment.empty() || !IsWin32AliasName(segment); }
+
 }  // namespace
 
-bool IsUsableMoveTarget(const std::wstring& path) { return path.size() <= kMaxMoveTo && IsFullFolderPath(path); }
+bool IsUsableMoveTarget(const std::wstring& path) {
+    if (path.size() > kMaxMoveTo || !IsFullFolderPath(path)) return false;
+    // After the drive's "X:\" or the share's leading "\\".
+    const size_t from = IsSeparator(path[0]) ? 2 : 3;
+    size_t start = from;
+    for (size_t i = from; i <= path.size(); ++i) {
+        if (i < path.size() && !IsSeparator(path[i])) continue;
+        if (!IsPlainSegment(std::wstring_view(path).substr(start, i - start))) return false;
+        start = i + 1;
+    }
+    return true;
+}
 
 RuleCfg RuleCfg::FromJson(const JsonValue& json, bool* errorFlag) {
     RuleCfg r;

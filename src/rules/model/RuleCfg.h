@@ -14,6 +14,8 @@ namespace korv {
 constexpr size_t kMaxRules = 200;
 constexpr int kMaxTargetTab = 1000;
 constexpr size_t kMaxMoveTo = 500;
+// What the editor's name field takes.
+constexpr size_t kMaxRuleName = 32767;
 
 struct RuleCfg {
     enum Mode : int { kSuggest = 0, kAuto = 1 };

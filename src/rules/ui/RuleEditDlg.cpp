@@ -121,6 +121,7 @@ bool CRuleEditDlg::OnInitDialog() {
     SetDlgItemTextW(Hwnd(), kRuleEditFolderId, m_rule.moveTo.c_str());
     m_autoName = m_isNew && m_simple && (m_rule.name == Tr(971) || m_rule.name == AutoRuleName(m_form));
     const std::wstring name = m_autoName ? AutoRuleName(m_form) : m_rule.name;
+    SendDlgItemMessageW(Hwnd(), kRuleEditNameId, EM_SETLIMITTEXT, kMaxRuleName, 0);
     SetDlgItemTextW(Hwnd(), kRuleEditNameId, name.c_str());
 
     UpdateControls();
