@@ -28,7 +28,7 @@ bool IsDeviceName(std::wstring_view name) {
     if (base.size() != 4 || (base.substr(0, 3) != L"COM" && base.substr(0, 3) != L"LPT")) return false;
     // Superscript one, two and three name the same ports.
     const wchar_t d = base[3];
-    return (d >= L'0' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3';
+    return (d >= L'1' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3';
 }
 
 bool IsWin32AliasName(std::wstring_view name) {

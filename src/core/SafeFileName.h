@@ -13,7 +13,7 @@ namespace korv {
 // name (CON, NUL, COM1 ..., with any extension) gets a leading "_"; empty
 // becomes "Eintrag".
 std::wstring SanitizeFileName(const std::wstring& name);
-// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9 and LPT0-9 (and the superscript
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9 and LPT1-9 (and the superscript
 // ports) in any case, with any extension and blanks before it: Win32 opens the
 // device wherever such a name stands.
 bool IsDeviceName(std::wstring_view name);
