@@ -22,16 +22,10 @@ constexpr int kNames = 5000;
 
 // The names of a busy inbox: scans, invoices, photos, drafts, downloads.
 std::vector<std::wstring> InboxNames() {
-    static const wchar_t* const kStem[] = {L"Rechnung-2024-",
-                                           L"Screenshot 2024-05-0",
-                                           L"IMG_20240501_",
-                                           L"invoice_",
-                                           L"Entwurf Angebot Kunde ",
-                                           L"Protokoll Sitzung vom ",
-                                           L"setup-x64-",
-                                           L"backup.",
-                                           L"Scan_Kontoauszug_",
-                                           L"my document final version "};
+    static const wchar_t* const kStem[] = {
+        L"Rechnung-2024-",         L"Screenshot 2024-05-0",      L"IMG_20240501_", L"invoice_",
+        L"Entwurf Angebot Kunde ", L"Protokoll Sitzung vom ",    L"setup-x64-",    L"backup.",
+        L"Scan_Kontoauszug_",      L"my document final version "};
     static const wchar_t* const kExt[] = {L"pdf", L"docx", L"png", L"jpg", L"zip", L"txt", L"exe", L"csv", L"PDF"};
     std::vector<std::wstring> names;
     names.reserve(kNames);
@@ -116,8 +110,8 @@ void RunPatterns() {
         const Figures ours = Best([&] { return RunOurs(*re, names); });
         const double ms = ours.seconds * 1000.0;
         if (plainMs == 0) plainMs = ms;
-        std::printf("  %-32ls ours %9.2f ms (%6.2f us), %4d matched, %4d too complex", p.text, ms,
-                    ms * 1000.0 / kNames, ours.matched, ours.tooComplex);
+        std::printf("  %-32ls ours %9.2f ms (%6.2f us), %4d matched, %4d too complex", p.text, ms, ms * 1000.0 / kNames,
+                    ours.matched, ours.tooComplex);
         if (p.nested) {
             std::printf(", %.2fx the plain one\n", ms / plainMs);
             continue;
@@ -138,13 +132,7 @@ korv::RuleCond OrOf(std::vector<korv::RuleCond> leaves) {
 
 // 200 imported rules, each an "or" of 63 distinct leaves of one hostile form.
 void RunRuleSet(const wchar_t* label, const std::wstring& head, const std::wstring& tail, const std::wstring& name) {
-    korv::Config config;
-    korv::AreaCfg area;
-    area.id = L"area-1";
-    area.title = L"Ablage";
-    area.EnsureTab();
-    config.areas.push_back(area);
-    config.EnsureDefaultProfile();
+    korv::Config config = korvbench::OneAreaConfig();
     for (int r = 0; r < 200; ++r) {
         std::vector<korv::RuleCond> leaves;
         for (int l = 0; l < 63; ++l)

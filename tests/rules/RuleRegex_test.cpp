@@ -166,35 +166,32 @@ TEST(RuleRegex, HostilePatternsEndOnASmallStack) {
     for (int i = 0; i < 250; ++i)
         nested += L")+";
     nested += L'b';
-    // Nesting costs a backtracking matcher its budget; the automaton reads
-    // each unit once and says no.
-    const std::vector<std::pair<std::wstring, wchar_t>> linear = {
-        {L"(a+)+$", L'a'},
-        {L"(a|aa)*c", L'a'},
-        {L"(x+x+)+y", L'x'},
-        {nested, L'a'},
+    struct Hostile {
+        std::wstring pattern;
+        wchar_t unit;
+        bool linear;
     };
-    // Backreferences keep the backtracking matcher and its budget.
-    const std::vector<std::pair<std::wstring, wchar_t>> backtracking = {
-        {L"(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x", L'a'},
-        {L"^((a*)*\\2)*$", L'a'},
-        {L"^((a+)+\\2)x", L'a'},
+    // Nesting costs a backtracking matcher its budget; the automaton reads
+    // each unit once and says no. Backreferences keep the backtracking
+    // matcher and its budget.
+    const std::vector<Hostile> hostile = {
+        {L"(a+)+$", L'a', true},
+        {L"(a|aa)*c", L'a', true},
+        {L"(x+x+)+y", L'x', true},
+        {nested, L'a', true},
+        {L"(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x", L'a', false},
+        {L"^((a*)*\\2)*$", L'a', false},
+        {L"^((a+)+\\2)x", L'a', false},
     };
     OnSmallStack([&] {
         for (size_t length : {size_t{255}, size_t{32767}}) {
-            for (const auto& [pattern, unit] : linear) {
-                const auto re = RuleRegex::Compile(pattern);
+            for (const Hostile& h : hostile) {
+                const auto re = RuleRegex::Compile(h.pattern);
                 ASSERT_NE(re, nullptr);
-                EXPECT_TRUE(re->Linear()) << Narrow(pattern);
-                const std::wstring name = std::wstring(length - 1, unit) + L'!';
-                EXPECT_EQ(re->Search(name), RuleRegex::Result::kNoMatch) << Narrow(pattern) << " " << length;
-            }
-            for (const auto& [pattern, unit] : backtracking) {
-                const auto re = RuleRegex::Compile(pattern);
-                ASSERT_NE(re, nullptr);
-                EXPECT_FALSE(re->Linear()) << Narrow(pattern);
-                const std::wstring name = std::wstring(length - 1, unit) + L'!';
-                EXPECT_EQ(re->Search(name), RuleRegex::Result::kTooComplex) << Narrow(pattern) << " " << length;
+                EXPECT_EQ(re->Linear(), h.linear) << Narrow(h.pattern);
+                const std::wstring name = std::wstring(length - 1, h.unit) + L'!';
+                EXPECT_EQ(re->Search(name), h.linear ? RuleRegex::Result::kNoMatch : RuleRegex::Result::kTooComplex)
+                    << Narrow(h.pattern) << " " << length;
             }
         }
     });
