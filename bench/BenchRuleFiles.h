@@ -2,6 +2,7 @@
 // extensions that real inboxes mix, and rule conditions built from leaves.
 #pragma once
 
+#include "core/config/Config.h"
 #include "rules/model/RuleCond.h"
 
 #include <string>
@@ -13,5 +14,7 @@ bool AddMixedFiles(const std::wstring& folder, int count);
 // Removes the files of a flat folder and the folder.
 void RemoveFlatFolder(const std::wstring& folder);
 korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value);
+// A configuration with one area of items, "area-1", as the rules' target.
+korv::Config OneAreaConfig();
 
 }  // namespace korvbench

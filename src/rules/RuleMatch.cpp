@@ -188,7 +188,11 @@ bool RuleSet::EvalLeaf(const RuleCond& leaf, const FileInfo& file, int64_t now) 
             if (key == L"nameGlob") return GlobMatch(value, file.name);
             if (key == L"nameRegex") {
                 auto it = regexCache.find(value);
-                return it != regexCache.end() && it->second->Search(file.name) == RuleRegex::Result::kMatch;
+                if (it == regexCache.end()) return false;
+                RegexBudget own;
+                const RuleRegex::Result r = it->second->Search(file.name, m_budget ? *m_budget : own);
+                if (r == RuleRegex::Result::kTooComplex) NoteTooComplex(value);
+                return r == RuleRegex::Result::kMatch;
             }
             break;
         case L's':

@@ -236,6 +236,12 @@ void CRuleEditDlg::UpdateMatches() {
     in.rule = r;
     in.now = NowUnixSeconds();
     in.unwatched = m_unwatchedSources;
+    if (!m_simple && !m_complexityKnown) {
+        m_tooComplex = ConditionTooComplex(config, condition, m_inboxFiles, in.now, kFormMatchLimit);
+        m_complexityKnown = true;
+    }
+    // A simple form holds no pattern.
+    in.tooComplex = !m_simple && m_tooComplex;
     if (m_simple && IsFormComplete(m_form)) {
         if (r.action == RuleCfg::kRemove)
             in.tabFiles = ListTargetTabFiles(config, r, StatFileInfo);
