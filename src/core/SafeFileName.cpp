@@ -11,8 +11,12 @@ namespace {
 constexpr wchar_t kReserved[] = L"\\/:*?\"<>|";
 constexpr size_t kNumberSuffixLength = 6;  // " (999)"
 
+// The system reads the part before the first dot, without its trailing
+// blanks, as the device: "CON .txt" is the console too.
 bool IsDeviceName(const std::wstring& name) {
-    const std::wstring stem = ToLower(name.substr(0, name.find(L'.')));
+    std::wstring stem = ToLower(name.substr(0, name.find(L'.')));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
     static const wchar_t* const kDevices[] = {L"con", L"prn", L"aux", L"nul", L"conin$", L"conout$"};
     for (const wchar_t* d : kDevices)
         if (stem == d) return true;
