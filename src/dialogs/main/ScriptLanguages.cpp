@@ -113,7 +113,7 @@ std::vector<ScriptLanguage> BuildLanguages() {
     };
 }
 
-// "C:\..." or "\\server\share": a drive-relative or relative entry would be
+// "C:\..." or "\\server\share": a drive-relative or relative path would be
 // read against the current folder.
 bool IsAbsoluteFolder(const std::wstring& folder) {
     if (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/'))
@@ -188,7 +188,8 @@ std::wstring FindInterpreter(const ScriptLanguage& language) {
         wchar_t found[kPathBuffer] = {};
         if (candidate.find(L'\\') != std::wstring::npos) {
             const DWORD n = ExpandEnvironmentStringsW(candidate.c_str(), found, kPathBuffer);
-            if (n == 0 || n > kPathBuffer) continue;
+            // An unset variable stays as it is and would leave a path relative to the current folder.
+            if (n == 0 || n > kPathBuffer || !IsAbsoluteFolder(found)) continue;
             if (GetFileAttributesW(found) == INVALID_FILE_ATTRIBUTES) continue;
             return found;
         }

@@ -154,6 +154,15 @@ TEST_F(FindInterpreterTest, CompilerAtItsFixedPathUnderTheSystemRoot) {
         korvtest::EnvScope longRoot(L"SystemRoot", std::wstring(L"C:\\") + std::wstring(600, L'w'));
         EXPECT_EQ(korv::FindInterpreter(csc), L"");
     }
+    {
+        // Unset, the variable stays in the text: never looked up in the current folder.
+        const std::wstring stray = dir / L"%SystemRoot%\\Microsoft.NET\\Framework64\\v4.0.30319";
+        ASSERT_TRUE(korv::EnsureDirectory(stray));
+        ASSERT_TRUE(MakeFakeProgram(stray + L"\\csc.exe"));
+        scripttest::CurrentFolderScope current(dir.Path());
+        korvtest::EnvScope noRoot(L"SystemRoot", nullptr);
+        EXPECT_EQ(korv::FindInterpreter(csc), L"");
+    }
 }
 
 TEST_F(FindInterpreterTest, DotnetNeedsAnSdkOfVersionTenOrNewer) {
