@@ -51,12 +51,12 @@ void EntryIndex::StartRebuild() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_building) return;
     if (m_snapshot && fw::TickCount() - m_buildTick < kRebuildIntervalMs) return;
-    m_building = true;
     // A previous worker has published already and only finishes its clean-up.
     if (m_worker.joinable()) m_worker.join();
     std::vector<EntryRoot> roots = EntryRootFolders();
     std::wstring appsLabel = roots.size() > 2 ? roots[2].source : std::wstring();
     AppsFolderLister listApps = CurrentAppsFolderLister();
+    m_building = true;
     try {
         m_worker = std::thread([this, roots = std::move(roots), appsLabel = std::move(appsLabel),
                                 listApps = std::move(listApps)]() noexcept {
@@ -77,8 +77,11 @@ void EntryIndex::StartRebuild() {
 void EntryIndex::Publish(std::shared_ptr<const EntryList> entries) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_snapshot = std::move(entries);
-        m_buildTick = fw::TickCount();
+        // Without a list (out of memory) the previous one stays.
+        if (entries) {
+            m_snapshot = std::move(entries);
+            m_buildTick = fw::TickCount();
+        }
         m_building = false;
     }
     m_published.notify_all();
