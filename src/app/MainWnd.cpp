@@ -16,6 +16,7 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "core/config/ConfigLoad.h"
+#include "dialogs/main/EntryIndex.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
@@ -642,6 +643,11 @@ void CMainWnd::OnCrashTest() {
     *g_crashTarget = 1;
 }
 
+// The program-entry index builds in the background once the areas exist; its
+// worker is joined after they are gone.
+void CMainWnd::PreloadEntryIndex() { EntryIndex::Preload(); }
+void CMainWnd::ShutdownEntryIndex() { EntryIndex::Instance().Shutdown(); }
+
 // ---------------------------------------------------------------------------
 // Not built yet. Each of these is filled in by the part of the program it
 // belongs to; until then it does nothing.
@@ -674,7 +680,5 @@ bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
 bool CMainWnd::AddSnippetToArea(CAreaWnd&, const std::wstring&, const std::wstring&) { return false; }
-void CMainWnd::PreloadEntryIndex() {}
-void CMainWnd::ShutdownEntryIndex() {}
 
 }  // namespace korv

@@ -6,6 +6,7 @@
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
 #include "core/FileUtil.h"
+#include "core/ScriptFile.h"
 #include "core/Texts.h"
 #include "fw/ClockSeam.h"
 #include "fw/Dpi.h"
@@ -125,6 +126,11 @@ void CAreaWnd::EnsureItemIcon(korv::AreaItem& item) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (GetFileAttributesExW(item.path.c_str(), GetFileExInfoStandard, &data))
             item.lastWrite = korv::FileTimeToInt64(data.ftLastWriteTime);
+    }
+    korv::ScriptFile script;
+    if (item.script && item.exists && korv::ReadScriptFile(item.path, script) && !script.icon.empty()) {
+        item.icon = fw::LoadIconFile(script.icon, IconPixelSize());
+        if (item.icon) return;
     }
     korv::ItemIconRequest request{item.path, item.exists, item.folder, m_cfg.iconSize == L"large"};
     korv::LoadedItemIcon loaded = korv::LoadItemIcon(request);

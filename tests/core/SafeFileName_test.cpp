@@ -25,6 +25,8 @@ TEST(SanitizeFileName, ForeignNamesBecomeOneSafeFileName) {
         {L"nul.txt", L"_nul.txt"},
         {L"Com1.tar.gz", L"_Com1.tar.gz"},
         {L"LPT9", L"_LPT9"},
+        {L"CON .txt", L"_CON .txt"},
+        {L"aux  .x.y", L"_aux  .x.y"},
         {L"console", L"console"},
         {L"COM10", L"COM10"},
         {L" leading stays", L" leading stays"},
