@@ -81,6 +81,12 @@ std::wstring TargetProgram::Text() const {
     return text;
 }
 
+int TargetProgram::TextLength() const {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(Edit(), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, korvtest::kWaitLimitMs, &length);
+    return static_cast<int>(length);
+}
+
 void TargetProgram::SetText(const std::wstring& text) const {
     DWORD_PTR got = 0;
     SendMessageTimeoutW(Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,

@@ -30,6 +30,7 @@ public:
     HWND Window() const { return m_window; }
     HWND Edit() const;
     std::wstring Text() const;
+    int TextLength() const;
     void SetText(const std::wstring& text) const;
     // The caret (start and end of the selection).
     std::pair<int, int> Selection() const;
