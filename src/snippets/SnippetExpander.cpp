@@ -1,5 +1,6 @@
 #include "snippets/SnippetExpander.h"
 
+#include "core/FileUtil.h"
 #include "fw/ClockSeam.h"
 #include "fw/Fault.h"
 #include "fw/UniqueHandle.h"
@@ -20,9 +21,12 @@ wchar_t LowerUnit(wchar_t c) {
     return c;
 }
 
-std::wstring LowerUnits(std::wstring text) {
-    if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
+std::vector<std::wstring> LowerAll(const std::vector<std::wstring>& texts) {
+    std::vector<std::wstring> lower;
+    lower.reserve(texts.size());
+    for (const std::wstring& t : texts)
+        lower.push_back(ToLower(t));
+    return lower;
 }
 
 bool IsModifierOrLock(UINT vk) {
@@ -67,7 +71,7 @@ std::wstring ForegroundProgramName(HWND window) {
     wchar_t path[kImageNameChars] = {};
     DWORD size = kImageNameChars;
     if (!QueryFullProcessImageNameW(process.Get(), 0, path, &size)) return {};
-    const std::wstring lower = LowerUnits(std::wstring(path, size));
+    const std::wstring lower = ToLower(std::wstring(path, size));
     const size_t slash = lower.find_last_of(L"\\/");
     return slash == std::wstring::npos ? lower : lower.substr(slash + 1);
 }
@@ -97,20 +101,14 @@ void SnippetExpander::Stop() {
 }
 
 void SnippetExpander::SetShortcuts(const std::vector<std::wstring>& shortcuts) {
-    std::vector<std::wstring> lower;
-    lower.reserve(shortcuts.size());
-    for (const std::wstring& s : shortcuts)
-        lower.push_back(LowerUnits(s));
+    std::vector<std::wstring> lower = LowerAll(shortcuts);
     std::lock_guard<std::mutex> lock(m_listMutex);
     m_shortcuts = std::move(lower);
     ++m_generation;
 }
 
 void SnippetExpander::SetExcludedPrograms(const std::vector<std::wstring>& programs) {
-    std::vector<std::wstring> lower;
-    lower.reserve(programs.size());
-    for (const std::wstring& p : programs)
-        lower.push_back(LowerUnits(p));
+    std::vector<std::wstring> lower = LowerAll(programs);
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         m_excluded = std::move(lower);

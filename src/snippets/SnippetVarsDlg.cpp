@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "fw/CenterWindow.h"
 #include "fw/WindowText.h"
+#include "snippets/SnippetInsertion.h"
 
 #include <utility>
 
@@ -36,17 +37,6 @@ struct DialogUnits {
         return r;
     }
 };
-
-std::wstring WithCrLf(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c == L'\r') continue;
-        if (c == L'\n') out += L'\r';
-        out += c;
-    }
-    return out;
-}
 
 std::wstring WithoutCr(std::wstring text) {
     std::erase(text, L'\r');
@@ -112,7 +102,7 @@ void CSnippetVarsDlg::AddRows(int& y) {
                 style |= ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN;
                 h = du.Y(kMultiLineHeight);
             }
-            AddControl(Hwnd(), L"EDIT", WithCrLf(v.defaultValue), style, 0, id, x, y, w, h);
+            AddControl(Hwnd(), L"EDIT", ConvertToCrLf(v.defaultValue), style, 0, id, x, y, w, h);
             y += h;
         } else {
             HWND box = AddControl(Hwnd(), L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id, x, y, w,

@@ -325,7 +325,15 @@ TEST_F(Insertion, ABusyClipboardIsReported) {
 TEST_F(Insertion, TypingStopsWhenTheTargetLosesTheForeground) {
     const HWND tgt = target.Window();
     const HWND other = owner.Hwnd();
-    for (const wchar_t* mode : {L"type", L"paste"}) {
+    struct Case {
+        const wchar_t* mode;
+        uint32_t erase;
+        int backspaces;
+        std::wstring typed;
+    };
+    // The first chunk goes out (the erase, or the start of the text); then another window is in front.
+    const Case cases[] = {{L"type", 5, 5, L""}, {L"paste", 5, 5, L""}, {L"type", 0, 0, std::wstring(100, L'g')}};
+    for (const Case& c : cases) {
         ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", kUserBytes));
         int calls = 0;
         RecordingPlatform platform(
@@ -334,26 +342,15 @@ TEST_F(Insertion, TypingStopsWhenTheTargetLosesTheForeground) {
                 ++calls;
                 return count;
             });
-        // The erase chunk goes out; then the foreground changes.
-        EXPECT_EQ(Insert(mode, MakeSnippet(std::wstring(500, L'g')), 0, 5), korv::kInsertStopped);
+        EXPECT_EQ(Insert(c.mode, MakeSnippet(std::wstring(500, L'g')), 0, c.erase), korv::kInsertStopped);
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(platform.Record().Presses(VK_BACK), 5);
-        EXPECT_TRUE(platform.Record().TypedText().empty());
+        EXPECT_EQ(platform.Record().Presses(VK_BACK), c.backspaces);
+        EXPECT_EQ(platform.Record().Presses('V'), 0);
+        EXPECT_EQ(platform.Record().TypedText(), c.typed);
         // Pasting: Ctrl+V never went out, so the user's clipboard is back at once.
         EXPECT_FALSE(korv::PendingClipboardJob().pending);
         EXPECT_TRUE(UserClipboardIsBack());
     }
-    // The switch in the middle of the text: the first chunk only.
-    int calls = 0;
-    RecordingPlatform platform(
-        false, [&] { return calls >= 1 ? other : tgt; },
-        [&](const INPUT*, UINT count) {
-            ++calls;
-            return count;
-        });
-    EXPECT_EQ(Insert(L"type", MakeSnippet(std::wstring(500, L'g'))), korv::kInsertStopped);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(platform.Record().TypedText(), std::wstring(100, L'g'));
 }
 
 // Fewer events taken than given stops the insertion and reports it.
