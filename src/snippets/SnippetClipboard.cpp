@@ -37,7 +37,12 @@ bool SetBlock(UINT format, const void* bytes, size_t size) {
     return true;  // the clipboard owns the block now
 }
 
-UINT Registered(const wchar_t* name) { return RegisterClipboardFormatW(name); }
+// Registered once per process; N tells the formats apart.
+template <int N>
+UINT RegisteredOnce(const wchar_t* name) {
+    static const UINT format = RegisterClipboardFormatW(name);
+    return format;
+}
 
 struct ClipboardJob {
     HWND owner = nullptr;
@@ -70,25 +75,10 @@ void CALLBACK RestoreClipboardTimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept
 
 }  // namespace
 
-UINT HtmlClipboardFormat() {
-    static const UINT f = Registered(L"HTML Format");
-    return f;
-}
-
-UINT ExcludeFromMonitorFormat() {
-    static const UINT f = Registered(L"ExcludeClipboardContentFromMonitorProcessing");
-    return f;
-}
-
-UINT ClipboardHistoryFormat() {
-    static const UINT f = Registered(L"CanIncludeInClipboardHistory");
-    return f;
-}
-
-UINT CloudClipboardFormat() {
-    static const UINT f = Registered(L"CanUploadToCloudClipboard");
-    return f;
-}
+UINT HtmlClipboardFormat() { return RegisteredOnce<0>(L"HTML Format"); }
+UINT ExcludeFromMonitorFormat() { return RegisteredOnce<1>(L"ExcludeClipboardContentFromMonitorProcessing"); }
+UINT ClipboardHistoryFormat() { return RegisteredOnce<2>(L"CanIncludeInClipboardHistory"); }
+UINT CloudClipboardFormat() { return RegisteredOnce<3>(L"CanUploadToCloudClipboard"); }
 
 std::vector<SavedClipboardFormat> SaveClipboardFormats(HWND owner) {
     std::vector<SavedClipboardFormat> saved;

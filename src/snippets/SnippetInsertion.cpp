@@ -78,10 +78,11 @@ int InsertIntoTarget(const Insertion& in, std::vector<SavedClipboardFormat>& sav
         }
     }
     if (in.paste) {
-        // Once Ctrl+V went out the target may still be reading the clipboard.
+        // Once Ctrl+V went out the target may still be reading the clipboard;
+        // without it the user's clipboard (an empty one too) is back at once.
         if (pasted)
             ScheduleClipboardRestore(in.owner, std::move(saved), true, kPasteRestoreDelayMs, savedAt);
-        else if (!saved.empty())
+        else
             RestoreClipboardFormats(in.owner, saved);
     }
     if (sent == KeySend::kSent) return kInsertInserted;
