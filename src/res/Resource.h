@@ -4,6 +4,7 @@
 #define IDI_KORVALA 100
 #define IDD_OPACITY 106
 #define IDD_NAME 121
+#define IDD_SNIPPET_VARS 130
 #define IDD_RULES 150
 #define IDD_RULE_EDIT 151
 #define IDD_RULE_PREVIEW 152
