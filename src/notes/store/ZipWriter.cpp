@@ -73,6 +73,21 @@ DosStamp DosStampOf(int64_t seconds) {
     return stamp;
 }
 
+// From the flags to the extra field length: the part of the local header
+// that the central record repeats.
+template <class Entry>
+void AppendSharedFields(Bytes& out, const Entry& e) {
+    out.U16(kUtf8NameFlag);
+    out.U16(0);  // stored
+    out.U16(e.dosTime);
+    out.U16(e.dosDate);
+    out.U32(e.crc);
+    out.U32(e.size);
+    out.U32(e.size);
+    out.U16(static_cast<uint32_t>(e.name.size()));
+    out.U16(0);  // extra field
+}
+
 bool SystemWrite(HANDLE file, const void* bytes, DWORD size, DWORD* written) {
     return WriteFile(file, bytes, size, written, nullptr) != FALSE;
 }
@@ -171,15 +186,7 @@ bool ZipWriter::AddEntry(const std::wstring& name, std::string_view data, int64_
     Bytes header;
     header.U32(kLocalSignature);
     header.U16(kVersion);
-    header.U16(kUtf8NameFlag);
-    header.U16(0);  // stored
-    header.U16(e.dosTime);
-    header.U16(e.dosDate);
-    header.U32(e.crc);
-    header.U32(e.size);
-    header.U32(e.size);
-    header.U16(static_cast<uint32_t>(e.name.size()));
-    header.U16(0);
+    AppendSharedFields(header, e);
     header.Text(e.name);
     if (!Write(header.Get().data(), header.Get().size()) || !Write(data.data(), data.size())) return false;
     m_directorySize += kCentralHeaderSize + e.name.size();
@@ -193,17 +200,9 @@ bool ZipWriter::Finish() {
     Bytes directory;
     for (const Entry& e : m_entries) {
         directory.U32(kCentralSignature);
+        directory.U16(kVersion);  // made by, on MS-DOS
         directory.U16(kVersion);
-        directory.U16(kVersion);
-        directory.U16(kUtf8NameFlag);
-        directory.U16(0);
-        directory.U16(e.dosTime);
-        directory.U16(e.dosDate);
-        directory.U32(e.crc);
-        directory.U32(e.size);
-        directory.U32(e.size);
-        directory.U16(static_cast<uint32_t>(e.name.size()));
-        directory.U16(0);  // extra field
+        AppendSharedFields(directory, e);
         directory.U16(0);  // comment
         directory.U16(0);  // disk number
         directory.U16(0);  // internal attributes
