@@ -62,6 +62,12 @@ void RunHtml() {
     const std::wstring oneLine(kLongNote, L'[');
     const double l = korvbench::BestSeconds(3, [&] { out = korv::MarkdownToHtml(oneLine).size(); });
     std::printf("MarkdownToHtml of one line of %zu unmatched '[': %.1f ms\n", oneLine.size(), l * 1000);
+    std::wstring spans;
+    while (spans.size() < kLongNote)
+        spans += L"**[ab** ";
+    const double k = korvbench::BestSeconds(3, [&] { out = korv::MarkdownToHtml(spans).size(); });
+    std::printf("MarkdownToHtml of one line of %zu strong spans, each with an unclosed link: %.1f ms\n",
+                spans.size() / 8, k * 1000);
 }
 
 void RunExport() {

@@ -131,11 +131,13 @@ private:
 
     wchar_t At(int i) const { return m_line[static_cast<size_t>(i)]; }
 
-    // First index >= start where the marker text begins and fits before `to`; -1 when none.
+    // First index >= start where the marker text begins and fits before `to`;
+    // -1 when none. Only the range is searched, however long the line.
     int FindText(const Range& r, int start, const wchar_t* what, int length) const {
         if (start > r.to - length) return -1;
-        const size_t p = m_line.find(what, static_cast<size_t>(start), static_cast<size_t>(length));
-        return p == std::wstring::npos || static_cast<int>(p) > r.to - length ? -1 : static_cast<int>(p);
+        const std::wstring_view range(m_line.data(), static_cast<size_t>(r.to));
+        const size_t p = range.find(std::wstring_view(what, static_cast<size_t>(length)), static_cast<size_t>(start));
+        return p == std::wstring_view::npos ? -1 : static_cast<int>(p);
     }
 
     bool StartsWith(const Range& r, int w, const wchar_t* prefix, int length) const {

@@ -227,6 +227,13 @@ TEST(MarkdownToHtml, PathologicalLinesConvert) {
     for (int i = 0; i < 50000; ++i)
         open += L"[x](";
     EXPECT_EQ(MarkdownInline(open), open);
+    std::wstring spans;
+    for (int i = 0; i < 20000; ++i)
+        spans += L"**[ab** ";
+    std::wstring strongSpans;
+    for (int i = 0; i < 20000; ++i)
+        strongSpans += L"<strong>[ab</strong> ";
+    EXPECT_EQ(MarkdownInline(spans), strongSpans);
     // '_' nests once per marker: deep nesting ends as text instead of
     // exhausting the stack.
     std::wstring nested;
