@@ -272,14 +272,17 @@ fw::UniqueHandle CreateTemporary(const std::wstring& path, bool freshName, std::
     return {};
 }
 
+// Where the attribute is mapped to permission bits (Wine does), a rename
+// replaces a read-only file anyway: the writers refuse it themselves.
+bool IsReadOnlyFile(const std::wstring& path) {
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
+}
+
 bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
-
-    // Where the attribute is mapped to permission bits (Wine does), a rename
-    // replaces a read-only file anyway: refuse it here.
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) return false;
+    if (IsReadOnlyFile(path)) return false;
 
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
@@ -293,14 +296,23 @@ bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, b
         return false;
     }
     file.Reset();
-    if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ReplaceWithTemporary(tmp, path);
+}
+
+}  // namespace
+
+fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tmp) {
+    return CreateTemporary(path, true, tmp);
+}
+
+bool ReplaceWithTemporary(const std::wstring& tmp, const std::wstring& path) {
+    if (IsReadOnlyFile(path) ||
+        !MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(tmp.c_str());
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     return WriteThroughTemporary(path, text, false);

@@ -2,6 +2,7 @@
 // byte-order mark on disk. None of them throws or logs; each reports by result.
 #pragma once
 
+#include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
@@ -25,6 +26,12 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
 // The same through a temporary file of a name that no file holds yet, for
 // targets in the user's folders, where path + ".tmp" may be the user's.
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
+// A new file beside the path under a name that no file holds yet, open for
+// writing without sharing; `tmp` receives its name. Invalid on failure.
+fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tmp);
+// Moves a written and flushed temporary file over the path, write-through; a
+// read-only target is refused. The temporary file is gone afterwards.
+bool ReplaceWithTemporary(const std::wstring& tmp, const std::wstring& path);
 // The largest file the readers take; a larger one fails the read.
 constexpr uint64_t kMaxReadFileBytes = 0x0FFFFFFF;
 

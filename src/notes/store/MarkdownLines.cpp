@@ -11,10 +11,6 @@ constexpr int kHeadingPercent[] = {170, 140, 120, 110, 105, 100};
 bool IsBlankOrTab(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-bool IsWordChar(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || IsDigit(c) || c == L'_' || c >= 0x80;
-}
-
 int Size(const std::wstring& s) { return static_cast<int>(s.size()); }
 
 // From `at` to the end of the whole line; -1 when absent.
@@ -53,11 +49,11 @@ int ScanStarItalic(const std::wstring& line, int a, int to, std::vector<StyleSpa
 }
 
 int ScanUnderscoreItalic(const std::wstring& line, int from, int a, int to, std::vector<StyleSpan>& spans) {
-    if (a > from && IsWordChar(line[a - 1])) return a + 1;
+    if (a > from && IsMarkdownWordChar(line[a - 1])) return a + 1;
     if (a + 1 >= to || IsBlankOrTab(line[a + 1])) return a + 1;
     for (int c = a + 1; c < to; ++c) {
         if (line[c] != L'_' || IsBlankOrTab(line[c - 1])) continue;
-        if (c != to - 1 && IsWordChar(line[c + 1])) continue;
+        if (c != to - 1 && IsMarkdownWordChar(line[c + 1])) continue;
         if (c <= a + 1) return a + 1;
         Add(spans, a, c + 1, StyleSpan::kItalic, StyleSpan::kNoColour);
         return c + 1;
@@ -82,7 +78,7 @@ int ScanBracketLink(const std::wstring& line, int a, int to, std::vector<StyleSp
 }
 
 int ScanBareAddress(const std::wstring& line, int from, int a, int to, std::vector<StyleSpan>& spans) {
-    if (a > from && IsWordChar(line[a - 1])) return a + 1;
+    if (a > from && IsMarkdownWordChar(line[a - 1])) return a + 1;
     if (!StartsAt(line, a, L"http://") && !StartsAt(line, a, L"https://") && !StartsAt(line, a, L"www.")) return a + 1;
     int end = a;
     while (end < to && !IsBlankOrTab(line[end]) && line[end] != L')')
@@ -102,6 +98,10 @@ int ScanStrike(const std::wstring& line, int a, int to, std::vector<StyleSpan>& 
 }
 
 }  // namespace
+
+bool IsMarkdownWordChar(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || IsDigit(c) || c == L'_' || c >= 0x80;
+}
 
 ListLineInfo ParseListLine(const std::wstring& line) {
     ListLineInfo info;

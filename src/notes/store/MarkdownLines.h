@@ -36,6 +36,9 @@ struct TaskCount {
     int all = 0;
 };
 
+// An ASCII letter or digit, '_' or any character from U+0080 up: what may not
+// stand before an opening '_' or a bare address.
+bool IsMarkdownWordChar(wchar_t c);
 ListLineInfo ParseListLine(const std::wstring& line);
 bool IsCodeFenceLine(const std::wstring& line);
 // The column of a task line's check character, else -1.

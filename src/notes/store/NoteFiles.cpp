@@ -6,6 +6,12 @@
 
 namespace korv {
 
+std::wstring WithoutTrailingSeparators(std::wstring folder) {
+    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    return folder;
+}
+
 bool NoteFileTime(const std::wstring& path, uint64_t& fileTime) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;

@@ -11,6 +11,8 @@
 
 namespace korv {
 
+// Without '\' and '/' at the end, while longer than one character.
+std::wstring WithoutTrailingSeparators(std::wstring folder);
 // The last-write FILETIME of a file; false for a folder or when the
 // attributes cannot be read.
 bool NoteFileTime(const std::wstring& path, uint64_t& fileTime);

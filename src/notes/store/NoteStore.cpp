@@ -9,16 +9,6 @@
 
 namespace korv {
 
-namespace {
-
-std::wstring WithoutTrailingSeparators(std::wstring folder) {
-    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/'))
-        folder.pop_back();
-    return folder;
-}
-
-}  // namespace
-
 bool NoteStore::Open(const std::wstring& folder) {
     {
         std::lock_guard lock(m_mutex);
