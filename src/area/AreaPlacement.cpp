@@ -4,11 +4,9 @@
 
 #include "area/AreaAlpha.h"
 #include "area/DesktopPort.h"
-#include "area/IconLayerCompose.h"
+#include "area/IconLayerWnd.h"
 #include "core/Log.h"
-#include "fw/MemoryDc.h"
 #include "fw/ClockSeam.h"
-#include "fw/Fault.h"
 
 #include <algorithm>
 
@@ -24,11 +22,6 @@ void AddLayered(HWND hwnd) {
 
 void SetLayeredAlpha(HWND hwnd, int alpha) {
     SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(std::clamp(alpha, 0, 255)), LWA_ALPHA);
-}
-
-COLORREF KeyColor() {
-    return RGB((korv::kIconLayerColorKey >> 16) & 0xFF, (korv::kIconLayerColorKey >> 8) & 0xFF,
-               korv::kIconLayerColorKey & 0xFF);
 }
 
 }  // namespace
@@ -188,85 +181,21 @@ void CAreaWnd::RefreshFrame() {
 
 void CAreaWnd::CreateIconLayer() {
     if (m_iconLayer || !Hwnd()) return;
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &CAreaWnd::IconLayerWndProc;
-        wc.hInstance = fw::ModuleInstance();
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kIconLayerClass;
-        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    (void)registered;
     const HWND parent = GetParent(Hwnd());
     const bool child = (GetWindowLongPtrW(Hwnd(), GWL_STYLE) & WS_CHILD) && parent;
-    DWORD style = WS_POPUP;
-    DWORD exStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | (m_cfg.onTop ? WS_EX_TOPMOST : 0);
-    if (child) {
-        style = WS_CHILD | WS_CLIPSIBLINGS;
-        exStyle = WS_EX_LAYERED;
-    }
-    m_iconLayer = CreateWindowExW(exStyle, kIconLayerClass, L"", style, 0, 0, 1, 1, child ? parent : nullptr, nullptr,
-                                  fw::ModuleInstance(), nullptr);
-    if (!m_iconLayer) {
+    auto layer = std::make_unique<CIconLayerWnd>();
+    if (!layer->CreateLayer(parent, child, m_cfg.onTop, [this] { PaintBuffered(); })) {
         korv::Log::Write(korv::Log::kWarn, L"Ebenenfenster nicht erstellbar: " + m_cfg.id);
         return;
     }
-    SetWindowLongPtrW(m_iconLayer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetLayeredWindowAttributes(m_iconLayer, KeyColor(), 0, LWA_COLORKEY);
+    m_iconLayer = std::move(layer);
     PlaceIconLayer();
     InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
-void CAreaWnd::DestroyIconLayer() {
-    if (!m_iconLayer) return;
-    const HWND layer = m_iconLayer;
-    m_iconLayer = nullptr;
-    SetWindowLongPtrW(layer, GWLP_USERDATA, 0);
-    DestroyWindow(layer);
-    m_layerBlack.reset();
-    m_layerWhite.reset();
-}
+void CAreaWnd::DestroyIconLayer() { m_iconLayer.reset(); }
 
 void CAreaWnd::PlaceIconLayer() {
     if (!m_iconLayer || !Hwnd()) return;
-    RECT r = IconLayerRect();
-    if (!IsWindowVisible(Hwnd()) || RolledUpNow() || IsRectEmpty(&r)) {
-        ShowWindow(m_iconLayer, SW_HIDE);
-        return;
-    }
-    MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    if (HWND parent = GetParent(m_iconLayer); parent && (GetWindowLongPtrW(m_iconLayer, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    HWND above = ::GetWindow(Hwnd(), GW_HWNDPREV);
-    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
-    if (above == m_iconLayer) flags |= SWP_NOZORDER;
-    // With nothing above, HWND_TOP keeps the layer over its area.
-    SetWindowPos(m_iconLayer, above ? above : HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
-    InvalidateRect(m_iconLayer, nullptr, FALSE);
-}
-
-LRESULT CALLBACK CAreaWnd::IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    try {
-        switch (msg) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                BeginPaint(hwnd, &ps);
-                EndPaint(hwnd, &ps);
-                if (auto* area = reinterpret_cast<CAreaWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
-                    area->PaintBuffered();
-                return 0;
-            }
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_NCHITTEST:
-                return HTTRANSPARENT;
-            default:
-                break;
-        }
-    } catch (...) {
-        fw::ReportFault(L"CAreaWnd::IconLayerWndProc");
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    m_iconLayer->Place(Hwnd(), IconLayerRect(), IsWindowVisible(Hwnd()) && !RolledUpNow());
 }

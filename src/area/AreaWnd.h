@@ -22,6 +22,7 @@
 #include "area/AreaMenuModel.h"
 #include "area/AreaPaintColors.h"
 #include "area/GridLayout.h"
+#include "area/IconLayerWnd.h"
 #include "area/RenameEdit.h"
 #include "area/SearchEdit.h"
 #include "area/GroupLaunch.h"
@@ -88,7 +89,7 @@ bool IsOnDesktop(const std::wstring& path);
 class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
-    static constexpr const wchar_t* kIconLayerClass = L"KorvIconLayer";
+    static constexpr const wchar_t* kIconLayerClass = CIconLayerWnd::kClassName;
 
     // Timer ids of the area window: one numbering space for the area and its widgets.
     static constexpr UINT_PTR kTimerPortalRefresh = 77;
@@ -155,7 +156,7 @@ public:
     int EffectiveAlpha() const;
     int CurrentAlpha() const { return m_currentAlpha; }
     bool IsRaised() const { return m_raised; }
-    HWND IconLayerWindow() const { return m_iconLayer; }
+    HWND IconLayerWindow() const { return m_iconLayer ? m_iconLayer->Hwnd() : nullptr; }
     bool IsFading() const { return m_fade.durationMs > 0; }
 
     // --- drawing helpers for every painter (AreaDraw.cpp)
@@ -426,7 +427,6 @@ private:
     void FadeStep();
     void SettleIconLayer();
     void PlaceFreeWindow();
-    static LRESULT CALLBACK IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     // painting
     void OnPaint();
@@ -590,7 +590,7 @@ private:
     bool m_hoverFadedIn = false;
     int m_currentAlpha = -1;
     Fade m_fade;
-    HWND m_iconLayer = nullptr;
+    std::unique_ptr<CIconLayerWnd> m_iconLayer;
     bool m_expandedUpward = false;
     bool m_hoverExpanded = false;
     std::vector<HWND> m_hoverMovedWindows;
@@ -637,8 +637,6 @@ private:
     fw::GdiObject<HFONT> m_glyphFont;
     UINT m_glyphFontDpi = 0;
     std::unique_ptr<korv::BackgroundImageCache> m_background;
-    std::unique_ptr<fw::MemoryDc> m_layerBlack;
-    std::unique_ptr<fw::MemoryDc> m_layerWhite;
 
     // What the open context menu was opened on. The item is found again by
     // its path: a portal can be re-read while the menu is open.

@@ -34,21 +34,6 @@ void DropTarget::Revoke() {
     m_data.Reset();
 }
 
-HRESULT DropTarget::QueryInterface(REFIID iid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-        *out = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DropTarget::AddRef() noexcept { return static_cast<ULONG>(InterlockedIncrement(&m_refs)) + 1; }
-
-ULONG DropTarget::Release() noexcept { return static_cast<ULONG>(InterlockedDecrement(&m_refs)) + 1; }
-
 POINT DropTarget::ToClient(POINTL pt) const {
     POINT p{pt.x, pt.y};
     if (m_hwnd) ScreenToClient(m_hwnd, &p);

@@ -1,4 +1,5 @@
 #include "fw/ClientDc.h"
+#include "fw/CompatibleDc.h"
 #include "fw/GdiObject.h"
 #include "fw/MemoryDc.h"
 #include "fw/PaintDc.h"
@@ -183,6 +184,20 @@ TEST(PaintDc, ValidatesWhatItPainted) {
     EXPECT_EQ(w.paints, before + 1);
     EXPECT_TRUE(EqualRect(&w.lastDirty, &part));
     EXPECT_FALSE(GetUpdateRect(w.Hwnd(), &pending, FALSE));
+}
+
+TEST(CompatibleDc, IsAMemoryDcForItsScopeOnly) {
+    HDC kept = nullptr;
+    {
+        fw::CompatibleDc dc;
+        ASSERT_TRUE(dc);
+        kept = dc.Hdc();
+        EXPECT_EQ(GetObjectType(kept), static_cast<DWORD>(OBJ_MEMDC));
+        fw::ClientDc screen(nullptr);
+        fw::CompatibleDc beside(screen.Hdc());
+        EXPECT_EQ(GetDeviceCaps(beside.Hdc(), BITSPIXEL), GetDeviceCaps(screen.Hdc(), BITSPIXEL));
+    }
+    EXPECT_EQ(GetObjectType(kept), 0u) << "deleted with its scope";
 }
 
 TEST(SelectScope, PutsThePreviousObjectBack) {
