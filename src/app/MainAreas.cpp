@@ -7,7 +7,7 @@
 #include "app/MainWnd.h"
 #include "app/RubberBand.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"

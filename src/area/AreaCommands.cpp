@@ -2,6 +2,8 @@
 // widget commands, which the widgets carry out.
 #include "area/AreaWnd.h"
 
+#include "area/host/AreaCommandIds.h"
+
 #include "area/AreaHandOffs.h"
 #include "area/BackgroundImageCache.h"
 #include "core/ShellOpen.h"
@@ -13,6 +15,8 @@
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
+
+using namespace korv::area;
 
 namespace {
 
@@ -41,8 +45,8 @@ void CAreaWnd::SaveAndRepaint() {
 }
 
 void CAreaWnd::RunMenuCommand(UINT id) {
-    if (id >= korv::kFirstLayoutCommand && id < korv::kFirstLayoutCommand + korv::LayoutCount()) {
-        m_cfg.layout = korv::LayoutByIndex(id - korv::kFirstLayoutCommand).id;
+    if (id >= korv::area::kFirstLayoutCommand && id < korv::area::kFirstLayoutCommand + korv::LayoutCount()) {
+        m_cfg.layout = korv::LayoutByIndex(id - korv::area::kFirstLayoutCommand).id;
         m_cfg.color = 0;
         SaveAndRepaint();
         return;
@@ -59,45 +63,45 @@ bool CAreaWnd::RunItemCommand(UINT id) {
         }
     const std::wstring path = index >= 0 ? m_menuTarget.itemPath : std::wstring();
     switch (id) {
-        case 1: {
+        case kCmdOpen: {
             const std::set<int> selected = m_selection;
             for (const int i : selected)
                 OpenItem(i);
             return true;
         }
-        case 2:
+        case kCmdRemove:
             RemoveSelected();
             return true;
-        case 18:
+        case kCmdRenameItem:
             if (index >= 0) BeginRenameItem(index);
             return true;
-        case 19:
+        case kCmdProperties:
             if (!path.empty() && !korv::ShellOpen({Hwnd(), L"properties", path}))
                 korv::Log::Write(korv::Log::kWarn, L"Eigenschaften nicht anzeigbar: " + path);
             return true;
-        case 20:
+        case kCmdRuleFromItem:
             if (!path.empty() && callbacks.newRuleFromItem) callbacks.newRuleFromItem(path);
             return true;
-        case 21: {
+        case kCmdSaveAsNote: {
             const std::vector<std::wstring> paths = SelectedPaths();
             if (paths.empty() || !callbacks.saveAsNote) return true;
             callbacks.saveAsNote(paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
                                  korv::MarkdownLinkList(paths));
             return true;
         }
-        case 65:
+        case kCmdDeleteDesktopFiles:
             DeleteDesktopFiles();
             return true;
-        case 68:
+        case kCmdEditScript:
             if (!path.empty() && callbacks.editScript) callbacks.editScript(path);
             return true;
-        case 72:
+        case kCmdForgetUsage:
             if (callbacks.forgetUsage) callbacks.forgetUsage(SelectedPaths());
             return true;
-        case 73:
+        case kCmdRememberArrangement:
             if (!path.empty()) RememberArrangement(path);
             return true;
-        case 74:
+        case kCmdForgetArrangement:
             if (!path.empty()) korv::SaveGroupPlacements(path, {});
             return true;
         default:
@@ -108,10 +112,10 @@ bool CAreaWnd::RunItemCommand(UINT id) {
 bool CAreaWnd::RunTabCommand(UINT id) {
     const int tab = m_menuTarget.tab;
     switch (id) {
-        case 3:
+        case kCmdRefreshPortal:
             RefreshPortal();
             return true;
-        case 4: {
+        case kCmdChoosePortalFolder: {
             const std::optional<std::wstring> folder =
                 fw::ShowFolderDialog(Hwnd(), L"", m_cfg.ActiveTabOrEmpty().portal);
             if (!folder || folder->empty()) return true;
@@ -121,13 +125,13 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
             return true;
         }
-        case 5:
+        case kCmdNewTab:
             m_cfg.AddTab(L"", L"");
             ReadPortal();
             StartPortalWatch();
             SaveAndRepaint();
             return true;
-        case 6: {
+        case kCmdNewPortalTab: {
             const std::optional<std::wstring> folder = fw::ShowFolderDialog(Hwnd(), L"", L"");
             if (!folder || folder->empty()) return true;
             m_cfg.AddTab(korv::FileNameOf(*folder), *folder);
@@ -138,10 +142,10 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             SaveAndRepaint();
             return true;
         }
-        case 7:
+        case kCmdRenameTab:
             BeginRename(tab);
             return true;
-        case 8: {
+        case kCmdDeleteTab: {
             if (tab < 0 || static_cast<size_t>(tab) >= m_cfg.tabs.size()) return true;
             const std::wstring question = fw::FormatText(korv::Tr(26), {m_cfg.tabs[static_cast<size_t>(tab)].title});
             if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
@@ -153,11 +157,11 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             SaveAndRepaint();
             return true;
         }
-        case 67:
+        case kCmdNewEntry:
             if (callbacks.newLinkEntry) callbacks.newLinkEntry(m_cfg.id, tab);
             return true;
-        case 69:
-        case 70: {
+        case kCmdRecentPortal:
+        case kCmdFrequentPortal: {
             const wchar_t* portal = id == 69 ? L"::recent" : L"::frequent";
             if (m_cfg.ActiveTabOrEmpty().portal == portal) return true;
             m_cfg.ActiveTab().portal = portal;
@@ -166,12 +170,12 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
             return true;
         }
-        case 71:
+        case kCmdClearHistory:
             if (fw::ShowMessageBox(Hwnd(), korv::Tr(339), korv::Tr(338), MB_YESNO | MB_ICONQUESTION) == IDYES &&
                 callbacks.clearUsage)
                 callbacks.clearUsage();
             return true;
-        case 88:
+        case kCmdRemoveAllIcons:
             RemoveAllIcons(tab);
             return true;
         default:
@@ -202,47 +206,47 @@ void CAreaWnd::SetIconView(const std::wstring& size) {
 
 bool CAreaWnd::RunLookCommand(UINT id) {
     switch (id) {
-        case 9:
+        case kCmdRenameArea:
             BeginRename(-1);
             return true;
-        case 10:
+        case kCmdAreaColor:
             ChooseAreaColor(false);
             return true;
-        case 11:
+        case kCmdIconTint:
             ChooseAreaColor(true);
             return true;
-        case 12:
+        case kCmdRemoveTint:
             m_cfg.tint = 0;
             SaveAndRepaint();
             return true;
-        case 13:
+        case kCmdDeleteArea:
             if (callbacks.deleteArea) callbacks.deleteArea(m_cfg.id);
             return true;
-        case 14:
+        case kCmdIconsSmall:
             SetIconView(L"small");
             return true;
-        case 15:
+        case kCmdIconsMedium:
             SetIconView(L"medium");
             return true;
-        case 16:
+        case kCmdIconsLarge:
             SetIconView(L"large");
             return true;
-        case 17:
+        case kCmdListView:
             m_cfg.listView = !m_cfg.listView;
             m_layout.dirty = true;
             SetIconView(m_cfg.iconSize);
             return true;
-        case 23:
+        case kCmdSettings:
             ShowSettings();
             return true;
-        case 24:
+        case kCmdOnTop:
             ToggleOnTop();
             return true;
-        case 62:
+        case kCmdRemoveColor:
             m_cfg.color = 0;
             SaveAndRepaint();
             return true;
-        case 63: {
+        case kCmdBackgroundImage: {
             fw::FileDialogOptions options;
             options.filter = korv::Tr(180);
             options.fileMustExist = true;
@@ -253,23 +257,23 @@ bool CAreaWnd::RunLookCommand(UINT id) {
             SaveAndRepaint();
             return true;
         }
-        case 64:
+        case kCmdRemoveBackgroundImage:
             m_cfg.bgImage.clear();
             m_background.reset();
             SaveAndRepaint();
             return true;
-        case 66:
+        case kCmdHoverReveal:
             if (callbacks.hoverReveal) callbacks.hoverReveal(!m_hoverReveal);
             return true;
-        case 75:
-        case 76:
-        case 77:
-            if (callbacks.areaAction) callbacks.areaAction(static_cast<int>(id) - 74, m_cfg.id);
+        case kCmdDuplicate:
+        case kCmdLookToSimilar:
+        case kCmdLayoutAsDefault:
+            if (callbacks.areaAction) callbacks.areaAction(static_cast<int>(id - kCmdAreaActionBase), m_cfg.id);
             return true;
-        case 86:
+        case kCmdOpacity:
             if (callbacks.opacityDialog) callbacks.opacityDialog(m_cfg.kind == L"items");
             return true;
-        case 87:
+        case kCmdAllConfigs:
             ToggleAllConfigs();
             return true;
         default:
@@ -281,29 +285,29 @@ bool CAreaWnd::RunWidgetCommand(UINT id) {
     const int snippet = m_menuTarget.snippetRow;
     const int row = m_menuTarget.rssRow;
     switch (id) {
-        case 22:
+        case kCmdSnippetAsNote:
             SaveSnippetAsNote(snippet);
             return true;
-        case 82:
+        case kCmdSnippetCopy:
             InsertSnippetItem(snippet);
             return true;
-        case 83:
-        case 85:
+        case kCmdSnippetFavourite:
+        case kCmdSnippetDelete:
             SnippetItemCommand(snippet, static_cast<int>(id));
             return true;
-        case 84:
+        case kCmdSnippetEdit:
             ShowSettings();
             return true;
-        case 25:
+        case kCmdNewsRefresh:
             StartRssRefresh();
             return true;
-        case 26:
+        case kCmdNewsOpen:
             OpenRssItem(row);
             return true;
-        case 30:
+        case kCmdNewsHide:
             HideRssItems({row});
             return true;
-        case 31: {
+        case kCmdNewsHideAll: {
             const std::wstring question = fw::FormatText(korv::Tr(127), {RssMatchingItemCount()});
             if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
             std::vector<int> rows;
@@ -312,70 +316,70 @@ bool CAreaWnd::RunWidgetCommand(UINT id) {
             HideRssItems(rows);
             return true;
         }
-        case 32:
+        case kCmdNewsRestoreHidden:
             ClearRssDismissed();
             return true;
-        case 33:
+        case kCmdNewsToggleRead:
             ToggleRssRead(row);
             return true;
-        case 34:
+        case kCmdNewsToggleStar:
             ToggleRssStar(row);
             return true;
-        case 35:
+        case kCmdNewsCopyLink:
             CopyRssItemToClipboard(row);
             return true;
-        case 36:
+        case kCmdNewsMarkAllRead:
             MarkVisibleRssRead();
             return true;
-        case 37:
+        case kCmdNewsUndoHide:
             UndoRssHide();
             return true;
-        case 38:
+        case kCmdNewsErrors:
             ShowRssErrors();
             return true;
-        case 27:
-        case 28:
-        case 29:
-            OnTimerWidgetCommand(static_cast<int>(id) - 26);
+        case kCmdTimerStartStop:
+        case kCmdTimerLap:
+        case kCmdTimerReset:
+            OnTimerWidgetCommand(static_cast<int>(id - kCmdTimerBase));
             return true;
-        case 89:
+        case kCmdNewVirtualDesktop:
             if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
             return true;
-        case 78:
+        case kCmdCopySystemSummary:
             CopySystemSummary();
             return true;
-        case 79:
+        case kCmdTaskManager:
             korv::OpenSystemTool(L"taskmgr.exe");
             return true;
-        case 80:
+        case kCmdResourceMonitor:
             korv::OpenSystemTool(L"resmon.exe");
             return true;
-        case 81:
+        case kCmdSystemInformation:
             korv::OpenSystemTool(L"msinfo32.exe");
             return true;
-        case 57:
-        case 58:
-        case 59:
-            OnAgendaViewCommand(static_cast<int>(id) - 56);
+        case kCmdAgendaDay:
+        case kCmdAgendaWeek:
+        case kCmdAgendaMonth:
+            OnAgendaViewCommand(static_cast<int>(id - kCmdAgendaBase));
             return true;
-        case 60:
-            OnAgendaViewCommand(5);
+        case kCmdAgendaToday:
+            OnAgendaViewCommand(kAgendaToday);
             return true;
-        case 61:
+        case kCmdAgendaRefresh:
             StartAgendaRefresh();
             return true;
-        case 56:
-            MirrorCommand(11);
+        case kCmdMirrorCompare:
+            MirrorCommand(kMirrorCompare);
             return true;
         default:
             break;
     }
-    if (id >= 50 && id <= 55) {
+    if (id >= kCmdMirrorPairSync && id <= kCmdMirrorPairCompare) {
         MirrorPairCommand(static_cast<int>(id));
         return true;
     }
-    if (id >= 40 && id <= 49) {
-        MirrorCommand(static_cast<int>(id) - 39);
+    if (id >= kCmdMirrorFirst && id <= kCmdMirrorLast) {
+        MirrorCommand(static_cast<int>(id - kCmdMirrorBase));
         return true;
     }
     return false;

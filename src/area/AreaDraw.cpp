@@ -3,6 +3,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/PaintHelpers.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/Texts.h"
 #include "fw/Dpi.h"
 #include "fw/SelectScope.h"
@@ -82,7 +83,7 @@ void CAreaWnd::DrawSetupPlaceholder(HDC dc, const RECT& rect, const std::wstring
     const int width = std::min<int>(r.right - r.left, Scale(140));
     const int left = r.left + (r.right - r.left - width) / 2;
     const RECT button{left, top + textHeight + gap, left + width, top + textHeight + gap + buttonHeight};
-    DrawWidgetButtons(dc, button, {WidgetButton{100, korv::Tr(195), true, RGB(46, 128, 84)}}, base);
+    DrawWidgetButtons(dc, button, {WidgetButton{korv::area::kSetupButton, korv::Tr(195), true, RGB(46, 128, 84)}}, base);
 }
 
 int CAreaWnd::DiskRowHeight() const { return Scale(m_cfg.diskThroughput || m_cfg.diskCapacity ? 62 : 28) + Scale(8); }

@@ -14,7 +14,7 @@ void CAreaWnd::ToggleFeedSearch() {
     if (m_cfg.kind != L"rss" || !Hwnd()) return;
     if (!m_feedSearchOpen) {
         if (!m_feedSearch.Hwnd() &&
-            m_feedSearch.Create(Hwnd(), kFeedSearchId, WS_CHILD | WS_BORDER, RECT{0, 0, 10, 10})) {
+            m_feedSearch.Create(Hwnd(), korv::area::kFeedSearchId, WS_CHILD | WS_BORDER, RECT{0, 0, 10, 10})) {
             SendMessageW(m_feedSearch.Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(CreateTitleFont()), FALSE);
             SendMessageW(m_feedSearch.Hwnd(), EM_LIMITTEXT, kFeedSearchLimit, 0);
         }
@@ -37,11 +37,11 @@ void CAreaWnd::ScrollRssToTop() { ScrollRssList(-RssContentHeight()); }
 
 bool CAreaWnd::OnEditNotify(WPARAM wp) {
     if (HIWORD(wp) != EN_CHANGE) return false;
-    if (LOWORD(wp) == kFeedSearchId) {
+    if (LOWORD(wp) == korv::area::kFeedSearchId) {
         OnSearchChange();
         return true;
     }
-    if (LOWORD(wp) == kSnippetSearchId) {
+    if (LOWORD(wp) == korv::area::kSnippetSearchId) {
         OnSnippetSearchChange();
         return true;
     }

@@ -35,7 +35,7 @@ void CAreaWnd::LaunchGroup(int index) {
                 m_pendingPlacements.push_back(
                     korv::PendingPlacement{program, p.path, p.x, p.y, p.width, p.height, p.maximized,
                                            fw::TickCount() + korv::kPlacementWaitMs, 0, nullptr});
-                Arm(kTimerArrangement, kArrangementTickMs);
+                Arm(korv::area::kTimerArrangement, kArrangementTickMs);
             }
             break;
         }
@@ -43,7 +43,7 @@ void CAreaWnd::LaunchGroup(int index) {
     if (paths.empty()) return;
     korv::ShowToast(fw::FormatText(korv::Tr(412), {item.label}), L"", {}, kStartingToastMs);
     m_groupLaunchRunning = true;
-    korv::GroupLaunchJob job{Hwnd(),     kMsgGroupLaunched,       std::move(paths),
+    korv::GroupLaunchJob job{Hwnd(),     korv::area::kMsgGroupLaunched,       std::move(paths),
                              item.label, m_launchInbox.Results(), korv::CurrentShellOpener()};
     if (!korv::StartGroupLaunch(std::move(job))) {
         m_groupLaunchRunning = false;
@@ -69,7 +69,7 @@ void CAreaWnd::OnGroupLaunched(LPARAM token) {
 
 void CAreaWnd::ApplyPendingPlacements() {
     korv::StepPendingPlacements(m_pendingPlacements, m_arrangedWindows, fw::TickCount(), korv::SystemPlacementOps());
-    if (m_pendingPlacements.empty()) Disarm(kTimerArrangement);
+    if (m_pendingPlacements.empty()) Disarm(korv::area::kTimerArrangement);
 }
 
 void CAreaWnd::RememberArrangement(const std::wstring& groupFile) {

@@ -46,17 +46,17 @@ void CAreaWnd::RestartHoverDelay() {
     if (p.x == m_lastCursor.x && p.y == m_lastCursor.y) return;
     m_lastCursor = p;
     HideTooltip();
-    Arm(kTimerHoverText, kHoverDelayMs);
+    Arm(korv::area::kTimerHoverText, kHoverDelayMs);
 }
 
 void CAreaWnd::HideTooltip() {
-    Disarm(kTimerHoverText);
+    Disarm(korv::area::kTimerHoverText);
     if (m_hoverPopup) DestroyWindow(m_hoverPopup);
     m_hoverPopup = nullptr;
 }
 
 void CAreaWnd::ShowHoverTextAtCursor() {
-    Disarm(kTimerHoverText);
+    Disarm(korv::area::kTimerHoverText);
     if ((m_hoverPopup && IsWindow(m_hoverPopup)) || m_modal || m_pressed) return;
     const POINT screen = korv::CursorScreenPos();
     POINT p = screen;

@@ -5,8 +5,11 @@
 #include "area/AreaKeyTable.h"
 #include "area/AreaKinds.h"
 #include "area/ItemFocus.h"
+#include "area/host/AreaCommandIds.h"
 
 #include <algorithm>
+
+using namespace korv::area;
 
 namespace {
 
@@ -46,32 +49,32 @@ void CAreaWnd::RunKeyAction(int action) {
             break;
         case korv::kKeyStartStop:
             if (korv::IsMirrorArea(m_cfg))
-                MirrorCommand(MirrorEngineState() == 1 ? 2 : 1);
+                MirrorCommand(MirrorEngineState() == 1 ? kMirrorPause : kMirrorStart);
             else
-                OnTimerWidgetCommand(1);
+                OnTimerWidgetCommand(kTimerWidgetStartStop);
             break;
         case korv::kKeyLap:
-            OnTimerWidgetCommand(2);
+            OnTimerWidgetCommand(kTimerWidgetLap);
             break;
         case korv::kKeyReset:
-            OnTimerWidgetCommand(3);
+            OnTimerWidgetCommand(kTimerWidgetReset);
             break;
         case korv::kKeyDifferences:
-            MirrorCommand(4);
+            MirrorCommand(kMirrorDifferences);
             break;
         case korv::kKeyDayView:
         case korv::kKeyWeekView:
         case korv::kKeyMonthView:
-            OnAgendaViewCommand(action - korv::kKeyDayView + 1);
+            OnAgendaViewCommand(kAgendaDay + action - korv::kKeyDayView);
             break;
         case korv::kKeyPreviousPeriod:
-            OnAgendaViewCommand(4);
+            OnAgendaViewCommand(kAgendaPrevious);
             break;
         case korv::kKeyNextPeriod:
-            OnAgendaViewCommand(6);
+            OnAgendaViewCommand(kAgendaNext);
             break;
         case korv::kKeyToday:
-            OnAgendaViewCommand(5);
+            OnAgendaViewCommand(kAgendaToday);
             break;
         case korv::kKeyLineDown:
         case korv::kKeyLineUp:

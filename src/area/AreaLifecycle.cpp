@@ -3,7 +3,7 @@
 
 #include "fw/AccProviders.h"
 #include "area/BackgroundImageCache.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "area/ItemIcons.h"
 #include "area/HighContrast.h"
 #include "core/DesktopHelpers.h"

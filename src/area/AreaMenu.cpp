@@ -5,6 +5,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/LayoutPresets.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/Looks.h"
 #include "fw/PopupMenu.h"
@@ -12,9 +13,6 @@
 namespace {
 
 constexpr int kKeyboardMenuOffset = 24;
-constexpr int kFeedSearchId = 4002;
-constexpr int kSnippetSearchId = 4003;
-constexpr int kSnippetKeywordId = 4004;
 
 void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entries, const std::wstring& layout,
                    std::vector<HBITMAP>& bitmaps, UINT dpi) {
@@ -33,7 +31,7 @@ void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entr
                 break;
             }
             case korv::MenuEntry::Type::LayoutPresets:
-                korv::AppendLayoutPresetItems(menu, korv::kFirstLayoutCommand, layout, bitmaps, dpi);
+                korv::AppendLayoutPresetItems(menu, korv::area::kFirstLayoutCommand, layout, bitmaps, dpi);
                 break;
         }
     }
@@ -149,7 +147,7 @@ void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
     const int id = LOWORD(wp);
     if (!control || GetParent(control) != Hwnd() || GetDlgCtrlID(control) != id) return;
     const UINT code = HIWORD(wp);
-    if (id == kFeedSearchId && code == EN_CHANGE) OnSearchChange();
-    if (id == kSnippetSearchId && code == EN_CHANGE) OnSnippetSearchChange();
-    if (id == kSnippetKeywordId && code == CBN_SELCHANGE) OnSnippetKeywordChange();
+    if (id == korv::area::kFeedSearchId && code == EN_CHANGE) OnSearchChange();
+    if (id == korv::area::kSnippetSearchId && code == EN_CHANGE) OnSnippetSearchChange();
+    if (id == korv::area::kSnippetKeywordId && code == CBN_SELCHANGE) OnSnippetKeywordChange();
 }

@@ -11,9 +11,6 @@
 
 namespace korv {
 
-// Layout looks carry ids from here on, one per look in table order.
-inline constexpr UINT kFirstLayoutCommand = 600;
-
 struct MenuEntry {
     enum class Type { Command, Separator, Submenu, LayoutPresets };
     Type type = Type::Command;

@@ -3,6 +3,7 @@
 // start of a drag and wheel scrolling.
 #include "area/AreaWnd.h"
 
+#include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"
 
@@ -246,7 +247,7 @@ void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
 }
 
 void CAreaWnd::OnWidgetButtonClick(int id) {
-    if (id == kSetupButton)
+    if (id == korv::area::kSetupButton)
         ShowSettings();
     else if (m_cfg.kind == L"windows") {
         if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();

@@ -4,7 +4,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaSizing.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "core/DesktopHelpers.h"
 
 #include <algorithm>

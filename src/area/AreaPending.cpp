@@ -19,10 +19,10 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM) {
 }
 
 void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kMsgPortalChanged) OnPortalChanged();
-    if (msg == CRenameEdit::kMsgRenameDone) OnRenameDone(wp == 1);
-    if (msg == CSearchEdit::kMsgSearchEscape) OnSearchEscape();
-    if (msg == kMsgGroupLaunched) OnGroupLaunched(lp);
+    if (msg == korv::area::kMsgPortalChanged) OnPortalChanged();
+    if (msg == korv::area::kMsgRenameDone) OnRenameDone(wp == 1);
+    if (msg == korv::area::kMsgSearchEscape) OnSearchEscape();
+    if (msg == korv::area::kMsgGroupLaunched) OnGroupLaunched(lp);
 }
 
 void CAreaWnd::StartWidget() {}

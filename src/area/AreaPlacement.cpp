@@ -3,7 +3,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaAlpha.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "area/IconLayerWnd.h"
 #include "core/Log.h"
 #include "fw/ClockSeam.h"
@@ -64,7 +64,7 @@ void CAreaWnd::FadeTo(int durationMs) {
     const int start = m_currentAlpha < 0 ? target : m_currentAlpha;
     if (start != target && durationMs > 0) {
         m_fade = Fade{start, target, durationMs, fw::TickCount()};
-        Arm(kTimerFade, 25);
+        Arm(korv::area::kTimerFade, 25);
         return;
     }
     CancelFade();
@@ -72,13 +72,13 @@ void CAreaWnd::FadeTo(int durationMs) {
 }
 
 void CAreaWnd::CancelFade() {
-    Disarm(kTimerFade);
+    Disarm(korv::area::kTimerFade);
     m_fade.durationMs = 0;
 }
 
 void CAreaWnd::FadeStep() {
     if (m_fade.durationMs < 1) {
-        Disarm(kTimerFade);
+        Disarm(korv::area::kTimerFade);
         return;
     }
     const double t = korv::FadeProgress(fw::TickCount(), m_fade.startTick, m_fade.durationMs);

@@ -155,7 +155,7 @@ void CAreaWnd::StartPortalWatch() {
     const HWND window = Hwnd();
     // Runs on the watcher's thread: it may only post, never touch the area.
     const korv::FsWatcher::Callback post = [window](const korv::FsEvent&) {
-        PostMessageW(window, kMsgPortalChanged, 0, 0);
+        PostMessageW(window, korv::area::kMsgPortalChanged, 0, 0);
     };
     const auto start = [&post](const std::wstring& folder) {
         korv::FsWatcher::Ptr watcher = korv::FsWatcher::Create();
@@ -173,11 +173,11 @@ void CAreaWnd::StartPortalWatch() {
 void CAreaWnd::OnPortalChanged() {
     if (m_portalRefreshPending) return;
     m_portalRefreshPending = true;
-    Arm(kTimerPortalRefresh, kPortalRefreshDelayMs);
+    Arm(korv::area::kTimerPortalRefresh, kPortalRefreshDelayMs);
 }
 
 void CAreaWnd::OnPortalTimer() {
-    Disarm(kTimerPortalRefresh);
+    Disarm(korv::area::kTimerPortalRefresh);
     m_portalRefreshPending = false;
     ReadPortal();
     if (!m_portalWatcher) StartPortalWatch();

@@ -66,7 +66,7 @@ void CAreaWnd::BeginRenameItem(int index) {
 }
 
 bool CAreaWnd::StartRenameEdit(const RECT& r, const std::wstring& text) {
-    if (!m_renameEdit.Create(Hwnd(), kRenameEditId, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r)) {
+    if (!m_renameEdit.Create(Hwnd(), korv::area::kRenameEditId, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r)) {
         // Without an edit nothing would ever end the rename.
         m_renameIndex = kNoRename;
         m_renamePath.clear();

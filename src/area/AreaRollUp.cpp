@@ -5,7 +5,7 @@
 
 #include "area/AreaSizing.h"
 #include "area/CursorSeam.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
     if (Hwnd() && StartTimer(id, ms)) m_armedTimers.insert(id);
@@ -54,7 +54,7 @@ void CAreaWnd::ToggleRollUp() {
     const bool wasHoverExpanded = m_hoverExpanded;
     if (wasHoverExpanded) {
         m_hoverExpanded = false;
-        Disarm(kTimerAutoCollapse);
+        Disarm(korv::area::kTimerAutoCollapse);
         m_expandedHeight = korv::RectHeight(r0);
     }
     if (m_cfg.rolledUp) {
@@ -87,11 +87,11 @@ void CAreaWnd::ToggleRollUp() {
 }
 
 void CAreaWnd::ArmAutoExpand() {
-    if (RolledUpNow() && !m_raised) Arm(kTimerAutoExpand, 400);
+    if (RolledUpNow() && !m_raised) Arm(korv::area::kTimerAutoExpand, 400);
 }
 
 void CAreaWnd::AutoExpand() {
-    Disarm(kTimerAutoExpand);
+    Disarm(korv::area::kTimerAutoExpand);
     if (!m_cfg.rolledUp || m_hoverExpanded || m_raised || !IsCursorOver()) return;
     const RECT r0 = WindowRect();
     m_hoverMovedWindows.clear();
@@ -103,19 +103,19 @@ void CAreaWnd::AutoExpand() {
     if (r1.bottom != r0.bottom) MoveHoverPushed(r1.bottom - r0.bottom);
     NotifyDockLinks(nullptr);
     InvalidateRect(Hwnd(), nullptr, TRUE);
-    Arm(kTimerAutoCollapse, 150);
+    Arm(korv::area::kTimerAutoCollapse, 150);
 }
 
 void CAreaWnd::AutoCollapseCheck() {
     if (!m_hoverExpanded) {
-        Disarm(kTimerAutoCollapse);
+        Disarm(korv::area::kTimerAutoCollapse);
         return;
     }
     if (!IsHeld() && !IsCursorOver()) AutoCollapse();
 }
 
 void CAreaWnd::AutoCollapse() {
-    Disarm(kTimerAutoCollapse);
+    Disarm(korv::area::kTimerAutoCollapse);
     if (!m_hoverExpanded) return;
     const RECT r0 = WindowRect();
     m_hoverExpanded = false;
@@ -145,11 +145,11 @@ bool CAreaWnd::MayFadeIn() const {
 bool CAreaWnd::MayHoverRaise() const { return !m_hoverRaised && !m_cfg.onTop && !m_raised; }
 
 void CAreaWnd::ArmHoverReveal() {
-    if (MayFadeIn() || MayHoverRaise()) Arm(kTimerHoverReveal, 350);
+    if (MayFadeIn() || MayHoverRaise()) Arm(korv::area::kTimerHoverReveal, 350);
 }
 
 void CAreaWnd::HoverRevealStart() {
-    Disarm(kTimerHoverReveal);
+    Disarm(korv::area::kTimerHoverReveal);
     if (!IsCursorOver()) return;
     const bool fade = MayFadeIn();
     const bool raise = MayHoverRaise();
@@ -157,7 +157,7 @@ void CAreaWnd::HoverRevealStart() {
         if (!fade) return;
         m_hoverFadedIn = true;
         FadeTo(500);
-        Arm(kTimerHoverLeave, 100);
+        Arm(korv::area::kTimerHoverLeave, 100);
         return;
     }
     m_hoverRaised = true;
@@ -169,12 +169,12 @@ void CAreaWnd::HoverRevealStart() {
         m_hoverFadedIn = true;
         FadeTo(500);
     }
-    Arm(kTimerHoverLeave, 100);
+    Arm(korv::area::kTimerHoverLeave, 100);
 }
 
 void CAreaWnd::HoverLeaveCheck() {
     if (IsCursorOver() || IsHeld()) return;
-    Disarm(kTimerHoverLeave);
+    Disarm(korv::area::kTimerHoverLeave);
     const bool wasFaded = m_hoverFadedIn;
     const bool wasRaised = m_hoverRaised;
     m_hoverFadedIn = false;
@@ -198,10 +198,10 @@ void CAreaWnd::SetHoverReveal(bool on) {
     m_hoverReveal = on;
     if (!on) {
         // A pending reveal of an embedded or free area may still be due to a raise.
-        if (m_cfg.onTop || m_raised) Disarm(kTimerHoverReveal);
+        if (m_cfg.onTop || m_raised) Disarm(korv::area::kTimerHoverReveal);
         if (m_cfg.kind == L"items" && m_hoverFadedIn) {
             m_hoverFadedIn = false;
-            if (!m_hoverRaised) Disarm(kTimerHoverLeave);
+            if (!m_hoverRaised) Disarm(korv::area::kTimerHoverLeave);
         }
     }
     ApplyOpacity();
@@ -210,13 +210,13 @@ void CAreaWnd::SetHoverReveal(bool on) {
 void CAreaWnd::Flash() {
     if (!Hwnd()) return;
     m_flashCounter = 8;
-    Arm(kTimerFlash, 160);
+    Arm(korv::area::kTimerFlash, 160);
     InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 void CAreaWnd::FlashStep() {
     if (m_flashCounter > 0) --m_flashCounter;
-    if (m_flashCounter == 0) Disarm(kTimerFlash);
+    if (m_flashCounter == 0) Disarm(korv::area::kTimerFlash);
     InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
@@ -268,48 +268,48 @@ void CAreaWnd::OnNcMouseLeave() { HideTooltip(); }
 
 void CAreaWnd::OnTimer(UINT_PTR id) {
     switch (id) {
-        case kTimerHoverLeave:
+        case korv::area::kTimerHoverLeave:
             HoverLeaveCheck();
             break;
-        case kTimerAutoExpand:
+        case korv::area::kTimerAutoExpand:
             AutoExpand();
             break;
-        case kTimerAutoCollapse:
+        case korv::area::kTimerAutoCollapse:
             AutoCollapseCheck();
             break;
-        case kTimerHoverText:
+        case korv::area::kTimerHoverText:
             ShowHoverTextAtCursor();
             break;
-        case kTimerFlash:
+        case korv::area::kTimerFlash:
             FlashStep();
             break;
-        case kTimerHoverReveal:
+        case korv::area::kTimerHoverReveal:
             HoverRevealStart();
             break;
-        case kTimerFade:
+        case korv::area::kTimerFade:
             FadeStep();
             break;
-        case kTimerPortalRefresh:
+        case korv::area::kTimerPortalRefresh:
             OnPortalTimer();
             break;
-        case kTimerArrangement:
+        case korv::area::kTimerArrangement:
             ApplyPendingPlacements();
             break;
-        case kTimerClock:
-        case kTimerWebReload:
-        case kTimerDisks:
-        case kTimerFeedFetch:
-        case kTimerStopwatch:
-        case kTimerFeedRetry:
-        case kTimerMirror:
-        case kTimerAgendaMinute:
-        case kTimerAgendaReload:
-        case kTimerSnippetHighlight:
-        case kTimerWindows:
-        case kTimerSystemInfo:
-        case kTimerDesktops:
-        case kTimerDesktopSwitch:
-        case kTimerDesktopActivate:
+        case korv::area::kTimerClock:
+        case korv::area::kTimerWebReload:
+        case korv::area::kTimerDisks:
+        case korv::area::kTimerFeedFetch:
+        case korv::area::kTimerStopwatch:
+        case korv::area::kTimerFeedRetry:
+        case korv::area::kTimerMirror:
+        case korv::area::kTimerAgendaMinute:
+        case korv::area::kTimerAgendaReload:
+        case korv::area::kTimerSnippetHighlight:
+        case korv::area::kTimerWindows:
+        case korv::area::kTimerSystemInfo:
+        case korv::area::kTimerDesktops:
+        case korv::area::kTimerDesktopSwitch:
+        case korv::area::kTimerDesktopActivate:
             // Their work comes with the widgets.
             Disarm(id);
             break;

@@ -16,7 +16,8 @@
 #pragma once
 
 #include "fw/AccSource.h"
-#include "area/AreaCallbacks.h"
+#include "area/host/AreaCallbacks.h"
+#include "area/host/AreaMessages.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
 #include "area/AreaMenuModel.h"
@@ -90,32 +91,6 @@ class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = CIconLayerWnd::kClassName;
-
-    // Timer ids of the area window: one numbering space for the area and its widgets.
-    static constexpr UINT_PTR kTimerPortalRefresh = 77;
-    static constexpr UINT_PTR kTimerHoverLeave = 78;
-    static constexpr UINT_PTR kTimerAutoExpand = 79;
-    static constexpr UINT_PTR kTimerAutoCollapse = 80;
-    static constexpr UINT_PTR kTimerClock = 81;
-    static constexpr UINT_PTR kTimerWebReload = 82;
-    static constexpr UINT_PTR kTimerDisks = 83;
-    static constexpr UINT_PTR kTimerFeedFetch = 84;
-    static constexpr UINT_PTR kTimerStopwatch = 85;
-    static constexpr UINT_PTR kTimerFeedRetry = 86;
-    static constexpr UINT_PTR kTimerMirror = 87;
-    static constexpr UINT_PTR kTimerAgendaMinute = 88;
-    static constexpr UINT_PTR kTimerAgendaReload = 89;
-    static constexpr UINT_PTR kTimerHoverText = 90;
-    static constexpr UINT_PTR kTimerFlash = 91;
-    static constexpr UINT_PTR kTimerSnippetHighlight = 93;
-    static constexpr UINT_PTR kTimerArrangement = 94;
-    static constexpr UINT_PTR kTimerWindows = 95;
-    static constexpr UINT_PTR kTimerSystemInfo = 96;
-    static constexpr UINT_PTR kTimerHoverReveal = 97;
-    static constexpr UINT_PTR kTimerFade = 98;
-    static constexpr UINT_PTR kTimerDesktops = 99;
-    static constexpr UINT_PTR kTimerDesktopSwitch = 100;
-    static constexpr UINT_PTR kTimerDesktopActivate = 101;
 
     CAreaWnd();
     ~CAreaWnd() override;
@@ -219,7 +194,6 @@ public:
     const std::wstring& StatusText() const { return m_statusText; }
 
     // --- portals and the item list (AreaPortal.cpp)
-    static constexpr UINT kMsgPortalChanged = WM_APP + 11;
     void RefreshPortal();
     bool IsWatchingPortal() const { return m_portalWatcher != nullptr; }
 
@@ -229,7 +203,6 @@ public:
         int item = -1;
         int button = 0;
     };
-    static constexpr int kSetupButton = 100;
     int HitTestItem(POINT client);
     // The cells of all items in client coordinates, in item order.
     std::vector<RECT> ItemRects();
@@ -270,9 +243,6 @@ public:
     int AccTabCount() const;
 
     // --- rename and search edits (AreaRename.cpp, AreaFeedSearch.cpp)
-    static constexpr int kRenameEditId = 100;
-    static constexpr int kFeedSearchId = 4002;
-    static constexpr int kSnippetSearchId = 4003;
     void BeginRenameItem(int index);
     // -2 none, -1 the title, 0 and above a tab, -3 an item label.
     int RenameIndex() const { return m_renameIndex; }
@@ -303,7 +273,6 @@ public:
     // --- opening items and the settings hand-off (AreaOpen.cpp), the context
     // menu (AreaMenu.cpp, AreaCommands.cpp), group launch and window
     // arrangements (AreaGroups.cpp)
-    static constexpr UINT kMsgGroupLaunched = WM_APP + 40;
     void OpenItem(int index);
     void ShowSettings();
     std::wstring TabMenuTitle(int tab) const;

@@ -1,8 +1,11 @@
 #include "area/HoverTexts.h"
 
+#include "area/host/AreaCommandIds.h"
 #include "core/Texts.h"
 
 namespace korv {
+
+using namespace area;
 
 namespace {
 
@@ -14,19 +17,19 @@ std::wstring WithKey(int text, const wchar_t* key) { return T(text) + L" (" + ke
 
 std::wstring StopwatchText(const std::wstring& kind, int command) {
     switch (command) {
-        case 1:
+        case kTimerWidgetStartStop:
             return T(121);
-        case 2:
+        case kTimerWidgetLap:
             return WithKey(110, L"L");
-        case 3:
+        case kTimerWidgetReset:
             return kind == L"countdown" ? T(274) : WithKey(111, L"R");
-        case 4:
+        case kCountdownRestart:
             return T(275);
-        case 5:
+        case kCountdownStopAlarm:
             return T(276);
-        case 6:
+        case kCountdownSetTime:
             return T(277);
-        case 7:
+        case kCountdownSettings:
             return T(278);
         default:
             return {};
@@ -36,23 +39,23 @@ std::wstring StopwatchText(const std::wstring& kind, int command) {
 std::wstring MirrorText(int command, bool paused) {
     const std::wstring space = L" (" + T(189) + L")";
     switch (command) {
-        case 1:
+        case kMirrorStart:
             return T(paused ? 137 : 107) + space;
-        case 2:
+        case kMirrorPause:
             return T(109) + space;
-        case 3:
+        case kMirrorStop:
             return T(108);
-        case 4:
+        case kMirrorDifferences:
             return WithKey(139, L"I");
-        case 5:
+        case kMirrorRunDeletions:
             return T(614);
-        case 6:
+        case kMirrorDiscardDeletions:
             return T(615);
-        case 7:
+        case kMirrorSyncAll:
             return T(656);
-        case 8:
+        case kMirrorHistory:
             return T(669);
-        case 11:
+        case kMirrorCompare:
             return T(750);
         default:
             return {};
@@ -61,17 +64,17 @@ std::wstring MirrorText(int command, bool paused) {
 
 std::wstring AgendaText(int command) {
     switch (command) {
-        case 1:
+        case kAgendaDay:
             return WithKey(161, L"T");
-        case 2:
+        case kAgendaWeek:
             return WithKey(162, L"W");
-        case 3:
+        case kAgendaMonth:
             return WithKey(163, L"M");
-        case 4:
+        case kAgendaPrevious:
             return T(193);
-        case 5:
+        case kAgendaToday:
             return T(164) + L" (" + T(190) + L")";
-        case 6:
+        case kAgendaNext:
             return T(194);
         default:
             return {};
@@ -96,7 +99,7 @@ std::wstring WidgetButtonHoverText(const std::wstring& kind, int command, bool m
     if (kind == L"stopwatch" || kind == L"countdown") return StopwatchText(kind, command);
     if (kind == L"mirror") return MirrorText(command, mirrorPaused);
     if (kind == L"agenda") return AgendaText(command);
-    if (kind == L"windows" && command == 1) return T(941);
+    if (kind == L"windows" && command == kWindowsNewDesktop) return T(941);
     return {};
 }
 

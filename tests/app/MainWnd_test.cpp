@@ -9,7 +9,7 @@
 #include "app/ProcessValues.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Log.h"

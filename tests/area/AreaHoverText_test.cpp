@@ -47,8 +47,8 @@ void PaintNow(CAreaWnd& area) { RedrawWindow(area.Hwnd(), nullptr, nullptr, RDW_
 std::wstring HintAt(CAreaWnd& area, Pointer& pointer, POINT client) {
     pointer.At(client);
     pointer.Move();
-    EXPECT_TRUE(area.IsTimerArmed(CAreaWnd::kTimerHoverText));
-    SendMessageW(area.Hwnd(), WM_TIMER, CAreaWnd::kTimerHoverText, 0);
+    EXPECT_TRUE(area.IsTimerArmed(korv::area::kTimerHoverText));
+    SendMessageW(area.Hwnd(), WM_TIMER, korv::area::kTimerHoverText, 0);
     return area.HoverPopup() ? WindowText(area.HoverPopup()) : L"";
 }
 
@@ -93,16 +93,16 @@ TEST(AreaHoverText, OnlyARealMovementRestartsTheDelayOrHidesTheHint) {
     ASSERT_EQ(HintAt(*area, pointer, POINT{40, 12}), T(186));
     const HWND hint = area->HoverPopup();
     pointer.Move();
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverText));
     EXPECT_EQ(area->HoverPopup(), hint);
     EXPECT_TRUE(IsWindow(hint));
     pointer.At(POINT{41, 12});
     pointer.Move();
     EXPECT_EQ(area->HoverPopup(), nullptr);
     EXPECT_FALSE(IsWindow(hint));
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverText));
     SendMessageW(area->Hwnd(), WM_NCMOUSELEAVE, 0, 0);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverText));
 }
 
 TEST(AreaHoverText, WidgetButtonsHaveHintsOnlyWhileTheAreaShowsItsContent) {

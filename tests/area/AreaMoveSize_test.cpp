@@ -4,7 +4,7 @@
 #include "area/AreaSizing.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 
 #include <gtest/gtest.h>
 
@@ -394,7 +394,7 @@ TEST(AreaMonitors, ResetPositionGoesToThePrimaryCornerAndFlashes) {
     EXPECT_EQ(reports.last[L"reset"].x, 1660);
     EXPECT_EQ(reports.last[L"reset"].y, 60);
     EXPECT_EQ(area->FlashCounter(), 8);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerFlash));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerFlash));
 }
 
 TEST(AreaMonitors, MoveCentredOnPutsTheTitleBarUnderThePoint) {

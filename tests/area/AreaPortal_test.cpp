@@ -330,13 +330,13 @@ TEST(PortalWatch, ChangeMessagesAreCoalescedIntoOneReadByTimer77) {
     korvtest::PumpPending();
     const int before = lister.Reads();
     for (int i = 0; i < 3; ++i)
-        PostMessageW(area->Hwnd(), CAreaWnd::kMsgPortalChanged, 0, 0);
+        PostMessageW(area->Hwnd(), korv::area::kMsgPortalChanged, 0, 0);
     korvtest::PumpPending();
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerPortalRefresh));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerPortalRefresh));
     EXPECT_EQ(lister.Reads(), before) << "nothing is read before the timer";
     ASSERT_TRUE(korvtest::PumpUntil([&] { return lister.Reads() > before; }));
     EXPECT_EQ(lister.Reads(), before + 1);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerPortalRefresh));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerPortalRefresh));
 }
 
 TEST(PortalWatch, ABurstOfThreeFilesInARealFolderIsReadOnce) {

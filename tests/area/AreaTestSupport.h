@@ -3,7 +3,7 @@
 #pragma once
 
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
 #include "core/KnownFolders.h"

@@ -211,11 +211,11 @@ TEST(AreaFadeWindow, FollowsTheInjectedClockAndEndsExactlyOnTheTarget) {
     EXPECT_TRUE(area->IsFading());
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 60) << "nothing moves before the clock does";
     now = 100250;
-    SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerFade, 0);
+    SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerFade, 0);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 158);
     EXPECT_EQ(area->CurrentAlpha(), 158);
     now = 100600;
-    SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerFade, 0);
+    SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerFade, 0);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 255);
     EXPECT_FALSE(area->IsFading());
 }

@@ -1,4 +1,4 @@
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 
 #include <utility>
 
