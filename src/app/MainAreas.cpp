@@ -7,7 +7,6 @@
 #include "app/MainWnd.h"
 #include "app/RubberBand.h"
 #include "area/AreaWnd.h"
-#include "area/host/DesktopPort.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -72,16 +71,21 @@ CAreaWnd* CMainWnd::FindAreaWnd(const std::wstring& areaId) const {
     return nullptr;
 }
 
-void CMainWnd::SetAreaWindowFolders() {
-    SetLinksFolder(m_dataDir + L"\\Links");
-    SetNotesFolder(m_dataDir + L"\\Notes");
-    SetDesktopPort(dhost::AreaDesktopPort());
+AreaHost CMainWnd::MakeAreaHost() {
+    AreaHost host;
+    host.callbacks = MakeAreaCallbacks();
+    host.desktop = dhost::AreaDesktopPort();
+    host.linksFolder = m_dataDir + L"\\Links";
+    host.notesFolder = m_dataDir + L"\\Notes";
+    // The settings dialog, the script runner, the Markdown links of notes, the
+    // system tools and the help file come with their own work; until then
+    // their runners stay empty and do nothing.
+    return host;
 }
 
 void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
     if (area.hidden || m_allHidden) return;
-    auto wnd = std::make_unique<CAreaWnd>();
-    InstallAreaCallbacks(*wnd);
+    auto wnd = std::make_unique<CAreaWnd>(MakeAreaHost());
     wnd->itemsAlpha = m_config.itemsAlpha;
     wnd->otherAlpha = m_config.otherAlpha;
     wnd->ApplyOpacity();

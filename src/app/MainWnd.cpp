@@ -101,7 +101,6 @@ bool CMainWnd::Start() {
 
     EnsureDirectory(m_dataDir + L"\\Notes");
     EnsureDirectory(m_dataDir + L"\\Links");
-    SetAreaWindowFolders();
 
     Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");

@@ -4,7 +4,6 @@
 
 #include "area/host/AreaCommandIds.h"
 
-#include "area/AreaHandOffs.h"
 #include "area/BackgroundImageCache.h"
 #include "core/ShellOpen.h"
 #include "core/FileUtil.h"
@@ -41,7 +40,7 @@ std::wstring LastPathPart(const std::wstring& path) {
 
 void CAreaWnd::SaveAndRepaint() {
     Repaint(true);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }
 
 void CAreaWnd::RunMenuCommand(UINT id) {
@@ -80,23 +79,23 @@ bool CAreaWnd::RunItemCommand(UINT id) {
                 korv::Log::Write(korv::Log::kWarn, L"Eigenschaften nicht anzeigbar: " + path);
             return true;
         case kCmdRuleFromItem:
-            if (!path.empty() && callbacks.newRuleFromItem) callbacks.newRuleFromItem(path);
+            if (!path.empty() && m_host.callbacks.newRuleFromItem) m_host.callbacks.newRuleFromItem(path);
             return true;
         case kCmdSaveAsNote: {
             const std::vector<std::wstring> paths = SelectedPaths();
-            if (paths.empty() || !callbacks.saveAsNote) return true;
-            callbacks.saveAsNote(paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
-                                 korv::MarkdownLinkList(paths));
+            if (paths.empty() || !m_host.callbacks.saveAsNote) return true;
+            m_host.callbacks.saveAsNote(paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
+                                 m_host.markdownLinkList ? m_host.markdownLinkList(paths) : std::wstring());
             return true;
         }
         case kCmdDeleteDesktopFiles:
             DeleteDesktopFiles();
             return true;
         case kCmdEditScript:
-            if (!path.empty() && callbacks.editScript) callbacks.editScript(path);
+            if (!path.empty() && m_host.callbacks.editScript) m_host.callbacks.editScript(path);
             return true;
         case kCmdForgetUsage:
-            if (callbacks.forgetUsage) callbacks.forgetUsage(SelectedPaths());
+            if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage(SelectedPaths());
             return true;
         case kCmdRememberArrangement:
             if (!path.empty()) RememberArrangement(path);
@@ -122,7 +121,7 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             m_cfg.ActiveTab().portal = *folder;
             ReadPortal();
             StartPortalWatch();
-            if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+            if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
             return true;
         }
         case kCmdNewTab:
@@ -158,7 +157,7 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             return true;
         }
         case kCmdNewEntry:
-            if (callbacks.newLinkEntry) callbacks.newLinkEntry(m_cfg.id, tab);
+            if (m_host.callbacks.newLinkEntry) m_host.callbacks.newLinkEntry(m_cfg.id, tab);
             return true;
         case kCmdRecentPortal:
         case kCmdFrequentPortal: {
@@ -167,13 +166,13 @@ bool CAreaWnd::RunTabCommand(UINT id) {
             m_cfg.ActiveTab().portal = portal;
             m_scrollRow = 0;
             ReadPortal();
-            if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+            if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
             return true;
         }
         case kCmdClearHistory:
             if (fw::ShowMessageBox(Hwnd(), korv::Tr(339), korv::Tr(338), MB_YESNO | MB_ICONQUESTION) == IDYES &&
-                callbacks.clearUsage)
-                callbacks.clearUsage();
+                m_host.callbacks.clearUsage)
+                m_host.callbacks.clearUsage();
             return true;
         case kCmdRemoveAllIcons:
             RemoveAllIcons(tab);
@@ -220,7 +219,7 @@ bool CAreaWnd::RunLookCommand(UINT id) {
             SaveAndRepaint();
             return true;
         case kCmdDeleteArea:
-            if (callbacks.deleteArea) callbacks.deleteArea(m_cfg.id);
+            if (m_host.callbacks.deleteArea) m_host.callbacks.deleteArea(m_cfg.id);
             return true;
         case kCmdIconsSmall:
             SetIconView(L"small");
@@ -263,15 +262,15 @@ bool CAreaWnd::RunLookCommand(UINT id) {
             SaveAndRepaint();
             return true;
         case kCmdHoverReveal:
-            if (callbacks.hoverReveal) callbacks.hoverReveal(!m_hoverReveal);
+            if (m_host.callbacks.hoverReveal) m_host.callbacks.hoverReveal(!m_hoverReveal);
             return true;
         case kCmdDuplicate:
         case kCmdLookToSimilar:
         case kCmdLayoutAsDefault:
-            if (callbacks.areaAction) callbacks.areaAction(static_cast<int>(id - kCmdAreaActionBase), m_cfg.id);
+            if (m_host.callbacks.areaAction) m_host.callbacks.areaAction(static_cast<int>(id - kCmdAreaActionBase), m_cfg.id);
             return true;
         case kCmdOpacity:
-            if (callbacks.opacityDialog) callbacks.opacityDialog(m_cfg.kind == L"items");
+            if (m_host.callbacks.opacityDialog) m_host.callbacks.opacityDialog(m_cfg.kind == L"items");
             return true;
         case kCmdAllConfigs:
             ToggleAllConfigs();
@@ -343,19 +342,19 @@ bool CAreaWnd::RunWidgetCommand(UINT id) {
             OnTimerWidgetCommand(static_cast<int>(id - kCmdTimerBase));
             return true;
         case kCmdNewVirtualDesktop:
-            if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
+            if (m_host.callbacks.newVirtualDesktop) m_host.callbacks.newVirtualDesktop();
             return true;
         case kCmdCopySystemSummary:
             CopySystemSummary();
             return true;
         case kCmdTaskManager:
-            korv::OpenSystemTool(L"taskmgr.exe");
+            if (m_host.openSystemTool) m_host.openSystemTool(L"taskmgr.exe");
             return true;
         case kCmdResourceMonitor:
-            korv::OpenSystemTool(L"resmon.exe");
+            if (m_host.openSystemTool) m_host.openSystemTool(L"resmon.exe");
             return true;
         case kCmdSystemInformation:
-            korv::OpenSystemTool(L"msinfo32.exe");
+            if (m_host.openSystemTool) m_host.openSystemTool(L"msinfo32.exe");
             return true;
         case kCmdAgendaDay:
         case kCmdAgendaWeek:

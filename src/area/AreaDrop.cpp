@@ -94,12 +94,12 @@ bool CAreaWnd::HandleDrop(IDataObject* data, POINT client) {
     SetDropHover(false);
     if (effect == DROPEFFECT_NONE) return false;
     std::vector<std::wstring> paths;
-    if (!CAreaDropTarget::ReadDropData(data, paths)) {
+    if (!CAreaDropTarget::ReadDropData(data, m_host.linksFolder, paths)) {
         korv::Log::Write(korv::Log::kWarn, L"Drop: keine Pfade lesbar");
         return false;
     }
     const std::wstring source = korv::ReadSourceAreaId(data);
-    if (source.empty()) korv::CopyStartMenuEntries(paths);
+    if (source.empty()) korv::CopyStartMenuEntries(paths, m_host.linksFolder);
     const int tab = HitTestTab(client);
     const int active = m_cfg.activeTab;
 
@@ -108,12 +108,12 @@ bool CAreaWnd::HandleDrop(IDataObject* data, POINT client) {
         if (group >= 0) {
             // Copied first: the slot may refresh this area and replace its items.
             const std::wstring groupFile = m_items[static_cast<size_t>(group)].path;
-            if (callbacks.groupDrop) callbacks.groupDrop(groupFile, paths);
+            if (m_host.callbacks.groupDrop) m_host.callbacks.groupDrop(groupFile, paths);
             return true;
         }
     }
     if (source != m_cfg.id) {
-        if (callbacks.drop) callbacks.drop(m_cfg.id, source, tab >= 0 ? tab : active, paths);
+        if (m_host.callbacks.drop) m_host.callbacks.drop(m_cfg.id, source, tab >= 0 ? tab : active, paths);
         return true;
     }
     int changed = 0;
@@ -125,7 +125,7 @@ bool CAreaWnd::HandleDrop(IDataObject* data, POINT client) {
     if (changed <= 0) return false;
     ReadPortal();
     InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     return true;
 }
 

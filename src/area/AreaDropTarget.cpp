@@ -4,11 +4,12 @@
 #include "area/DropReaders.h"
 #include "core/Log.h"
 
-bool CAreaDropTarget::ReadDropData(IDataObject* data, std::vector<std::wstring>& paths) {
+bool CAreaDropTarget::ReadDropData(IDataObject* data, const std::wstring& linksFolder,
+                                   std::vector<std::wstring>& paths) {
     korv::ReadHdropPaths(data, paths);
-    if (paths.empty()) korv::ReadShellItemPaths(data, paths);
-    if (paths.empty()) korv::ReadIdListPaths(data, paths);
-    if (paths.empty()) korv::ReadVirtualFiles(data, paths);
+    if (paths.empty()) korv::ReadShellItemPaths(data, linksFolder, paths);
+    if (paths.empty()) korv::ReadIdListPaths(data, linksFolder, paths);
+    if (paths.empty()) korv::ReadVirtualFiles(data, linksFolder, paths);
     if (paths.empty()) {
         korv::LogGetDataProbe(data, CF_HDROP, L"CF_HDROP");
         korv::LogGetDataProbe(data, korv::ShellIdListFormat(), L"Shell IDList Array");

@@ -14,8 +14,9 @@ public:
     explicit CAreaDropTarget(CAreaWnd& area) : m_area(area) {}
 
     // The paths the data object carries, from the first reader that yields
-    // any: file list, shell items, ID lists, virtual files. True when any.
-    static bool ReadDropData(IDataObject* data, std::vector<std::wstring>& paths);
+    // any: file list, shell items, ID lists, virtual files (those without a
+    // path go into the links folder). True when any.
+    static bool ReadDropData(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths);
 
 protected:
     DWORD OnDragEnter(IDataObject* data, DWORD keys, POINT client) override;

@@ -60,7 +60,7 @@ void CAreaWnd::OnGroupLaunched(LPARAM token) {
     const int started = static_cast<int>(result->started.size());
     korv::Log::Write(korv::Log::kInfo, L"Gruppe gestartet: " + result->label + L" (" + std::to_wstring(started) +
                                            L" von " + std::to_wstring(result->total) + L")");
-    if (started > 0 && callbacks.recordUsage) callbacks.recordUsage(result->started);
+    if (started > 0 && m_host.callbacks.recordUsage) m_host.callbacks.recordUsage(result->started);
     const std::wstring text = started == result->total
                                   ? fw::FormatText(korv::Tr(413), {result->label, started})
                                   : fw::FormatText(korv::Tr(414), {result->label, started, result->total});

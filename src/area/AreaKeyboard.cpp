@@ -106,10 +106,10 @@ void CAreaWnd::RunKeyAction(int action) {
             SelectAllItems();
             break;
         case korv::kKeyUndo:
-            if (callbacks.undo) callbacks.undo();
+            if (m_host.callbacks.undo) m_host.callbacks.undo();
             break;
         case korv::kKeyNextArea:
-            if (callbacks.nextArea) callbacks.nextArea(KeyDown(VK_SHIFT) ? -1 : 1);
+            if (m_host.callbacks.nextArea) m_host.callbacks.nextArea(KeyDown(VK_SHIFT) ? -1 : 1);
             break;
         case korv::kKeyMenu:
             // The menu comes with WM_CONTEXTMENU at (-1, -1) when the key is released.

@@ -3,7 +3,6 @@
 
 #include "fw/AccProviders.h"
 #include "area/BackgroundImageCache.h"
-#include "area/host/DesktopPort.h"
 #include "area/ItemIcons.h"
 #include "area/HighContrast.h"
 #include "core/DesktopHelpers.h"
@@ -17,16 +16,6 @@
 
 namespace {
 
-std::wstring& LinksFolderValue() {
-    static std::wstring folder;
-    return folder;
-}
-
-std::wstring& NotesFolderValue() {
-    static std::wstring folder;
-    return folder;
-}
-
 constexpr int kRolledUpCreateHeight = 30;
 constexpr int kUnknownWorkHeight = 100000;
 
@@ -34,12 +23,7 @@ POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 }  // namespace
 
-void SetLinksFolder(const std::wstring& path) { LinksFolderValue() = path; }
-void SetNotesFolder(const std::wstring& path) { NotesFolderValue() = path; }
-const std::wstring& LinksFolder() { return LinksFolderValue(); }
-const std::wstring& NotesFolder() { return NotesFolderValue(); }
-
-CAreaWnd::CAreaWnd() = default;
+CAreaWnd::CAreaWnd(korv::AreaHost host) : m_host(std::move(host)) {}
 
 CAreaWnd::~CAreaWnd() {
     // The mirror detail popup comes with its own work. Providers that clients
@@ -60,7 +44,7 @@ CAreaWnd::~CAreaWnd() {
     Trace(L"widget state");
     m_background.reset();
     Trace(L"callbacks");
-    callbacks = korv::AreaCallbacks{};
+    m_host = korv::AreaHost{};
     m_teardownTrace = nullptr;
 }
 
@@ -83,8 +67,8 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     m_expandedHeight = m_cfg.h;
     gridSize = grid;
 
-    const korv::DesktopPort& port = korv::GetDesktopPort();
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::DesktopPort& port = m_host.desktop;
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_cfg.h},
                                               screens.monitors, screens.workAreas, screens.primary);
 

@@ -81,10 +81,10 @@ korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
         for (const std::wstring& path : SelectedPaths())
             f.selectionOnDesktop = f.selectionOnDesktop && korv::IsOnDesktop(path);
     }
-    f.canEditScript = static_cast<bool>(callbacks.editScript);
-    f.canMakeRule = static_cast<bool>(callbacks.newRuleFromItem);
-    f.canSaveAsNote = static_cast<bool>(callbacks.saveAsNote);
-    f.canForgetUsage = static_cast<bool>(callbacks.forgetUsage);
+    f.canEditScript = static_cast<bool>(m_host.callbacks.editScript);
+    f.canMakeRule = static_cast<bool>(m_host.callbacks.newRuleFromItem);
+    f.canSaveAsNote = static_cast<bool>(m_host.callbacks.saveAsNote);
+    f.canForgetUsage = static_cast<bool>(m_host.callbacks.forgetUsage);
 
     f.cdMode = m_cfg.cdMode;
     f.stopwatchRunning = m_cfg.swStartedAt != 0;

@@ -96,12 +96,12 @@ void CAreaWnd::SelectTab(int index) {
     ReadPortal();
     StartPortalWatch();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }
 
 void CAreaWnd::ToggleAllConfigs() {
     m_cfg.allConfigs = !m_cfg.allConfigs;
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
     UpdateHoverText();
 }
@@ -160,7 +160,7 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
         const korv::AreaItem& item = m_items[static_cast<size_t>(hover.item)];
         if (hover.button == 3) {
             if (IsHistoryTab()) {
-                if (callbacks.forgetUsage) callbacks.forgetUsage({item.path});
+                if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({item.path});
             } else {
                 m_selection = {hover.item};
                 RemoveSelected();
@@ -168,9 +168,9 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
             }
         } else if (hover.button == 1) {
             OpenItem(hover.item);
-            if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
-        } else if (callbacks.editScript) {
-            callbacks.editScript(item.path);
+            if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
+        } else if (m_host.callbacks.editScript) {
+            m_host.callbacks.editScript(item.path);
         }
         return;
     }
@@ -207,7 +207,7 @@ bool CAreaWnd::OnTitleButtonRelease(POINT p) {
             ToggleAllConfigs();
             break;
         case korv::TitleButton::Hide:
-            if (callbacks.hideArea) callbacks.hideArea(m_cfg.id);
+            if (m_host.callbacks.hideArea) m_host.callbacks.hideArea(m_cfg.id);
             break;
         case korv::TitleButton::Settings:
             ShowSettings();
@@ -233,7 +233,7 @@ void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
         const int index = HitTestItem(p);
         if (index >= 0) {
             OpenItem(index);
-            if (callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+            if (m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
         }
         return;
     }
@@ -250,7 +250,7 @@ void CAreaWnd::OnWidgetButtonClick(int id) {
     if (id == korv::area::kSetupButton)
         ShowSettings();
     else if (m_cfg.kind == L"windows") {
-        if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
+        if (m_host.callbacks.newVirtualDesktop) m_host.callbacks.newVirtualDesktop();
     } else if (m_cfg.kind == L"mirror")
         MirrorCommand(id);
     else if (m_cfg.kind == L"agenda")
@@ -274,7 +274,7 @@ void CAreaWnd::OnLButtonDblClk(UINT, POINT p) {
     const int index = HitTestItem(p);
     if (index < 0) return;
     OpenItem(index);
-    if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+    if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
 }
 
 void CAreaWnd::TrackLeave() {

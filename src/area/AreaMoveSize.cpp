@@ -23,7 +23,7 @@ void CAreaWnd::MoveBy(int dx, int dy, bool save) {
     MoveToScreenRect(r.left + dx, r.top + dy, korv::RectWidth(r), korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }
 
 int CAreaWnd::SyncGeometryToConfig() {
@@ -49,14 +49,14 @@ RECT CAreaWnd::StoredRect() const { return RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cf
 void CAreaWnd::FitToMonitors() {
     if (!Hwnd()) return;
     m_expandedUpward = false;
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(StoredRect(), screens.monitors, screens.workAreas, screens.primary);
     MoveToScreenRect(r.left, r.top, korv::RectWidth(r), RolledUpNow() ? TitleBarHeight() : korv::RectHeight(r));
 }
 
 bool CAreaWnd::IsOffScreen() const {
     const RECT r = StoredRect();
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT fitted = korv::ClampRectToWorkAreas(r, screens.monitors, screens.workAreas, screens.primary);
     return !EqualRect(&r, &fitted);
 }
@@ -70,13 +70,13 @@ bool CAreaWnd::RefitIfOffScreen() {
 bool CAreaWnd::ClampAndSave() {
     if (!RefitIfOffScreen()) return false;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     return true;
 }
 
 void CAreaWnd::ResetPosition() {
     if (!Hwnd()) return;
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     if (screens.primary >= screens.monitors.size()) return;
     const RECT work = screens.workAreas.size() == screens.monitors.size() ? screens.workAreas[screens.primary]
                                                                           : screens.monitors[screens.primary];
@@ -84,7 +84,7 @@ void CAreaWnd::ResetPosition() {
     m_cfg.y = work.top + Scale(60);
     FitToMonitors();
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     Flash();
 }
 
@@ -94,7 +94,7 @@ void CAreaWnd::MoveCentredOn(POINT screen) {
     m_cfg.y = screen.y - TitleBarHeight() / 2;
     FitToMonitors();
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     Flash();
 }
 
@@ -105,7 +105,7 @@ void CAreaWnd::SetLeftWidth(int left, int width, bool save) {
     MoveToScreenRect(left, r.top, width, korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }
 
 void CAreaWnd::SetDockedEdges(bool above, bool below) {
@@ -134,13 +134,13 @@ CAreaWnd* CAreaWnd::AreaOfWindow(HWND w) {
 }
 
 std::vector<CAreaWnd*> CAreaWnd::DockedStack() const {
-    if (!callbacks.dockedBelow) return {};
-    return callbacks.dockedBelow(this);
+    if (!m_host.callbacks.dockedBelow) return {};
+    return m_host.callbacks.dockedBelow(this);
 }
 
 void CAreaWnd::NotifyDockLinks(const RECT* proposed) {
-    if (!callbacks.updateDockLinks) return;
-    callbacks.updateDockLinks(proposed ? this : nullptr, proposed);
+    if (!m_host.callbacks.updateDockLinks) return;
+    m_host.callbacks.updateDockLinks(proposed ? this : nullptr, proposed);
 }
 
 LRESULT CAreaWnd::OnNcHitTest(POINT screen) {
@@ -219,14 +219,14 @@ void CAreaWnd::OnExitSizeMove() {
         CAreaWnd* area = AreaOfWindow(w);
         if (!area) continue;
         area->SyncGeometryToConfig();
-        if (area->callbacks.areaChanged) area->callbacks.areaChanged(area->m_cfg);
+        if (area->m_host.callbacks.areaChanged) area->m_host.callbacks.areaChanged(area->m_cfg);
     }
     const bool moved = m_moveInProgress;
     m_moveStack.clear();
     m_moveInProgress = false;
     ClampScroll();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-    if (callbacks.alignStack) callbacks.alignStack(this, moved);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.alignStack) m_host.callbacks.alignStack(this, moved);
     NotifyDockLinks(nullptr);
 }
 

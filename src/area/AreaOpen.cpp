@@ -3,7 +3,6 @@
 // settings dialog's result into the live area.
 #include "area/AreaWnd.h"
 
-#include "area/AreaHandOffs.h"
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
 #include "core/ShellOpen.h"
@@ -20,7 +19,7 @@ void CAreaWnd::OpenItem(int index) {
         return;
     }
     if (item.script) {
-        const std::wstring error = korv::StartScript(item);
+        const std::wstring error = m_host.runScript ? m_host.runScript(item.path) : std::wstring();
         if (error.empty()) return;
         korv::Log::Write(korv::Log::kWarn, L"Script nicht gestartet: " + item.path + L" (" + error + L")");
         fw::ModalDepth::Scope busy(m_busy);
@@ -32,7 +31,7 @@ void CAreaWnd::OpenItem(int index) {
         korv::Log::Write(korv::Log::kWarn, L"Öffnen fehlgeschlagen: " + item.path);
         return;
     }
-    if (callbacks.recordUsage) callbacks.recordUsage({item.path});
+    if (m_host.callbacks.recordUsage) m_host.callbacks.recordUsage({item.path});
 }
 
 void CAreaWnd::ShowSettings() {
@@ -40,8 +39,8 @@ void CAreaWnd::ShowSettings() {
     fw::ModalDepth::Scope busy(m_busy);
     const bool wasModal = std::exchange(m_modal, true);
     korv::AreaCfg copy = m_cfg;
-    const std::wstring notesFolder = m_cfg.kind == L"notes" ? NotesFolder() + L"\\" + m_cfg.id : std::wstring();
-    const bool ok = korv::RunSettingsDialog(copy, Hwnd(), notesFolder);
+    const std::wstring notesFolder = m_cfg.kind == L"notes" ? m_host.notesFolder + L"\\" + m_cfg.id : std::wstring();
+    const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), notesFolder);
     if (ok) ApplyEditedSettings(copy);
     m_modal = wasModal;
 }
@@ -73,5 +72,5 @@ void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {
         StartWidget();
     }
     Repaint(true);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }

@@ -3,7 +3,6 @@
 // Each does the least its message needs until then.
 #include "area/AreaWnd.h"
 
-#include "area/AreaHandOffs.h"
 
 // Named calls of the mouse handling whose behaviour comes with later work.
 void CAreaWnd::MirrorCommand(int) {}
@@ -42,7 +41,9 @@ void CAreaWnd::OnDesktopRowClick(int) {}
 
 // Named calls of the keyboard and the search boxes into the help file and the
 // widgets; the agenda, news, mirror and snippets widgets fill them in.
-void CAreaWnd::OpenHelpFile() {}
+void CAreaWnd::OpenHelpFile() {
+    if (m_host.openHelp) m_host.openHelp();
+}
 void CAreaWnd::StartAgendaRefresh() {}
 void CAreaWnd::StartRssRefresh() {}
 void CAreaWnd::RequestMirrorDiff() {}
@@ -81,13 +82,3 @@ void CAreaWnd::ResetAgendaView() {}
 void CAreaWnd::ResetSnippetView() {}
 void CAreaWnd::ResetFeedView() {}
 void CAreaWnd::ApplyNotePanelOptions() {}
-
-// Calls into the settings dialog, the script runner, the notes glue and the
-// system-information widget, which come with their own work.
-namespace korv {
-bool RunAreaSettingsDlg(AreaCfg&, HWND, const std::wstring&) { return false; }
-std::wstring RunScript(const AreaItem&) { return {}; }
-std::wstring MarkdownLinkList(const std::vector<std::wstring>&) { return {}; }
-bool SystemToolExists(const std::wstring&) { return false; }
-void OpenSystemTool(const std::wstring&) {}
-}  // namespace korv

@@ -96,7 +96,7 @@ void CAreaWnd::Raise(int alpha) {
     if (!Hwnd()) return;
     DestroyIconLayer();
     RemoveLayered(Hwnd());
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     if (port.detach) {
         port.detach(Hwnd(), std::clamp(alpha, 0, 255));
     } else {
@@ -112,7 +112,7 @@ void CAreaWnd::RestorePlacement(bool applyOpacity) {
     m_hoverRaised = false;
     DestroyIconLayer();
     RemoveLayered(Hwnd());
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     if (m_cfg.onTop) {
         if (port.detach) port.detach(Hwnd(), EffectiveAlpha());
         m_embedded = false;
@@ -135,7 +135,7 @@ void CAreaWnd::PlaceFreeWindow() {
         SetParent(self, nullptr);
     }
     SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     HWND start = port.findHost ? port.findHost() : nullptr;
     if (!start) start = FindWindowW(L"Progman", nullptr);
     if (!start) return;
@@ -168,7 +168,7 @@ void CAreaWnd::SetStartMenuMode(bool on) {
 void CAreaWnd::ToggleOnTop() {
     m_cfg.onTop = !m_cfg.onTop;
     RestorePlacement(true);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 

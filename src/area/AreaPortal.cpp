@@ -54,7 +54,7 @@ void CAreaWnd::ReadPortal() {
     const korv::AreaTab& tab = m_cfg.ActiveTabOrEmpty();
     if (tab.IsUnsortedPortal()) {
         const std::set<std::wstring> placed =
-            callbacks.placedItems ? callbacks.placedItems() : std::set<std::wstring>{};
+            m_host.callbacks.placedItems ? m_host.callbacks.placedItems() : std::set<std::wstring>{};
         std::vector<korv::FolderEntry> entries;
         korv::UnsortedDesktopEntries(placed, entries);
         if (entries.empty()) m_statusText = korv::Tr(294);
@@ -75,7 +75,7 @@ void CAreaWnd::ReadPortal() {
 
 void CAreaWnd::ReadUsagePortal(bool frequent, const std::set<std::wstring>& selected) {
     const std::vector<std::wstring> paths =
-        callbacks.usageHistory ? callbacks.usageHistory(frequent) : std::vector<std::wstring>{};
+        m_host.callbacks.usageHistory ? m_host.callbacks.usageHistory(frequent) : std::vector<std::wstring>{};
     for (const std::wstring& path : paths) {
         if (m_items.size() >= kMaxUsageItems) break;
         const DWORD attributes = AttributesOf(path);

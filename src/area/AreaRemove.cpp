@@ -55,10 +55,10 @@ void CAreaWnd::RemoveSelected() {
     }
     if (cleared.items.empty()) return;
     ReadPortal();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-    if (callbacks.removeHint) callbacks.removeHint();
-    if (callbacks.iconsRemoved)
-        callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.removeHint) m_host.callbacks.removeHint();
+    if (m_host.callbacks.iconsRemoved)
+        m_host.callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
 }
 
 void CAreaWnd::RemoveAllIcons(int tab) {
@@ -81,10 +81,10 @@ void CAreaWnd::RemoveAllIcons(int tab) {
     }
     ReadPortal();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     korv::Log::Write(korv::Log::kInfo, L"Alle Symbole entfernt: " + m_cfg.id + L", Tab " + std::to_wstring(tab) +
                                            L", " + std::to_wstring(cleared.items.size()) + L" Verweise");
-    if (callbacks.tabCleared) callbacks.tabCleared(m_cfg.id, tab, cleared, name);
+    if (m_host.callbacks.tabCleared) m_host.callbacks.tabCleared(m_cfg.id, tab, cleared, name);
 }
 
 void CAreaWnd::DeleteDesktopFiles() {

@@ -99,7 +99,7 @@ LRESULT CAreaWnd::OnRenameDone(bool commit) {
         if (commit && tab >= 0 && static_cast<size_t>(tab) < m_cfg.tabs.size()) {
             m_cfg.tabs[static_cast<size_t>(tab)].SetDisplayName(path, text);
             ReadPortal();
-            if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+            if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
         }
     } else if (commit && !text.empty()) {
         std::wstring* title = nullptr;
@@ -109,7 +109,7 @@ LRESULT CAreaWnd::OnRenameDone(bool commit) {
             title = &m_cfg.tabs[static_cast<size_t>(target)].title;
         if (title && *title != text) {
             *title = text;
-            if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+            if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
         }
     }
     Repaint(true);

@@ -27,7 +27,7 @@ void CAreaWnd::ExpandFromTitle() {
     m_expandedUpward = false;
     RECT work{};
     bool known = false;
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     if (!screens.monitors.empty()) {
         known = korv::NearestWorkArea(r0, screens.monitors, screens.workAreas, &work);
     } else {
@@ -75,14 +75,14 @@ void CAreaWnd::ToggleRollUp() {
         for (const HWND w : m_hoverMovedWindows) {
             if (CAreaWnd* area = AreaOfWindow(w)) {
                 area->SyncGeometryToConfig();
-                if (area->callbacks.areaChanged) area->callbacks.areaChanged(area->m_cfg);
+                if (area->m_host.callbacks.areaChanged) area->m_host.callbacks.areaChanged(area->m_cfg);
             }
         }
     }
     m_hoverMovedWindows.clear();
     SyncGeometryToConfig();
     InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
     NotifyDockLinks(nullptr);
 }
 

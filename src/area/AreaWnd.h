@@ -1,7 +1,8 @@
-// The window of one area on the desktop. The main window owns it: it fills the
-// callbacks, hands over the opacity and hover settings and calls CreateArea;
-// it deletes the object when the area goes. The area keeps its own copy of
-// its record and reports every persistent change through callbacks.areaChanged.
+// The window of one area on the desktop. The main window owns it: it hands it
+// its host (callbacks, desktop port, folders, runners) at construction, the
+// opacity and hover settings, and calls CreateArea; it deletes the object
+// when the area goes. The area keeps its own copy of its record and reports
+// every persistent change through its host's callbacks.areaChanged.
 //
 // The members are spread over files by topic: AreaLifecycle.cpp (creation,
 // records, destruction, message map), AreaPlacement.cpp (embedding, raising,
@@ -16,7 +17,7 @@
 #pragma once
 
 #include "fw/AccSource.h"
-#include "area/host/AreaCallbacks.h"
+#include "area/host/AreaHost.h"
 #include "area/host/AreaMessages.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
@@ -76,12 +77,6 @@ struct WidgetButton {
     COLORREF color = 0;
 };
 
-// Process-wide folders of the area code, set once by the main window at start-up.
-void SetLinksFolder(const std::wstring& path);
-void SetNotesFolder(const std::wstring& path);
-const std::wstring& LinksFolder();
-const std::wstring& NotesFolder();
-
 namespace korv {
 // The path lies directly in the user's or the public desktop folder.
 bool IsOnDesktop(const std::wstring& path);
@@ -92,7 +87,7 @@ public:
     static constexpr const wchar_t* kClassName = L"KorvArea";
     static constexpr const wchar_t* kIconLayerClass = CIconLayerWnd::kClassName;
 
-    CAreaWnd();
+    explicit CAreaWnd(korv::AreaHost host = {});
     ~CAreaWnd() override;
 
     // --- lifecycle (AreaLifecycle.cpp)
@@ -105,7 +100,9 @@ public:
     void FlushNote();
     void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
 
-    korv::AreaCallbacks callbacks;
+    // What the area needs of the program; tests fill in what they watch.
+    korv::AreaHost& Host() { return m_host; }
+    const korv::AreaHost& Host() const { return m_host; }
     // The modal loops (menus, dialogs) this window runs now: its owner never
     // destroys it while one is on the stack.
     fw::ModalDepth& Busy() { return m_busy; }
@@ -549,6 +546,7 @@ private:
     // drops (AreaDrop.cpp)
     const korv::AreaTab& DropTab(int index) const;
 
+    korv::AreaHost m_host;
     korv::AreaCfg m_cfg;
     int m_expandedHeight = 200;
     bool m_hoverReveal = true;

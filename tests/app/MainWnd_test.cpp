@@ -163,10 +163,13 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_TRUE(korv::PathExists(data / L"Notes"));
     EXPECT_TRUE(korv::PathExists(data / L"Links"));
     // The area windows get their folders and their way to the desktop host.
-    EXPECT_EQ(LinksFolder(), data / L"Links");
-    EXPECT_EQ(NotesFolder(), data / L"Notes");
-    const korv::DesktopPort& port = korv::GetDesktopPort();
-    EXPECT_TRUE(port.findHost && port.attach && port.detach && port.monitors);
+    ASSERT_FALSE(w.AreaWindows().empty());
+    for (const auto& area : w.AreaWindows()) {
+        EXPECT_EQ(area->Host().linksFolder, data / L"Links");
+        EXPECT_EQ(area->Host().notesFolder, data / L"Notes");
+        const korv::DesktopPort& port = area->Host().desktop;
+        EXPECT_TRUE(port.findHost && port.attach && port.detach && port.monitors);
+    }
     EXPECT_TRUE(LogHas(Log(), L"Start"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(autostartCalls, std::vector<bool>{true});

@@ -199,7 +199,7 @@ TEST_F(TwoDesktops, UnsortedListsBothDesktopsInterleavedMinusPlacedPaths) {
     EXPECT_TRUE(area->StatusText().empty());
     EXPECT_TRUE(area->IsWatchingPortal());
 
-    area->callbacks.placedItems = [] { return std::set<std::wstring>{}; };
+    area->Host().callbacks.placedItems = [] { return std::set<std::wstring>{}; };
     area->RefreshPortal();
     EXPECT_EQ(area->Items().size(), 5u) << "taken out of its area, a desktop file is unsorted again";
 }

@@ -38,7 +38,7 @@ struct Reports {
 // An area with its callbacks and translucency set before creation, as the main window does.
 std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, Reports& reports, int alpha = 255) {
     auto area = std::make_unique<CAreaWnd>();
-    area->callbacks = reports.Callbacks();
+    area->Host().callbacks = reports.Callbacks();
     area->itemsAlpha = alpha;
     area->otherAlpha = alpha;
     area->ApplyOpacity();

@@ -64,14 +64,14 @@ protected:
             RecordAt(L"lower", RECT{upperRect.left, lowerTop, upperRect.right, lowerTop + 200}, false));
         ASSERT_TRUE(upper && lower);
         for (CAreaWnd* a : {upper.get(), lower.get()})
-            a->callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
+            a->Host().callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
                 reports[cfg.id] = cfg;
                 ++reportCount;
             };
-        upper->callbacks.dockedBelow = [this](const CAreaWnd* area) {
+        upper->Host().callbacks.dockedBelow = [this](const CAreaWnd* area) {
             return area == upper.get() ? std::vector<CAreaWnd*>{lower.get()} : std::vector<CAreaWnd*>{};
         };
-        upper->callbacks.updateDockLinks = [this](const CAreaWnd*, const RECT*) { ++linkUpdates; };
+        upper->Host().callbacks.updateDockLinks = [this](const CAreaWnd*, const RECT*) { ++linkUpdates; };
     }
 
     areatest::MonitorsScope monitor{{{RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960}}}};
@@ -206,7 +206,7 @@ TEST(AreaHoverReveal, RaisesFadesInAndGoesBackWhenTheCursorLeaves) {
     auto area = areatest::MakeArea(areatest::ItemsRecord({}), nullptr, 150);
     ASSERT_TRUE(area);
     int reports = 0;
-    area->callbacks.areaChanged = [&reports](const korv::AreaCfg&) { ++reports; };
+    area->Host().callbacks.areaChanged = [&reports](const korv::AreaCfg&) { ++reports; };
     ASSERT_EQ(LayeredAlpha(area->Hwnd()), 150);
     pointer.Over(area.get());
     NcMouseMove(*area);

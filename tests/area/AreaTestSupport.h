@@ -3,7 +3,7 @@
 #pragma once
 
 #include "area/AreaWnd.h"
-#include "area/host/DesktopPort.h"
+#include "area/host/AreaHost.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
 #include "core/KnownFolders.h"
@@ -22,19 +22,31 @@ korv::AreaCfg Record(const std::wstring& kind = L"items", RECT r = RECT{200, 150
 // A record with one plain tab holding these paths.
 korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{200, 150, 520, 450});
 
+// The host the helpers hand to the areas they make: the callbacks given and
+// the desktop port of the innermost DesktopPortScope or MonitorsScope (none
+// outside them: no desktop host, no monitors).
+korv::AreaHost Host(korv::AreaCallbacks callbacks = {});
+// The desktop host's own functions, as the main window hands them to areas.
+korv::DesktopPort RealDesktopPort();
+
 // An area made from the record; null when creation failed.
-std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
+std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND desktopHost = nullptr, int itemsAlpha = 255,
                                    int otherAlpha = 255);
 // An area whose callback slots are filled before it is created.
 std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks);
+// An area made with that host.
+std::unique_ptr<CAreaWnd> MakeAreaWithHost(const korv::AreaCfg& record, korv::AreaHost host);
 
-// The desktop host functions installed for the scope, removed again after.
+// While it lives, the areas the helpers make reach the desktop host's own functions.
 class DesktopPortScope {
 public:
     DesktopPortScope();
     ~DesktopPortScope();
     DesktopPortScope(const DesktopPortScope&) = delete;
     DesktopPortScope& operator=(const DesktopPortScope&) = delete;
+
+private:
+    korv::DesktopPort m_previous;
 };
 
 // The user's and the public desktop as two temporary folders for the scope.
@@ -52,7 +64,7 @@ private:
 };
 
 // The monitors the areas see: a stand-in list, since the test display has one
-// monitor of unknown size. Installed as the desktop port for the scope.
+// monitor of unknown size. The desktop port of the areas made in the scope.
 class MonitorsScope {
 public:
     struct Screen {
@@ -73,6 +85,7 @@ private:
         size_t primary;
     };
     std::shared_ptr<State> m_state;
+    korv::DesktopPort m_previous;
 };
 
 // Every icon request answered with a solid square icon of this colour; counts them.

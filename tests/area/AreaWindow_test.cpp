@@ -276,7 +276,7 @@ TEST(AreaTeardown, RunsInItsOrderAndTakesTheIconLayerWithIt) {
     const HWND layer = area->IconLayerWindow();
     ASSERT_NE(layer, nullptr);
     auto held = std::make_shared<int>(0);
-    area->callbacks.areaChanged = [held](const korv::AreaCfg&) {};
+    area->Host().callbacks.areaChanged = [held](const korv::AreaCfg&) {};
     area->SetTeardownTrace([&steps](std::wstring_view step) { steps.emplace_back(step); });
     area.reset();
     const std::vector<std::wstring> expected = {L"accessibility", L"window",          L"icon layer",  L"hover popup",
