@@ -2,7 +2,7 @@
 // entries of its widget, built anew for every question a reader asks; and the
 // hand-over of its providers to UI Automation.
 #include "fw/AccProviders.h"
-#include "area/AreaKinds.h"
+#include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
@@ -36,15 +36,8 @@ void CAreaWnd::InvokeChild(int index) {
     const int j = index - tabs;
     if (m_cfg.kind == L"items") {
         if (j < static_cast<int>(m_items.size())) OpenItem(j);
-    } else if (m_cfg.kind == L"rss") {
-        if (IsRssGroupRow(j))
-            ToggleRssGroup(j);
-        else
-            OpenRssItem(j);
-    } else if (korv::IsAgendaArea(m_cfg)) {
-        OnAgendaItemClick(j);
-    } else if (korv::IsDesktopsArea(m_cfg)) {
-        OnDesktopRowClick(j);
+    } else {
+        m_widgets->Widget().InvokeAccChild(j);
     }
 }
 
@@ -149,14 +142,8 @@ std::vector<acc::AccChild> CAreaWnd::BuildAccChildren() {
         children.reserve(children.size() + m_items.size());
         for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
             children.push_back(ItemAccChild(i, body));
-    } else if (m_cfg.kind == L"rss") {
-        AppendRssAccChildren(children);
-    } else if (korv::IsMirrorArea(m_cfg)) {
-        AppendMirrorAccChildren(children);
-    } else if (korv::IsDesktopsArea(m_cfg)) {
-        AppendDesktopAccChildren(children);
-    } else if (korv::IsAgendaArea(m_cfg)) {
-        AppendAgendaAccChildren(children);
+    } else {
+        m_widgets->Widget().AppendAccChildren(children);
     }
     return children;
 }

@@ -2,6 +2,7 @@
 // widget commands, which the widgets carry out.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
 #include "area/host/AreaCommandIds.h"
 
 #include "area/BackgroundImageCache.h"
@@ -280,106 +281,4 @@ bool CAreaWnd::RunLookCommand(UINT id) {
     }
 }
 
-bool CAreaWnd::RunWidgetCommand(UINT id) {
-    const int snippet = m_menuTarget.snippetRow;
-    const int row = m_menuTarget.rssRow;
-    switch (id) {
-        case kCmdSnippetAsNote:
-            SaveSnippetAsNote(snippet);
-            return true;
-        case kCmdSnippetCopy:
-            InsertSnippetItem(snippet);
-            return true;
-        case kCmdSnippetFavourite:
-        case kCmdSnippetDelete:
-            SnippetItemCommand(snippet, static_cast<int>(id));
-            return true;
-        case kCmdSnippetEdit:
-            ShowSettings();
-            return true;
-        case kCmdNewsRefresh:
-            StartRssRefresh();
-            return true;
-        case kCmdNewsOpen:
-            OpenRssItem(row);
-            return true;
-        case kCmdNewsHide:
-            HideRssItems({row});
-            return true;
-        case kCmdNewsHideAll: {
-            const std::wstring question = fw::FormatText(korv::Tr(127), {RssMatchingItemCount()});
-            if (fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
-            std::vector<int> rows;
-            for (int r = 0; r < RssShownRowCount(); ++r)
-                rows.push_back(r);
-            HideRssItems(rows);
-            return true;
-        }
-        case kCmdNewsRestoreHidden:
-            ClearRssDismissed();
-            return true;
-        case kCmdNewsToggleRead:
-            ToggleRssRead(row);
-            return true;
-        case kCmdNewsToggleStar:
-            ToggleRssStar(row);
-            return true;
-        case kCmdNewsCopyLink:
-            CopyRssItemToClipboard(row);
-            return true;
-        case kCmdNewsMarkAllRead:
-            MarkVisibleRssRead();
-            return true;
-        case kCmdNewsUndoHide:
-            UndoRssHide();
-            return true;
-        case kCmdNewsErrors:
-            ShowRssErrors();
-            return true;
-        case kCmdTimerStartStop:
-        case kCmdTimerLap:
-        case kCmdTimerReset:
-            OnTimerWidgetCommand(static_cast<int>(id - kCmdTimerBase));
-            return true;
-        case kCmdNewVirtualDesktop:
-            if (m_host.callbacks.newVirtualDesktop) m_host.callbacks.newVirtualDesktop();
-            return true;
-        case kCmdCopySystemSummary:
-            CopySystemSummary();
-            return true;
-        case kCmdTaskManager:
-            if (m_host.openSystemTool) m_host.openSystemTool(L"taskmgr.exe");
-            return true;
-        case kCmdResourceMonitor:
-            if (m_host.openSystemTool) m_host.openSystemTool(L"resmon.exe");
-            return true;
-        case kCmdSystemInformation:
-            if (m_host.openSystemTool) m_host.openSystemTool(L"msinfo32.exe");
-            return true;
-        case kCmdAgendaDay:
-        case kCmdAgendaWeek:
-        case kCmdAgendaMonth:
-            OnAgendaViewCommand(static_cast<int>(id - kCmdAgendaBase));
-            return true;
-        case kCmdAgendaToday:
-            OnAgendaViewCommand(kAgendaToday);
-            return true;
-        case kCmdAgendaRefresh:
-            StartAgendaRefresh();
-            return true;
-        case kCmdMirrorCompare:
-            MirrorCommand(kMirrorCompare);
-            return true;
-        default:
-            break;
-    }
-    if (id >= kCmdMirrorPairSync && id <= kCmdMirrorPairCompare) {
-        MirrorPairCommand(static_cast<int>(id));
-        return true;
-    }
-    if (id >= kCmdMirrorFirst && id <= kCmdMirrorLast) {
-        MirrorCommand(static_cast<int>(id - kCmdMirrorBase));
-        return true;
-    }
-    return false;
-}
+bool CAreaWnd::RunWidgetCommand(UINT id) { return m_widgets->Widget().OnMenuCommand(id); }

@@ -3,6 +3,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaKinds.h"
+#include "area/AreaWidgetHost.h"
 
 namespace {
 
@@ -25,27 +26,17 @@ void CAreaWnd::ToggleFeedSearch() {
         m_feedSearchOpen = false;
         m_feedSearch.SetText(L"");
         m_feedFilter.clear();
-        RebuildRssList();
         LayoutTitleControls();
         ::SetFocus(Hwnd());
-        ScrollRssToTop();
+        m_widgets->Widget().OnSearchChanged(m_feedFilter);
     }
     Repaint(false);
 }
 
-void CAreaWnd::ScrollRssToTop() { ScrollRssList(-RssContentHeight()); }
-
 bool CAreaWnd::OnEditNotify(WPARAM wp) {
-    if (HIWORD(wp) != EN_CHANGE) return false;
-    if (LOWORD(wp) == korv::area::kFeedSearchId) {
-        OnSearchChange();
-        return true;
-    }
-    if (LOWORD(wp) == korv::area::kSnippetSearchId) {
-        OnSnippetSearchChange();
-        return true;
-    }
-    return false;
+    if (HIWORD(wp) != EN_CHANGE || LOWORD(wp) != korv::area::kFeedSearchId) return false;
+    OnSearchChange();
+    return true;
 }
 
 void CAreaWnd::OnSearchChange() {
@@ -53,9 +44,7 @@ void CAreaWnd::OnSearchChange() {
     std::wstring text = m_feedSearch.Text();
     if (text == m_feedFilter) return;
     m_feedFilter = std::move(text);
-    RebuildRssList();
-    ScrollRssToTop();
-    m_hoverRssRow = -1;
+    m_widgets->Widget().OnSearchChanged(m_feedFilter);
     Repaint(false);
 }
 

@@ -2,6 +2,7 @@
 // and the hint popup next to the cursor.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
 #include "area/CursorSeam.h"
 #include "area/HoverTexts.h"
 #include "core/Popups.h"
@@ -15,26 +16,18 @@ constexpr int kHintOffsetY = 22;
 
 }  // namespace
 
-bool CAreaWnd::UsesWidgetButtons() const {
-    const std::wstring& k = m_cfg.kind;
-    if (k == L"stopwatch" || k == L"countdown" || k == L"mirror" || k == L"agenda" || k == L"windows") return true;
-    return k == L"html" && m_cfg.url.empty();  // the setup placeholder
-}
-
-std::wstring CAreaWnd::WidgetButtonText(int command) const {
-    // The mirror's paused state comes with the mirror widget.
-    return korv::WidgetButtonHoverText(m_cfg.kind, command, false);
-}
-
 void CAreaWnd::UpdateHoverText() {
     if (!Hwnd()) return;
     std::vector<HoverRegion> regions;
     for (korv::HoverTextRegion& r : korv::TitleBarHoverRegions(Frame(), m_cfg.allConfigs, m_cfg.rolledUp))
         regions.push_back(HoverRegion{r.rect, std::move(r.text)});
-    if (!RolledUpNow() && UsesWidgetButtons()) {
-        for (size_t i = 0; i < m_widgetButtonRects.size() && i < m_widgetButtonIds.size(); ++i) {
-            std::wstring text = WidgetButtonText(m_widgetButtonIds[i]);
-            if (!text.empty()) regions.push_back(HoverRegion{m_widgetButtonRects[i], std::move(text)});
+    const korv::Widget& widget = m_widgets->Widget();
+    if (!RolledUpNow() && widget.UsesButtons()) {
+        const std::vector<RECT>& rects = m_widgets->ButtonRects();
+        const std::vector<int>& ids = m_widgets->ButtonIds();
+        for (size_t i = 0; i < rects.size() && i < ids.size(); ++i) {
+            std::wstring text = widget.ButtonHint(ids[i]);
+            if (!text.empty()) regions.push_back(HoverRegion{rects[i], std::move(text)});
         }
         // Agenda parts and snippet rows join once their painters report them.
     }

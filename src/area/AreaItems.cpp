@@ -99,11 +99,6 @@ int CAreaWnd::FocusedItemIndex() const {
 
 void CAreaWnd::ClampScroll() {
     const RECT body = BodyRect();
-    if (m_cfg.kind == L"disks") {
-        // The disk monitor comes with the disks widget; until then no rows.
-        m_scrollRow = korv::ClampScrollRow(m_scrollRow, 0, DiskRowHeight(), body.bottom - body.top);
-        return;
-    }
     const korv::GridLayout& layout = LayoutItems();
     m_scrollRow = korv::ClampScrollRow(m_scrollRow, layout.rowsUsed, layout.cellHeight, body.bottom - body.top);
 }

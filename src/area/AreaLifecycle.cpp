@@ -1,6 +1,7 @@
 // Creation, configuration updates, destruction and the message map.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
 #include "fw/AccProviders.h"
 #include "area/BackgroundImageCache.h"
 #include "area/ItemIcons.h"
@@ -23,7 +24,8 @@ POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 }  // namespace
 
-CAreaWnd::CAreaWnd(korv::AreaHost host) : m_host(std::move(host)) {}
+CAreaWnd::CAreaWnd(korv::AreaHost host)
+    : m_host(std::move(host)), m_widgets(std::make_unique<AreaWidgetHost>(*this)) {}
 
 CAreaWnd::~CAreaWnd() {
     // The mirror detail popup comes with its own work. Providers that clients
@@ -106,6 +108,7 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     if (!RegisterDropTarget()) korv::Log::Write(korv::Log::kWarn, L"Drop-Ziel nicht registrierbar: " + m_cfg.id);
     ReadPortal();
     StartPortalWatch();
+    m_widgets->Make();
     StartWidget();
     FitHeightToContent();
     return true;
@@ -161,10 +164,6 @@ void CAreaWnd::SetDropHover(bool on) {
     m_dropHover = on;
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
 }
-
-void CAreaWnd::FlushNote() {}
-
-void CAreaWnd::ShowNoteInPanel(const std::wstring&, const std::wstring&) {}
 
 void CAreaWnd::OnDestroy() {
     Trace(L"icon layer");
@@ -285,11 +284,31 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (OnSetCursor(wp, lp)) return TRUE;
             break;
         default:
-            if (msg >= WM_APP + 10 && msg <= WM_APP + 41) {
+            if (msg >= korv::area::kMsgFirst && msg <= korv::area::kMsgLast) {
                 OnPrivateMessage(msg, wp, lp);
                 return 0;
             }
             break;
     }
     return fw::Window::OnMessage(msg, wp, lp);
+}
+
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (m_widgets->Widget().OnAreaMessage(msg, wp, lp)) return;
+    switch (msg) {
+        case korv::area::kMsgPortalChanged:
+            OnPortalChanged();
+            break;
+        case korv::area::kMsgRenameDone:
+            OnRenameDone(wp == 1);
+            break;
+        case korv::area::kMsgSearchEscape:
+            OnSearchEscape();
+            break;
+        case korv::area::kMsgGroupLaunched:
+            OnGroupLaunched(lp);
+            break;
+        default:
+            break;
+    }
 }

@@ -4,6 +4,7 @@
 // controls' notifications, so no other process can post a menu command.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
 #include "area/LayoutPresets.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
@@ -86,19 +87,7 @@ korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
     f.canSaveAsNote = static_cast<bool>(m_host.callbacks.saveAsNote);
     f.canForgetUsage = static_cast<bool>(m_host.callbacks.forgetUsage);
 
-    f.cdMode = m_cfg.cdMode;
-    f.stopwatchRunning = m_cfg.swStartedAt != 0;
-    f.calPeriod = m_cfg.calPeriod;
-    f.agendaHasAddress = !m_cfg.url.empty();
-    f.mirrorNoPairs = m_cfg.mirror.mirrorPairs.empty();
-    const int snippetRow = m_cfg.kind == L"snippets" ? SnippetItemHitTest(client) : -1;
-    const int rssRow = m_cfg.kind == L"rss" ? HitTestRssRow(client) : -1;
-    const int pair = m_cfg.kind == L"mirror" ? MirrorPairHitTest(client) : -1;
-    m_menuTarget.snippetRow = snippetRow;
-    m_menuTarget.rssRow = rssRow;
-    f.snippetRow = snippetRow >= 0;
-    f.rssItemRow = rssRow >= 0;
-    FillWidgetMenuFacts(f, snippetRow, rssRow, pair);
+    m_widgets->Widget().FillMenuFacts(f, client);
     return f;
 }
 
@@ -146,8 +135,5 @@ void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
     const HWND control = reinterpret_cast<HWND>(lp);
     const int id = LOWORD(wp);
     if (!control || GetParent(control) != Hwnd() || GetDlgCtrlID(control) != id) return;
-    const UINT code = HIWORD(wp);
-    if (id == korv::area::kFeedSearchId && code == EN_CHANGE) OnSearchChange();
-    if (id == korv::area::kSnippetSearchId && code == EN_CHANGE) OnSnippetSearchChange();
-    if (id == korv::area::kSnippetKeywordId && code == CBN_SELCHANGE) OnSnippetKeywordChange();
+    m_widgets->Widget().OnControl(id, HIWORD(wp));
 }

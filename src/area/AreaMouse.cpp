@@ -3,6 +3,8 @@
 // start of a drag and wheel scrolling.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
+#include "area/CursorSeam.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"
@@ -80,12 +82,6 @@ CAreaWnd::ItemButton CAreaWnd::GroupMemberAt(POINT client) {
     return {-1, -1};
 }
 
-int CAreaWnd::HitTestWidgetButton(POINT client) const {
-    for (size_t i = 0; i < m_widgetButtonRects.size(); ++i)
-        if (Contains(m_widgetButtonRects[i], client)) return static_cast<int>(i);
-    return -1;
-}
-
 bool CAreaWnd::IsHistoryTab() const { return m_cfg.kind == L"items" && m_cfg.ActiveTabOrEmpty().IsUsagePortal(); }
 
 void CAreaWnd::SelectTab(int index) {
@@ -135,11 +131,14 @@ void CAreaWnd::Repaint(bool erase) {
 void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     HideTooltip();
     if (Hwnd()) ::SetFocus(Hwnd());
-    if (UsesWidgetButtons()) {
-        m_pressedWidgetButton = HitTestWidgetButton(p);
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        m_widgets->Press(p);
         Repaint(false);
+        widget.OnMouse(WM_LBUTTONDOWN, p, keys);
         return;
     }
+    if (widget.OnMouse(WM_LBUTTONDOWN, p, keys)) return;
     const int tab = HitTestTab(p);
     korv::Log::Write(korv::Log::kDebug,
                      L"Klick " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y) + L" Tab " + std::to_wstring(tab));
@@ -221,13 +220,17 @@ bool CAreaWnd::OnTitleButtonRelease(POINT p) {
 
 void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
     if (OnTitleButtonRelease(p)) return;
-    if (UsesWidgetButtons()) {
-        const int button = HitTestWidgetButton(p);
-        const int pressed = std::exchange(m_pressedWidgetButton, -1);
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        const int command = m_widgets->Release(p);
         Repaint(false);
-        if (button >= 0 && button == pressed) OnWidgetButtonClick(m_widgetButtonIds[static_cast<size_t>(button)]);
+        if (command >= 0)
+            OnWidgetButtonClick(command);
+        else
+            widget.OnMouse(WM_LBUTTONUP, p, keys);
         return;
     }
+    if (widget.OnMouse(WM_LBUTTONUP, p, keys)) return;
     const bool pressed = std::exchange(m_pressed, false);
     if (m_startMenuMode && m_cfg.kind == L"items" && pressed) {
         const int index = HitTestItem(p);
@@ -249,23 +252,17 @@ void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
 void CAreaWnd::OnWidgetButtonClick(int id) {
     if (id == korv::area::kSetupButton)
         ShowSettings();
-    else if (m_cfg.kind == L"windows") {
-        if (m_host.callbacks.newVirtualDesktop) m_host.callbacks.newVirtualDesktop();
-    } else if (m_cfg.kind == L"mirror")
-        MirrorCommand(id);
-    else if (m_cfg.kind == L"agenda")
-        OnAgendaViewCommand(id);
     else
-        OnTimerWidgetCommand(id);
+        m_widgets->Widget().OnButton(id);
 }
 
-void CAreaWnd::OnLButtonDblClk(UINT, POINT p) {
+void CAreaWnd::OnLButtonDblClk(UINT keys, POINT p) {
     m_pressed = false;
-    if (UsesWidgetButtons()) {
+    if (m_widgets->Widget().UsesButtons()) {
         OnLButtonDown(0, p);
         return;
     }
-    if (m_cfg.kind == L"rss") return;
+    if (m_widgets->Widget().OnMouse(WM_LBUTTONDBLCLK, p, keys)) return;
     const int tab = HitTestTab(p);
     if (tab >= 0) {
         BeginRename(tab);
@@ -287,14 +284,14 @@ void CAreaWnd::TrackLeave() {
 
 void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
     RestartHoverDelay();
-    if (UsesWidgetButtons()) {
-        const int hovered = HitTestWidgetButton(p);
-        if (hovered != m_hoverWidgetButton) {
-            m_hoverWidgetButton = hovered;
-            Repaint(false);
-        }
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        if (m_widgets->Hover(p)) Repaint(false);
         TrackLeave();
-    } else if (m_cfg.kind == L"items") {
+    }
+    if (m_cfg.kind != L"items") {
+        widget.OnMouse(WM_MOUSEMOVE, p, keys);
+    } else {
         const ItemButton member = GroupMemberAt(p);
         if (member.item != m_hoverGroupItem || member.button != m_hoverGroupMember) {
             m_hoverGroupItem = member.item;
@@ -323,9 +320,31 @@ void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
     }
 }
 
-void CAreaWnd::OnMouseWheel(UINT, int delta, POINT) {
-    if (m_cfg.kind != L"items") return;
+void CAreaWnd::OnMouseWheel(UINT, int delta, POINT p) {
+    if (m_cfg.kind != L"items") {
+        POINT client = p;  // the wheel reports screen coordinates
+        ScreenToClient(Hwnd(), &client);
+        m_widgets->Widget().OnWheel(delta, client);
+        return;
+    }
     m_scrollRow += delta / -kWheelNotch;
     ClampScroll();
     Repaint(true);
+}
+
+LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp); }
+
+void CAreaWnd::OnMouseLeave() {
+    HideTooltip();
+    m_widgets->Widget().OnMouseLeave();
+}
+
+bool CAreaWnd::OnSetCursor(WPARAM, LPARAM lp) {
+    ArmHoverReveal();
+    if (LOWORD(lp) != HTCLIENT || m_cfg.kind == L"items") return false;
+    POINT p = korv::CursorScreenPos();
+    ScreenToClient(Hwnd(), &p);
+    if (!m_widgets->Widget().WantsHandCursor(p)) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaSizing.h"
+#include "area/AreaWidgetHost.h"
 #include "area/host/DesktopPort.h"
 #include "core/DesktopHelpers.h"
 
@@ -197,8 +198,8 @@ void CAreaWnd::OnSizing(int edge, RECT& proposed) {
 void CAreaWnd::OnSize(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return;
     ClampScroll();
-    // The web view and the note panel follow the size once those widgets exist.
     LayoutTitleControls();
+    if (m_cfg.kind != L"items") m_widgets->Widget().OnLayout(BodyRect());
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOERASE | RDW_INVALIDATE);
 }
 

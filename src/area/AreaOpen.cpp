@@ -3,6 +3,7 @@
 // settings dialog's result into the live area.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
 #include "core/ShellOpen.h"
@@ -56,21 +57,8 @@ void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {
         ReadPortal();
         ClampScroll();
     }
-    const std::wstring& kind = m_cfg.kind;
-    if (kind == L"agenda") {
-        ResetAgendaView();
-        StartWidget();
-    } else if (kind == L"notes") {
-        ApplyNotePanelOptions();
-    } else if (kind == L"snippets") {
-        ResetSnippetView();
-    } else if (kind == L"mirror") {
-        ApplyMirrorModel(false);
-    } else if (kind != L"items") {
-        if (kind == L"countdown") ApplyCountdownSettings(edited);
-        ResetFeedView();
-        StartWidget();
-    }
+    // The widget takes the rest of its kind's settings and starts again with them.
+    if (m_cfg.kind != L"items") m_widgets->Widget().OnSettingsApplied(edited);
     Repaint(true);
     if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
 }

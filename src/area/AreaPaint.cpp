@@ -3,11 +3,11 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaBackground.h"
+#include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/HighContrast.h"
 #include "area/PaintHelpers.h"
 #include "core/Looks.h"
-#include "core/Texts.h"
 #include "fw/CompatibleDc.h"
 #include "area/IconLayerWnd.h"
 #include "fw/MemoryDc.h"
@@ -131,13 +131,6 @@ void CAreaWnd::PaintArea(HDC dc, const RECT& client, PaintMode mode) {
 }
 
 void CAreaWnd::PaintBody(HDC dc, const korv::AreaPaintColors& c) {
-    const RECT body = BodyRect();
-    if (m_cfg.kind == L"html") {
-        if (!m_cfg.url.empty()) return;  // the web view covers the body
-        ClearWidgetButtons();
-        DrawSetupPlaceholder(dc, body, korv::Tr(71), c.bodyText, c.bodyTop);
-        return;
-    }
     if (m_cfg.kind == L"items") return;
-    PaintWidgetBody(dc, body, c);
+    m_widgets->Widget().Paint(dc, BodyRect(), korv::WidgetColors{c.bodyText, c.bodyTop, c.accent});
 }

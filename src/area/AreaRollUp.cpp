@@ -4,8 +4,9 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaSizing.h"
+#include "area/AreaWidgetHost.h"
 #include "area/CursorSeam.h"
-#include "area/host/DesktopPort.h"
+#include "widgets/CountdownSettings.h"
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
     if (Hwnd() && StartTimer(id, ms)) m_armedTimers.insert(id);
@@ -239,19 +240,7 @@ void CAreaWnd::FocusArea() {
     RaiseAccFocus(GetFocusedChild());
 }
 
-void CAreaWnd::ApplyCountdownSettings(const korv::AreaCfg& edited) {
-    const bool reset =
-        edited.cdMode != m_cfg.cdMode || edited.cdSeconds != m_cfg.cdSeconds || edited.cdTarget != m_cfg.cdTarget;
-    m_cfg.cdMode = edited.cdMode;
-    m_cfg.cdSeconds = edited.cdSeconds;
-    m_cfg.cdTarget = edited.cdTarget;
-    m_cfg.cdMessage = edited.cdMessage;
-    m_cfg.cdSound = edited.cdSound;
-    if (!reset) return;
-    // The alarm state belongs to the countdown widget, which resets it with these.
-    m_cfg.cdRemainingMs = -1;
-    m_cfg.cdEndsAt = 0;
-}
+void CAreaWnd::ApplyCountdownSettings(const korv::AreaCfg& edited) { korv::ApplyCountdownSettings(m_cfg, edited); }
 
 void CAreaWnd::OnNcMouseMove(WPARAM, POINT) {
     ArmHoverReveal();
@@ -295,25 +284,8 @@ void CAreaWnd::OnTimer(UINT_PTR id) {
         case korv::area::kTimerArrangement:
             ApplyPendingPlacements();
             break;
-        case korv::area::kTimerClock:
-        case korv::area::kTimerWebReload:
-        case korv::area::kTimerDisks:
-        case korv::area::kTimerFeedFetch:
-        case korv::area::kTimerStopwatch:
-        case korv::area::kTimerFeedRetry:
-        case korv::area::kTimerMirror:
-        case korv::area::kTimerAgendaMinute:
-        case korv::area::kTimerAgendaReload:
-        case korv::area::kTimerSnippetHighlight:
-        case korv::area::kTimerWindows:
-        case korv::area::kTimerSystemInfo:
-        case korv::area::kTimerDesktops:
-        case korv::area::kTimerDesktopSwitch:
-        case korv::area::kTimerDesktopActivate:
-            // Their work comes with the widgets.
-            Disarm(id);
-            break;
         default:
+            m_widgets->Widget().OnTimer(id);
             break;
     }
 }

@@ -12,13 +12,14 @@
 // and reveal, flash, timers), AreaHoverText.cpp, AreaOpen.cpp (opening items,
 // the settings hand-off), AreaMenu.cpp and AreaCommands.cpp (the context menu),
 // AreaGroups.cpp (group launch, window arrangements), AreaDrop.cpp (drops and
-// dragging out), AreaAccessibility.cpp (what assistive technology sees), and
-// AreaPending.cpp for the handlers whose behaviour is still to come.
+// dragging out), AreaAccessibility.cpp (what assistive technology sees); the
+// widget of a non-items area is reached through AreaWidgetHost.
 #pragma once
 
 #include "fw/AccSource.h"
 #include "area/host/AreaHost.h"
 #include "area/host/AreaMessages.h"
+#include "widgets/Widget.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"
 #include "area/AreaMenuModel.h"
@@ -50,6 +51,7 @@ namespace fw {
 class MemoryDc;
 }
 
+class AreaWidgetHost;
 class CAreaDropTarget;
 struct IDataObject;
 struct IDropTarget;
@@ -68,13 +70,6 @@ enum class PaintMode : int {
     Normal = 0,          // the area window without icon layer: everything
     IconLayer = 2,       // the icon layer: tab strip, body and items only
     UnderIconLayer = 3,  // the area window under its icon layer: all but tab strip and items
-};
-
-struct WidgetButton {
-    int command = 0;
-    std::wstring label;
-    bool enabled = true;
-    COLORREF color = 0;
 };
 
 namespace korv {
@@ -97,8 +92,8 @@ public:
     bool IsEmbedded() const { return m_embedded; }
     int ExpandedHeight() const { return m_expandedHeight; }
     void SetDropHover(bool on);
+    // The widget saves what waits to be saved (the open note of a notes area).
     void FlushNote();
-    void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
 
     // What the area needs of the program; tests fill in what they watch.
     korv::AreaHost& Host() { return m_host; }
@@ -135,12 +130,16 @@ public:
     UINT Dpi() const;
     int Scale(int px) const;
     HFONT CreateTitleFont();
-    void DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<WidgetButton>& buttons, COLORREF base);
+    // --- the widget host (AreaDraw.cpp, AreaWidgetHost.cpp)
+    void DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<korv::WidgetButton>& buttons, COLORREF base);
     void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text, COLORREF base);
-    int DiskRowHeight() const;
     void ClearWidgetButtons();
-    const std::vector<RECT>& WidgetButtonRects() const { return m_widgetButtonRects; }
-    const std::vector<int>& WidgetButtonIds() const { return m_widgetButtonIds; }
+    const std::vector<RECT>& WidgetButtonRects() const;
+    const std::vector<int>& WidgetButtonIds() const;
+    int HitTestWidgetButton(POINT client) const;
+    int PressedWidgetButton() const;
+    void StartWidget();
+    void StopWidget();
 
     // --- title bar and tab strip (AreaTitleBar.cpp)
     korv::AreaFrame Frame() const;
@@ -208,12 +207,10 @@ public:
     ItemButton HoverButtonAt(POINT client);
     // The member index travels in `button`; {-1, -1} when no member row is hit.
     ItemButton GroupMemberAt(POINT client);
-    int HitTestWidgetButton(POINT client) const;
     bool IsHistoryTab() const;
     void SelectTab(int index);
     void ToggleAllConfigs();
     bool IsPressed() const { return m_pressed; }
-    int PressedWidgetButton() const { return m_pressedWidgetButton; }
     int HoveredItem() const { return m_hoverItem; }
     int HoveredButton() const { return m_hoverButton; }
 
@@ -236,10 +233,12 @@ public:
 
     // --- keyboard (AreaKeyboard.cpp)
     void MoveItemFocus(int dx, int dy, bool toEnd);
+    void StartDrag();
     // The tabs shown as accessible children: none without a tab strip or while collapsed.
     int AccTabCount() const;
 
     // --- rename and search edits (AreaRename.cpp, AreaFeedSearch.cpp)
+    void BeginRename(int index);
     void BeginRenameItem(int index);
     // -2 none, -1 the title, 0 and above a tab, -3 an item label.
     int RenameIndex() const { return m_renameIndex; }
@@ -248,6 +247,7 @@ public:
     bool IsFeedSearchOpen() const { return m_feedSearchOpen; }
     const std::wstring& FeedFilter() const { return m_feedFilter; }
     HWND FeedSearchWindow() const { return m_feedSearch.Hwnd(); }
+    void ToggleFeedSearch();
 
     // --- accessibility source (AreaAccessibility.cpp)
     HWND GetWindow() const override { return Hwnd(); }
@@ -278,48 +278,6 @@ public:
     bool IsGroupLaunchRunning() const { return m_groupLaunchRunning; }
     const std::vector<korv::PendingPlacement>& PendingPlacements() const { return m_pendingPlacements; }
     bool IsModal() const { return m_modal; }
-
-    // --- behaviour of later work (AreaPending.cpp)
-    void StartDrag();
-    void ToggleFeedSearch();
-    void MirrorCommand(int id);
-    void OnAgendaViewCommand(int id);
-    void OnTimerWidgetCommand(int id);
-    void BeginRename(int index);
-    // Named calls of the menu, the settings hand-off and the title controls
-    // whose behaviour comes with the rename edit and the widgets.
-    void OnSearchChange();
-    void OnSnippetSearchChange();
-    void OnSnippetKeywordChange();
-    int SnippetItemHitTest(POINT client);
-    int HitTestRssRow(POINT client);
-    int MirrorPairHitTest(POINT client);
-    // The widget state the context menu shows (rows found by the hit tests above).
-    void FillWidgetMenuFacts(korv::AreaMenuFacts& facts, int snippetRow, int rssRow, int mirrorPair);
-    void InsertSnippetItem(int snippet);
-    void SnippetItemCommand(int snippet, int command);
-    void SaveSnippetAsNote(int snippet);
-    void OpenRssItem(int row);
-    void HideRssItems(const std::vector<int>& rows);
-    void ToggleRssRead(int row);
-    void ToggleRssStar(int row);
-    void CopyRssItemToClipboard(int row);
-    void MarkVisibleRssRead();
-    void UndoRssHide();
-    void ClearRssDismissed();
-    void ShowRssErrors();
-    void StartRssRefresh();
-    // The rows of the news list before its appended hidden items, and how many match the search.
-    int RssShownRowCount() const;
-    int RssMatchingItemCount() const;
-    void StartAgendaRefresh();
-    void MirrorPairCommand(int id);
-    void ApplyMirrorModel(bool autoStart);
-    void CopySystemSummary();
-    void ResetAgendaView();
-    void ResetSnippetView();
-    void ResetFeedView();
-    void ApplyNotePanelOptions();
 
     // --- moving, sizing, docked stacks and monitors (AreaMoveSize.cpp)
     bool MoveToScreenRect(int left, int top, int width, int height);
@@ -361,7 +319,6 @@ public:
         std::wstring text;
     };
     void UpdateHoverText();
-    std::wstring WidgetButtonText(int command) const;
     void RestartHoverDelay();
     void HideTooltip();
     const std::vector<HoverRegion>& HoverRegions() const { return m_hoverRegions; }
@@ -419,7 +376,7 @@ private:
     void PaintScrollBar(HDC dc, const RECT& client, const RECT& body);
     bool HasFocus() const override;
 
-    // handlers of later work (AreaPending.cpp)
+    // message handlers
     LRESULT OnNcHitTest(POINT screen);
     void OnNcLButtonDblClk(WPARAM hit, POINT screen);
     void OnNcMouseMove(WPARAM hit, POINT screen);
@@ -489,29 +446,19 @@ private:
     void HoverLeaveCheck();
     void FlashStep();
     void ShowHoverTextAtCursor();
-    bool UsesWidgetButtons() const;
     bool RegisterDropTarget();
     void RevokeDropTarget();
     // keyboard (AreaKeyboard.cpp)
     void RunKeyAction(int action);
-    void ScrollWidgetList(int direction, bool page, bool toEnd);
     void OpenSelectedItems();
     void SelectAllItems();
     // rename and search edits (AreaRename.cpp, AreaFeedSearch.cpp)
     bool StartRenameEdit(const RECT& r, const std::wstring& text);
     LRESULT OnRenameDone(bool commit);
     bool OnEditNotify(WPARAM wp);
+    void OnSearchChange();
     LRESULT OnSearchEscape();
-    void ScrollRssToTop();
-    // named calls of accessibility and the widgets (AreaPending.cpp)
     void RaiseAccFocus(int child);
-    void OpenHelpFile();
-    void RequestMirrorDiff();
-    int MirrorEngineState() const;
-    RECT RssListRect() const;
-    int RssContentHeight() const;
-    void ScrollRssList(int delta);
-    void RebuildRssList();
     // accessible children (AreaAccessibility.cpp)
     std::vector<acc::AccChild> BuildAccChildren();
     bool ListsAccChildren() const;
@@ -521,15 +468,6 @@ private:
     acc::AccChild ItemAccChild(int item, const RECT& body);
     acc::AccChild EmptyHintAccChild(const RECT& body) const;
     bool ShowsEmptyHint() const;
-    // those of the widget kinds and what invoking them does (AreaPending.cpp)
-    void AppendRssAccChildren(std::vector<acc::AccChild>& children);
-    void AppendAgendaAccChildren(std::vector<acc::AccChild>& children);
-    void AppendMirrorAccChildren(std::vector<acc::AccChild>& children);
-    void AppendDesktopAccChildren(std::vector<acc::AccChild>& children);
-    bool IsRssGroupRow(int row) const;
-    void ToggleRssGroup(int row);
-    void OnAgendaItemClick(int row);
-    void OnDesktopRowClick(int row);
     // portals (AreaPortal.cpp)
     void ReadPortal();
     void AddItem(const std::set<std::wstring>& selected, const std::wstring& path, bool exists, bool folder);
@@ -540,9 +478,6 @@ private:
     void StopPortalWatch();
     void OnPortalChanged();
     void OnPortalTimer();
-    void StartWidget();
-    void StopWidget();
-    void PaintWidgetBody(HDC dc, const RECT& body, const korv::AreaPaintColors& c);
     // drops (AreaDrop.cpp)
     const korv::AreaTab& DropTab(int index) const;
 
@@ -586,11 +521,6 @@ private:
     // Per item icon, made on its first draw; cleared with the item list.
     std::map<HICON, std::unique_ptr<korv::IconBitmap>> m_iconBitmaps;
 
-    std::vector<RECT> m_widgetButtonRects;
-    std::vector<int> m_widgetButtonIds;
-    int m_hoverWidgetButton = -1;
-    int m_pressedWidgetButton = -1;
-
     HWND m_hoverPopup = nullptr;
     std::vector<HoverRegion> m_hoverRegions;
     POINT m_lastCursor{LONG_MIN, LONG_MIN};
@@ -611,8 +541,6 @@ private:
         int item = -1;
         std::wstring itemPath;
         int tab = 0;
-        int snippetRow = -1;
-        int rssRow = -1;
     };
     MenuTarget m_menuTarget;
     bool m_groupLaunchRunning = false;
@@ -634,16 +562,13 @@ private:
     CSearchEdit m_snippetSearch;
     fw::ComboBox m_snippetKeywords;
     std::wstring m_snippetKeywordFilter;
-    int m_hoverRssRow = -1;
-    // Pixel offsets of the widget lists; their painters compute the maxima.
-    int m_agendaScroll = 0;
-    int m_agendaScrollMax = 0;
-    int m_mirrorScroll = 0;
-    int m_mirrorScrollMax = 0;
 
     // drops (AreaDrop.cpp); the deleter keeps the target's type out of this header
     struct DropTargetDeleter {
         void operator()(CAreaDropTarget* target) const;
     };
     std::unique_ptr<CAreaDropTarget, DropTargetDeleter> m_dropTarget;
+
+    friend class AreaWidgetHost;
+    std::unique_ptr<AreaWidgetHost> m_widgets;
 };
