@@ -28,8 +28,8 @@ void CAreaWnd::RunKeyAction(int action) {
             if (m_host.openHelp) m_host.openHelp();
             return;
         case korv::kKeyRename:
-            if (items && m_selection.size() == 1)
-                BeginRenameItem(*m_selection.begin());
+            if (items && m_view.Selection().size() == 1)
+                BeginRenameItem(*m_view.Selection().begin());
             else
                 BeginRename(-1);
             return;
@@ -80,30 +80,23 @@ void CAreaWnd::RunKeyAction(int action) {
 
 void CAreaWnd::OpenSelectedItems() {
     // Opening may re-read the items; the indices are those of the key press.
-    const std::set<int> selected = m_selection;
+    const std::set<int> selected = m_view.Selection();
     for (const int index : selected)
         OpenItem(index);
 }
 
 void CAreaWnd::SelectAllItems() {
-    m_selection.clear();
-    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
-        m_selection.insert(i);
+    m_view.SelectAll();
     Repaint(true);
 }
 
 void CAreaWnd::MoveItemFocus(int dx, int dy, bool toEnd) {
-    if (!korv::IsItemsArea(m_cfg) || m_items.empty() || RolledUpNow()) return;
+    if (!korv::IsItemsArea(m_cfg) || m_view.Items().empty() || RolledUpNow()) return;
     const int target = korv::ItemFocusTarget(LayoutItems().cells, FocusedItemIndex(), dx, dy, toEnd);
     if (target < 0) return;
-    m_focusIndex = target;
-    m_selection = {target};
+    m_view.SetFocusIndex(target);
+    m_view.SetSelection({target});
     EnsureItemVisible(target);
     Repaint(true);
     RaiseAccFocus(AccTabCount() + target);
-}
-
-int CAreaWnd::AccTabCount() const {
-    if (TabStripHeight() == 0 || RolledUpNow()) return 0;
-    return static_cast<int>(m_cfg.tabs.size());
 }

@@ -1,6 +1,6 @@
 // Left button, move and wheel: what a press, a release and a double click
 // hit, the item selection, press and release pairing of widget buttons, the
-// start of a drag and wheel scrolling.
+// start of a drag, wheel scrolling and the cursor.
 #include "area/AreaWnd.h"
 
 #include "area/AreaWidgetHost.h"
@@ -21,25 +21,6 @@ bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
 
-std::vector<RECT> CAreaWnd::ItemRects() {
-    const korv::GridLayout& layout = LayoutItems();
-    const RECT body = BodyRect();
-    std::vector<RECT> rects;
-    rects.reserve(layout.cells.size());
-    for (const korv::GridCell& cell : layout.cells)
-        rects.push_back(korv::CellRect(layout, cell, body, m_scrollRow));
-    return rects;
-}
-
-int CAreaWnd::HitTestItem(POINT client) {
-    if (RolledUpNow() || !Contains(BodyRect(), client)) return -1;
-    const korv::GridLayout& layout = LayoutItems();
-    const RECT body = BodyRect();
-    for (size_t i = 0; i < layout.cells.size(); ++i)
-        if (Contains(korv::CellRect(layout, layout.cells[i], body, m_scrollRow), client)) return static_cast<int>(i);
-    return -1;
-}
-
 int CAreaWnd::HitTestTab(POINT client) {
     const std::vector<RECT> tabs = TabRects();
     for (size_t i = 0; i < tabs.size(); ++i)
@@ -47,57 +28,22 @@ int CAreaWnd::HitTestTab(POINT client) {
     return -1;
 }
 
-int CAreaWnd::InsertIndexAt(POINT client) {
-    const std::vector<RECT> rects = ItemRects();
-    const int count = static_cast<int>(rects.size());
-    for (int i = 0; i < count; ++i) {
-        const RECT& r = rects[static_cast<size_t>(i)];
-        if (Contains(r, client)) return client.x >= (r.left + r.right) / 2 ? i + 1 : i;
-    }
-    for (int i = 0; i < count; ++i) {
-        const RECT& r = rects[static_cast<size_t>(i)];
-        if (r.top > client.y || (r.top <= client.y && client.y < r.bottom && r.left > client.x)) return i;
-    }
-    return count;
-}
-
-CAreaWnd::ItemButton CAreaWnd::HoverButtonAt(POINT client) {
-    const int index = HitTestItem(client);
-    if (index < 0) return {};
-    const korv::AreaItem& item = m_items[static_cast<size_t>(index)];
-    if (!item.script && (!OffersRemoveButton() || item.group)) return {};
-    for (int button = item.script ? 1 : 3; button <= 3; ++button) {
-        if (button == 3 && !OffersRemoveButton()) continue;
-        if (Contains(HoverButtonRect(index, button), client)) return {index, button};
-    }
-    return {index, 0};
-}
-
-CAreaWnd::ItemButton CAreaWnd::GroupMemberAt(POINT client) {
-    const int index = HitTestItem(client);
-    if (index < 0 || !m_items[static_cast<size_t>(index)].group) return {-1, -1};
-    const size_t members = m_items[static_cast<size_t>(index)].members.size();
-    for (size_t m = 0; m < members; ++m)
-        if (Contains(GroupMemberRect(index, static_cast<int>(m)), client)) return {index, static_cast<int>(m)};
-    return {-1, -1};
-}
-
 bool CAreaWnd::IsHistoryTab() const { return m_cfg.kind == L"items" && m_cfg.ActiveTabOrEmpty().IsUsagePortal(); }
 
 void CAreaWnd::SelectTab(int index) {
     if (index < 0 || index >= static_cast<int>(m_cfg.tabs.size()) || index == m_cfg.activeTab) return;
     m_cfg.activeTab = index;
-    m_scrollRow = 0;
-    m_selection.clear();
+    m_view.SetScrollRow(0);
+    m_view.EditSelection().clear();
     ReadPortal();
     StartPortalWatch();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 void CAreaWnd::ToggleAllConfigs() {
     m_cfg.allConfigs = !m_cfg.allConfigs;
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
     UpdateHoverText();
 }
@@ -124,10 +70,6 @@ void CAreaWnd::OnMouseInput(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void CAreaWnd::Repaint(bool erase) {
-    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, erase ? TRUE : FALSE);
-}
-
 void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     HideTooltip();
     if (Hwnd()) ::SetFocus(Hwnd());
@@ -149,19 +91,19 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     if (m_cfg.kind != L"items") return;
     const ItemButton member = GroupMemberAt(p);
     if (member.item >= 0 && p.x >= GroupMemberRect(member.item, member.button).right - Scale(kMemberRemoveWidth)) {
-        const korv::AreaItem& group = m_items[static_cast<size_t>(member.item)];
+        const korv::AreaItem& group = m_view.Items()[static_cast<size_t>(member.item)];
         if (korv::RemoveFromGroupFile(group.path, group.members[static_cast<size_t>(member.button)].path)) ReadPortal();
         Repaint(true);
         return;
     }
     const ItemButton hover = HoverButtonAt(p);
     if (hover.item >= 0 && hover.button != 0) {
-        const korv::AreaItem& item = m_items[static_cast<size_t>(hover.item)];
+        const korv::AreaItem& item = m_view.Items()[static_cast<size_t>(hover.item)];
         if (hover.button == 3) {
             if (IsHistoryTab()) {
                 if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({item.path});
             } else {
-                m_selection = {hover.item};
+                m_view.SetSelection({hover.item});
                 RemoveSelected();
                 Repaint(true);
             }
@@ -177,15 +119,16 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     const bool ctrl = (keys & MK_CONTROL) != 0;
     if (index < 0) {
         if (ctrl) return;
-        m_selection.clear();
+        m_view.EditSelection().clear();
         Repaint(true);
         return;
     }
-    m_focusIndex = index;
+    m_view.SetFocusIndex(index);
+    std::set<int>& selection = m_view.EditSelection();
     if (ctrl) {
-        if (!m_selection.erase(index)) m_selection.insert(index);
-    } else if (!m_selection.count(index)) {
-        m_selection = {index};
+        if (!selection.erase(index)) selection.insert(index);
+    } else if (!selection.count(index)) {
+        selection = {index};
     }
     m_pressed = true;
     m_pressPoint = p;
@@ -242,8 +185,8 @@ void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
     }
     if (pressed && !(keys & MK_CONTROL)) {
         const int index = HitTestItem(p);
-        if (index >= 0 && m_selection.size() > 1) {
-            m_selection = {index};
+        if (index >= 0 && m_view.Selection().size() > 1) {
+            m_view.SetSelection({index});
             Repaint(true);
         }
     }
@@ -293,23 +236,12 @@ void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
         widget.OnMouse(WM_MOUSEMOVE, p, keys);
     } else {
         const ItemButton member = GroupMemberAt(p);
-        if (member.item != m_hoverGroupItem || member.button != m_hoverGroupMember) {
-            m_hoverGroupItem = member.item;
-            m_hoverGroupMember = member.button;
-            Repaint(false);
-        }
+        if (m_view.SetGroupHover(member)) Repaint(false);
         const ItemButton hover = HoverButtonAt(p);
-        if (hover.item != m_hoverItem || hover.button != m_hoverButton) {
-            m_hoverItem = hover.item;
-            m_hoverButton = hover.button;
-            Repaint(false);
-        }
+        if (m_view.SetHover(hover)) Repaint(false);
         if (member.item >= 0 || hover.item >= 0) TrackLeave();
     }
-    if (m_dropHover) {
-        m_dropHover = false;
-        Repaint(true);
-    }
+    SetDropHover(false);
     ArmHoverReveal();
     ArmAutoExpand();
     if (m_pressed && (keys & MK_LBUTTON) &&
@@ -327,7 +259,7 @@ void CAreaWnd::OnMouseWheel(UINT, int delta, POINT p) {
         m_widgets->Widget().OnWheel(delta, client);
         return;
     }
-    m_scrollRow += delta / -kWheelNotch;
+    m_view.SetScrollRow(m_view.ScrollRow() + delta / -kWheelNotch);
     ClampScroll();
     Repaint(true);
 }

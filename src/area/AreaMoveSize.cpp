@@ -4,6 +4,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaSizing.h"
+#include "area/AreaReveal.h"
 #include "area/AreaWidgetHost.h"
 #include "area/host/DesktopPort.h"
 #include "core/DesktopHelpers.h"
@@ -24,7 +25,7 @@ void CAreaWnd::MoveBy(int dx, int dy, bool save) {
     MoveToScreenRect(r.left + dx, r.top + dy, korv::RectWidth(r), korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 int CAreaWnd::SyncGeometryToConfig() {
@@ -35,7 +36,7 @@ int CAreaWnd::SyncGeometryToConfig() {
     m_cfg.w = korv::RectWidth(r);
     m_cfg.h = m_expandedHeight;
     // Rolled up after opening upward by hover: the title bar goes back to the bottom.
-    m_cfg.y = m_cfg.rolledUp && m_expandedUpward ? r.bottom - TitleBarHeight() : r.top;
+    m_cfg.y = m_cfg.rolledUp && m_reveal->IsExpandedUpward() ? r.bottom - TitleBarHeight() : r.top;
     return m_cfg.h;
 }
 
@@ -49,7 +50,7 @@ RECT CAreaWnd::StoredRect() const { return RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cf
 
 void CAreaWnd::FitToMonitors() {
     if (!Hwnd()) return;
-    m_expandedUpward = false;
+    m_reveal->ForgetUpward();
     const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(StoredRect(), screens.monitors, screens.workAreas, screens.primary);
     MoveToScreenRect(r.left, r.top, korv::RectWidth(r), RolledUpNow() ? TitleBarHeight() : korv::RectHeight(r));
@@ -71,7 +72,7 @@ bool CAreaWnd::RefitIfOffScreen() {
 bool CAreaWnd::ClampAndSave() {
     if (!RefitIfOffScreen()) return false;
     SyncGeometryToConfig();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     return true;
 }
 
@@ -85,7 +86,7 @@ void CAreaWnd::ResetPosition() {
     m_cfg.y = work.top + Scale(60);
     FitToMonitors();
     SyncGeometryToConfig();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     Flash();
 }
 
@@ -95,7 +96,7 @@ void CAreaWnd::MoveCentredOn(POINT screen) {
     m_cfg.y = screen.y - TitleBarHeight() / 2;
     FitToMonitors();
     SyncGeometryToConfig();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     Flash();
 }
 
@@ -106,7 +107,7 @@ void CAreaWnd::SetLeftWidth(int left, int width, bool save) {
     MoveToScreenRect(left, r.top, width, korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 void CAreaWnd::SetDockedEdges(bool above, bool below) {
@@ -220,13 +221,13 @@ void CAreaWnd::OnExitSizeMove() {
         CAreaWnd* area = AreaOfWindow(w);
         if (!area) continue;
         area->SyncGeometryToConfig();
-        if (area->m_host.callbacks.areaChanged) area->m_host.callbacks.areaChanged(area->m_cfg);
+        area->ReportChange();
     }
     const bool moved = m_moveInProgress;
     m_moveStack.clear();
     m_moveInProgress = false;
     ClampScroll();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (m_host.callbacks.alignStack) m_host.callbacks.alignStack(this, moved);
     NotifyDockLinks(nullptr);
 }

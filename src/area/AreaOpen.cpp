@@ -3,6 +3,7 @@
 // settings dialog's result into the live area.
 #include "area/AreaWnd.h"
 
+#include "area/AreaReveal.h"
 #include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
@@ -13,8 +14,8 @@
 #include "fw/MessageBoxSeam.h"
 
 void CAreaWnd::OpenItem(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_items.size()) return;
-    const korv::AreaItem item = m_items[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;
+    const korv::AreaItem item = m_view.Items()[static_cast<size_t>(index)];
     if (item.group) {
         LaunchGroup(index);
         return;
@@ -49,16 +50,16 @@ void CAreaWnd::ShowSettings() {
 void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {
     const korv::CarriedSettings carried = korv::CarryBackSettings(m_cfg, edited);
     m_background.reset();
-    m_hoverFadedIn = false;
+    m_reveal->ForgetFadeIn();
     ApplyOpacity();
     if (carried.onTopChanged) RestorePlacement(true);
     if (carried.iconSizeChanged) {
-        m_scrollRow = 0;
+        m_view.SetScrollRow(0);
         ReadPortal();
         ClampScroll();
     }
     // The widget takes the rest of its kind's settings and starts again with them.
     if (m_cfg.kind != L"items") m_widgets->Widget().OnSettingsApplied(edited);
     Repaint(true);
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
 }

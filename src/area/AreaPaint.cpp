@@ -26,7 +26,7 @@ korv::AreaPaintColors CAreaWnd::ResolveColors() const {
     const bool highContrast = korv::IsHighContrast();
     korv::AreaPaintColors c = korv::ResolveAreaColors(m_cfg.layout, m_cfg.color, highContrast, &SystemColor);
     korv::BorderState state;
-    state.dropHover = m_dropHover;
+    state.dropHover = IsDropHover();
     state.focused = HasFocus();
     state.flashStep = m_flashCounter;
     state.dpi = Dpi();
@@ -124,7 +124,8 @@ void CAreaWnd::PaintArea(HDC dc, const RECT& client, PaintMode mode) {
     if (!RolledUpNow()) {
         if (mode != PaintMode::UnderIconLayer) PaintTabStrip(dc, c);
         PaintBody(dc, c);
-        if (m_cfg.kind == L"items" && mode != PaintMode::UnderIconLayer) PaintItems(dc, c);
+        if (m_cfg.kind == L"items" && mode != PaintMode::UnderIconLayer)
+            m_view.Paint(dc, ItemGeometry(), c, HasFocus() ? FocusedItemIndex() : -1);
     }
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);

@@ -4,7 +4,9 @@
 
 #include "area/AreaAlpha.h"
 #include "area/host/DesktopPort.h"
+#include "area/AreaReveal.h"
 #include "area/IconLayerWnd.h"
+#include "area/host/AreaMessages.h"
 #include "core/Log.h"
 #include "fw/ClockSeam.h"
 
@@ -29,7 +31,7 @@ void SetLayeredAlpha(HWND hwnd, int alpha) {
 int CAreaWnd::ConfiguredAlpha() const { return korv::ConfiguredAlpha(m_cfg.kind, itemsAlpha, otherAlpha); }
 
 int CAreaWnd::EffectiveAlpha() const {
-    return korv::EffectiveAlpha(ConfiguredAlpha(), m_raised, m_hoverFadedIn, m_renameIndex != -2);
+    return korv::EffectiveAlpha(ConfiguredAlpha(), m_raised, m_reveal->IsHoverFadedIn(), IsRenaming());
 }
 
 void CAreaWnd::ApplyOpacity() {
@@ -46,7 +48,7 @@ void CAreaWnd::SetAlpha(int alpha) {
 }
 
 void CAreaWnd::SettleIconLayer() {
-    if (korv::WantsIconLayer(Hwnd() != nullptr, m_cfg.kind, m_raised, m_renameIndex != -2, ConfiguredAlpha())) {
+    if (korv::WantsIconLayer(Hwnd() != nullptr, m_cfg.kind, m_raised, IsRenaming(), ConfiguredAlpha())) {
         if (m_iconLayer) {
             PlaceIconLayer();
             return;
@@ -109,7 +111,7 @@ void CAreaWnd::Raise(int alpha) {
 
 void CAreaWnd::RestorePlacement(bool applyOpacity) {
     if (!Hwnd() || m_raised) return;
-    m_hoverRaised = false;
+    m_reveal->ForgetRaise();
     DestroyIconLayer();
     RemoveLayered(Hwnd());
     const korv::DesktopPort& port = m_host.desktop;
@@ -168,7 +170,7 @@ void CAreaWnd::SetStartMenuMode(bool on) {
 void CAreaWnd::ToggleOnTop() {
     m_cfg.onTop = !m_cfg.onTop;
     RestorePlacement(true);
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
@@ -194,6 +196,8 @@ void CAreaWnd::CreateIconLayer() {
 }
 
 void CAreaWnd::DestroyIconLayer() { m_iconLayer.reset(); }
+
+HWND CAreaWnd::IconLayerWindow() const { return m_iconLayer ? m_iconLayer->Hwnd() : nullptr; }
 
 void CAreaWnd::PlaceIconLayer() {
     if (!m_iconLayer || !Hwnd()) return;

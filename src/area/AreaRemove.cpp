@@ -26,14 +26,6 @@ bool IsOnDesktop(const std::wstring& path) {
 
 }  // namespace korv
 
-std::vector<std::wstring> CAreaWnd::SelectedPaths() const {
-    std::vector<std::wstring> paths;
-    for (const int index : m_selection)
-        if (index >= 0 && static_cast<size_t>(index) < m_items.size())
-            paths.push_back(m_items[static_cast<size_t>(index)].path);
-    return paths;
-}
-
 void CAreaWnd::RemoveSelected() {
     if (!m_cfg.ActiveTabOrEmpty().portal.empty()) return;
     const int tab = m_cfg.activeTab;
@@ -44,7 +36,7 @@ void CAreaWnd::RemoveSelected() {
         if (!m_cfg.RemoveItem(tab, path)) continue;
         if (cleared.items.empty()) {
             label = custom;
-            for (const korv::AreaItem& item : m_items)
+            for (const korv::AreaItem& item : m_view.Items())
                 if (item.path == path) {
                     label = item.label;
                     break;
@@ -55,7 +47,7 @@ void CAreaWnd::RemoveSelected() {
     }
     if (cleared.items.empty()) return;
     ReadPortal();
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (m_host.callbacks.removeHint) m_host.callbacks.removeHint();
     if (m_host.callbacks.iconsRemoved)
         m_host.callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
@@ -76,12 +68,12 @@ void CAreaWnd::RemoveAllIcons(int tab) {
     const korv::ClearedItems cleared = m_cfg.TakeTabItems(tab);
     if (cleared.items.empty()) return;
     if (tab == m_cfg.activeTab) {
-        m_selection.clear();
-        m_scrollRow = 0;
+        m_view.EditSelection().clear();
+        m_view.SetScrollRow(0);
     }
     ReadPortal();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+    ReportChange();
     korv::Log::Write(korv::Log::kInfo, L"Alle Symbole entfernt: " + m_cfg.id + L", Tab " + std::to_wstring(tab) +
                                            L", " + std::to_wstring(cleared.items.size()) + L" Verweise");
     if (m_host.callbacks.tabCleared) m_host.callbacks.tabCleared(m_cfg.id, tab, cleared, name);

@@ -68,7 +68,7 @@ const korv::AreaCfg& AreaWidgetHost::Record() const { return m_area.m_cfg; }
 korv::AreaCfg& AreaWidgetHost::EditRecord() { return m_area.m_cfg; }
 
 void AreaWidgetHost::RecordChanged() {
-    if (m_area.m_host.callbacks.areaChanged) m_area.m_host.callbacks.areaChanged(m_area.m_cfg);
+    m_area.ReportChange();
 }
 
 UINT AreaWidgetHost::Dpi() const { return m_area.Dpi(); }

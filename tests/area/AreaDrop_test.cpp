@@ -2,7 +2,7 @@
 // the effect a drag shows over tabs, portals, widget and rolled-up areas, and
 // what a drop does (hand-over to the main window, a group, a move between
 // tabs, a reorder, Start-menu copies).
-#include "area/AreaDropTarget.h"
+#include "area/AreaDragDrop.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "core/SafeFileName.h"
@@ -113,7 +113,7 @@ TEST_F(AreaDrop, AFileListWinsOverTheIdListsBesideIt) {
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({first}));
     ILFree(first);
     Paths paths;
-    EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), links, paths));
+    EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     EXPECT_EQ(paths, files);
     EXPECT_FALSE(korv::PathExists(links)) << "no shortcut made";
     EXPECT_EQ(NewLogLines().back(), L"Drop: 2 Einträge gelesen");
@@ -127,7 +127,7 @@ TEST_F(AreaDrop, APathlessObjectBecomesAShortcutNumberedTheNextTime) {
         auto data = fw::DataObject::Create();
         data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({computer.p}));
         Paths paths;
-        EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), links, paths));
+        EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
         EXPECT_EQ(paths, Paths{expected});
         EXPECT_TRUE(korvtest::FileExists(expected));
     }
@@ -156,7 +156,7 @@ TEST_F(AreaDrop, NoShortcutWhenEveryNumberedNameIsTakenOrNoLinksFolderIsSet) {
     auto data = fw::DataObject::Create();
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({computer.p}));
     Paths paths;
-    EXPECT_FALSE(CAreaDropTarget::ReadDropData(data.Get(), links, paths));
+    EXPECT_FALSE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     EXPECT_EQ(korvtest::ReadBytes(links + L"\\" + name + L" (999).lnk"), "taken") << "nothing overwritten";
     const auto log = NewLogLines();
     EXPECT_NE(std::find(log.begin(), log.end(), L"Drop: Verknüpfung nicht anlegbar: " + NormalName(computer.p)),
@@ -188,7 +188,7 @@ TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
     // Beside an empty ID-list array, as the shell offers virtual files.
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({}));
     Paths paths;
-    EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), links, paths));
+    EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     const Paths names{L"Bericht.v2.txt", L"LIESMICH",  L"Frage_ warum_.txt", L"Ordner_Datei.txt",
                       L"gleich.txt",     L"gleich (2).txt", L"genau.bin",    L"ohne Größe.bin",
                       L"_NUL.txt",       L"punkte"};
@@ -210,7 +210,7 @@ TEST_F(AreaDrop, NothingReadableLogsBothProbesAndTheCount) {
     auto data = fw::DataObject::Create();
     data->SetBytes(CF_TEXT, {'h', 'i', 0});
     Paths paths;
-    EXPECT_FALSE(CAreaDropTarget::ReadDropData(data.Get(), links, paths));
+    EXPECT_FALSE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     auto log = NewLogLines();
     ASSERT_GE(log.size(), 3u);
     log.erase(log.begin(), log.end() - 3);
@@ -310,7 +310,7 @@ TEST_F(AreaDrop, EveryMediumTakenFromTheDataObjectGoesBackThroughReleaseStgMediu
         inner->SetBytes(korv::AreaSourceFormat(), korvtest::AreaSourceBlock(L"x"));
         OwnedMedia data(inner.Get());
         Paths paths;
-        CAreaDropTarget::ReadDropData(&data, links, paths);
+        AreaDragDrop::ReadDropData(&data, links, paths);
         korv::ReadSourceAreaId(&data);
         EXPECT_GT(data.handedOut, 0);
         EXPECT_EQ(data.outstanding, 0);

@@ -4,6 +4,7 @@
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/host/AreaMessages.h"
 #include "area/GroupLaunch.h"
 
 #include "core/FileUtil.h"

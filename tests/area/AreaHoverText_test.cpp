@@ -3,6 +3,8 @@
 // compared with the text table, so the UI language does not matter.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/host/AreaMessages.h"
+#include "widgets/Widget.h"
 #include "area/CursorSeam.h"
 #include "area/HoverTexts.h"
 #include "core/Texts.h"

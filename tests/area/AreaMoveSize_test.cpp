@@ -4,6 +4,7 @@
 #include "area/AreaSizing.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/host/AreaMessages.h"
 #include "area/host/DesktopPort.h"
 
 #include <gtest/gtest.h>

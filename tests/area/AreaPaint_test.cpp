@@ -3,6 +3,7 @@
 #include "area/AreaBackground.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "widgets/Widget.h"
 #include "area/IconLayerCompose.h"
 #include "area/TitleGlyphs.h"
 #include "core/KnownFolders.h"

@@ -2,6 +2,7 @@
 // members, the selection across re-reads and the coalesced directory watch.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/host/AreaMessages.h"
 #include "area/PortalListing.h"
 #include "core/KnownFolders.h"
 

@@ -2,6 +2,8 @@
 // configuration updates and teardown.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/host/AreaMessages.h"
+#include "area/IconLayerWnd.h"
 #include "area/HighContrast.h"
 
 #include "app/DesktopHost.h"
@@ -103,7 +105,7 @@ TEST_F(AreaWithShell, AnEmbeddedTranslucentItemsAreaGetsAChildIconLayerAboveIt) 
     ASSERT_TRUE(area);
     const HWND layer = area->IconLayerWindow();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(ClassOf(layer), CAreaWnd::kIconLayerClass);
+    EXPECT_EQ(ClassOf(layer), CIconLayerWnd::kClassName);
     EXPECT_EQ(GetAncestor(layer, GA_PARENT), m_host);
     EXPECT_TRUE(HasStyle(layer, WS_CHILD | WS_CLIPSIBLINGS));
     EXPECT_TRUE(HasExStyle(layer, WS_EX_LAYERED));
