@@ -36,8 +36,7 @@ std::vector<uint8_t> FileList(const std::vector<std::wstring>& paths) {
 
 }  // namespace
 
-bool AreaDragDrop::ReadDropData(IDataObject* data, const std::wstring& linksFolder,
-                                   std::vector<std::wstring>& paths) {
+bool AreaDragDrop::ReadDropData(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths) {
     korv::ReadHdropPaths(data, paths);
     if (paths.empty()) korv::ReadShellItemPaths(data, linksFolder, paths);
     if (paths.empty()) korv::ReadIdListPaths(data, linksFolder, paths);
@@ -100,7 +99,10 @@ DWORD AreaDragDrop::DropFeedback(IDataObject* data, POINT client) {
 
 int AreaDragDrop::GroupItemAtPoint(POINT client) {
     const int i = m_area.HitTestItem(client);
-    return i >= 0 && i < static_cast<int>(m_area.m_view.Items().size()) && m_area.m_view.Items()[static_cast<size_t>(i)].group ? i : -1;
+    return i >= 0 && i < static_cast<int>(m_area.m_view.Items().size()) &&
+                   m_area.m_view.Items()[static_cast<size_t>(i)].group
+               ? i
+               : -1;
 }
 
 bool AreaDragDrop::HandleDrop(IDataObject* data, POINT client) {
@@ -127,7 +129,8 @@ bool AreaDragDrop::HandleDrop(IDataObject* data, POINT client) {
         }
     }
     if (source != m_area.m_cfg.id) {
-        if (m_area.m_host.callbacks.drop) m_area.m_host.callbacks.drop(m_area.m_cfg.id, source, tab >= 0 ? tab : active, paths);
+        if (m_area.m_host.callbacks.drop)
+            m_area.m_host.callbacks.drop(m_area.m_cfg.id, source, tab >= 0 ? tab : active, paths);
         return true;
     }
     int changed = 0;

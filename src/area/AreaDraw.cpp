@@ -25,13 +25,11 @@ HFONT CAreaWnd::CreateTitleFont() {
 
 void CAreaWnd::ClearWidgetButtons() { m_widgets->ClearWidgetButtons(); }
 
-void CAreaWnd::DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<korv::WidgetButton>& buttons,
-                                 COLORREF base) {
+void CAreaWnd::DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<korv::WidgetButton>& buttons, COLORREF base) {
     m_widgets->DrawWidgetButtons(dc, r, buttons, base);
 }
 
-void CAreaWnd::DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text,
-                                    COLORREF base) {
+void CAreaWnd::DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text, COLORREF base) {
     m_widgets->DrawSetupPlaceholder(dc, r, message, text, base);
 }
 

@@ -29,7 +29,8 @@ void AreaEdits::BeginRename(int index) {
         text = m_area.m_cfg.title;
     } else {
         const std::vector<RECT> tabs = m_area.TabRects();
-        if (index < 0 || static_cast<size_t>(index) >= tabs.size() || static_cast<size_t>(index) >= m_area.m_cfg.tabs.size())
+        if (index < 0 || static_cast<size_t>(index) >= tabs.size() ||
+            static_cast<size_t>(index) >= m_area.m_cfg.tabs.size())
             return;
         r = tabs[static_cast<size_t>(index)];
         InflateRect(&r, -m_area.Scale(2), -m_area.Scale(1));
@@ -41,18 +42,19 @@ void AreaEdits::BeginRename(int index) {
 }
 
 void AreaEdits::BeginRenameItem(int index) {
-    if (m_renameIndex != kNoRename || !m_area.Hwnd() || index < 0 || static_cast<size_t>(index) >= m_area.m_view.Items().size() ||
-        m_area.RolledUpNow())
+    if (m_renameIndex != kNoRename || !m_area.Hwnd() || index < 0 ||
+        static_cast<size_t>(index) >= m_area.m_view.Items().size() || m_area.RolledUpNow())
         return;
     const RECT cell = m_area.ItemRect(index);
     const int icon = m_area.IconPixelSize();
     const korv::AreaItem& item = m_area.m_view.Items()[static_cast<size_t>(index)];
     RECT r{};
     if (item.group) {
-        r = RECT{cell.left + m_area.Scale(28), cell.top + m_area.Scale(6), cell.right - m_area.Scale(8), cell.top + m_area.Scale(26)};
+        r = RECT{cell.left + m_area.Scale(28), cell.top + m_area.Scale(6), cell.right - m_area.Scale(8),
+                 cell.top + m_area.Scale(26)};
     } else if (korv::IsListViewItemsArea(m_area.m_cfg)) {
-        r = RECT{cell.left + m_area.Scale(6) + m_area.Scale(6) + icon, cell.top + m_area.Scale(1), cell.right - m_area.Scale(4),
-                 cell.bottom - m_area.Scale(1)};
+        r = RECT{cell.left + m_area.Scale(6) + m_area.Scale(6) + icon, cell.top + m_area.Scale(1),
+                 cell.right - m_area.Scale(4), cell.bottom - m_area.Scale(1)};
     } else {
         const int top = cell.top + m_area.Scale(6) + m_area.Scale(2) + icon;
         r = RECT{cell.left + m_area.Scale(1), top, cell.right - m_area.Scale(1), top + m_area.Scale(20)};
@@ -68,7 +70,8 @@ void AreaEdits::BeginRenameItem(int index) {
 }
 
 bool AreaEdits::StartRenameEdit(const RECT& r, const std::wstring& text) {
-    if (!m_renameEdit.Create(m_area.Hwnd(), korv::area::kRenameEditId, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r)) {
+    if (!m_renameEdit.Create(m_area.Hwnd(), korv::area::kRenameEditId,
+                             WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r)) {
         // Without an edit nothing would ever end the rename.
         m_renameIndex = kNoRename;
         m_renamePath.clear();
@@ -183,8 +186,8 @@ void AreaEdits::LayoutTitleControls() {
         return;
     }
     const int height = m_area.Scale(20);
-    SetWindowPos(edit, nullptr, bar.left + m_area.Scale(6), bar.top + (bar.bottom - bar.top - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(edit, nullptr, bar.left + m_area.Scale(6), bar.top + (bar.bottom - bar.top - height) / 2, width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 // The area's entry points into its edits.

@@ -42,8 +42,8 @@ void AreaGroupLauncher::Launch(int index) {
     if (paths.empty()) return;
     korv::ShowToast(fw::FormatText(korv::Tr(412), {item.label}), L"", {}, kStartingToastMs);
     m_running = true;
-    korv::GroupLaunchJob job{m_area.Hwnd(),     korv::area::kMsgGroupLaunched,       std::move(paths),
-                             item.label, m_inbox.Results(), korv::CurrentShellOpener()};
+    korv::GroupLaunchJob job{m_area.Hwnd(),     korv::area::kMsgGroupLaunched, std::move(paths), item.label,
+                             m_inbox.Results(), korv::CurrentShellOpener()};
     if (!korv::StartGroupLaunch(std::move(job))) {
         m_running = false;
         korv::Log::Write(korv::Log::kError, L"Gruppenstart: kein Thread");

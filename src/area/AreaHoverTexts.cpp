@@ -18,7 +18,8 @@ constexpr int kHintOffsetY = 22;
 void AreaHoverTexts::Update() {
     if (!m_area.Hwnd()) return;
     const korv::AreaCfg& cfg = m_area.m_cfg;
-    std::vector<korv::HoverTextRegion> regions = korv::TitleBarHoverRegions(m_area.Frame(), cfg.allConfigs, cfg.rolledUp);
+    std::vector<korv::HoverTextRegion> regions =
+        korv::TitleBarHoverRegions(m_area.Frame(), cfg.allConfigs, cfg.rolledUp);
     const korv::Widget& widget = m_area.m_widgets->Widget();
     if (!m_area.RolledUpNow() && widget.UsesButtons()) {
         const std::vector<RECT>& rects = m_area.m_widgets->ButtonRects();

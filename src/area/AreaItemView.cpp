@@ -278,8 +278,7 @@ void AreaItemView::Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, i
     PaintScrollBar(dc, f);
 }
 
-void AreaItemView::PaintPlainItem(HDC dc, const ItemFrame& f, AreaItem& item, const RECT& r,
-                                  const AreaPaintColors& c) {
+void AreaItemView::PaintPlainItem(HDC dc, const ItemFrame& f, AreaItem& item, const RECT& r, const AreaPaintColors& c) {
     // Scaled with the DPI of the frame: asking the window per item costs more than drawing it.
     auto S = [&f](int px) { return fw::ScaleForDpi(px, f.dpi); };
     const int icon = f.metrics.iconSize;
@@ -362,7 +361,8 @@ void AreaItemView::PaintGroupItem(HDC dc, const ItemFrame& f, int index, const R
         const bool hovered = index == m_groupHover.item && static_cast<int>(m) == m_groupHover.button;
         if (hovered) FillSolid(dc, row, muted);
         RECT text{row.left + S(4), row.top, row.right - (hovered ? S(18) : S(2)), row.bottom};
-        DrawTextIn(dc, item.members[m].label, text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
+        DrawTextIn(dc, item.members[m].label, text,
+                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
                    item.members[m].exists ? c.bodyText : kMissingGrey);
         if (hovered) {
             const int cx = row.right - S(9);
@@ -374,8 +374,7 @@ void AreaItemView::PaintGroupItem(HDC dc, const ItemFrame& f, int index, const R
     }
 }
 
-void AreaItemView::PaintHoverButtons(HDC dc, const ItemFrame& f, int index, const AreaPaintColors& c,
-                                     COLORREF muted) {
+void AreaItemView::PaintHoverButtons(HDC dc, const ItemFrame& f, int index, const AreaPaintColors& c, COLORREF muted) {
     auto S = [&f](int px) { return fw::ScaleForDpi(px, f.dpi); };
     const AreaItem& item = m_items[static_cast<size_t>(index)];
     for (int button = item.script ? 1 : 3; button <= 3; ++button) {

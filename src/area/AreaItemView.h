@@ -27,13 +27,13 @@ struct ItemFrame {
     RECT body{};
     UINT dpi = 96;
     CellMetrics metrics;
-    bool itemsArea = true;     // another kind shows no items
-    bool shown = true;         // not rolled up, or expanded by hover
-    bool listView = false;     // an items area in list view
+    bool itemsArea = true;      // another kind shows no items
+    bool shown = true;          // not rolled up, or expanded by hover
+    bool listView = false;      // an items area in list view
     bool offersRemove = false;  // the hovered items offer their remove button
     bool largeIcons = false;
-    uint32_t tint = 0;         // 0xRRGGBB of the icon tint, 0 none
-    bool emptyHint = false;    // the hint of an empty plain tab
+    uint32_t tint = 0;       // 0xRRGGBB of the icon tint, 0 none
+    bool emptyHint = false;  // the hint of an empty plain tab
 };
 
 // An item with a hover button (1 run, 2 edit, 3 remove, 0 none), or a group
@@ -113,8 +113,7 @@ public:
 
 private:
     void PaintPlainItem(HDC dc, const ItemFrame& f, AreaItem& item, const RECT& r, const AreaPaintColors& c);
-    void PaintGroupItem(HDC dc, const ItemFrame& f, int index, const RECT& r, const AreaPaintColors& c,
-                        COLORREF muted);
+    void PaintGroupItem(HDC dc, const ItemFrame& f, int index, const RECT& r, const AreaPaintColors& c, COLORREF muted);
     void PaintHoverButtons(HDC dc, const ItemFrame& f, int index, const AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const ItemFrame& f, const AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const ItemFrame& f);

@@ -4,9 +4,8 @@
 
 #include "area/AreaKeyTable.h"
 #include "area/AreaKinds.h"
-#include "area/ItemFocus.h"
 #include "area/AreaWidgetHost.h"
-
+#include "area/ItemFocus.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "area/AreaMenu.h"
 
-#include "area/AreaWnd.h"
 #include "area/AreaReveal.h"
 #include "area/AreaWidgetHost.h"
+#include "area/AreaWnd.h"
 #include "area/LayoutPresets.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
@@ -100,8 +100,8 @@ void AreaMenu::OnContextMenu(POINT screen) {
         const int focused = m_area.FocusedItemIndex();
         RECT cell{};
         if (focused >= 0) cell = m_area.ItemRect(focused);
-        client = korv::KeyboardMenuPoint(focused >= 0 ? &cell : nullptr, m_area.BodyRect(), m_area.Scale(kKeyboardMenuOffset),
-                                         m_area.TitleBarHeight());
+        client = korv::KeyboardMenuPoint(focused >= 0 ? &cell : nullptr, m_area.BodyRect(),
+                                         m_area.Scale(kKeyboardMenuOffset), m_area.TitleBarHeight());
         screen = client;
         ClientToScreen(m_area.Hwnd(), &screen);
     } else {
@@ -111,7 +111,8 @@ void AreaMenu::OnContextMenu(POINT screen) {
     m_menuTarget = MenuTarget{};
     m_menuTarget.item = tab < 0 ? m_area.HitTestItem(client) : -1;
     m_menuTarget.tab = tab >= 0 ? tab : m_area.m_cfg.activeTab;
-    if (m_menuTarget.item >= 0) m_menuTarget.itemPath = m_area.m_view.Items()[static_cast<size_t>(m_menuTarget.item)].path;
+    if (m_menuTarget.item >= 0)
+        m_menuTarget.itemPath = m_area.m_view.Items()[static_cast<size_t>(m_menuTarget.item)].path;
     if (m_menuTarget.item >= 0 && !m_area.m_view.Selection().count(m_menuTarget.item)) {
         m_area.m_view.SetSelection({m_menuTarget.item});
         m_area.Repaint(true);

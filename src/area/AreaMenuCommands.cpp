@@ -85,8 +85,9 @@ bool AreaMenu::RunItemCommand(UINT id) {
         case kCmdSaveAsNote: {
             const std::vector<std::wstring> paths = m_area.SelectedPaths();
             if (paths.empty() || !m_area.m_host.callbacks.saveAsNote) return true;
-            m_area.m_host.callbacks.saveAsNote(paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
-                                 m_area.m_host.markdownLinkList ? m_area.m_host.markdownLinkList(paths) : std::wstring());
+            m_area.m_host.callbacks.saveAsNote(
+                paths.size() == 1 ? LastPathPart(paths[0]) : std::wstring(),
+                m_area.m_host.markdownLinkList ? m_area.m_host.markdownLinkList(paths) : std::wstring());
             return true;
         }
         case kCmdDeleteDesktopFiles:
@@ -147,8 +148,10 @@ bool AreaMenu::RunTabCommand(UINT id) {
             return true;
         case kCmdDeleteTab: {
             if (tab < 0 || static_cast<size_t>(tab) >= m_area.m_cfg.tabs.size()) return true;
-            const std::wstring question = fw::FormatText(korv::Tr(26), {m_area.m_cfg.tabs[static_cast<size_t>(tab)].title});
-            if (fw::ShowMessageBox(m_area.Hwnd(), question, m_area.m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+            const std::wstring question =
+                fw::FormatText(korv::Tr(26), {m_area.m_cfg.tabs[static_cast<size_t>(tab)].title});
+            if (fw::ShowMessageBox(m_area.Hwnd(), question, m_area.m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return true;
             if (!m_area.m_cfg.DeleteTab(tab)) return true;
             m_area.m_view.SetScrollRow(0);
             m_area.m_view.EditSelection().clear();
@@ -263,15 +266,18 @@ bool AreaMenu::RunLookCommand(UINT id) {
             SaveAndRepaint();
             return true;
         case kCmdHoverReveal:
-            if (m_area.m_host.callbacks.hoverReveal) m_area.m_host.callbacks.hoverReveal(!m_area.m_reveal->HoverRevealOn());
+            if (m_area.m_host.callbacks.hoverReveal)
+                m_area.m_host.callbacks.hoverReveal(!m_area.m_reveal->HoverRevealOn());
             return true;
         case kCmdDuplicate:
         case kCmdLookToSimilar:
         case kCmdLayoutAsDefault:
-            if (m_area.m_host.callbacks.areaAction) m_area.m_host.callbacks.areaAction(static_cast<int>(id - kCmdAreaActionBase), m_area.m_cfg.id);
+            if (m_area.m_host.callbacks.areaAction)
+                m_area.m_host.callbacks.areaAction(static_cast<int>(id - kCmdAreaActionBase), m_area.m_cfg.id);
             return true;
         case kCmdOpacity:
-            if (m_area.m_host.callbacks.opacityDialog) m_area.m_host.callbacks.opacityDialog(m_area.m_cfg.kind == L"items");
+            if (m_area.m_host.callbacks.opacityDialog)
+                m_area.m_host.callbacks.opacityDialog(m_area.m_cfg.kind == L"items");
             return true;
         case kCmdAllConfigs:
             m_area.ToggleAllConfigs();

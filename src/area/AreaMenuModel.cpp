@@ -1,7 +1,6 @@
 #include "area/AreaMenuModel.h"
 
 #include "area/host/AreaCommandIds.h"
-
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
@@ -163,7 +162,8 @@ void AddItemSection(Builder& b, const AreaMenuFacts& f) {
     if (f.canSaveAsNote && f.selectedCount > 0) b.Add(kCmdSaveAsNote, 1335);
     if (!IsPortal(f.activePortal)) b.Add(kCmdRemove, 8);
     if (items && IsUsagePortal(f.activePortal) && f.canForgetUsage) b.Add(kCmdForgetUsage, 340);
-    if (f.activePortal == L"::unsorted") b.Add(kCmdDeleteDesktopFiles, 297, !(f.selectedCount > 0 && f.selectionOnDesktop));
+    if (f.activePortal == L"::unsorted")
+        b.Add(kCmdDeleteDesktopFiles, 297, !(f.selectedCount > 0 && f.selectionOnDesktop));
     b.Separator();
 }
 

@@ -3,8 +3,8 @@
 // operations that keep an area on the monitors.
 #include "area/AreaWnd.h"
 
-#include "area/AreaSizing.h"
 #include "area/AreaReveal.h"
+#include "area/AreaSizing.h"
 #include "area/AreaWidgetHost.h"
 #include "area/host/DesktopPort.h"
 #include "core/DesktopHelpers.h"

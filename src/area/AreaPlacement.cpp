@@ -3,10 +3,10 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaAlpha.h"
-#include "area/host/DesktopPort.h"
 #include "area/AreaReveal.h"
 #include "area/IconLayerWnd.h"
 #include "area/host/AreaMessages.h"
+#include "area/host/DesktopPort.h"
 #include "core/Log.h"
 #include "fw/ClockSeam.h"
 

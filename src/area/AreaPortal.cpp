@@ -41,7 +41,8 @@ void AreaPortal::Read(const AreaCfg& record, const AreaCallbacks& callbacks, Are
     view.Reset();
     const AreaTab& tab = record.ActiveTabOrEmpty();
     if (tab.IsUnsortedPortal()) {
-        const std::set<std::wstring> placed = callbacks.placedItems ? callbacks.placedItems() : std::set<std::wstring>{};
+        const std::set<std::wstring> placed =
+            callbacks.placedItems ? callbacks.placedItems() : std::set<std::wstring>{};
         std::vector<FolderEntry> entries;
         UnsortedDesktopEntries(placed, entries);
         if (entries.empty()) view.SetStatusText(Tr(294));

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "area/host/AreaCallbacks.h"
-#include "core/config/AreaCfg.h"
 #include "core/FsWatcher.h"
+#include "core/config/AreaCfg.h"
 #include "fw/Win32.h"
 
 #include <set>

@@ -3,10 +3,10 @@
 // to the Recycle Bin.
 #include "area/AreaWnd.h"
 
-#include "core/ShellFileOp.h"
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/ShellFileOp.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"

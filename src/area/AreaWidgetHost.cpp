@@ -67,9 +67,7 @@ const korv::AreaCfg& AreaWidgetHost::Record() const { return m_area.m_cfg; }
 
 korv::AreaCfg& AreaWidgetHost::EditRecord() { return m_area.m_cfg; }
 
-void AreaWidgetHost::RecordChanged() {
-    m_area.ReportChange();
-}
+void AreaWidgetHost::RecordChanged() { m_area.ReportChange(); }
 
 UINT AreaWidgetHost::Dpi() const { return m_area.Dpi(); }
 

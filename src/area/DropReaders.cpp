@@ -1,12 +1,12 @@
 #include "area/DropReaders.h"
 
 #include "area/DropData.h"
-#include "core/SafeFileName.h"
-#include "core/KnownFolders.h"
 #include "area/OwnDrag.h"
 #include "area/VirtualFileWriter.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/SafeFileName.h"
 #include "fw/ComPtr.h"
 #include "fw/DataObject.h"
 

@@ -95,7 +95,9 @@ void CIconLayerWnd::Present(const RECT& client, const RECT& target, COLORREF bac
 LRESULT CIconLayerWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_PAINT: {
-            { fw::PaintDc paint(Hwnd()); }
+            {
+                fw::PaintDc paint(Hwnd());
+            }
             if (m_repaint) m_repaint();
             return 0;
         }

@@ -3,8 +3,8 @@
 #include "area/AreaPaintColors.h"
 #include "area/PaintHelpers.h"
 #include "core/Looks.h"
-#include "fw/CompatibleDc.h"
 #include "fw/ClientDc.h"
+#include "fw/CompatibleDc.h"
 #include "fw/Dpi.h"
 #include "fw/SelectScope.h"
 

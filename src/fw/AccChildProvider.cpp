@@ -28,9 +28,7 @@ int ChildRuntimeId(int index, int kind) { return (index + 1) | (kind << 20); }
 
 ChildProvider* ChildProvider::Create(SourceRef* holder, int index) { return new ChildProvider(holder, index); }
 
-ChildProvider::ChildProvider(SourceRef* holder, int index) : m_holder(holder), m_index(index) {
-    acc::AddRef(m_holder);
-}
+ChildProvider::ChildProvider(SourceRef* holder, int index) : m_holder(holder), m_index(index) { acc::AddRef(m_holder); }
 
 ChildProvider::~ChildProvider() { acc::Release(m_holder); }
 

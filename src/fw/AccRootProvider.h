@@ -8,9 +8,10 @@
 
 namespace acc {
 
-class RootProvider final : public fw::ComObject<fw::ComInterface<IRawElementProviderSimple, kIidSimpleProvider>,
-                                                fw::ComInterface<IRawElementProviderFragment, kIidFragmentProvider>,
-                                                fw::ComInterface<IRawElementProviderFragmentRoot, kIidFragmentRootProvider>> {
+class RootProvider final
+    : public fw::ComObject<fw::ComInterface<IRawElementProviderSimple, kIidSimpleProvider>,
+                           fw::ComInterface<IRawElementProviderFragment, kIidFragmentProvider>,
+                           fw::ComInterface<IRawElementProviderFragmentRoot, kIidFragmentRootProvider>> {
 public:
     // With one COM reference, which the caller owns; takes a holder reference.
     static RootProvider* Create(SourceRef* holder);
@@ -22,7 +23,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
 
     // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;

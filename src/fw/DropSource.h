@@ -22,7 +22,7 @@ private:
 };
 
 struct DragResult {
-    HRESULT hr = E_FAIL;           // DRAGDROP_S_DROP, DRAGDROP_S_CANCEL or a failure
+    HRESULT hr = E_FAIL;             // DRAGDROP_S_DROP, DRAGDROP_S_CANCEL or a failure
     DWORD effect = DROPEFFECT_NONE;  // what the target did
 };
 

@@ -57,7 +57,8 @@ HRESULT DropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* e
 HRESULT DropTarget::DragOver(DWORD keys, POINTL pt, DWORD* effect) noexcept {
     try {
         if (!effect) return E_INVALIDARG;
-        *effect = m_lastEffect = m_data ? Allowed(OnDragOver(m_data.Get(), keys, ToClient(pt)), effect) : DROPEFFECT_NONE;
+        *effect = m_lastEffect =
+            m_data ? Allowed(OnDragOver(m_data.Get(), keys, ToClient(pt)), effect) : DROPEFFECT_NONE;
         return S_OK;
     } catch (...) {
         ReportFault(L"fw::DropTarget::DragOver");

@@ -4,9 +4,8 @@
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
 #include "area/WindowArrangement.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Texts.h"

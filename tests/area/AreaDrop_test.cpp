@@ -5,15 +5,14 @@
 #include "area/AreaDragDrop.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "core/SafeFileName.h"
 #include "area/DropReaders.h"
-#include "core/KnownFolders.h"
 #include "area/OwnDrag.h"
 #include "area/VirtualFileWriter.h"
-
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/SafeFileName.h"
 #include "fw/DataObject.h"
 #include "support/DragObjects.h"
 #include "support/TempDir.h"
@@ -63,9 +62,7 @@ Paths FilesIn(const std::wstring& folder) {
 
 class AreaDrop : public testing::Test {
 protected:
-    void SetUp() override {
-        korv::Log::Init(dir / L"app.log", korv::Log::kDebug, 1 << 20);
-    }
+    void SetUp() override { korv::Log::Init(dir / L"app.log", korv::Log::kDebug, 1 << 20); }
     void TearDown() override { korv::Log::SetLevel(korv::Log::kOff); }
 
     // The host of the areas of these tests: their links folder is the test's.
@@ -177,8 +174,8 @@ TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
         {L"gleich.txt", "1", TYMED_ISTREAM},
         {L"gleich.txt", "2", TYMED_HGLOBAL},
         {L"leer.txt", "", TYMED_ISTREAM},
-        {L"kurz.txt", "four", TYMED_ISTREAM, true, 10},       // fewer bytes than announced
-        {L"genau.bin", "12345XYZ", TYMED_HGLOBAL, true, 5},   // the block is larger than the file
+        {L"kurz.txt", "four", TYMED_ISTREAM, true, 10},      // fewer bytes than announced
+        {L"genau.bin", "12345XYZ", TYMED_HGLOBAL, true, 5},  // the block is larger than the file
         {L"ohne Größe.bin", "all of it", TYMED_HGLOBAL, false},
         {L"NUL.txt", "device", TYMED_ISTREAM},
         {L"punkte. . ", "dots", TYMED_ISTREAM},
@@ -189,9 +186,8 @@ TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({}));
     Paths paths;
     EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
-    const Paths names{L"Bericht.v2.txt", L"LIESMICH",  L"Frage_ warum_.txt", L"Ordner_Datei.txt",
-                      L"gleich.txt",     L"gleich (2).txt", L"genau.bin",    L"ohne Größe.bin",
-                      L"_NUL.txt",       L"punkte"};
+    const Paths names{L"Bericht.v2.txt", L"LIESMICH",  L"Frage_ warum_.txt", L"Ordner_Datei.txt", L"gleich.txt",
+                      L"gleich (2).txt", L"genau.bin", L"ohne Größe.bin",    L"_NUL.txt",         L"punkte"};
     Paths expected;
     for (const std::wstring& n : names)
         expected.push_back(links + L"\\" + n);
@@ -214,8 +210,8 @@ TEST_F(AreaDrop, NothingReadableLogsBothProbesAndTheCount) {
     auto log = NewLogLines();
     ASSERT_GE(log.size(), 3u);
     log.erase(log.begin(), log.end() - 3);
-    EXPECT_EQ(log, (std::vector<std::wstring>{L"CF_HDROP: GetData 0x80040064", L"Shell IDList Array: GetData 0x80040064",
-                                              L"Drop: 0 Einträge gelesen"}));
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"CF_HDROP: GetData 0x80040064",
+                                              L"Shell IDList Array: GetData 0x80040064", L"Drop: 0 Einträge gelesen"}));
 }
 
 TEST_F(AreaDrop, TheAreaSourceIsBelievedOnlyDuringThisProcesssOwnDrag) {
@@ -269,7 +265,9 @@ public:
         return m_inner->GetCanonicalFormatEtc(a, b);
     }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC* f, STGMEDIUM* m, BOOL r) override { return m_inner->SetData(f, m, r); }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD d, IEnumFORMATETC** e) override { return m_inner->EnumFormatEtc(d, e); }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD d, IEnumFORMATETC** e) override {
+        return m_inner->EnumFormatEtc(d, e);
+    }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
@@ -298,7 +296,8 @@ TEST_F(AreaDrop, EveryMediumTakenFromTheDataObjectGoesBackThroughReleaseStgMediu
     const std::wstring file = File(L"a.txt");
     const std::vector<Case> cases{
         {"a file list", [&](fw::DataObject& d) { d.SetBytes(CF_HDROP, korvtest::FileListBlock({file})); }},
-        {"virtual files", [](fw::DataObject& d) {
+        {"virtual files",
+         [](fw::DataObject& d) {
              korvtest::PutVirtualFiles(d, {{L"s.txt", "s", TYMED_ISTREAM}, {L"m.txt", "m", TYMED_HGLOBAL}});
          }},
         {"nothing readable", [](fw::DataObject& d) { d.SetBytes(CF_HDROP, {0}); }},
@@ -545,16 +544,23 @@ TEST_F(AreaDrop, ReorderingPutsTheDraggedItemBeforeOrAfterTheCellUnderThePoint) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Slots slots;
-        auto area = areatest::MakeAreaWithHost(areatest::ItemsRecord(abc, RECT{200, 150, 900, 450}), Linked(slots.Callbacks()));
+        auto area =
+            areatest::MakeAreaWithHost(areatest::ItemsRecord(abc, RECT{200, 150, 900, 450}), Linked(slots.Callbacks()));
         ASSERT_TRUE(area);
         const RECT a = area->ItemRect(0);
         const RECT cRect = area->ItemRect(2);
         ASSERT_EQ(a.top, cRect.top) << "A, B and C in one row";
         POINT at{};
         switch (c.where) {
-            case RightOfC: at = POINT{cRect.right - 2, cRect.top + 5}; break;
-            case LeftOfC: at = POINT{cRect.left + 2, cRect.top + 5}; break;
-            case BelowTheLastRow: at = POINT{a.left + 2, cRect.bottom + 10}; break;
+            case RightOfC:
+                at = POINT{cRect.right - 2, cRect.top + 5};
+                break;
+            case LeftOfC:
+                at = POINT{cRect.left + 2, cRect.top + 5};
+                break;
+            case BelowTheLastRow:
+                at = POINT{a.left + 2, cRect.bottom + 10};
+                break;
         }
         ASSERT_LT(at.y, area->BodyRect().bottom);
         const korv::OwnDragScope own(area->Config().id);

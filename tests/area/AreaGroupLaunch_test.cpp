@@ -4,9 +4,8 @@
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
 #include "area/GroupLaunch.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -139,9 +138,9 @@ TEST_F(GroupLaunch, ForgedStaleAndRepeatedResultsShowAndFreeNothing) {
     // The posted result is looked at in the queue, before it is handled.
     MSG posted{};
     const ULONGLONG deadline = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (
-        !PeekMessageW(&posted, area->Hwnd(), korv::area::kMsgGroupLaunched, korv::area::kMsgGroupLaunched, PM_NOREMOVE) &&
-        GetTickCount64() < deadline)
+    while (!PeekMessageW(&posted, area->Hwnd(), korv::area::kMsgGroupLaunched, korv::area::kMsgGroupLaunched,
+                         PM_NOREMOVE) &&
+           GetTickCount64() < deadline)
         MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_POSTMESSAGE, 0);
     ASSERT_EQ(posted.message, korv::area::kMsgGroupLaunched);
     const LPARAM token = posted.lParam;

@@ -3,11 +3,11 @@
 // compared with the text table, so the UI language does not matter.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
-#include "widgets/Widget.h"
 #include "area/CursorSeam.h"
 #include "area/HoverTexts.h"
+#include "area/host/AreaMessages.h"
 #include "core/Texts.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 

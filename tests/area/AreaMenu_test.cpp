@@ -1,12 +1,11 @@
 // The context menu of real areas: the popup built for each target, the
 // tracking answered through the seam, the commands it carries out with the
 // dialog seam answering, and one real menu closed by real keys.
+#include "app/fakeshell/RealInput.h"
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
-#include "area/host/AreaCommandIds.h"
 #include "area/AreaWnd.h"
-
-#include "app/fakeshell/RealInput.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Looks.h"

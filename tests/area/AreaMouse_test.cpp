@@ -4,10 +4,9 @@
 #include "area/AreaGeometry.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "widgets/Widget.h"
-
 #include "core/GroupFile.h"
 #include "support/TempDir.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 

@@ -264,7 +264,9 @@ protected:
             ++stackQueries;
             return area == top.get() ? std::vector<CAreaWnd*>{middle.get(), bottom.get()} : std::vector<CAreaWnd*>{};
         };
-        top->Host().callbacks.alignStack = [this](const CAreaWnd* area, bool moved) { aligned.emplace_back(area, moved); };
+        top->Host().callbacks.alignStack = [this](const CAreaWnd* area, bool moved) {
+            aligned.emplace_back(area, moved);
+        };
         top->Host().callbacks.updateDockLinks = [this](const CAreaWnd* area, const RECT* proposed) {
             links.push_back(area ? Text(*proposed) : "none");
         };

@@ -4,7 +4,6 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/SettingsCarry.h"
-
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"

@@ -3,12 +3,12 @@
 #include "area/AreaBackground.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "widgets/Widget.h"
 #include "area/IconLayerCompose.h"
 #include "area/TitleGlyphs.h"
 #include "core/KnownFolders.h"
 #include "core/Looks.h"
 #include "support/TempDir.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 

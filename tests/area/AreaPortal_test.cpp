@@ -2,11 +2,10 @@
 // members, the selection across re-reads and the coalesced directory watch.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
 #include "area/PortalListing.h"
-#include "core/KnownFolders.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Texts.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"

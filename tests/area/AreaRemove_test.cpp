@@ -3,11 +3,10 @@
 // unsorted desktop entries through the file-operation seam.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "core/ShellFileOp.h"
-#include "core/KnownFolders.h"
-
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/ShellFileOp.h"
 #include "core/Texts.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigLoad.h"

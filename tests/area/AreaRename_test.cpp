@@ -3,7 +3,6 @@
 // opacity meanwhile; and the search box of a news area.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-
 #include "core/FileUtil.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"

@@ -3,10 +3,9 @@
 // by sending WM_TIMER, so nothing waits for real time.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
 #include "area/CursorSeam.h"
+#include "area/host/AreaMessages.h"
 #include "area/host/DesktopPort.h"
-
 #include "fw/ClockSeam.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "area/AreaWnd.h"
-#include "area/host/AreaHost.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
+#include "area/host/AreaHost.h"
 #include "core/KnownFolders.h"
 #include "core/config/AreaCfg.h"
 #include "fw/MemoryDc.h"

@@ -83,7 +83,8 @@ private:
 
 std::unique_ptr<CAreaWnd> MakeRecorded(const korv::AreaCfg& record, Calls& calls, korv::AreaCallbacks callbacks = {}) {
     korv::AreaHost host = areatest::Host(std::move(callbacks));
-    host.makeWidget = [&calls](const std::wstring& kind, korv::WidgetHost& widgetHost) -> std::unique_ptr<korv::Widget> {
+    host.makeWidget = [&calls](const std::wstring& kind,
+                               korv::WidgetHost& widgetHost) -> std::unique_ptr<korv::Widget> {
         if (kind != L"stopwatch") return nullptr;
         return std::make_unique<RecordingWidget>(widgetHost, calls);
     };

@@ -1,14 +1,13 @@
 // Area windows made from records: styles, parent, opacity, icon layer, fades,
 // configuration updates and teardown.
-#include "area/AreaTestSupport.h"
-#include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
-#include "area/IconLayerWnd.h"
-#include "area/HighContrast.h"
-
 #include "app/DesktopHost.h"
 #include "app/fakeshell/FakeShellClient.h"
 #include "app/fakeshell/ShellFixture.h"
+#include "area/AreaTestSupport.h"
+#include "area/AreaWnd.h"
+#include "area/HighContrast.h"
+#include "area/IconLayerWnd.h"
+#include "area/host/AreaMessages.h"
 #include "fw/ClockSeam.h"
 #include "support/MessagePump.h"
 

@@ -52,9 +52,9 @@ inline constexpr UINT_PTR kTimerDesktopActivate = 101;
 
 // The timers that belong to the widgets.
 inline constexpr UINT_PTR kWidgetTimers[] = {
-    kTimerClock,           kTimerWebReload,    kTimerDisks,   kTimerFeedFetch,  kTimerStopwatch,
-    kTimerFeedRetry,       kTimerMirror,       kTimerAgendaMinute, kTimerAgendaReload, kTimerSnippetHighlight,
-    kTimerWindows,         kTimerSystemInfo,   kTimerDesktops, kTimerDesktopSwitch, kTimerDesktopActivate,
+    kTimerClock,     kTimerWebReload,  kTimerDisks,        kTimerFeedFetch,     kTimerStopwatch,
+    kTimerFeedRetry, kTimerMirror,     kTimerAgendaMinute, kTimerAgendaReload,  kTimerSnippetHighlight,
+    kTimerWindows,   kTimerSystemInfo, kTimerDesktops,     kTimerDesktopSwitch, kTimerDesktopActivate,
 };
 
 // Child controls of an area window.
