@@ -301,6 +301,7 @@ private:
     void OnToggleStartMenuMode();
     void OnStartMenuModeOff();
     void SetStartMenuMode(bool on);
+    // Not built yet (MainWnd.cpp): the snippet picker of hotkey 4.
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;

@@ -166,8 +166,8 @@ RECT AreaItemView::HoverButtonRect(const ItemFrame& f, int item, int button) {
         return RECT{left, top, left + s, top + s};
     }
     const int s = S(16);
-    const int left = button == 1 ? r.left + S(3) : r.right - s - S(3);
-    const int top = button == 3 ? r.top + S(2) : r.top + S(6) + (f.metrics.iconSize - s) / 2;
+    const int left = button == kRunButton ? r.left + S(3) : r.right - s - S(3);
+    const int top = button == kRemoveButton ? r.top + S(2) : r.top + S(6) + (f.metrics.iconSize - s) / 2;
     return RECT{left, top, left + s, top + s};
 }
 
@@ -176,11 +176,11 @@ ItemButton AreaItemView::HoverButtonAt(const ItemFrame& f, POINT client) {
     if (index < 0) return {};
     const AreaItem& item = m_items[static_cast<size_t>(index)];
     if (!item.script && (!f.offersRemove || item.group)) return {};
-    for (int button = item.script ? 1 : 3; button <= 3; ++button) {
-        if (button == 3 && !f.offersRemove) continue;
+    for (int button = item.script ? kRunButton : kRemoveButton; button <= kRemoveButton; ++button) {
+        if (button == kRemoveButton && !f.offersRemove) continue;
         if (Contains(HoverButtonRect(f, index, button), client)) return {index, button};
     }
-    return {index, 0};
+    return {index, kNoHoverButton};
 }
 
 ItemButton AreaItemView::GroupMemberAt(const ItemFrame& f, POINT client) {
@@ -377,8 +377,8 @@ void AreaItemView::PaintGroupItem(HDC dc, const ItemFrame& f, int index, const R
 void AreaItemView::PaintHoverButtons(HDC dc, const ItemFrame& f, int index, const AreaPaintColors& c, COLORREF muted) {
     auto S = [&f](int px) { return fw::ScaleForDpi(px, f.dpi); };
     const AreaItem& item = m_items[static_cast<size_t>(index)];
-    for (int button = item.script ? 1 : 3; button <= 3; ++button) {
-        if (button == 3 && !f.offersRemove) continue;
+    for (int button = item.script ? kRunButton : kRemoveButton; button <= kRemoveButton; ++button) {
+        if (button == kRemoveButton && !f.offersRemove) continue;
         const RECT b = HoverButtonRect(f, index, button);
         const bool hovered = button == m_hover.button;
         {
@@ -391,14 +391,14 @@ void AreaItemView::PaintHoverButtons(HDC dc, const ItemFrame& f, int index, cons
         const int cx = (b.left + b.right) / 2;
         const int cy = (b.top + b.bottom) / 2;
         const int n = 4;
-        if (button == 1) {
+        if (button == kRunButton) {
             fw::GdiObject<HBRUSH> brush(CreateSolidBrush(c.bodyText));
             fw::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, c.bodyText));
             fw::SelectScope usePen(dc, pen.Get());
             fw::SelectScope useBrush(dc, brush.Get());
             const POINT tri[3] = {{cx - n + 1, cy - n - 1}, {cx - n + 1, cy + n + 1}, {cx + n + 1, cy}};
             Polygon(dc, tri, 3);
-        } else if (button == 2) {
+        } else if (button == kEditButton) {
             DrawLine(dc, cx + n - 1, cy - n + 1, cx - n + 2, cy + n - 2, c.bodyText, std::max(2, S(2)));
             DrawLine(dc, cx - n, cy + n, cx - n + 3, cy + n, c.bodyText);
             DrawLine(dc, cx - n, cy + n, cx - n, cy + n - 3, c.bodyText);

@@ -36,11 +36,20 @@ struct ItemFrame {
     bool emptyHint = false;  // the hint of an empty plain tab
 };
 
-// An item with a hover button (1 run, 2 edit, 3 remove, 0 none), or a group
-// member whose index travels in `button`.
+// The buttons a hovered item shows: a script runs and is edited, a reference
+// is removed.
+enum ItemHoverButton : int {
+    kNoHoverButton = 0,
+    kRunButton = 1,
+    kEditButton = 2,
+    kRemoveButton = 3,
+};
+
+// An item with a hover button (an ItemHoverButton), or a group member whose
+// index travels in `button`.
 struct ItemButton {
     int item = -1;
-    int button = 0;
+    int button = kNoHoverButton;
 };
 
 class AreaItemView {

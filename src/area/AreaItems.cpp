@@ -82,6 +82,13 @@ void CAreaWnd::ReadPortal() {
     InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
+void CAreaWnd::ShowActiveTabAnew() {
+    m_view.SetScrollRow(0);
+    m_view.EditSelection().clear();
+    ReadPortal();
+    StartPortalWatch();
+}
+
 void CAreaWnd::RefreshPortal() {
     ReadPortal();
     if (!m_cfg.ActiveTabOrEmpty().portal.empty() && !m_portal->IsWatching()) StartPortalWatch();

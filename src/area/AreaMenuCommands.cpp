@@ -136,10 +136,7 @@ bool AreaMenu::RunTabCommand(UINT id) {
             const std::optional<std::wstring> folder = fw::ShowFolderDialog(m_area.Hwnd(), L"", L"");
             if (!folder || folder->empty()) return true;
             m_area.m_cfg.AddTab(korv::FileNameOf(*folder), *folder);
-            m_area.m_view.SetScrollRow(0);
-            m_area.m_view.EditSelection().clear();
-            m_area.ReadPortal();
-            m_area.StartPortalWatch();
+            m_area.ShowActiveTabAnew();
             SaveAndRepaint();
             return true;
         }
@@ -153,10 +150,7 @@ bool AreaMenu::RunTabCommand(UINT id) {
             if (fw::ShowMessageBox(m_area.Hwnd(), question, m_area.m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return true;
             if (!m_area.m_cfg.DeleteTab(tab)) return true;
-            m_area.m_view.SetScrollRow(0);
-            m_area.m_view.EditSelection().clear();
-            m_area.ReadPortal();
-            m_area.StartPortalWatch();
+            m_area.ShowActiveTabAnew();
             SaveAndRepaint();
             return true;
         }
@@ -165,7 +159,7 @@ bool AreaMenu::RunTabCommand(UINT id) {
             return true;
         case kCmdRecentPortal:
         case kCmdFrequentPortal: {
-            const wchar_t* portal = id == 69 ? L"::recent" : L"::frequent";
+            const wchar_t* portal = id == kCmdRecentPortal ? L"::recent" : L"::frequent";
             if (m_area.m_cfg.ActiveTabOrEmpty().portal == portal) return true;
             m_area.m_cfg.ActiveTab().portal = portal;
             m_area.m_view.SetScrollRow(0);

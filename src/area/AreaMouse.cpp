@@ -33,10 +33,7 @@ bool CAreaWnd::IsHistoryTab() const { return m_cfg.kind == L"items" && m_cfg.Act
 void CAreaWnd::SelectTab(int index) {
     if (index < 0 || index >= static_cast<int>(m_cfg.tabs.size()) || index == m_cfg.activeTab) return;
     m_cfg.activeTab = index;
-    m_view.SetScrollRow(0);
-    m_view.EditSelection().clear();
-    ReadPortal();
-    StartPortalWatch();
+    ShowActiveTabAnew();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
     ReportChange();
 }
@@ -97,9 +94,9 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
         return;
     }
     const ItemButton hover = HoverButtonAt(p);
-    if (hover.item >= 0 && hover.button != 0) {
+    if (hover.item >= 0 && hover.button != korv::kNoHoverButton) {
         const korv::AreaItem& item = m_view.Items()[static_cast<size_t>(hover.item)];
-        if (hover.button == 3) {
+        if (hover.button == korv::kRemoveButton) {
             if (IsHistoryTab()) {
                 if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({item.path});
             } else {
@@ -107,7 +104,7 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
                 RemoveSelected();
                 Repaint(true);
             }
-        } else if (hover.button == 1) {
+        } else if (hover.button == korv::kRunButton) {
             OpenItem(hover.item);
             if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
         } else if (m_host.callbacks.editScript) {

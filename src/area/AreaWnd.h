@@ -360,6 +360,8 @@ private:
     korv::CellMetrics Metrics(const RECT& body) const;
     korv::ItemFrame ItemGeometry() const;
     void ReadPortal();
+    // Another tab is active: read from its top, nothing selected, its folder watched.
+    void ShowActiveTabAnew();
     void StartPortalWatch();
     void StopPortalWatch();
     void OnPortalChanged();

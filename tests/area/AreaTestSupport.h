@@ -1,10 +1,12 @@
-// Fixtures of the area tests: records, the desktop port over the real desktop
-// host functions, painting into a DIB section and saving screenshots.
+// Fixtures of the area tests: records, the hosts of the areas they make, the
+// desktop port over the real desktop host functions and painting an area into
+// a DIB section (the pixel helpers are in PixelSupport.h).
 #pragma once
 
 #include "area/AreaWnd.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
+#include "area/PixelSupport.h"
 #include "area/host/AreaHost.h"
 #include "core/KnownFolders.h"
 #include "core/config/AreaCfg.h"
@@ -103,16 +105,6 @@ HICON MakeSolidIcon(int size, uint32_t rgb);
 
 // The whole client area painted in one mode.
 std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode = PaintMode::Normal);
-uint32_t Rgb(COLORREF c);
-// The pixel as 0xRRGGBB (alpha dropped).
-uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y);
-// Pixels in the rectangle that differ from the colour.
-int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
-// Into build/.../tests/screenshots/<name>.png; false when it could not be written.
-bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
-
-// "left,top,right,bottom", for messages of failed checks.
-std::string Text(const RECT& r);
 RECT WindowRectOf(const CAreaWnd& area);
 
 int LayeredAlpha(HWND w);

@@ -25,6 +25,7 @@ struct Calls {
     RECT paintedBody{};
     korv::WidgetColors colors;
     korv::WidgetHost* host = nullptr;
+    std::vector<korv::AreaCfg> reported;  // through areaChanged
 };
 
 class RecordingWidget : public korv::Widget {
@@ -81,7 +82,9 @@ private:
     Calls& m_calls;
 };
 
-std::unique_ptr<CAreaWnd> MakeRecorded(const korv::AreaCfg& record, Calls& calls, korv::AreaCallbacks callbacks = {}) {
+std::unique_ptr<CAreaWnd> MakeRecorded(const korv::AreaCfg& record, Calls& calls) {
+    korv::AreaCallbacks callbacks;
+    callbacks.areaChanged = [&calls](const korv::AreaCfg& cfg) { calls.reported.push_back(cfg); };
     korv::AreaHost host = areatest::Host(std::move(callbacks));
     host.makeWidget = [&calls](const std::wstring& kind,
                                korv::WidgetHost& widgetHost) -> std::unique_ptr<korv::Widget> {
@@ -133,10 +136,7 @@ TEST(AreaWidget, PaintTimersMessagesAndButtonsReachTheWidget) {
 
 TEST(AreaWidget, KeysMenuAccessibilityAndSettingsOfTheKindGoToTheWidget) {
     Calls calls;
-    std::vector<korv::AreaCfg> reported;
-    korv::AreaCallbacks callbacks;
-    callbacks.areaChanged = [&](const korv::AreaCfg& cfg) { reported.push_back(cfg); };
-    auto area = MakeRecorded(areatest::Record(L"stopwatch"), calls, callbacks);
+    auto area = MakeRecorded(areatest::Record(L"stopwatch"), calls);
     ASSERT_TRUE(area);
     calls.log.clear();
 
@@ -173,16 +173,13 @@ TEST(AreaWidget, KeysMenuAccessibilityAndSettingsOfTheKindGoToTheWidget) {
     };
     area->ShowSettings();
     EXPECT_EQ(calls.log, std::vector<std::string>{"settings Neu"});
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].title, L"Neu");
+    ASSERT_EQ(calls.reported.size(), 1u);
+    EXPECT_EQ(calls.reported[0].title, L"Neu");
 }
 
 TEST(AreaWidget, WhatTheWidgetAsksOfTheAreaReachesIt) {
     Calls calls;
-    std::vector<korv::AreaCfg> reported;
-    korv::AreaCallbacks callbacks;
-    callbacks.areaChanged = [&](const korv::AreaCfg& cfg) { reported.push_back(cfg); };
-    auto area = MakeRecorded(areatest::Record(L"stopwatch"), calls, callbacks);
+    auto area = MakeRecorded(areatest::Record(L"stopwatch"), calls);
     ASSERT_TRUE(area);
     korv::WidgetHost& host = *calls.host;
     host.ArmTimer(korv::area::kTimerStopwatch, 40);
@@ -192,8 +189,8 @@ TEST(AreaWidget, WhatTheWidgetAsksOfTheAreaReachesIt) {
 
     host.EditRecord().swElapsedMs = 1234;
     host.RecordChanged();
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0].swElapsedMs, 1234);
+    ASSERT_EQ(calls.reported.size(), 1u);
+    EXPECT_EQ(calls.reported[0].swElapsedMs, 1234);
     EXPECT_EQ(area->Config().swElapsedMs, 1234);
     EXPECT_TRUE(host.BodyVisible());
     area->ToggleRollUp();

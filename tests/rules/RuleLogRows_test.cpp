@@ -7,6 +7,7 @@
 #include "core/Json.h"
 #include "rules/RuleLogRows.h"
 #include "support/TempDir.h"
+#include "support/TimeZones.h"
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +26,6 @@ namespace {
 
 // Central European time: UTC+1, summer time UTC+2 from the last Sunday of
 // March 02:00 to the last Sunday of October 03:00.
-TIME_ZONE_INFORMATION CentralEurope() {
-    TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
-    z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
-    return z;
-}
-
 RuleLogEntry Entry(int action, int state, int via = 0, const std::wstring& err = L"") {
     RuleLogEntry e;
     e.id = 1;
@@ -70,7 +58,7 @@ TEST(RuleLogRows, TimeTexts) {
 }
 
 TEST(RuleLogRows, LocalTimesFollowSummerTimeOfEachInstant) {
-    korv::LocalZoneSeam zone(CentralEurope());
+    korv::LocalZoneSeam zone(korvtest::CentralEuropeZone());
     EXPECT_EQ(korv::LocalOffsetMinutes(1705320000), 60);   // 2024-01-15 12:00 UTC
     EXPECT_EQ(korv::LocalOffsetMinutes(1721044800), 120);  // 2024-07-15 12:00 UTC
     // 2024-03-31: the clocks go from 02:00 to 03:00 local, at 01:00 UTC.
