@@ -19,14 +19,19 @@ int AreaAccessibility::FocusedChild() const {
     return i >= 0 ? i + TabCount() : -1;
 }
 
-void AreaAccessibility::Invoke(int index) {
-    if (index < 0) return;
+int AreaAccessibility::SelectTabOrSkip(int index) {
+    if (index < 0) return -1;
     const int tabs = TabCount();
     if (index < tabs) {
         m_area.SelectTab(index);
-        return;
+        return -1;
     }
-    const int j = index - tabs;
+    return index - tabs;
+}
+
+void AreaAccessibility::Invoke(int index) {
+    const int j = SelectTabOrSkip(index);
+    if (j < 0) return;
     if (m_area.m_cfg.kind == L"items") {
         if (j < static_cast<int>(m_area.m_view.Items().size())) m_area.OpenItem(j);
     } else {
@@ -35,13 +40,8 @@ void AreaAccessibility::Invoke(int index) {
 }
 
 void AreaAccessibility::Select(int index) {
-    if (index < 0) return;
-    const int tabs = TabCount();
-    if (index < tabs) {
-        m_area.SelectTab(index);
-        return;
-    }
-    const int j = index - tabs;
+    const int j = SelectTabOrSkip(index);
+    if (j < 0) return;
     if (m_area.m_cfg.kind != L"items" || j >= static_cast<int>(m_area.m_view.Items().size())) return;
     m_area.m_view.SetFocusIndex(j);
     m_area.m_view.SetSelection({j});

@@ -43,6 +43,8 @@ public:
     acc::SourceRef* Holder() const { return m_holder; }
 
 private:
+    // A tab's child selects the tab (-1); any other child's index among those after the tabs.
+    int SelectTabOrSkip(int index);
     bool ListsChildren() const;
     int TabChildCount(std::vector<RECT>& rects);
     acc::AccChild TabChild(int tab, const RECT& rect);

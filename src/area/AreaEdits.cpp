@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kNoRename = -2;
-constexpr int kTitleRename = -1;
-constexpr int kItemRename = -3;
 constexpr int kFeedSearchLimit = 100;
 
 }  // namespace

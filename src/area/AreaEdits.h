@@ -14,17 +14,21 @@ class CAreaWnd;
 
 class AreaEdits {
 public:
+    // What a rename changes: the title, an item label, none; a tab by its index.
+    static constexpr int kTitleRename = -1;
+    static constexpr int kNoRename = -2;
+    static constexpr int kItemRename = -3;
+
     explicit AreaEdits(CAreaWnd& area) : m_area(area) {}
     AreaEdits(const AreaEdits&) = delete;
     AreaEdits& operator=(const AreaEdits&) = delete;
 
-    // -1 the title, 0 and above a tab.
+    // kTitleRename or a tab.
     void BeginRename(int index);
     void BeginRenameItem(int index);
     LRESULT OnRenameDone(bool commit);
-    // -2 none, -1 the title, 0 and above a tab, -3 an item label.
     int RenameIndex() const { return m_renameIndex; }
-    bool IsRenaming() const { return m_renameIndex != -2; }
+    bool IsRenaming() const { return m_renameIndex != kNoRename; }
     HWND RenameEditWindow() const { return m_renameEdit.Hwnd(); }
 
     // The search box of a news area.
@@ -43,7 +47,7 @@ private:
     void OnSearchChange();
 
     CAreaWnd& m_area;
-    int m_renameIndex = -2;
+    int m_renameIndex = kNoRename;
     std::wstring m_renamePath;
     int m_renameTab = -1;
     CRenameEdit m_renameEdit;

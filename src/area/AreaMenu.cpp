@@ -6,6 +6,7 @@
 #include "area/LayoutPresets.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
 #include "core/Looks.h"
 #include "fw/PopupMenu.h"
 

@@ -11,21 +11,6 @@
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 
-namespace korv {
-
-bool IsOnDesktop(const std::wstring& path) {
-    const size_t slash = path.rfind(L'\\');
-    if (path.empty() || slash == std::wstring::npos) return false;
-    const std::wstring parent = ToLower(path.substr(0, slash));
-    for (const KNOWNFOLDERID* id : {&FOLDERID_Desktop, &FOLDERID_PublicDesktop}) {
-        const std::wstring desktop = KnownFolderPath(*id);
-        if (!desktop.empty() && parent == ToLower(desktop)) return true;
-    }
-    return false;
-}
-
-}  // namespace korv
-
 void CAreaWnd::RemoveSelected() {
     if (!m_cfg.ActiveTabOrEmpty().portal.empty()) return;
     const int tab = m_cfg.activeTab;

@@ -70,11 +70,6 @@ enum class PaintMode : int {
     UnderIconLayer = 3,  // the area window under its icon layer: all but tab strip and items
 };
 
-namespace korv {
-// The path lies directly in the user's or the public desktop folder.
-bool IsOnDesktop(const std::wstring& path);
-}  // namespace korv
-
 class CAreaWnd : public fw::Window, public acc::Source {
 public:
     static constexpr const wchar_t* kClassName = L"KorvArea";

@@ -233,19 +233,4 @@ TEST_F(UnsortedDelete, SelectedEntriesOfBothDesktopsGoToTheShellAsOneRecycleBinD
     EXPECT_TRUE(korvtest::FileExists(user / L"a.txt")) << "the seam deleted nothing";
 }
 
-TEST_F(UnsortedDelete, OnlyPathsDirectlyOnADesktopQualify) {
-    struct Case {
-        std::wstring path;
-        bool onDesktop;
-    };
-    const Case cases[] = {{user / L"a.txt", true},
-                          {korv::ToLower(pub / L"B.TXT"), true},
-                          {user / L"sub\\a.txt", false},
-                          {logDir / L"a.txt", false},
-                          {L"a.txt", false},
-                          {L"", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(korv::IsOnDesktop(c.path), c.onDesktop) << c.path;
-}
-
 }  // namespace
