@@ -102,7 +102,6 @@ bool CMainWnd::Start() {
 
     EnsureDirectory(m_dataDir + L"\\Notes");
     EnsureDirectory(m_dataDir + L"\\Links");
-    SetAreaWindowFolders();
 
     Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");
@@ -191,9 +190,7 @@ void CMainWnd::ApplyNewerConfigRule() {
     SaveConfig();
 }
 
-void CMainWnd::ApplyLogLevel() {
-    Log::SetLevel(LogLevelOf(m_config.logLevel));
-}
+void CMainWnd::ApplyLogLevel() { Log::SetLevel(LogLevelOf(m_config.logLevel)); }
 
 void CMainWnd::ChooseConfigurationForDesktop() {
     m_lastDesktopId = dhost::CurrentDesktopId();
@@ -226,9 +223,7 @@ void CMainWnd::UnregisterHotkeys() {
         if (Hwnd()) UnregisterHotKey(Hwnd(), id);
 }
 
-bool CMainWnd::SetAutostartValue(bool on) {
-    return m_seams.setAutostart(on);
-}
+bool CMainWnd::SetAutostartValue(bool on) { return m_seams.setAutostart(on); }
 
 void CMainWnd::Shutdown() {
     if (m_shutDown) return;
@@ -294,9 +289,7 @@ void CMainWnd::RunUndo(std::optional<UndoEntry> entry) {
     Log::Write(Log::kInfo, L"Rückgängig: " + entry->label);
 }
 
-void CMainWnd::OnUndoMsg() {
-    Undo();
-}
+void CMainWnd::OnUndoMsg() { Undo(); }
 
 // ---------------------------------------------------------------------------
 // Messages that carry an area id
@@ -329,10 +322,17 @@ void CMainWnd::OnAreaAction(WPARAM action, LPARAM token) {
     std::unique_ptr<std::wstring> id = m_areaActionIds.Take(token);
     if (!id) return;
     switch (action) {
-    case kAreaActionDuplicate: DuplicateArea(*id); break;
-    case kAreaActionApplyLookToSimilar: ApplyLookToSimilar(*id); break;
-    case kAreaActionSetLayoutAsDefault: SetLayoutAsDefault(*id); break;
-    default: break;
+        case kAreaActionDuplicate:
+            DuplicateArea(*id);
+            break;
+        case kAreaActionApplyLookToSimilar:
+            ApplyLookToSimilar(*id);
+            break;
+        case kAreaActionSetLayoutAsDefault:
+            SetLayoutAsDefault(*id);
+            break;
+        default:
+            break;
     }
 }
 
@@ -349,34 +349,32 @@ void CMainWnd::OnDrainRetired() {
 // ---------------------------------------------------------------------------
 // Tray icon
 
-void CMainWnd::AddTrayIcon() {
-    m_tray.Add(Hwnd(), kTrayIconId, kMsgTrayNotify, IDI_KORVALA, Tr(0));
-}
+void CMainWnd::AddTrayIcon() { m_tray.Add(Hwnd(), kTrayIconId, kMsgTrayNotify, IDI_KORVALA, Tr(0)); }
 
 LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
     const UINT event = LOWORD(lp);
     switch (event) {
-    case WM_CONTEXTMENU:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        StopTimer(kTimerTrayHover);
-        if (m_startMenuMode) SetStartMenuMode(false);
-        if (event != WM_RBUTTONDOWN) {
-            const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
-            POINT at{};
-            GetCursorPos(&at);
-            menu.Track(Hwnd(), at, TPM_RIGHTBUTTON);
-        }
-        break;
-    case WM_MOUSEMOVE:
-        // Every movement postpones the hover tick.
-        if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
-        break;
-    case WM_LBUTTONUP:
-        OpenHub();
-        break;
-    default:
-        break;
+        case WM_CONTEXTMENU:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            StopTimer(kTimerTrayHover);
+            if (m_startMenuMode) SetStartMenuMode(false);
+            if (event != WM_RBUTTONDOWN) {
+                const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
+                POINT at{};
+                GetCursorPos(&at);
+                menu.Track(Hwnd(), at, TPM_RIGHTBUTTON);
+            }
+            break;
+        case WM_MOUSEMOVE:
+            // Every movement postpones the hover tick.
+            if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
+            break;
+        case WM_LBUTTONUP:
+            OpenHub();
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -384,9 +382,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
 // ---------------------------------------------------------------------------
 // Dispatch
 
-LRESULT CMainWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    return WindowProc(msg, wp, lp);
-}
+LRESULT CMainWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) { return WindowProc(msg, wp, lp); }
 
 LRESULT CMainWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != 0 && msg == TaskbarCreatedMessage()) {
@@ -398,42 +394,87 @@ LRESULT CMainWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case kMsgTrayNotify: return OnTrayNotify(wp, lp);
-    case kMsgPeekDown: OnPeekDown(); return 0;
-    case kMsgPeekUp: OnPeekUp(); return 0;
-    case kMsgDeleteArea: OnDeleteAreaMsg(lp); return 0;
-    case kMsgDropRubberBand: OnDropRubberBand(); return 0;
-    case kMsgDesktopMouseDown: OnDesktopMouseDown(wp, lp); return 0;
-    case kMsgDesktopMouseUp: OnDesktopMouseUp(); return 0;
-    case kMsgRubberBandDone: OnRubberBandDone(); return 0;
-    case kMsgCrashTest: OnCrashTest(); return 0;
-    case kMsgToggleStartMenuMode: OnToggleStartMenuMode(); return 0;
-    case kMsgStartMenuModeOff: OnStartMenuModeOff(); return 0;
-    case kMsgHideArea: OnHideAreaMsg(lp); return 0;
-    case kMsgRefreshVirtualPortals: OnRefreshVirtualPortals(); return 0;
-    case kMsgUndo: OnUndoMsg(); return 0;
-    case kMsgAreaAction: OnAreaAction(wp, lp); return 0;
-    case kMsgNewVirtualDesktop: OnNewVirtualDesktopMsg(); return 0;
-    case kMsgSnippetExpand: OnSnippetExpand(wp, lp); return 0;
-    case kMsgRuleEvents: OnRuleEvents(); return 0;
-    case kMsgDrainRetired: OnDrainRetired(); return 0;
-    case WM_HOTKEY: OnHotKey(wp); return 0;
-    case WM_TIMER: OnTimer(wp); return 0;
-    case WM_SETTINGCHANGE: return OnSettingChange(wp, lp);
-    case WM_DISPLAYCHANGE: return OnDisplayChange(wp, lp);
-    case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
-    case WM_MEASUREITEM:
-    case WM_DRAWITEM:
-        if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
-        break;
-    case WM_CLOSE:
-        // Someone asks the program to end (taskkill without /f, for one):
-        // end it properly instead of letting the default destroy the window
-        // under a running program.
-        OnExit();
-        return 0;
-    default:
-        break;
+        case kMsgTrayNotify:
+            return OnTrayNotify(wp, lp);
+        case kMsgPeekDown:
+            OnPeekDown();
+            return 0;
+        case kMsgPeekUp:
+            OnPeekUp();
+            return 0;
+        case kMsgDeleteArea:
+            OnDeleteAreaMsg(lp);
+            return 0;
+        case kMsgDropRubberBand:
+            OnDropRubberBand();
+            return 0;
+        case kMsgDesktopMouseDown:
+            OnDesktopMouseDown(wp, lp);
+            return 0;
+        case kMsgDesktopMouseUp:
+            OnDesktopMouseUp();
+            return 0;
+        case kMsgRubberBandDone:
+            OnRubberBandDone();
+            return 0;
+        case kMsgCrashTest:
+            OnCrashTest();
+            return 0;
+        case kMsgToggleStartMenuMode:
+            OnToggleStartMenuMode();
+            return 0;
+        case kMsgStartMenuModeOff:
+            OnStartMenuModeOff();
+            return 0;
+        case kMsgHideArea:
+            OnHideAreaMsg(lp);
+            return 0;
+        case kMsgRefreshVirtualPortals:
+            OnRefreshVirtualPortals();
+            return 0;
+        case kMsgUndo:
+            OnUndoMsg();
+            return 0;
+        case kMsgAreaAction:
+            OnAreaAction(wp, lp);
+            return 0;
+        case kMsgNewVirtualDesktop:
+            OnNewVirtualDesktopMsg();
+            return 0;
+        case kMsgSnippetExpand:
+            OnSnippetExpand(wp, lp);
+            return 0;
+        case kMsgRuleEvents:
+            OnRuleEvents();
+            return 0;
+        case kMsgDrainRetired:
+            OnDrainRetired();
+            return 0;
+        case WM_HOTKEY:
+            OnHotKey(wp);
+            return 0;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_SETTINGCHANGE:
+            return OnSettingChange(wp, lp);
+        case WM_DISPLAYCHANGE:
+            return OnDisplayChange(wp, lp);
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp));
+            return 0;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+            if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
+            break;
+        case WM_CLOSE:
+            // Someone asks the program to end (taskkill without /f, for one):
+            // end it properly instead of letting the default destroy the window
+            // under a running program.
+            OnExit();
+            return 0;
+        default:
+            break;
     }
     return fw::MessageWindow::OnMessage(msg, wp, lp);
 }
@@ -449,83 +490,185 @@ void CMainWnd::OnCommand(UINT id) {
         return;
     }
     switch (id) {
-    case kCmdNewItems: StartNew(L"items"); break;
-    case kCmdNewClock: StartNew(L"clock"); break;
-    case kCmdNewHtml: StartNew(L"html"); break;
-    case kCmdNewDisks: StartNew(L"disks"); break;
-    case kCmdNewRss: StartNew(L"rss"); break;
-    case kCmdNewStopwatch: StartNew(L"stopwatch"); break;
-    case kCmdNewCountdown: StartNew(L"countdown"); break;
-    case kCmdNewMirror: StartNew(L"mirror"); break;
-    case kCmdNewAgenda: StartNew(L"agenda"); break;
-    case kCmdNewUnsorted: StartNew(L"unsorted"); break;
-    case kCmdNewRecent: StartNew(L"recent"); break;
-    case kCmdNewNotes: StartNew(L"notes"); break;
-    case kCmdNewSnippets: StartNew(L"snippets"); break;
-    case kCmdNewWindows: StartNew(L"windows"); break;
-    case kCmdNewSysinfo: StartNew(L"sysinfo"); break;
-    case kCmdNewDesktops: StartNew(L"desktops"); break;
-    case kCmdExit: OnExit(); break;
-    case kCmdRestart: OnRestart(); break;
-    case kCmdDiagnoseMissingIcons: OnDiagnoseMissingIcons(); break;
-    case kCmdRerunSetup: OnRerunSetup(); break;
-    case kCmdNewAll: OnNewAll(); break;
-    case kCmdSaveFile: OnSaveFile(); break;
-    case kCmdLoadFile: OnLoadFile(); break;
-    case kCmdToggleAutostart: OnToggleAutostart(); break;
-    case kCmdSettings: OpenSettings(0); break;
-    case kCmdUndo: Undo(); break;
-    case kCmdGettingStarted: OnGettingStarted(); break;
-    case kCmdHelp: OnHelp(); break;
-    case kCmdShowDesktop:
-        SetPeek(true);
-        StartTimer(kTimerShowDesktop, 3000);
-        break;
-    case kCmdOpacityItems: ChooseOpacity(true); break;
-    case kCmdOpacityOthers: ChooseOpacity(false); break;
-    case kCmdBackground: ChooseBackground(); break;
-    case kCmdHideAll: HideAllAreas(!m_allHidden); break;
-    case kCmdSearch: OnSearch(); break;
-    case kCmdRules: OnRules(); break;
-    case kCmdQuickNote: OpenQuickNote(false, L""); break;
-    case kCmdClipboardToNote: OnClipboardToNote(); break;
-    case kCmdBackupNotes: OnBackupNotes(); break;
-    case kCmdNewConfiguration: NewConfiguration(false); break;
-    case kCmdDuplicateConfiguration: NewConfiguration(true); break;
-    case kCmdRenameConfiguration: OnRenameConfiguration(); break;
-    case kCmdDeleteConfiguration: OnDeleteConfiguration(); break;
-    case kCmdOrganizeConfigurations: OnProfileOrganize(); break;
-    default: break;
+        case kCmdNewItems:
+            StartNew(L"items");
+            break;
+        case kCmdNewClock:
+            StartNew(L"clock");
+            break;
+        case kCmdNewHtml:
+            StartNew(L"html");
+            break;
+        case kCmdNewDisks:
+            StartNew(L"disks");
+            break;
+        case kCmdNewRss:
+            StartNew(L"rss");
+            break;
+        case kCmdNewStopwatch:
+            StartNew(L"stopwatch");
+            break;
+        case kCmdNewCountdown:
+            StartNew(L"countdown");
+            break;
+        case kCmdNewMirror:
+            StartNew(L"mirror");
+            break;
+        case kCmdNewAgenda:
+            StartNew(L"agenda");
+            break;
+        case kCmdNewUnsorted:
+            StartNew(L"unsorted");
+            break;
+        case kCmdNewRecent:
+            StartNew(L"recent");
+            break;
+        case kCmdNewNotes:
+            StartNew(L"notes");
+            break;
+        case kCmdNewSnippets:
+            StartNew(L"snippets");
+            break;
+        case kCmdNewWindows:
+            StartNew(L"windows");
+            break;
+        case kCmdNewSysinfo:
+            StartNew(L"sysinfo");
+            break;
+        case kCmdNewDesktops:
+            StartNew(L"desktops");
+            break;
+        case kCmdExit:
+            OnExit();
+            break;
+        case kCmdRestart:
+            OnRestart();
+            break;
+        case kCmdDiagnoseMissingIcons:
+            OnDiagnoseMissingIcons();
+            break;
+        case kCmdRerunSetup:
+            OnRerunSetup();
+            break;
+        case kCmdNewAll:
+            OnNewAll();
+            break;
+        case kCmdSaveFile:
+            OnSaveFile();
+            break;
+        case kCmdLoadFile:
+            OnLoadFile();
+            break;
+        case kCmdToggleAutostart:
+            OnToggleAutostart();
+            break;
+        case kCmdSettings:
+            OpenSettings(0);
+            break;
+        case kCmdUndo:
+            Undo();
+            break;
+        case kCmdGettingStarted:
+            OnGettingStarted();
+            break;
+        case kCmdHelp:
+            OnHelp();
+            break;
+        case kCmdShowDesktop:
+            SetPeek(true);
+            StartTimer(kTimerShowDesktop, 3000);
+            break;
+        case kCmdOpacityItems:
+            ChooseOpacity(true);
+            break;
+        case kCmdOpacityOthers:
+            ChooseOpacity(false);
+            break;
+        case kCmdBackground:
+            ChooseBackground();
+            break;
+        case kCmdHideAll:
+            HideAllAreas(!m_allHidden);
+            break;
+        case kCmdSearch:
+            OnSearch();
+            break;
+        case kCmdRules:
+            OnRules();
+            break;
+        case kCmdQuickNote:
+            OpenQuickNote(false, L"");
+            break;
+        case kCmdClipboardToNote:
+            OnClipboardToNote();
+            break;
+        case kCmdBackupNotes:
+            OnBackupNotes();
+            break;
+        case kCmdNewConfiguration:
+            NewConfiguration(false);
+            break;
+        case kCmdDuplicateConfiguration:
+            NewConfiguration(true);
+            break;
+        case kCmdRenameConfiguration:
+            OnRenameConfiguration();
+            break;
+        case kCmdDeleteConfiguration:
+            OnDeleteConfiguration();
+            break;
+        case kCmdOrganizeConfigurations:
+            OnProfileOrganize();
+            break;
+        default:
+            break;
     }
 }
 
 void CMainWnd::OnTimer(UINT_PTR id) {
     switch (id) {
-    case kTimerExplorerRestart: ExplorerRestartTick(); break;
-    case kTimerPeekHold: PeekHoldTick(); break;
-    case kTimerDisplayChange: DisplayChangeTick(); break;
-    case kTimerIntro:
-        StopTimer(kTimerIntro);
-        ShowIntro(0);
-        break;
-    case kTimerShowDesktop:
-        StopTimer(kTimerShowDesktop);
-        SetPeek(false);
-        break;
-    case kTimerIntroHint:
-        StopTimer(kTimerIntroHint);
-        CloseIntroHint();
-        break;
-    case kTimerTrayHover: TrayHoverTick(); break;
-    case kTimerStartMenuWatch: StartMenuWatchTick(); break;
-    case kTimerVirtualDesktop: CheckVirtualDesktop(); break;
-    case kTimerDesktopHold: StartNewFromDesktop(); break;
-    case kTimerRules: RulesTick(); break;
-    case kTimerNotes:
-        StartTimer(kTimerNotes, 30000);
-        NotesHousekeeping();
-        break;
-    default: break;
+        case kTimerExplorerRestart:
+            ExplorerRestartTick();
+            break;
+        case kTimerPeekHold:
+            PeekHoldTick();
+            break;
+        case kTimerDisplayChange:
+            DisplayChangeTick();
+            break;
+        case kTimerIntro:
+            StopTimer(kTimerIntro);
+            ShowIntro(0);
+            break;
+        case kTimerShowDesktop:
+            StopTimer(kTimerShowDesktop);
+            SetPeek(false);
+            break;
+        case kTimerIntroHint:
+            StopTimer(kTimerIntroHint);
+            CloseIntroHint();
+            break;
+        case kTimerTrayHover:
+            TrayHoverTick();
+            break;
+        case kTimerStartMenuWatch:
+            StartMenuWatchTick();
+            break;
+        case kTimerVirtualDesktop:
+            CheckVirtualDesktop();
+            break;
+        case kTimerDesktopHold:
+            StartNewFromDesktop();
+            break;
+        case kTimerRules:
+            RulesTick();
+            break;
+        case kTimerNotes:
+            StartTimer(kTimerNotes, 30000);
+            NotesHousekeeping();
+            break;
+        default:
+            break;
     }
 }
 
@@ -598,9 +741,7 @@ void CMainWnd::StartMenuWatchTick() {
 // ---------------------------------------------------------------------------
 // Handlers of this window's own
 
-void CMainWnd::OnExit() {
-    PostQuitMessage(0);
-}
+void CMainWnd::OnExit() { PostQuitMessage(0); }
 
 void CMainWnd::OnRestart() {
     const std::wstring commandLine =

@@ -14,6 +14,7 @@
 #include "app/MouseHook.h"
 #include "app/RetiredWindows.h"
 #include "app/UndoStack.h"
+#include "area/host/AreaHost.h"
 #include "core/Hotkey.h"
 #include "core/Looks.h"
 #include "core/config/Config.h"
@@ -166,7 +167,8 @@ private:
     bool SetAutostartValue(bool on);
 
     // Area windows and their management (MainAreas.cpp)
-    void SetAreaWindowFolders();
+    // What every area window gets of the program at its creation.
+    AreaHost MakeAreaHost();
     void CreateAreaWnd(const AreaCfg& area);
     // Never destroys a window inside one of its modal loops: such a window
     // waits, hidden, until the loop has ended.
@@ -196,7 +198,7 @@ private:
     void OnDesktopMouseUp();
     void OnRubberBandDone();
     // Area callbacks (MainCallbacks.cpp)
-    void InstallAreaCallbacks(CAreaWnd& area);
+    AreaCallbacks MakeAreaCallbacks();
     void OnAreaChanged(const AreaCfg& record);
     void OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
                         const std::vector<std::wstring>& paths);
@@ -304,6 +306,7 @@ private:
     void OnToggleStartMenuMode();
     void OnStartMenuModeOff();
     void SetStartMenuMode(bool on);
+    // Not built yet (MainWnd.cpp): the snippet picker of hotkey 4.
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;

@@ -1,7 +1,7 @@
 #include "area/VirtualFileWriter.h"
 
-#include "core/SafeFileName.h"
 #include "core/FileUtil.h"
+#include "core/SafeFileName.h"
 #include "fw/UniqueHandle.h"
 
 #include <objidl.h>

@@ -28,36 +28,9 @@ int ChildRuntimeId(int index, int kind) { return (index + 1) | (kind << 20); }
 
 ChildProvider* ChildProvider::Create(SourceRef* holder, int index) { return new ChildProvider(holder, index); }
 
-ChildProvider::ChildProvider(SourceRef* holder, int index) : m_holder(holder), m_index(index) {
-    acc::AddRef(m_holder);
-}
+ChildProvider::ChildProvider(SourceRef* holder, int index) : m_holder(holder), m_index(index) { acc::AddRef(m_holder); }
 
 ChildProvider::~ChildProvider() { acc::Release(m_holder); }
-
-HRESULT ChildProvider::QueryInterface(REFIID iid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIidSimpleProvider))
-        *out = static_cast<IRawElementProviderSimple*>(this);
-    else if (IsEqualIID(iid, kIidFragmentProvider))
-        *out = static_cast<IRawElementProviderFragment*>(this);
-    else if (IsEqualIID(iid, kIidInvokeProvider))
-        *out = static_cast<IInvokeProvider*>(this);
-    else if (IsEqualIID(iid, kIidSelectionItemProvider))
-        *out = static_cast<ISelectionItemProvider*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG ChildProvider::AddRef() noexcept { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-
-ULONG ChildProvider::Release() noexcept {
-    const LONG left = InterlockedDecrement(&m_refs);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
 
 HRESULT ChildProvider::Fetch(AccChild& child) const {
     Source* source = m_holder->source;

@@ -4,22 +4,18 @@
 #pragma once
 
 #include "fw/AccSourceRef.h"
+#include "fw/ComObject.h"
 #include "fw/UiaDeclarations.h"
 
 namespace acc {
 
-class ChildProvider final : public IRawElementProviderSimple,
-                            public IRawElementProviderFragment,
-                            public IInvokeProvider,
-                            public ISelectionItemProvider {
+class ChildProvider final : public fw::ComObject<fw::ComInterface<IRawElementProviderSimple, kIidSimpleProvider>,
+                                                 fw::ComInterface<IRawElementProviderFragment, kIidFragmentProvider>,
+                                                 fw::ComInterface<IInvokeProvider, kIidInvokeProvider>,
+                                                 fw::ComInterface<ISelectionItemProvider, kIidSelectionItemProvider>> {
 public:
     // With one COM reference, which the caller owns; takes a holder reference.
     static ChildProvider* Create(SourceRef* holder, int index);
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
@@ -28,7 +24,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
 
     // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;
@@ -45,12 +42,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) noexcept override;
     HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) noexcept override;
 
-    ChildProvider(const ChildProvider&) = delete;
-    ChildProvider& operator=(const ChildProvider&) = delete;
-
 private:
     ChildProvider(SourceRef* holder, int index);
-    ~ChildProvider();
+    ~ChildProvider() override;
     // The child at the index in a fresh list; kUiaElementNotAvailable when
     // the source has gone or the list is shorter now.
     HRESULT Fetch(AccChild& child) const;
@@ -58,7 +52,6 @@ private:
 
     SourceRef* m_holder;
     int m_index;
-    LONG m_refs = 1;
 };
 
 // The child provider's two runtime-id numbers after the append marker.

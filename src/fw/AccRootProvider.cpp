@@ -12,29 +12,6 @@ RootProvider::RootProvider(SourceRef* holder) : m_holder(holder) { acc::AddRef(m
 
 RootProvider::~RootProvider() { acc::Release(m_holder); }
 
-HRESULT RootProvider::QueryInterface(REFIID iid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIidSimpleProvider))
-        *out = static_cast<IRawElementProviderSimple*>(this);
-    else if (IsEqualIID(iid, kIidFragmentProvider))
-        *out = static_cast<IRawElementProviderFragment*>(this);
-    else if (IsEqualIID(iid, kIidFragmentRootProvider))
-        *out = static_cast<IRawElementProviderFragmentRoot*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG RootProvider::AddRef() noexcept { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-
-ULONG RootProvider::Release() noexcept {
-    const LONG left = InterlockedDecrement(&m_refs);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 HRESULT RootProvider::get_ProviderOptions(ProviderOptions* out) noexcept {
     if (!out) return E_POINTER;
     *out = static_cast<ProviderOptions>(kProviderOptions);

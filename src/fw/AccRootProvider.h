@@ -3,21 +3,18 @@
 #pragma once
 
 #include "fw/AccSourceRef.h"
+#include "fw/ComObject.h"
 #include "fw/UiaDeclarations.h"
 
 namespace acc {
 
-class RootProvider final : public IRawElementProviderSimple,
-                           public IRawElementProviderFragment,
-                           public IRawElementProviderFragmentRoot {
+class RootProvider final
+    : public fw::ComObject<fw::ComInterface<IRawElementProviderSimple, kIidSimpleProvider>,
+                           fw::ComInterface<IRawElementProviderFragment, kIidFragmentProvider>,
+                           fw::ComInterface<IRawElementProviderFragmentRoot, kIidFragmentRootProvider>> {
 public:
     // With one COM reference, which the caller owns; takes a holder reference.
     static RootProvider* Create(SourceRef* holder);
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
@@ -26,7 +23,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
 
     // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;
@@ -38,16 +36,12 @@ public:
                                                        IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) noexcept override;
 
-    RootProvider(const RootProvider&) = delete;
-    RootProvider& operator=(const RootProvider&) = delete;
-
 private:
     explicit RootProvider(SourceRef* holder);
-    ~RootProvider();
+    ~RootProvider() override;
     Source* Live() const { return m_holder->source; }
 
     SourceRef* m_holder;
-    LONG m_refs = 1;
 };
 
 }  // namespace acc

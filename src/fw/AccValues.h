@@ -2,8 +2,8 @@
 // methods: nothing may leave a method as an exception.
 #pragma once
 
-#include "fw/UiaDeclarations.h"
 #include "fw/Fault.h"
+#include "fw/UiaDeclarations.h"
 
 #include <new>
 #include <string>

@@ -47,7 +47,7 @@ private:
     std::thread m_thread;
     std::atomic<DWORD> m_threadId{0};
     std::atomic<bool> m_ended{false};  // set by the thread as its last step
-    HHOOK m_hook = nullptr;  // touched by the hook thread only
+    HHOOK m_hook = nullptr;            // touched by the hook thread only
     Failure m_failure;
 };
 

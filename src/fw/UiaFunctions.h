@@ -3,8 +3,8 @@
 // a test records focus events in place of the system's listeners.
 #pragma once
 
-#include "fw/UiaDeclarations.h"
 #include "fw/Seam.h"
+#include "fw/UiaDeclarations.h"
 
 #include <functional>
 

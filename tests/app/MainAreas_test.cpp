@@ -366,7 +366,7 @@ protected:
     }
     void Moved(const wchar_t* id, const RECT* to) {
         CAreaWnd* a = main->FindAreaWnd(id);
-        a->callbacks.updateDockLinks(a, to);
+        a->Host().callbacks.updateDockLinks(a, to);
     }
 };
 
@@ -488,7 +488,7 @@ TEST_F(DockedAreas, StartMenuModeKeepsTheAreasUpThroughAPeekUntilItEnds) {
 
     // An area asks for the mode to end (its callback posts).
     CAreaWnd* up = w.FindAreaWnd(L"up");
-    up->callbacks.endStartMenuMode();
+    up->Host().callbacks.endStartMenuMode();
     ASSERT_TRUE(PumpUntil([&] { return !w.InStartMenuMode(); }, kWaitMs));
     for (const auto& a : w.AreaWindows()) {
         EXPECT_FALSE(a->IsRaised());

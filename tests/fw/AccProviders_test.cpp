@@ -84,8 +84,8 @@ TEST(AccProviders, HitTestsTakeTheLaterOfOverlappingChildrenAndSkipOffScreenOnes
     struct Case {
         double x, y;
         const wchar_t* name;  // null: no element
-    } cases[] = {{10, 10, L"under"}, {60, 60, L"over"}, {99.5, 99.5, L"over"}, {149, 149, L"over"},
-                 {150, 150, nullptr}, {250, 250, nullptr}, {-1, 0, nullptr}, {0, 0, L"under"}};
+    } cases[] = {{10, 10, L"under"},  {60, 60, L"over"},   {99.5, 99.5, L"over"}, {149, 149, L"over"},
+                 {150, 150, nullptr}, {250, 250, nullptr}, {-1, 0, nullptr},      {0, 0, L"under"}};
     for (const Case& c : cases) {
         Fragment hit;
         ASSERT_EQ(rootOf->ElementProviderFromPoint(c.x, c.y, hit.Put()), S_OK);
@@ -143,7 +143,9 @@ TEST(AccProviders, ProvidersOfAGoneSourceAnswerThatTheElementIsNotAvailable) {
 TEST(AccProviders, RuntimeIdsCarryTheIndexAndTheKind) {
     struct Case {
         int index, kind, expected;
-    } cases[] = {{0, acc::kAccTab, 1}, {2, acc::kAccEntry, 0x100003}, {4, acc::kAccText, 0x700005},
+    } cases[] = {{0, acc::kAccTab, 1},
+                 {2, acc::kAccEntry, 0x100003},
+                 {4, acc::kAccText, 0x700005},
                  {1, acc::kAccGroupItem, 0x200002}};
     for (const Case& c : cases)
         EXPECT_EQ(acc::ChildRuntimeId(c.index, c.kind), c.expected) << c.index;

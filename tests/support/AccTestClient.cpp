@@ -7,8 +7,8 @@ namespace acctest {
 Fragment Root(acc::SourceRef* holder) {
     if (!holder) return Fragment();
     acc::RootProvider* root = acc::RootProvider::Create(holder);
-    Fragment f = Query<IRawElementProviderFragment>(static_cast<IRawElementProviderSimple*>(root),
-                                                    acc::kIidFragmentProvider);
+    Fragment f =
+        Query<IRawElementProviderFragment>(static_cast<IRawElementProviderSimple*>(root), acc::kIidFragmentProvider);
     root->Release();
     return f;
 }

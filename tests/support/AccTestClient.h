@@ -3,8 +3,8 @@
 #pragma once
 
 #include "fw/AccSourceRef.h"
-#include "fw/UiaDeclarations.h"
 #include "fw/ComPtr.h"
+#include "fw/UiaDeclarations.h"
 
 #include <string>
 #include <vector>

@@ -20,4 +20,11 @@ inline TIME_ZONE_INFORMATION CentralEurope() {
     return z;
 }
 
+// A zone that many minutes behind UTC all year.
+inline TIME_ZONE_INFORMATION FixedZone(LONG minutesBehindUtc) {
+    TIME_ZONE_INFORMATION z{};
+    z.Bias = minutesBehindUtc;
+    return z;
+}
+
 }  // namespace korvtest

@@ -1,6 +1,6 @@
-// The area's way to the desktop host. The main window installs the desktop
-// host's functions once at start-up; the area library itself does not link
-// the application shell, which will own the area windows.
+// The area's way to the desktop host. The main window hands the desktop
+// host's functions to every area in its host; the area library itself does
+// not link the application shell, which owns the area windows.
 #pragma once
 
 #include "core/DesktopHelpers.h"
@@ -18,10 +18,7 @@ struct DesktopPort {
     std::function<bool(HWND window, int alpha)> detach;
     std::function<std::vector<RECT>(size_t* primary, std::vector<RECT>* workAreas)> monitors;
 };
-
 // Missing functions behave as "no desktop host" and "no monitors known".
-void SetDesktopPort(DesktopPort port);
-const DesktopPort& GetDesktopPort();
 
 struct MonitorLayout {
     std::vector<RECT> monitors;
@@ -29,6 +26,6 @@ struct MonitorLayout {
     size_t primary = 0;
 };
 // Through the port; empty when it knows no monitors.
-MonitorLayout ReadMonitors();
+MonitorLayout ReadMonitors(const DesktopPort& port);
 
 }  // namespace korv

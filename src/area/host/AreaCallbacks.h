@@ -1,5 +1,5 @@
-// The 34 calls from an area window into the main window. The main window
-// fills them before the area is created; an empty slot makes its call a no-op
+// The 34 calls from an area window into the main window, part of the host
+// the main window hands to each area; an empty slot makes its call a no-op
 // (or an empty result).
 #pragma once
 
