@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace korv {
@@ -18,24 +19,11 @@ namespace {
 
 constexpr int kIconUnknown = -3;
 
-void InsertRow(HWND list, int row, const SearchItem& item) {
-    LVITEMW lv{};
-    lv.mask = LVIF_TEXT | LVIF_IMAGE;
-    lv.iItem = row;
-    lv.pszText = const_cast<wchar_t*>(item.name.c_str());
-    // Asked for when the row is first drawn: the shell's look-up is the slow
-    // part, and most rows of a long list are never on screen.
-    lv.iImage = I_IMAGECALLBACK;
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&lv)));
-    if (at < 0) return;
-    LVITEMW sub{};
-    sub.iSubItem = 1;
-    sub.pszText = const_cast<wchar_t*>(item.areaTitle.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&sub));
-    const std::wstring& location = item.location.empty() ? item.path : item.location;
-    sub.iSubItem = 2;
-    sub.pszText = const_cast<wchar_t*>(location.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&sub));
+void SetRowState(HWND list, int row, UINT state) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = state;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 int LookUpIcon(const std::wstring& path) {
@@ -102,13 +90,19 @@ void CSearchDlg::Search() {
 void CSearchDlg::FillList() const {
     HWND list = m_list.Hwnd();
     if (!list) return;
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    m_list.Clear();
-    SendMessageW(list, LVM_SETITEMCOUNT, m_results.ShownCount(), 0);
-    for (size_t row = 0; row < m_results.ShownCount(); ++row)
-        InsertRow(list, static_cast<int>(row), m_results.Shown(row));
-    if (m_results.ShownCount() > 0) m_list.Select(0);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    // The list holds no rows of its own: it asks for the texts and icons of
+    // those it draws, so a refill costs the same for 5 rows as for 500, and
+    // there is nothing to hold its redrawing back for. The selection is
+    // cleared row by row: a change for all rows at once goes through every one.
+    for (int row : m_list.SelectedItems())
+        SetRowState(list, row, 0);
+    // Setting the count redoes the scroll bars even when it stays (often at 500).
+    const int count = static_cast<int>(m_results.ShownCount());
+    if (m_list.Count() != count) SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+    if (m_results.ShownCount() > 0) {
+        SetRowState(list, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+    }
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -178,18 +172,28 @@ int CSearchDlg::IconOfRow(size_t row) {
     return cached;
 }
 
+void CSearchDlg::FillRowInfo(LVITEMW& item) {
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_results.ShownCount()) return;
+    const size_t row = static_cast<size_t>(item.iItem);
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? IconOfRow(row) : I_IMAGENONE;
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        const SearchItem& shown = m_results.Shown(row);
+        const std::wstring& location = shown.location.empty() ? shown.path : shown.location;
+        const std::wstring& text = item.iSubItem == 0 ? shown.name : item.iSubItem == 1 ? shown.areaTitle : location;
+        const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+        text.copy(item.pszText, n);
+        item.pszText[n] = L'\0';
+    }
+}
+
 INT_PTR CSearchDlg::OnNotify(const NMHDR& header) {
     if (header.idFrom != kSearchListId) return FALSE;
     switch (header.code) {
-        case LVN_GETDISPINFOW: {
-            auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
-            if ((info.item.mask & LVIF_IMAGE) && info.item.iItem >= 0) {
-                info.item.iImage = IconOfRow(static_cast<size_t>(info.item.iItem));
-                info.item.mask |= LVIF_DI_SETITEM;
-            }
+        case LVN_GETDISPINFOW:
+            FillRowInfo(const_cast<LVITEMW&>(reinterpret_cast<const NMLVDISPINFOW&>(header).item));
             return TRUE;
-        }
         case LVN_ITEMCHANGED:
+        case LVN_ODSTATECHANGED:
             UpdateButtons();
             return TRUE;
         case NM_DBLCLK:

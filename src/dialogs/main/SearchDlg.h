@@ -53,6 +53,8 @@ private:
     // The first selected row when it is a shown row, else -1.
     int FirstSelectedRow() const;
     int IconOfRow(size_t row);
+    // The texts and icon of a row that the list draws.
+    void FillRowInfo(LVITEMW& item);
 
     HWND m_parent;
     SearchResults m_results;
