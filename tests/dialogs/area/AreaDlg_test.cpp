@@ -651,12 +651,19 @@ TEST_F(AreaDialogPage, ARefusingPageKeepsTheDialogOpenOnContentAndStoresNothingE
 
 TEST_F(AreaDialogPage, EnterAndEscapeInThePageActAsOkAndCancel) {
     struct Case {
-        UINT key;
+        const char* what;
+        UINT key;     // pressed in the page's edit, or 0
+        int command;  // else the page's own button, as its dialog procedure gets it
         INT_PTR result;
-        int command;
         int applies;
     };
-    for (const Case& c : {Case{VK_RETURN, IDOK, IDOK, 1}, Case{VK_ESCAPE, IDCANCEL, IDCANCEL, 0}}) {
+    const Case cases[] = {
+        {"Enter", VK_RETURN, 0, IDOK, 1},
+        {"Escape", VK_ESCAPE, 0, IDCANCEL, 0},
+        {"the page's OK", 0, IDOK, IDOK, 1},
+        {"the page's Cancel", 0, IDCANCEL, IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
         applyCalls = 0;
         AreaCfg record = Record(L"html");
         std::unique_ptr<CommandRecorder> commands;
@@ -664,6 +671,10 @@ TEST_F(AreaDialogPage, EnterAndEscapeInThePageActAsOkAndCancel) {
             record,
             [&](HWND dialog) {
                 commands = std::make_unique<CommandRecorder>(dialog);
+                if (c.command) {
+                    SendMessageW(page->Hwnd(), WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+                    return;
+                }
                 HWND edit = GetDlgItem(page->Hwnd(), StandInPage::kEditId);
                 SetFocus(edit);
                 // Left to the dialog's own loop once this returns.
@@ -671,27 +682,9 @@ TEST_F(AreaDialogPage, EnterAndEscapeInThePageActAsOkAndCancel) {
                 PostMessageW(edit, WM_KEYUP, c.key, 0);
             },
             Pages());
-        EXPECT_EQ(result, c.result) << c.key;
-        EXPECT_EQ(commands->ids, std::vector<int>{c.command}) << c.key;
-        EXPECT_EQ(applyCalls, c.applies) << c.key;
-    }
-
-    // The page's own OK and Cancel, as its dialog procedure gets them, go on
-    // to the area dialog.
-    for (const Case& c : {Case{IDOK, IDOK, IDOK, 1}, Case{IDCANCEL, IDCANCEL, IDCANCEL, 0}}) {
-        applyCalls = 0;
-        AreaCfg record = Record(L"html");
-        std::unique_ptr<CommandRecorder> commands;
-        const INT_PTR result = RunDialog(
-            record,
-            [&](HWND dialog) {
-                commands = std::make_unique<CommandRecorder>(dialog);
-                SendMessageW(page->Hwnd(), WM_COMMAND, MAKEWPARAM(c.key, BN_CLICKED), 0);
-            },
-            Pages());
-        EXPECT_EQ(result, c.result) << c.key;
-        EXPECT_EQ(commands->ids, std::vector<int>{c.command}) << c.key;
-        EXPECT_EQ(applyCalls, c.applies) << c.key;
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(commands->ids, std::vector<int>{static_cast<int>(c.result)}) << c.what << ": reached the area dialog";
+        EXPECT_EQ(applyCalls, c.applies) << c.what;
     }
 }
 
