@@ -143,6 +143,7 @@ void CMainWnd::OnRenameConfiguration() {
     std::wstring name = m_config.ActiveProfileName();
     if (!PromptName(Tr(286), name) || !m_config.RenameProfile(m_config.activeProfile, name)) return;
     SaveConfig();
+    RefreshHub();
     ShowToast(fw::FormatText(Tr(553), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 

@@ -812,9 +812,6 @@ void CMainWnd::DestroySnippetExpander() {}
 void CMainWnd::InstallSnippetHook() {}
 void CMainWnd::StopSnippetExpander() {}
 void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
-void CMainWnd::OpenHub() {}
-void CMainWnd::OnSearch() {}
-void CMainWnd::RefreshHub() {}
 void CMainWnd::ShowSnippetPicker() {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }

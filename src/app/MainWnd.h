@@ -18,9 +18,13 @@
 #include "core/Hotkey.h"
 #include "core/Looks.h"
 #include "core/config/Config.h"
+#include "dialogs/main/HubDlg.h"
+#include "dialogs/main/SearchItem.h"
 #include "fw/MessageWindow.h"
+#include "fw/PopupMenu.h"
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
+#include "notes/store/NoteIndex.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
 
@@ -105,6 +109,8 @@ public:
     bool AllHidden() const { return m_allHidden; }
     bool Peeking() const { return m_peeking; }
     bool InStartMenuMode() const { return m_startMenuMode; }
+    bool SearchOpen() const { return m_searchOpen; }
+    bool HubOpen() const { return m_hubOpen; }
     const Hotkey& PeekHotkey() const { return m_peekHotkey; }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
@@ -223,7 +229,6 @@ private:
     void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);
     std::vector<std::pair<std::wstring, std::wstring>> NotesAreas() const;
     bool AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text);
-    void RefreshHub();
     // Dock links (MainDockLinks.cpp)
     void UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect);
     void DestroyDockLinks();
@@ -264,7 +269,7 @@ private:
     void ApplyAlphasToAreaWindows();
     // Not built yet: settings
     void OpenSettings(int page);
-    // Not built yet: rules, notes, snippets, search and hub, entry index
+    // Not built yet: rules, notes, snippets, entry index
     bool StartRulesEngine();
     void StopRulesEngine();
     void ApplyConfigToRules();
@@ -285,8 +290,18 @@ private:
     void InstallSnippetHook();
     void StopSnippetExpander();
     void OnSnippetExpand(WPARAM entry, LPARAM typed);
+    // Search and hub (MainSearch.cpp, MainHub.cpp)
     void OpenHub();
     void OnSearch();
+    std::vector<SearchItem> BuildSearchItems();
+    std::vector<SearchItem> SearchNotes(const std::wstring& query) const;
+    std::vector<HubItem> BuildHubItems() const;
+    void ShowAreaFromHub(const std::wstring& areaId);
+    void BringAreaToPointer(const std::wstring& areaId);
+    void ResetAreaPosition(const std::wstring& areaId);
+    void FillDisplayMenu(fw::PopupMenu& menu);
+    // The open hub's list after a change to the areas.
+    void RefreshHub();
     void PreloadEntryIndex();
     void ShutdownEntryIndex();
     // Hotkeys, peek and start-menu mode (MainHotkeys.cpp)
@@ -332,6 +347,11 @@ private:
     RECT m_pendingFrame{};
     bool m_typeDialogOpen = false;
     bool m_hubOpen = false;
+    // The hub while it runs, for the refreshes of its list.
+    CHubDlg* m_hub = nullptr;
+    bool m_searchOpen = false;
+    // The notes of the live notes areas, brought up to date at every search.
+    NoteIndex m_noteIndex;
     bool m_settingsOpen = false;
     bool m_entryDialogOpen = false;
     struct HoldWatch {

@@ -3,7 +3,10 @@
 
 #define IDI_KORVALA 100
 #define IDD_OPACITY 106
+#define IDD_HUB 110
+#define IDD_AREA 112
 #define IDD_NAME 121
+#define IDD_SEARCH 122
 #define IDD_SNIPPET_VARS 130
 #define IDD_RULES 150
 #define IDD_RULE_EDIT 151
