@@ -2,9 +2,9 @@
 // Automation calls them: next sibling, name and bounds of every child.
 #include "Bench.h"
 
-#include "area/AccRootProvider.h"
+#include "fw/AccRootProvider.h"
 #include "area/AreaWnd.h"
-#include "area/UiaDeclarations.h"
+#include "fw/UiaDeclarations.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // The area as an accessibility source: its tabs, then its items or the
 // entries of its widget, built anew for every question a reader asks; and the
 // hand-over of its providers to UI Automation.
-#include "area/AccProviders.h"
+#include "fw/AccProviders.h"
 #include "area/AreaKinds.h"
 #include "area/AreaWnd.h"
 #include "core/Texts.h"

@@ -4,7 +4,7 @@
 
 #include "area/AreaHandOffs.h"
 #include "area/BackgroundImageCache.h"
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"

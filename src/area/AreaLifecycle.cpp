@@ -1,7 +1,7 @@
 // Creation, configuration updates, destruction and the message map.
 #include "area/AreaWnd.h"
 
-#include "area/AccProviders.h"
+#include "fw/AccProviders.h"
 #include "area/BackgroundImageCache.h"
 #include "area/DesktopPort.h"
 #include "area/ItemIcons.h"

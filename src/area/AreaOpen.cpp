@@ -6,7 +6,7 @@
 #include "area/AreaHandOffs.h"
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "core/Log.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"

@@ -3,7 +3,7 @@
 // to the Recycle Bin.
 #include "area/AreaWnd.h"
 
-#include "area/ShellFileOp.h"
+#include "core/ShellFileOp.h"
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/Log.h"

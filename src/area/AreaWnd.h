@@ -15,7 +15,7 @@
 // AreaPending.cpp for the handlers whose behaviour is still to come.
 #pragma once
 
-#include "area/AccSource.h"
+#include "fw/AccSource.h"
 #include "area/AreaCallbacks.h"
 #include "area/AreaGeometry.h"
 #include "area/AreaItem.h"

@@ -2,6 +2,7 @@
 
 #include "area/AreaWnd.h"
 #include "area/DropData.h"
+#include "core/SafeFileName.h"
 #include "core/KnownFolders.h"
 #include "area/OwnDrag.h"
 #include "area/VirtualFileWriter.h"

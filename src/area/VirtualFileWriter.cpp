@@ -1,6 +1,6 @@
 #include "area/VirtualFileWriter.h"
 
-#include "area/DropData.h"
+#include "core/SafeFileName.h"
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
 

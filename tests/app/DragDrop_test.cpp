@@ -4,7 +4,7 @@
 #include "AreaShellFixture.h"
 
 #include "app/fakeshell/RealInput.h"
-#include "area/DropData.h"
+#include "core/SafeFileName.h"
 #include "core/KnownFolders.h"
 #include "area/VirtualFileWriter.h"
 #include "core/FileUtil.h"

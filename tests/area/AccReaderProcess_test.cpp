@@ -1,7 +1,7 @@
 // A screen reader in another process (korv_uia_reader.exe) reads a real area
 // through the system's UI Automation client: WM_GETOBJECT, the returned raw
 // provider, the host provider and the marshalling all run for real.
-#include "area/AccTestClient.h"
+#include "support/AccTestClient.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "core/Texts.h"

@@ -2,12 +2,12 @@
 // the UI thread as UI Automation calls them: children by case, their names,
 // bounds and patterns, hit tests, invoking and selecting, stale indices,
 // deletion, and the focus event when the arrow keys move the focus.
-#include "area/AccProviders.h"
-#include "area/AccTestClient.h"
+#include "fw/AccProviders.h"
+#include "support/AccTestClient.h"
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/UiaFunctions.h"
+#include "fw/UiaFunctions.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "support/MessagePump.h"

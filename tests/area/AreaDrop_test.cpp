@@ -5,7 +5,7 @@
 #include "area/AreaDropTarget.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/DropData.h"
+#include "core/SafeFileName.h"
 #include "area/DropReaders.h"
 #include "core/KnownFolders.h"
 #include "area/OwnDrag.h"

@@ -4,7 +4,7 @@
 // back as rows.
 #pragma once
 
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "fw/Win32.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"

@@ -3,7 +3,7 @@
 // unsorted desktop entries through the file-operation seam.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/ShellFileOp.h"
+#include "core/ShellFileOp.h"
 #include "core/KnownFolders.h"
 
 #include "core/FileUtil.h"

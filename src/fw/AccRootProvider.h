@@ -1,9 +1,9 @@
-// The area itself as UI Automation sees it. Made anew for every request that
+// The source's element itself as UI Automation sees it. Made anew for every request that
 // returns it; the window it stands for supplies the runtime id.
 #pragma once
 
-#include "area/AccSourceRef.h"
-#include "area/UiaDeclarations.h"
+#include "fw/AccSourceRef.h"
+#include "fw/UiaDeclarations.h"
 
 namespace acc {
 

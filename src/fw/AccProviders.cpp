@@ -1,8 +1,8 @@
-#include "area/AccProviders.h"
+#include "fw/AccProviders.h"
 
-#include "area/AccChildProvider.h"
-#include "area/AccRootProvider.h"
-#include "area/UiaFunctions.h"
+#include "fw/AccChildProvider.h"
+#include "fw/AccRootProvider.h"
+#include "fw/UiaFunctions.h"
 
 namespace acc {
 

@@ -1,4 +1,4 @@
-#include "area/AccValues.h"
+#include "fw/AccValues.h"
 
 namespace acc {
 

@@ -2,7 +2,7 @@
 // methods: nothing may leave a method as an exception.
 #pragma once
 
-#include "area/UiaDeclarations.h"
+#include "fw/UiaDeclarations.h"
 #include "fw/Fault.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 
 #include <shellapi.h>
 

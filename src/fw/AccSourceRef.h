@@ -1,9 +1,9 @@
-// The holder between an area and its providers: the providers outlive the
+// The holder between a source and its providers: the providers outlive the
 // window while clients hold them, and find the source cleared once it has gone.
 // UI thread only, so the count is a plain int.
 #pragma once
 
-#include "area/AccSource.h"
+#include "fw/AccSource.h"
 
 namespace acc {
 

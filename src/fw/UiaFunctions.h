@@ -3,7 +3,7 @@
 // a test records focus events in place of the system's listeners.
 #pragma once
 
-#include "area/UiaDeclarations.h"
+#include "fw/UiaDeclarations.h"
 #include "fw/Seam.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "area/ShellFileOp.h"
+#include "core/ShellFileOp.h"
 
 namespace korv {
 

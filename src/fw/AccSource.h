@@ -1,5 +1,5 @@
-// What an area tells assistive technology about itself: one element with a
-// flat list of children. The providers keep no copy; they ask again each time
+// What a window (an area, the note list) tells assistive technology about
+// itself: one element with a flat list of children. The providers keep no copy; they ask again each time
 // and know a child only by its index in the current list.
 #pragma once
 

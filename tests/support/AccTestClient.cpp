@@ -1,6 +1,6 @@
-#include "area/AccTestClient.h"
+#include "support/AccTestClient.h"
 
-#include "area/AccRootProvider.h"
+#include "fw/AccRootProvider.h"
 
 namespace acctest {
 

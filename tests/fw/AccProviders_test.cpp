@@ -1,8 +1,8 @@
 // The providers over a source of fixed children: interfaces, hit tests over
 // overlapping children, stale indices and a source that has gone.
-#include "area/AccChildProvider.h"
-#include "area/AccProviders.h"
-#include "area/AccTestClient.h"
+#include "fw/AccChildProvider.h"
+#include "fw/AccProviders.h"
+#include "support/AccTestClient.h"
 
 #include <gtest/gtest.h>
 

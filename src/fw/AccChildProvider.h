@@ -1,10 +1,10 @@
-// One child of an area, known only by its index in the source's current
+// One child of a source, known only by its index in the source's current
 // list: every call reads the list again, so a provider made before the list
 // changed answers for what stands at its index now, or that it is gone.
 #pragma once
 
-#include "area/AccSourceRef.h"
-#include "area/UiaDeclarations.h"
+#include "fw/AccSourceRef.h"
+#include "fw/UiaDeclarations.h"
 
 namespace acc {
 

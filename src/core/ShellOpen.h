@@ -1,6 +1,7 @@
-// Every shell open of the area code (items, group members, the properties
-// sheet) goes through ShellOpen, so tests can record the calls instead of
-// starting programs: a ShellOpenSeam in scope receives them.
+// Every shell open of the program (area items, group members, the properties
+// sheet, and what notes, snippets and dialogs open) goes through ShellOpen, so
+// tests can record the calls instead of starting programs: a ShellOpenSeam in
+// scope receives them.
 #pragma once
 
 #include "fw/Seam.h"

@@ -2,8 +2,8 @@
 // through their COM interfaces only.
 #pragma once
 
-#include "area/AccSourceRef.h"
-#include "area/UiaDeclarations.h"
+#include "fw/AccSourceRef.h"
+#include "fw/UiaDeclarations.h"
 #include "fw/ComPtr.h"
 
 #include <string>

@@ -1,8 +1,8 @@
-#include "area/AccRootProvider.h"
+#include "fw/AccRootProvider.h"
 
-#include "area/AccChildProvider.h"
-#include "area/AccValues.h"
-#include "area/UiaFunctions.h"
+#include "fw/AccChildProvider.h"
+#include "fw/AccValues.h"
+#include "fw/UiaFunctions.h"
 
 namespace acc {
 

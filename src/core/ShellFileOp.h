@@ -1,4 +1,4 @@
-// The shell's file operation (SHFileOperationW) as the area code uses it.
+// The shell's file operation (SHFileOperationW) as the program uses it.
 // Tests install ShellFileOpSeam: the real one would reach the Recycle Bin,
 // which under Wine is the host's trash.
 #pragma once

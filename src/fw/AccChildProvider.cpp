@@ -1,7 +1,7 @@
-#include "area/AccChildProvider.h"
+#include "fw/AccChildProvider.h"
 
-#include "area/AccRootProvider.h"
-#include "area/AccValues.h"
+#include "fw/AccRootProvider.h"
+#include "fw/AccValues.h"
 
 #include <string>
 

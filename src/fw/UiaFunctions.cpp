@@ -1,4 +1,4 @@
-#include "area/UiaFunctions.h"
+#include "fw/UiaFunctions.h"
 
 namespace acc {
 
