@@ -19,6 +19,11 @@ struct ListedFile {
     uint64_t modified = 0;
 };
 
+// A copy of the program's own carries its target's name plus this suffix until
+// it is complete (the safe mover's and the mirror's), so that no reader takes
+// a half-written file for the real one.
+inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
+
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);

@@ -18,6 +18,13 @@ const TIME_ZONE_INFORMATION* SeamedLocalZone();
 // summer time included; 0 when a conversion fails.
 int LocalOffsetMinutes(int64_t seconds);
 
+// The local wall-clock time of an instant (a UTC FILETIME value) in the zone
+// in force, summer time included; false when it does not convert.
+bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local);
+// The local time of fw::SystemFileTime (a ClockSeam sets it); the UTC time
+// when the conversion fails.
+SYSTEMTIME LocalNow();
+
 // Puts another time zone in place of the system's for the local times. Nests.
 class LocalZoneSeam {
 public:
