@@ -26,6 +26,8 @@ constexpr size_t kChunk = 0x40000000;
 constexpr size_t kWideChunk = 0x20000000;
 // Files are read and decoded in pieces of this size.
 constexpr size_t kReadPiece = 0x40000;
+// FileRenameInfoEx, which the MinGW headers declare for later systems only.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -204,7 +206,8 @@ std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
         size_t len = std::min(size - pos, kChunk);
         if (pos + len < size) {
             size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+                --end;
             if (end > pos) len = end - pos;
         }
         int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
@@ -261,7 +264,8 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
     const std::wstring tmp = path + L".tmp";
-    fw::UniqueHandle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::UniqueHandle file(
+        CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
 
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
@@ -270,19 +274,44 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
         return false;
     }
     file.Reset();
-    if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ReplaceByRename(tmp, path)) {
         DeleteFileW(tmp.c_str());
         return false;
     }
     return true;
 }
 
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
+    const std::wstring name = FileNameOf(to);
+    {
+        fw::UniqueHandle file(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        if (file.IsValid() && ParentDirOf(from) == ParentDirOf(to) && !name.empty()) {
+            std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+            auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+            info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+            info->RootDirectory = nullptr;
+            info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+            std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+            if (SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())))
+                return true;
+        }
+    }
+    // Systems and file systems without that rename: the classic one, which
+    // refuses a target that is open.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
 fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
-    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Delete sharing too: a writer that replaces the file (WriteFileAtomic)
+    // while it is read must not fail; the reader keeps what it opened.
+    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
@@ -366,7 +395,7 @@ bool AppendUtf8Line(const std::wstring& path, const std::wstring& text) {
     if (!parent.empty()) EnsureDirectory(parent);
 
     fw::UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     return WriteAll(file.Get(), WideToUtf8(text));
 }

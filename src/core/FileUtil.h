@@ -27,6 +27,12 @@ inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
+// Moves `from` over `to` in the same folder. Where the system can, a reader
+// that shares the target for deletion keeps its handle to the old file and
+// does not stop the replacement (the rename of POSIX semantics); elsewhere the
+// classic replacing rename with write-through, which refuses an open target.
+// False with the system's last error.
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to);
 // The largest file the readers take; a larger one fails the read.
 constexpr uint64_t kMaxReadFileBytes = 0x0FFFFFFF;
 
@@ -38,6 +44,7 @@ struct FileReadReport {
 };
 
 // Bytes that are no UTF-8 become U+FFFD; a leading byte-order mark is dropped.
+// The readers let others read, write, delete and replace the file meanwhile.
 bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report = nullptr);
 // The file's bytes as they stand, within the same size limit.
 bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report = nullptr);

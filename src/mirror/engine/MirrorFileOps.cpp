@@ -8,6 +8,7 @@
 #include "mirror/engine/MirrorPath.h"
 #include "mirror/engine/MirrorVersions.h"
 
+#include "core/FileUtil.h"
 #include "fw/ClockSeam.h"
 #include "fw/Win32.h"
 
@@ -135,10 +136,7 @@ bool CopyFileOp(const OpPaths& p, MirrorOp& op, const MirrorOptions& options, Mi
         }
     }
     ClearReadOnlySystem(p.to);
-    if (!MoveFileExW(LongPathForm(partial).c_str(), LongPathForm(p.to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return fail(GetLastError());
-    }
+    if (!ReplaceByRename(LongPathForm(partial), LongPathForm(p.to))) return fail(GetLastError());
     if (options.copyAcl) CopyFileSecurity(p.from, p.to);
     ++stats.copied;
     stats.bytes += op.size;
