@@ -7,6 +7,7 @@
 #include "core/Json.h"
 #include "rules/RuleLogRows.h"
 #include "support/TempDir.h"
+#include "support/TestZones.h"
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,7 @@ using rulestest::Narrow;
 
 namespace {
 
-// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
-// March 02:00 to the last Sunday of October 03:00.
-TIME_ZONE_INFORMATION CentralEurope() {
-    TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
-    z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
-    return z;
-}
+using korvtest::CentralEurope;
 
 RuleLogEntry Entry(int action, int state, int via = 0, const std::wstring& err = L"") {
     RuleLogEntry e;

@@ -22,6 +22,7 @@ namespace {
 
 using mirrortest::FileText;
 using mirrortest::PutFile;
+using mirrortest::Quoted;
 
 constexpr uint64_t kMiB = 1048576;
 
@@ -38,8 +39,6 @@ MirrorOp ChangedOp(const std::wstring& relPath, uint64_t size) {
     op.size = size;
     return op;
 }
-
-std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 class MirrorCopyRetries : public ::testing::Test {
 protected:

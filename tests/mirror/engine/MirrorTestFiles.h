@@ -27,6 +27,9 @@
 
 namespace mirrortest {
 
+// An argument of a command line in double quotes.
+inline std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
 // The same bytes for the same seed on every machine.
 inline std::string RandomBytes(size_t size, uint32_t seed) {
     std::string out(size, '\0');
