@@ -87,6 +87,10 @@ private:
     DWORD m_pid = 0;
 };
 
+// A click on the action of the toast shown now, as the user would make it;
+// false when no toast is shown.
+bool ClickToastAction();
+
 // Polls `done` every 50 ms until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = korvtest::kWaitLimitMs);
 

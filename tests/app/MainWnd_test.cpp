@@ -16,6 +16,7 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
+#include "fw/DialogSeam.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/UniqueHandle.h"
 #include "support/MessagePump.h"
@@ -129,6 +130,8 @@ protected:
             started.push_back(commandLine);
             return startResult;
         };
+        // A German Windows: a first run whose setup is cancelled stays German.
+        seams.uiLanguage = [] { return MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN); };
         main = std::make_unique<CMainWnd>(seams);
         return *main;
     }
@@ -141,13 +144,20 @@ protected:
 
     std::vector<apptest::LogLine> Log() const { return apptest::ReadLog(data / L"app.log"); }
 
+    fw::DialogSeam::Handlers BoxAnswers() {
+        fw::DialogSeam::Handlers h;
+        h.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        return h;
+    }
+
     TempDir data;
     apptest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     std::vector<std::wstring> boxes;
-    fw::MessageBoxSeam boxSeam{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        boxes.push_back(text);
-        return IDOK;
-    }};
+    // A fresh data folder is a first run: its setup wizard is cancelled here.
+    fw::DialogSeam dialogSeam{BoxAnswers()};
     std::vector<bool> autostartCalls;
     bool autostartResult = true;
     std::vector<std::wstring> started;

@@ -6,11 +6,6 @@ namespace korv {
 
 namespace {
 
-constexpr int kModAlt = 1;
-constexpr int kModCtrl = 2;
-constexpr int kModShift = 4;
-constexpr int kModWin = 8;
-
 bool Down(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
 // Space, a digit, a letter or F1 to F24: the keys a hotkey text can name.
@@ -28,10 +23,10 @@ std::wstring HotkeyTextAfterKey(const std::wstring& current, int k, int modifier
 
 int HeldHotkeyModifiers() {
     int modifiers = 0;
-    if (Down(VK_CONTROL)) modifiers |= kModCtrl;
-    if (Down(VK_MENU)) modifiers |= kModAlt;
-    if (Down(VK_SHIFT)) modifiers |= kModShift;
-    if (Down(VK_LWIN) || Down(VK_RWIN)) modifiers |= kModWin;
+    if (Down(VK_CONTROL)) modifiers |= kHotkeyCtrl;
+    if (Down(VK_MENU)) modifiers |= kHotkeyAlt;
+    if (Down(VK_SHIFT)) modifiers |= kHotkeyShift;
+    if (Down(VK_LWIN) || Down(VK_RWIN)) modifiers |= kHotkeyWin;
     return modifiers;
 }
 

@@ -55,8 +55,11 @@ void AddStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksF
 }
 
 void CreateStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksFolder) {
+    CreateStarterShortcuts(areas, linksFolder, EntryIndex::Instance());
+}
+
+void CreateStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksFolder, EntryIndex& index) {
     if (areas.size() < kStarterAreaCount) return;
-    EntryIndex& index = EntryIndex::Instance();
     index.StartRebuild();
     const std::shared_ptr<const EntryList> entries = index.Snapshot();
     AddStarterShortcuts(areas, linksFolder, *entries);

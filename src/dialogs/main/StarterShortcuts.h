@@ -17,6 +17,8 @@ constexpr size_t kStarterShortcutLimit = 14;
 // otherwise the entries of the program-entry index, waiting for its first
 // build. The caller saves.
 void CreateStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksFolder);
+// The same with that index instead of the program's one.
+void CreateStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksFolder, EntryIndex& index);
 
 // The same over these entries, in their order.
 void AddStarterShortcuts(std::vector<AreaCfg>& areas, const std::wstring& linksFolder, const EntryList& entries);

@@ -3,7 +3,7 @@
 // to a callback that does them on the document as the main window would.
 #include "dialogs/main/ConfigOrgDlg.h"
 
-#include "DialogDriving.h"
+#include "support/DialogDriving.h"
 
 #include "core/Texts.h"
 #include "dialogs/main/NewAreaTypeDlg.h"

@@ -2,7 +2,7 @@
 // help file beside a program that the test places in a folder of its own.
 #include "dialogs/main/HelpDlg.h"
 
-#include "DialogDriving.h"
+#include "support/DialogDriving.h"
 
 #include "core/ShellOpen.h"
 #include "core/Texts.h"

@@ -2,6 +2,8 @@
 // fed real key messages with the modifiers held in this thread's key state.
 #include "dialogs/main/HotkeyEdit.h"
 
+#include "core/Hotkey.h"
+
 #include "fw/WindowText.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +15,10 @@ namespace {
 
 using korv::HotkeyTextAfterKey;
 
-constexpr int kAlt = 1;
-constexpr int kCtrl = 2;
-constexpr int kShift = 4;
-constexpr int kWin = 8;
+constexpr int kAlt = korv::kHotkeyAlt;
+constexpr int kCtrl = korv::kHotkeyCtrl;
+constexpr int kShift = korv::kHotkeyShift;
+constexpr int kWin = korv::kHotkeyWin;
 
 TEST(HotkeyTextAfterKey, UsableKeysWithAModifierMakeTheTextOthersLeaveIt) {
     struct Case {

@@ -3,7 +3,7 @@
 // expansion question and the two kinds of action buttons.
 #include "dialogs/main/SettingsDlg.h"
 
-#include "DialogDriving.h"
+#include "support/DialogDriving.h"
 
 #include "core/Looks.h"
 #include "core/Texts.h"

@@ -6,7 +6,6 @@
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "dialogs/main/EntryScan.h"
-#include "fw/ClockSeam.h"
 #include "support/LogScope.h"
 #include "support/TempDir.h"
 
@@ -140,29 +139,28 @@ TEST_F(StarterShortcutsTest, WithTwoAreasNothingHappensAndTheIndexIsNotAsked) {
         return korv::EntryList{};
     });
     korv::KnownFolderSeam folders([](const KNOWNFOLDERID&) { return std::wstring(); });
-    // Far later than any build so far: a rebuild would start if it were asked for.
-    fw::ClockSeam clock([] { return uint64_t{1} << 50; }, {});
+    korv::EntryIndex index;
     std::vector<AreaCfg> areas = FreshAreas(2);
-    korv::CreateStarterShortcuts(areas, links);
-    korv::EntryIndex::Instance().Shutdown();
+    korv::CreateStarterShortcuts(areas, links, index);
+    index.Shutdown();
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(Items(areas[0]).empty());
     EXPECT_FALSE(korv::PathExists(links));
 }
 
-TEST_F(StarterShortcutsTest, ThreeAreasTakeTheIndexsEntriesWaitingForItsBuild) {
+TEST_F(StarterShortcutsTest, ThreeAreasWaitForTheFirstBuildOfTheIndexAndTakeItsEntries) {
     korv::KnownFolderSeam folders([this](const KNOWNFOLDERID& id) {
         if (IsEqualGUID(id, FOLDERID_Programs)) return programs;
         if (IsEqualGUID(id, FOLDERID_Desktop)) return desktop;
         return std::wstring();
     });
     korv::AppsFolderSeam apps([](const std::wstring&) { return korv::EntryList{}; });
-    fw::ClockSeam clock([] { return uint64_t{1} << 51; }, {});
     StartMenu(L"Word");
     DesktopLink(L"Minesweeper");
+    korv::EntryIndex index;
     std::vector<AreaCfg> areas = FreshAreas(3);
-    korv::CreateStarterShortcuts(areas, links);
-    korv::EntryIndex::Instance().Shutdown();
+    korv::CreateStarterShortcuts(areas, links, index);
+    index.Shutdown();
     EXPECT_EQ(Items(areas[0]), (std::vector<std::wstring>{links + L"\\Word.lnk"}));
     EXPECT_EQ(Items(areas[1]), (std::vector<std::wstring>{desktop + L"\\Minesweeper.lnk"}));
 }

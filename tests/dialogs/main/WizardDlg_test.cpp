@@ -2,7 +2,7 @@
 // pages one after another, their checks, and the values it hands back.
 #include "dialogs/main/WizardDlg.h"
 
-#include "DialogDriving.h"
+#include "support/DialogDriving.h"
 
 #include "core/Texts.h"
 #include "dialogs/main/WizOptions.h"
@@ -17,16 +17,9 @@ namespace {
 
 using dlgtest::Box;
 using dlgtest::Click;
+using dlgtest::ShownPage;
 using dlgtest::TextOf;
 using korv::SetupWizardValues;
-
-// The page window shown now inside the wizard.
-HWND ShownPage(HWND wizard) {
-    for (HWND w = GetWindow(wizard, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        if ((GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) && (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
-            return w;
-    return nullptr;
-}
 
 SetupWizardValues Proposed() {
     SetupWizardValues v;

@@ -66,6 +66,14 @@ inline bool Focused(HWND dialog, int id) {
     return focus && (focus == control || IsChild(control, focus));
 }
 
+// The child dialog (a page) shown now inside a dialog, or null.
+inline HWND ShownPage(HWND dialog) {
+    for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if ((GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) && (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            return w;
+    return nullptr;
+}
+
 // One message box as the test saw it.
 struct Box {
     std::wstring text;
