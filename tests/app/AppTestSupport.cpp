@@ -164,6 +164,15 @@ HWND FindMainWindowOf(DWORD pid) { return FindMainWindow(pid, true); }
 
 HWND FindMainWindowNotOf(DWORD pid) { return FindMainWindow(pid, false); }
 
+void RegisterStandInClass(const wchar_t* name) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
 bool ClickToastAction() {
     HWND toast = korv::ToastWindow();
     if (!toast) return false;

@@ -466,14 +466,8 @@ TEST_F(HelpShell, TheIntroductionWalksThroughThreeToastsWithTheHintAtTheTrayIcon
 class StandInTaskbar {
 public:
     explicit StandInTaskbar(bool withNotificationArea) {
-        for (const wchar_t* name : {L"Shell_TrayWnd", L"TrayNotifyWnd"}) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = &DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = name;
-            RegisterClassExW(&wc);
-        }
+        for (const wchar_t* name : {L"Shell_TrayWnd", L"TrayNotifyWnd"})
+            apptest::RegisterStandInClass(name);
         m_bar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"Shell_TrayWnd", L"", WS_POPUP, 0,
                                 960, 1600, 40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (m_bar && withNotificationArea)

@@ -79,14 +79,8 @@ int HandleRefreshRequests(HWND hwnd) {
 class FakeDesktopHost {
 public:
     FakeDesktopHost() {
-        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = &DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = name;
-            RegisterClassExW(&wc);
-        }
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"})
+            apptest::RegisterStandInClass(name);
         m_host = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
         if (m_host)
