@@ -20,6 +20,7 @@
 #include "core/config/Config.h"
 #include "dialogs/main/HubDlg.h"
 #include "dialogs/main/SearchItem.h"
+#include "dialogs/main/SettingsRecords.h"
 #include "fw/MessageWindow.h"
 #include "fw/PopupMenu.h"
 #include "fw/PostedPayloads.h"
@@ -53,6 +54,10 @@ struct MainWndSeams {
     std::function<bool(bool on)> setAutostart;
     // Starts a process with that command line; CreateProcessW when empty.
     std::function<bool(const std::wstring& commandLine)> startProcess;
+    // The user's UI language; GetUserDefaultUILanguage when empty.
+    std::function<LANGID()> uiLanguage;
+    // The screen rectangle of the tray icon; Shell_NotifyIconGetRect when empty.
+    std::function<bool(HWND window, RECT& rect)> trayIconRect;
     // False: the window runs as when its rules engine could not start.
     bool rulesEngine = true;
 };
@@ -232,10 +237,14 @@ private:
     // Dock links (MainDockLinks.cpp)
     void UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect);
     void DestroyDockLinks();
-    // Not built yet: first run, intro, help
+    // First run, intro, help and diagnostics (MainFirstRun.cpp)
     void ApplySetupWizard();
+    void AddDownloadsTab();
     void ShowIntro(int step);
     void CloseIntroHint();
+    // The tray icon's screen rectangle, or the notification area's.
+    bool TrayIconPlace(RECT& place) const;
+    bool TrayIconRect(RECT& rect) const;
     void OnGettingStarted();
     void OnHelp();
     void OnDiagnoseMissingIcons();
@@ -267,8 +276,14 @@ private:
     void ChooseOpacity(bool itemsAreas);
     void ChooseBackground();
     void ApplyAlphasToAreaWindows();
-    // Not built yet: settings
+    // Settings (MainSettings.cpp)
     void OpenSettings(int page);
+    SettingsActions MakeSettingsActions();
+    void ApplySettings(const SettingsValues& values);
+    // Stores the value only when the registry took it.
+    bool StoreAutostart(bool on);
+    // Hotkey 1 and the keyboard hook anew from the peek setting.
+    void RestartPeek();
     // Not built yet: rules, notes, snippets, entry index
     bool StartRulesEngine();
     void StopRulesEngine();
@@ -354,6 +369,11 @@ private:
     NoteIndex m_noteIndex;
     bool m_settingsOpen = false;
     bool m_entryDialogOpen = false;
+    bool m_helpOpen = false;
+    bool m_configOrgOpen = false;
+    bool m_wizardOpen = false;
+    // The hint at the tray icon of the introduction's last step.
+    HWND m_introHint = nullptr;
     struct HoldWatch {
         bool running = false;
         POINT start{};
