@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3 python3-cryptography)
 # "deps.sh test": the tests also run with more fonts than Wine's own, as a
 # user's machine has them, so that no test can lean on which fonts exist; the
-# recurrence tests compare with python-dateutil's expansion.
+# recurrence tests compare with python-dateutil's expansion, the snippet file
+# tests with PyYAML's reading of YAML.
 if [ "${1:-}" = test ]; then
-  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil)
+  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-yaml)
 fi
 
 missing=()
