@@ -22,6 +22,7 @@
 #include "fw/TrayIcon.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
+#include "snippets/SnippetGlue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,8 @@ struct MainWndSeams {
     std::function<bool(const std::wstring& commandLine)> startProcess;
     // False: the window runs as when its rules engine could not start.
     bool rulesEngine = true;
+    // What the text-expansion hook asks of the system; empty members use the system's own.
+    ExpanderSystem snippetKeys;
 };
 
 class CMainWnd : public fw::MessageWindow {
@@ -107,6 +110,8 @@ public:
     const Hotkey& PeekHotkey() const { return m_peekHotkey; }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
+    // The snippet picker and text expansion (MainSnippets.cpp).
+    SnippetGlue& Snippets() { return *m_snippets; }
 
     // Configurations (MainConfigurations.cpp)
     void SwitchConfiguration(const std::wstring& id, bool bindDesktop);
@@ -282,7 +287,8 @@ private:
     void DestroySnippetExpander();
     void InstallSnippetHook();
     void StopSnippetExpander();
-    void OnSnippetExpand(WPARAM entry, LPARAM typed);
+    // lParam: the token of the hook's match.
+    void OnSnippetExpand(WPARAM, LPARAM token);
     void OpenHub();
     void OnSearch();
     void PreloadEntryIndex();
@@ -330,6 +336,8 @@ private:
     bool m_typeDialogOpen = false;
     bool m_hubOpen = false;
     bool m_settingsOpen = false;
+    bool m_searchOpen = false;
+    std::unique_ptr<SnippetGlue> m_snippets;
     bool m_entryDialogOpen = false;
     struct HoldWatch {
         bool running = false;

@@ -70,6 +70,7 @@ protected:
         seams.setAutostart = [](bool) { return true; };
         seams.startProcess = [](const std::wstring&) { return true; };
         seams.rulesEngine = rulesEngine;
+        seams.snippetKeys = snippetKeys;
         main = std::make_unique<CMainWnd>(seams);
         EXPECT_TRUE(main->Start());
         korvtest::PumpPending();
@@ -101,6 +102,8 @@ protected:
     std::unique_ptr<CMainWnd> main;
     // False: the main window starts without its rules engine.
     bool rulesEngine = true;
+    // The keyboard as the text-expansion hook sees it; empty: the system's.
+    korv::ExpanderSystem snippetKeys;
 };
 
 }  // namespace apptest
