@@ -5,6 +5,7 @@
 #include "snippets/PasteTarget.h"
 #include "snippets/SnippetInsertion.h"
 #include "snippets/SnippetPopup.h"
+#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,18 +34,11 @@ std::vector<SnippetEntry> CollectSnippetEntries(const std::vector<AreaCfg>& area
 
 std::vector<std::wstring> SplitExcludedPrograms(const std::wstring& text) {
     std::vector<std::wstring> programs;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find(L'\n', pos);
-        if (end == std::wstring::npos) end = text.size();
-        size_t stop = end;
-        while (stop > pos && (text[stop - 1] == L'\r' || text[stop - 1] == L' '))
-            --stop;
-        size_t start = pos;
-        while (start < stop && text[start] == L' ')
-            ++start;
-        if (start < stop) programs.push_back(text.substr(start, stop - start));
-        pos = end + 1;
+    for (const std::wstring& line : SplitPieces(text, L'\n')) {
+        const size_t stop = line.find_last_not_of(L"\r ");
+        if (stop == std::wstring::npos) continue;
+        const size_t start = line.find_first_not_of(L' ');
+        programs.push_back(line.substr(start, stop + 1 - start));
     }
     return programs;
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "core/config/AreaReadHelpers.h"
+#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,21 +23,14 @@ std::wstring WithoutCr(std::wstring text) {
 
 // No text line may read as the block separator of the snippet text format.
 std::wstring DefuseSeparatorLines(const std::wstring& text) {
+    if (text.find(kSnippetSeparatorLine) == std::wstring::npos) return text;
     std::wstring out;
     out.reserve(text.size());
-    size_t pos = 0;
-    while (true) {
-        const size_t end = text.find(L'\n', pos);
-        const size_t stop = end == std::wstring::npos ? text.size() : end;
-        if (text.compare(pos, stop - pos, kSnippetSeparatorLine) == 0) {
-            out += kSeparatorReplacement;
-        } else {
-            out.append(text, pos, stop - pos);
-        }
-        if (end == std::wstring::npos) break;
+    for (const std::wstring& line : SplitPieces(text, L'\n')) {
+        out += line == kSnippetSeparatorLine ? kSeparatorReplacement : line;
         out += L'\n';
-        pos = end + 1;
     }
+    out.pop_back();
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "snippets/SnippetMerge.h"
+#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <array>
@@ -70,14 +71,8 @@ std::vector<size_t> RankSnippets(const std::vector<Snippet>& snippets, const std
 
 std::vector<std::wstring> SplitSnippetKeywords(const std::wstring& keywords) {
     std::vector<std::wstring> pieces;
-    size_t pos = 0;
-    while (pos <= keywords.size()) {
-        size_t comma = keywords.find(L',', pos);
-        if (comma == std::wstring::npos) comma = keywords.size();
-        std::wstring piece = TrimWhitespace(keywords.substr(pos, comma - pos));
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-        pos = comma + 1;
-    }
+    for (const std::wstring& piece : SplitPieces(keywords, L','))
+        if (std::wstring k = TrimWhitespace(piece); !k.empty()) pieces.push_back(std::move(k));
     return pieces;
 }
 

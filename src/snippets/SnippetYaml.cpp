@@ -1,6 +1,7 @@
 #include "snippets/SnippetYaml.h"
 
 #include "snippets/SnippetMerge.h"
+#include "snippets/TextPieces.h"
 
 #include <string_view>
 #include <utility>
@@ -21,17 +22,10 @@ size_t Indentation(const std::wstring& line) {
 }
 
 std::vector<std::wstring> SplitLines(const std::wstring& text) {
-    std::vector<std::wstring> lines;
-    size_t pos = 0;
-    while (true) {
-        const size_t end = text.find(L'\n', pos);
-        std::wstring line = text.substr(pos, end == std::wstring::npos ? std::wstring::npos : end - pos);
+    std::vector<std::wstring> lines = SplitPieces(text, L'\n');
+    for (std::wstring& line : lines)
         while (!line.empty() && line.back() == L'\r')
             line.pop_back();
-        lines.push_back(std::move(line));
-        if (end == std::wstring::npos) break;
-        pos = end + 1;
-    }
     return lines;
 }
 

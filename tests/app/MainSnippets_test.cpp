@@ -49,25 +49,6 @@ std::vector<std::wstring> TitlesOf(const std::vector<korv::SnippetEntry>& entrie
     return titles;
 }
 
-// Letters and the space bar as the hook sees them, typed into one window.
-struct HookKeys {
-    HWND foreground = nullptr;
-    korv::ExpanderSystem System() {
-        korv::ExpanderSystem s;
-        s.foreground = [this] { return foreground; };
-        s.programName = [](HWND) { return std::wstring(L"notepad.exe"); };
-        s.passwordFocus = [](HWND) { return false; };
-        s.keyDown = [](int) { return false; };
-        s.capsLockOn = [] { return false; };
-        s.translate = [](UINT vk, UINT, const BYTE*, wchar_t* out, HWND) -> int {
-            if (vk < 'A' || vk > 'Z') return 0;
-            out[0] = static_cast<wchar_t>(vk + 32);
-            return 1;
-        };
-        return s;
-    }
-};
-
 class MainSnippets : public AreaShell {
 protected:
     void SetUp() override {
@@ -186,7 +167,7 @@ TEST_F(MainSnippets, TheRealHotkeyOpensThePickerOverAnotherProgram) {
 TEST_F(MainSnippets, TheHooksMessageReplacesTheTypedShortcut) {
     ASSERT_TRUE(target.Start());
     ASSERT_TRUE(target.Activate());
-    HookKeys keys;
+    snippettest::HookKeyboard keys;
     keys.foreground = target.Window();
     snippetKeys = keys.System();
     CMainWnd& w = StartWith(TwoSnippetsAreas(), true);

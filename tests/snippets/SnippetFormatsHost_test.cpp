@@ -7,6 +7,8 @@
 #include "snippets/SnippetMerge.h"
 #include "snippets/SnippetYaml.h"
 
+#include "SnippetTestSupport.h"
+
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "support/HostProcess.h"
@@ -22,20 +24,7 @@ namespace {
 
 using korv::JsonValue;
 using korv::Snippet;
-
-Snippet Make(const std::wstring& title, const std::wstring& text, const std::wstring& group = L"",
-             const std::wstring& shortcut = L"", const std::wstring& keywords = L"", bool favorite = false,
-             bool isProtected = false) {
-    Snippet s;
-    s.title = title;
-    s.text = text;
-    s.group = group;
-    s.shortcut = shortcut;
-    s.keywords = keywords;
-    s.favorite = favorite;
-    s.isProtected = isProtected;
-    return s;
-}
+using snippettest::MakeSnippet;
 
 JsonValue Strings(const std::vector<std::wstring>& texts) {
     JsonValue list = JsonValue::MakeArray();
@@ -80,13 +69,13 @@ protected:
 // the end, blanks kept, non-ASCII text.
 std::vector<Snippet> AwkwardSnippets() {
     return {
-        Make(L"Gru\u00df; formell", L"Mit \"freundlichen\" Gr\u00fc\u00dfen\r\nEva \U0001F600", L"Briefe", L"mfg",
-             L"Brief, Ende", true),
-        Make(L"\"Zitat\"", L"\"", L"", L";x", L"", false, true),
-        Make(L" Blanks ", L"  innen  ", L" G ", L"", L"a; b"),
-        Make(L"CR", L"eins\rzwei\ndrei", L"", L"", L""),
-        Make(L"Leer", L"", L"", L"", L""),
-        Make(L"Komma, Tab\tund \u00e4", L"Semikolon;;am Ende;", L"\"", L"\"q\"", L"\""),
+        MakeSnippet(L"Gru\u00df; formell", L"Mit \"freundlichen\" Gr\u00fc\u00dfen\r\nEva \U0001F600", L"Briefe",
+                    L"mfg", L"Brief, Ende", true),
+        MakeSnippet(L"\"Zitat\"", L"\"", L"", L";x", L"", false, true),
+        MakeSnippet(L" Blanks ", L"  innen  ", L" G ", L"", L"a; b"),
+        MakeSnippet(L"CR", L"eins\rzwei\ndrei", L"", L"", L""),
+        MakeSnippet(L"Leer", L"", L"", L"", L""),
+        MakeSnippet(L"Komma, Tab\tund \u00e4", L"Semikolon;;am Ende;", L"\"", L"\"q\"", L"\""),
     };
 }
 
@@ -144,8 +133,8 @@ TEST_F(HostFormats, TheImportReadsWhatPythonsCsvWriterWrites) {
     std::vector<Snippet> expected;
     for (size_t r = 1; r < rows.size(); ++r) {
         const auto& c = rows[r];
-        korv::AppendImportedSnippet(expected,
-                                    Make(c[0], c[3], c[1], c[2], c[6], korv::ParseBool(c[4]), korv::ParseBool(c[5])));
+        korv::AppendImportedSnippet(
+            expected, MakeSnippet(c[0], c[3], c[1], c[2], c[6], korv::ParseBool(c[4]), korv::ParseBool(c[5])));
     }
     ASSERT_EQ(expected.size(), 5u);
     EXPECT_EQ(read, expected);
@@ -220,7 +209,7 @@ matches:
         std::vector<Snippet> expected;
         for (const JsonValue& pair : answer.Find(L"pairs")->Elements()) {
             const std::vector<std::wstring> p = StringsOf(pair);
-            korv::AppendImportedSnippet(expected, Make(p[0], p[1], L"", p[0]));
+            korv::AppendImportedSnippet(expected, MakeSnippet(p[0], p[1], L"", p[0]));
         }
         ASSERT_GE(expected.size(), 2u);
         std::vector<Snippet> read;

@@ -8,6 +8,8 @@
 #include "snippets/SnippetMerge.h"
 #include "snippets/SnippetYaml.h"
 
+#include "SnippetTestSupport.h"
+
 #include "core/Json.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +20,8 @@
 namespace {
 
 using korv::Snippet;
+using snippettest::MakeSnippet;
 using Rows = std::vector<std::vector<std::wstring>>;
-
-Snippet Make(const std::wstring& title, const std::wstring& text, const std::wstring& group = L"",
-             const std::wstring& shortcut = L"", const std::wstring& keywords = L"", bool favorite = false,
-             bool isProtected = false) {
-    Snippet s;
-    s.title = title;
-    s.text = text;
-    s.group = group;
-    s.shortcut = shortcut;
-    s.keywords = keywords;
-    s.favorite = favorite;
-    s.isProtected = isProtected;
-    return s;
-}
 
 std::vector<Snippet> ReadCsv(const std::wstring& text) {
     std::vector<Snippet> list;
@@ -67,10 +56,11 @@ TEST(SnippetCsv, QuotesFieldsWithSeparatorQuoteOrLineBreak) {
 }
 
 TEST(SnippetCsv, ExportWritesTheGermanHeaderAndOneRowPerSnippet) {
-    Snippet html = Make(L"Fett", L"<b>x</b>", L"Web", L"", L"html, fett", false, true);
+    Snippet html = MakeSnippet(L"Fett", L"<b>x</b>", L"Web", L"", L"html, fett", false, true);
     html.format = L"html";
     const std::wstring csv = korv::ExportSnippetsCsv(
-        {Make(L"Gru\u00df", L"Mit \"freundlichen\" Gr\u00fc\u00dfen\nEva", L"Briefe; alt", L"mfg", L"", true), html});
+        {MakeSnippet(L"Gru\u00df", L"Mit \"freundlichen\" Gr\u00fc\u00dfen\nEva", L"Briefe; alt", L"mfg", L"", true),
+         html});
     EXPECT_EQ(csv,
               L"Titel;Gruppe;Kuerzel;Text;Favorit;Geschuetzt;Stichworte\r\n"
               L"Gru\u00df;\"Briefe; alt\";mfg;\"Mit \"\"freundlichen\"\" Gr\u00fc\u00dfen\nEva\";1;0;\r\n"
@@ -142,37 +132,37 @@ TEST(SnippetCsv, ImportWithAndWithoutHeader) {
     const std::vector<Case> cases{
         {"German header, the export's own",
          L"Titel;Gruppe;Kuerzel;Text;Favorit;Geschuetzt;Stichworte\r\nA;G;a;x;1;ja;k\r\n",
-         {Make(L"A", L"x", L"G", L"a", L"k", true, true)}},
+         {MakeSnippet(L"A", L"x", L"G", L"a", L"k", true, true)}},
         {"English header with commas, columns in another order",
          L"Text,Name,Favorite,Tags\nHallo,Gru\u00df,yes,\"a,b\"\n",
-         {Make(L"Gru\u00df", L"Hallo", L"", L"", L"a, b", true)}},
+         {MakeSnippet(L"Gru\u00df", L"Hallo", L"", L"", L"a, b", true)}},
         {"header row 'Name,Text'",
          L"Name,Text\nA,Inhalt A\nB,Inhalt B\n",
-         {Make(L"A", L"Inhalt A"), Make(L"B", L"Inhalt B")}},
-        {"unknown header cells are ignored", L"Notiz;Inhalt;Titel\nweg;x;T\n", {Make(L"T", L"x")}},
-        {"a later column with the same meaning wins", L"Titel;Text;Name\nA;x;B\n", {Make(L"B", L"x")}},
-        {"'a;b' is no header: title and text", L"a;b\n", {Make(L"a", L"b")}},
+         {MakeSnippet(L"A", L"Inhalt A"), MakeSnippet(L"B", L"Inhalt B")}},
+        {"unknown header cells are ignored", L"Notiz;Inhalt;Titel\nweg;x;T\n", {MakeSnippet(L"T", L"x")}},
+        {"a later column with the same meaning wins", L"Titel;Text;Name\nA;x;B\n", {MakeSnippet(L"B", L"x")}},
+        {"'a;b' is no header: title and text", L"a;b\n", {MakeSnippet(L"a", L"b")}},
         {"single lines: text and title",
          L"Erste Zeile\nZweite Zeile\n" + std::wstring(70, L'w') + L"\n",
-         {Make(L"Erste Zeile", L"Erste Zeile"), Make(L"Zweite Zeile", L"Zweite Zeile"),
-          Make(std::wstring(60, L'w'), std::wstring(70, L'w'))}},
-        {"three cells: title, group, text", L"T;G;x\n", {Make(L"T", L"x", L"G")}},
-        {"four cells and more: title, group, shortcut, text", L"T;G;k;x;weg\n", {Make(L"T", L"x", L"G", L"k")}},
-        {"fixed columns follow the first row", L"T;x\nA;B;C\n", {Make(L"T", L"x"), Make(L"A", L"B")}},
-        {"'x;' gives its title as text", L"x;\n", {Make(L"x", L"x")}},
+         {MakeSnippet(L"Erste Zeile", L"Erste Zeile"), MakeSnippet(L"Zweite Zeile", L"Zweite Zeile"),
+          MakeSnippet(std::wstring(60, L'w'), std::wstring(70, L'w'))}},
+        {"three cells: title, group, text", L"T;G;x\n", {MakeSnippet(L"T", L"x", L"G")}},
+        {"four cells and more: title, group, shortcut, text", L"T;G;k;x;weg\n", {MakeSnippet(L"T", L"x", L"G", L"k")}},
+        {"fixed columns follow the first row", L"T;x\nA;B;C\n", {MakeSnippet(L"T", L"x"), MakeSnippet(L"A", L"B")}},
+        {"'x;' gives its title as text", L"x;\n", {MakeSnippet(L"x", L"x")}},
         {"a header without a text column is data",
          L"Titel;Gruppe\nA;B\n",
-         {Make(L"Titel", L"Gruppe"), Make(L"A", L"B")}},
+         {MakeSnippet(L"Titel", L"Gruppe"), MakeSnippet(L"A", L"B")}},
         {"a quoted field over two lines keeps its line break",
          L"T;\"Zeile 1\r\nZeile 2\"\r\n",
-         {Make(L"T", L"Zeile 1\nZeile 2")}},
-        {"tabs win when more than commas and semicolons", L"T\tG\tx;y,z\n", {Make(L"T", L"x;y,z", L"G")}},
-        {"as many tabs as commas: commas", L"a\tb,c\n", {Make(L"a\tb", L"c")}},
-        {"separators inside quotes are not counted", L"\"a;b;c\",d\n", {Make(L"a;b;c", L"d")}},
-        {"rows that NormalizeSnippet refuses are dropped", L"Titel;Text\n ; \nA;\n", {Make(L"A", L"A")}},
+         {MakeSnippet(L"T", L"Zeile 1\nZeile 2")}},
+        {"tabs win when more than commas and semicolons", L"T\tG\tx;y,z\n", {MakeSnippet(L"T", L"x;y,z", L"G")}},
+        {"as many tabs as commas: commas", L"a\tb,c\n", {MakeSnippet(L"a\tb", L"c")}},
+        {"separators inside quotes are not counted", L"\"a;b;c\",d\n", {MakeSnippet(L"a;b;c", L"d")}},
+        {"rows that NormalizeSnippet refuses are dropped", L"Titel;Text\n ; \nA;\n", {MakeSnippet(L"A", L"A")}},
         {"every row is normalised",
          L"Titel;Kuerzel;Text;Favorit\n Gru\u00df ; m f g ;\"---\nx\n\"; nein\n",
-         {Make(L"Gru\u00df", L"- - -\nx", L"", L"mfg")}},
+         {MakeSnippet(L"Gru\u00df", L"- - -\nx", L"", L"mfg")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadCsv(c.text), c.snippets) << c.name;
@@ -186,13 +176,14 @@ TEST(SnippetCsv, ImportWithAndWithoutHeader) {
 }
 
 TEST(SnippetCsv, ARoundTripKeepsEveryWrittenField) {
-    Snippet html = Make(L"HTML", L"<p>a; \"b\"</p>", L"Web", L"h1");
+    Snippet html = MakeSnippet(L"HTML", L"<p>a; \"b\"</p>", L"Web", L"h1");
     html.format = L"html";
     const std::vector<Snippet> list{
-        Make(L"Gru\u00df", L"Mit \"freundlichen\"; Gr\u00fc\u00dfen\n\nEva", L"Briefe", L"mfg", L"Brief, Ende", true),
-        Make(L"Leer", L"Leer"),
-        Make(L"Geheim", L"PIN 1234", L"Bank; privat", L"", L"", false, true),
-        Make(L"Einr\u00fcckung", L"  zwei Blanks\n\teinTab", L"", L";x"),
+        MakeSnippet(L"Gru\u00df", L"Mit \"freundlichen\"; Gr\u00fc\u00dfen\n\nEva", L"Briefe", L"mfg", L"Brief, Ende",
+                    true),
+        MakeSnippet(L"Leer", L"Leer"),
+        MakeSnippet(L"Geheim", L"PIN 1234", L"Bank; privat", L"", L"", false, true),
+        MakeSnippet(L"Einr\u00fcckung", L"  zwei Blanks\n\teinTab", L"", L";x"),
         html,
     };
     std::vector<Snippet> back;
@@ -205,12 +196,12 @@ TEST(SnippetCsv, ARoundTripKeepsEveryWrittenField) {
 }
 
 TEST(SnippetJson, ExportsTheDocumentWithOptionalMembers) {
-    Snippet full = Make(L"Gru\u00df", L"Text\n\"zitiert\"", L"Briefe", L"mfg", L"a, b", true, true);
+    Snippet full = MakeSnippet(L"Gru\u00df", L"Text\n\"zitiert\"", L"Briefe", L"mfg", L"a, b", true, true);
     full.format = L"html";
-    Snippet rtf = Make(L"B", L"b");
+    Snippet rtf = MakeSnippet(L"B", L"b");
     rtf.format = L"rtf";
     korv::JsonValue root;
-    ASSERT_TRUE(korv::JsonParse(korv::ExportSnippetsJson({full, Make(L"Leer", L""), rtf}), root));
+    ASSERT_TRUE(korv::JsonParse(korv::ExportSnippetsJson({full, MakeSnippet(L"Leer", L""), rtf}), root));
     auto keys = [](const korv::JsonValue& object) {
         std::vector<std::wstring> names;
         for (const auto& m : object.Members())
@@ -241,32 +232,35 @@ TEST(SnippetJson, ImportFromRootObjectOrArray) {
         std::vector<Snippet> snippets;
         std::wstring error = {};
     };
-    Snippet html = Make(L"H", L"<b>h</b>");
+    Snippet html = MakeSnippet(L"H", L"<b>h</b>");
     html.format = L"html";
     const std::vector<Case> cases{
         {"root object",
          L"{\"format\":\"korv-snippets\",\"version\":1,\"snippets\":[{\"title\":\"A\",\"text\":\"a\",\"group\":\"G\","
          L"\"shortcut\":\"x y\",\"keywords\":\"k;l\",\"favorite\":true,\"protected\":true}]}",
          true,
-         {Make(L"A", L"a", L"G", L"xy", L"k, l", true, true)}},
+         {MakeSnippet(L"A", L"a", L"G", L"xy", L"k, l", true, true)}},
         {"format and version are not examined",
          L"{\"format\":\"anders\",\"version\":9,\"snippets\":[{\"title\":\"A\"}]}",
          true,
-         {Make(L"A", L"A")}},
+         {MakeSnippet(L"A", L"A")}},
         {"root array",
          L"[{\"title\":\"A\",\"text\":\"a\"},{\"text\":\"nur Text\"}]",
          true,
-         {Make(L"A", L"a"), Make(L"nur Text", L"nur Text")}},
+         {MakeSnippet(L"A", L"a"), MakeSnippet(L"nur Text", L"nur Text")}},
         {"format html and rtf", L"[{\"title\":\"H\",\"text\":\"<b>h</b>\",\"format\":\"rtf\"}]", true, {html}},
         {"members of another type count as missing",
          L"[{\"title\":5,\"text\":\"erste\\nzweite\",\"favorite\":\"true\",\"group\":[],\"format\":1}]",
          true,
-         {Make(L"erste", L"erste\nzweite")}},
-        {"elements that are no objects are skipped", L"[1,\"x\",null,[],{\"title\":\"A\"}]", true, {Make(L"A", L"A")}},
+         {MakeSnippet(L"erste", L"erste\nzweite")}},
+        {"elements that are no objects are skipped",
+         L"[1,\"x\",null,[],{\"title\":\"A\"}]",
+         true,
+         {MakeSnippet(L"A", L"A")}},
         {"refused elements are dropped",
          L"[{\"title\":\" \",\"text\":\"\\n\"},{\"title\":\"B\"}]",
          true,
-         {Make(L"B", L"B")}},
+         {MakeSnippet(L"B", L"B")}},
         {"an empty list is read", L"{\"snippets\":[]}", true, {}},
         {"snippets as an object", L"{\"snippets\":{\"title\":\"A\"}}", false, {}, L"kein Feld \"snippets\""},
         {"no snippets member", L"{\"format\":\"korv-snippets\"}", false, {}, L"kein Feld \"snippets\""},
@@ -289,11 +283,12 @@ TEST(SnippetJson, ImportFromRootObjectOrArray) {
 }
 
 TEST(SnippetJson, ARoundTripKeepsEverySnippet) {
-    Snippet html = Make(L"HTML", L"<p>a</p>", L"Web", L"h1", L"web");
+    Snippet html = MakeSnippet(L"HTML", L"<p>a</p>", L"Web", L"h1", L"web");
     html.format = L"html";
-    const std::vector<Snippet> list{Make(L"Gru\u00df \U0001F600", L"Mit \"freundlichen\"\\ Gr\u00fc\u00dfen\n\tEva",
-                                         L"Briefe", L"mfg", L"Brief, Ende", true),
-                                    Make(L"Geheim", L"PIN", L"", L"", L"", false, true), html};
+    const std::vector<Snippet> list{
+        MakeSnippet(L"Gru\u00df \U0001F600", L"Mit \"freundlichen\"\\ Gr\u00fc\u00dfen\n\tEva", L"Briefe", L"mfg",
+                    L"Brief, Ende", true),
+        MakeSnippet(L"Geheim", L"PIN", L"", L"", L"", false, true), html};
     std::vector<Snippet> back;
     std::wstring error;
     ASSERT_TRUE(korv::ImportSnippetsFile(L"a.JSON", korv::ExportSnippetsJson(list), back, error));
@@ -363,31 +358,33 @@ TEST(SnippetYaml, EntriesOfTriggerAndReplace) {
         {"a match list",
          L"# Kommentar\nmatches:\n  - trigger: \":mfg\"\n    replace: |\n      Mit freundlichen Gr\u00fc\u00dfen\n"
          L"      Eva\n  - trigger: ':adr'\n    label: Adresse\n    replace: Hauptstra\u00dfe 1\n",
-         {Make(L":mfg", L"Mit freundlichen Gr\u00fc\u00dfen\nEva", L"", L":mfg"),
-          Make(L":adr", L"Hauptstra\u00dfe 1", L"", L":adr")}},
+         {MakeSnippet(L":mfg", L"Mit freundlichen Gr\u00fc\u00dfen\nEva", L"", L":mfg"),
+          MakeSnippet(L":adr", L"Hauptstra\u00dfe 1", L"", L":adr")}},
         {"folded lines are joined by a blank",
          L"- trigger: \":mfg\"\n  replace: >\n    Mit freundlichen\n    Gr\u00fc\u00dfen\n",
-         {Make(L":mfg", L"Mit freundlichen Gr\u00fc\u00dfen", L"", L":mfg")}},
+         {MakeSnippet(L":mfg", L"Mit freundlichen Gr\u00fc\u00dfen", L"", L":mfg")}},
         {"replace first attaches its text to the previous entry",
          L"- trigger: a\n  replace: A\n- replace: B\n  trigger: b\n",
-         {Make(L"a", L"B", L"", L"a"), Make(L"b", L"b", L"", L"b")}},
+         {MakeSnippet(L"a", L"B", L"", L"a"), MakeSnippet(L"b", L"b", L"", L"b")}},
         {"an entry without replace gets its shortcut as text",
          L"- trigger: nur\n- trigger: x\n  replace: y\n",
-         {Make(L"nur", L"nur", L"", L"nur"), Make(L"x", L"y", L"", L"x")}},
+         {MakeSnippet(L"nur", L"nur", L"", L"nur"), MakeSnippet(L"x", L"y", L"", L"x")}},
         {"a second trigger starts a new entry",
          L"trigger: a\nreplace: 1\ntrigger: b\nreplace: 2\n",
-         {Make(L"a", L"1", L"", L"a"), Make(L"b", L"2", L"", L"b")}},
+         {MakeSnippet(L"a", L"1", L"", L"a"), MakeSnippet(L"b", L"2", L"", L"b")}},
         {"an entry without trigger is dropped", L"- replace: weg\n- trigger: \"\"\n  replace: auch weg\n", {}},
         {"keys are case-sensitive and must start the line",
          L"- Trigger: a\n  replace: x\n- label: trigger: b\n  replace: y\n",
          {}},
-        {"CR LF line ends", L"- trigger: a\r\n  replace: |\r\n    1\r\n    2\r\n", {Make(L"a", L"1\n2", L"", L"a")}},
+        {"CR LF line ends",
+         L"- trigger: a\r\n  replace: |\r\n    1\r\n    2\r\n",
+         {MakeSnippet(L"a", L"1\n2", L"", L"a")}},
         {"nested lists of other keys are passed over",
          L"matches:\n  - trigger: :d\n    replace: \"{{d}}\"\n    vars:\n      - name: d\n        type: date\n",
-         {Make(L":d", L"{{d}}", L"", L":d")}},
+         {MakeSnippet(L":d", L"{{d}}", L"", L":d")}},
         {"each entry is normalised",
          L"- trigger: \" m f g \"\n  replace: \"---\\nEnde\"\n",
-         {Make(L"m f g", L"- - -\nEnde", L"", L"mfg")}},
+         {MakeSnippet(L"m f g", L"- - -\nEnde", L"", L"mfg")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadYaml(c.text), c.snippets) << c.name;
@@ -421,7 +418,7 @@ TEST(SnippetFiles, TheExtensionChoosesTheReader) {
         {L"Bausteine.txt", yaml, {L"- trigger: y"}},
     };
     for (const Case& c : cases) {
-        std::vector<Snippet> list{Make(L"schon da", L"x")};
+        std::vector<Snippet> list{MakeSnippet(L"schon da", L"x")};
         std::wstring error;
         EXPECT_TRUE(korv::ImportSnippetsFile(c.path, c.text, list, error)) << c.path;
         std::vector<std::wstring> titles;
@@ -458,7 +455,7 @@ TEST(SnippetFiles, NoReaderGrowsAListBeyond1000) {
     std::vector<Snippet> many;
     std::wstring yaml;
     for (int i = 0; i < 1200; ++i) {
-        many.push_back(Make(L"S" + std::to_wstring(i), L"t" + std::to_wstring(i)));
+        many.push_back(MakeSnippet(L"S" + std::to_wstring(i), L"t" + std::to_wstring(i)));
         yaml += L"- trigger: s" + std::to_wstring(i) + L"\n  replace: t\n";
     }
     std::wstring text;
@@ -473,7 +470,7 @@ TEST(SnippetFiles, NoReaderGrowsAListBeyond1000) {
                                   {L"a.yaml", yaml},
                                   {L"a.txt", text}};
     for (const Case& c : cases) {
-        std::vector<Snippet> list{Make(L"schon da", L"x")};
+        std::vector<Snippet> list{MakeSnippet(L"schon da", L"x")};
         std::wstring error;
         EXPECT_TRUE(korv::ImportSnippetsFile(c.path, c.text, list, error)) << c.path;
         ASSERT_EQ(list.size(), korv::kMaxSnippets) << c.path;
@@ -484,8 +481,8 @@ TEST(SnippetFiles, NoReaderGrowsAListBeyond1000) {
 // What the snippet page does with an import: read into an empty list, count
 // the collisions, merge in the chosen mode.
 TEST(SnippetFiles, ImportsMergeByMode) {
-    const std::vector<Snippet> area{Make(L"Gru\u00df", L"alt", L"", L"mfg"), Make(L"Adresse", L"alt")};
-    const std::vector<Snippet> incoming{Make(L"gru\u00df", L"neu", L"", L"MFG"), Make(L"Neu", L"neu")};
+    const std::vector<Snippet> area{MakeSnippet(L"Gru\u00df", L"alt", L"", L"mfg"), MakeSnippet(L"Adresse", L"alt")};
+    const std::vector<Snippet> incoming{MakeSnippet(L"gru\u00df", L"neu", L"", L"MFG"), MakeSnippet(L"Neu", L"neu")};
     // A YAML entry's title is its shortcut.
     const std::wstring yaml = L"- trigger: gru\u00df\n  replace: neu\n- trigger: Neu\n  replace: neu\n";
     struct File {

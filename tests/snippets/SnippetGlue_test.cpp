@@ -104,28 +104,6 @@ TEST(SnippetLists, ExcludedProgramsOnePerLine) {
         EXPECT_EQ(korv::SplitExcludedPrograms(c.text), c.programs) << c.text.size();
 }
 
-// The keyboard as the hook sees it: letters and the space bar, typed into the
-// window that `foreground` names, which belongs to the program `program`.
-struct FakeKeys {
-    HWND foreground = nullptr;
-    std::map<HWND, std::wstring> programs;
-
-    korv::ExpanderSystem System() {
-        korv::ExpanderSystem s;
-        s.foreground = [this] { return foreground; };
-        s.programName = [this](HWND w) { return programs.count(w) ? programs[w] : std::wstring(L"notepad.exe"); };
-        s.passwordFocus = [](HWND) { return false; };
-        s.keyDown = [](int) { return false; };
-        s.capsLockOn = [] { return false; };
-        s.translate = [](UINT vk, UINT, const BYTE*, wchar_t* out, HWND) -> int {
-            if (vk < 'A' || vk > 'Z') return 0;
-            out[0] = static_cast<wchar_t>(vk + 32);
-            return 1;
-        };
-        return s;
-    }
-};
-
 class Glue : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,7 +135,7 @@ protected:
         return glue.Expander().OnKey(end, 0x39);
     }
 
-    FakeKeys keys;
+    snippettest::HookKeyboard keys;
     SnippetGlue glue{keys.System()};
     snippettest::OwnerWindow owner;
     snippettest::TargetProgram target;

@@ -23,13 +23,7 @@ using korv::Snippet;
 
 Snippet Make(const std::wstring& title, const std::wstring& group = L"", bool favorite = false,
              const std::wstring& shortcut = L"") {
-    Snippet s;
-    s.title = title;
-    s.text = L"Text von " + title;
-    s.group = group;
-    s.favorite = favorite;
-    s.shortcut = shortcut;
-    return s;
+    return snippettest::MakeSnippet(title, L"Text von " + title, group, shortcut, L"", favorite);
 }
 
 // Five snippets; for "brief": 3 (shortcut), then the favourite 1, then 0 and 4.

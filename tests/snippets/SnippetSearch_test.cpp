@@ -2,6 +2,8 @@
 // the keyword functions behind the keyword filter, as tables.
 #include "snippets/SnippetSearch.h"
 
+#include "SnippetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,20 +12,7 @@
 namespace {
 
 using korv::Snippet;
-
-Snippet Make(const std::wstring& title, const std::wstring& text, const std::wstring& shortcut = L"",
-             const std::wstring& keywords = L"", bool favorite = false, bool isProtected = false,
-             const std::wstring& group = L"") {
-    Snippet s;
-    s.title = title;
-    s.text = text;
-    s.shortcut = shortcut;
-    s.keywords = keywords;
-    s.favorite = favorite;
-    s.isProtected = isProtected;
-    s.group = group;
-    return s;
-}
+using snippettest::MakeSnippet;
 
 TEST(SnippetSearch, QueriesAreSplitAtBlanksAndTabs) {
     EXPECT_EQ(korv::SplitSnippetQuery(L"  MFG\tGru\u00df  #Pro "),
@@ -32,9 +21,10 @@ TEST(SnippetSearch, QueriesAreSplitAtBlanksAndTabs) {
 }
 
 TEST(SnippetSearch, RanksForOneAndSeveralWords) {
-    const Snippet mfg = Make(L"Gru\u00dfformel", L"Mit freundlichen Gr\u00fc\u00dfen", L"mfg", L"Brief, Projekt X");
-    const Snippet favorite = Make(L"Adresse", L"Hauptstra\u00dfe 1", L"", L"Post", true, false, L"Privat");
-    const Snippet secret = Make(L"PIN", L"geheim 1234", L"pin", L"Bank", false, true);
+    const Snippet mfg =
+        MakeSnippet(L"Gru\u00dfformel", L"Mit freundlichen Gr\u00fc\u00dfen", L"", L"mfg", L"Brief, Projekt X");
+    const Snippet favorite = MakeSnippet(L"Adresse", L"Hauptstra\u00dfe 1", L"Privat", L"", L"Post", true);
+    const Snippet secret = MakeSnippet(L"PIN", L"geheim 1234", L"", L"pin", L"Bank", false, true);
     struct Case {
         const char* name;
         const Snippet& snippet;
@@ -62,24 +52,24 @@ TEST(SnippetSearch, RanksForOneAndSeveralWords) {
         {"protected: the text is never searched", secret, L"geheim", -1},
         {"protected: the title is", secret, L"pin", 0},
         {"protected: its keywords are", secret, L"#bank", 2},
-        {"a favourite's shortcut ranks 0", Make(L"A", L"t", L"xy", L"", true), L"XY", 0},
+        {"a favourite's shortcut ranks 0", MakeSnippet(L"A", L"t", L"", L"xy", L"", true), L"XY", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(korv::SnippetSearchScore(c.snippet, c.query), c.rank) << c.name;
 
     // A lone # needs at least one keyword.
-    EXPECT_EQ(korv::SnippetSearchScore(Make(L"A", L"t"), L"#"), -1);
-    EXPECT_EQ(korv::SnippetSearchScore(Make(L"A", L"t", L"", L" , "), L"#"), -1);
+    EXPECT_EQ(korv::SnippetSearchScore(MakeSnippet(L"A", L"t"), L"#"), -1);
+    EXPECT_EQ(korv::SnippetSearchScore(MakeSnippet(L"A", L"t", L"", L"", L" , "), L"#"), -1);
 }
 
 TEST(SnippetSearch, ListsRankZeroThenOneThenTwoInListOrder) {
     const std::vector<Snippet> list{
-        Make(L"Brief 1", L"a"),                  // 0: rank 2
-        Make(L"Brief 2", L"b", L"", L"", true),  // 1: rank 1
-        Make(L"Anderes", L"c"),                  // 2: no match
-        Make(L"Brief", L"d", L"brief"),          // 3: rank 0
-        Make(L"Brief 3", L"e", L"", L"", true),  // 4: rank 1
-        Make(L"Noch ein Brief", L"f", L"x"),     // 5: rank 2
+        MakeSnippet(L"Brief 1", L"a"),                       // 0: rank 2
+        MakeSnippet(L"Brief 2", L"b", L"", L"", L"", true),  // 1: rank 1
+        MakeSnippet(L"Anderes", L"c"),                       // 2: no match
+        MakeSnippet(L"Brief", L"d", L"", L"brief"),          // 3: rank 0
+        MakeSnippet(L"Brief 3", L"e", L"", L"", L"", true),  // 4: rank 1
+        MakeSnippet(L"Noch ein Brief", L"f", L"", L"x"),     // 5: rank 2
     };
     EXPECT_EQ(korv::RankSnippets(list, L"brief"), (std::vector<size_t>{3, 1, 4, 0, 5}));
     EXPECT_EQ(korv::RankSnippets(list, L""), (std::vector<size_t>{1, 4, 0, 2, 3, 5}));
@@ -88,8 +78,9 @@ TEST(SnippetSearch, ListsRankZeroThenOneThenTwoInListOrder) {
 }
 
 TEST(SnippetSearch, AKeywordFilterLeavesOnlySnippetsWithThatKeyword) {
-    const std::vector<Snippet> list{Make(L"A", L"t", L"", L"Post, Brief"), Make(L"B", L"t", L"", L"Projekt"),
-                                    Make(L"C", L"t", L"", L"brief", true)};
+    const std::vector<Snippet> list{MakeSnippet(L"A", L"t", L"", L"", L"Post, Brief"),
+                                    MakeSnippet(L"B", L"t", L"", L"", L"Projekt"),
+                                    MakeSnippet(L"C", L"t", L"", L"", L"brief", true)};
     EXPECT_EQ(korv::RankSnippets(list, L"", L" BRIEF "), (std::vector<size_t>{2, 0}));
     EXPECT_EQ(korv::RankSnippets(list, L"a", L"brief"), (std::vector<size_t>{0}));
     EXPECT_TRUE(korv::RankSnippets(list, L"", L"Bri").empty());
@@ -102,15 +93,16 @@ TEST(SnippetKeywords, SplitMatchCollectAndOrder) {
     EXPECT_EQ(korv::SplitSnippetKeywords(L"a;b"), std::vector<std::wstring>{L"a;b"});
     EXPECT_TRUE(korv::SplitSnippetKeywords(L"").empty());
 
-    const Snippet s = Make(L"A", L"t", L"", L"Post, Gro\u00df X");
+    const Snippet s = MakeSnippet(L"A", L"t", L"", L"", L"Post, Gro\u00df X");
     EXPECT_TRUE(korv::SnippetHasKeyword(s, L" post "));
     EXPECT_TRUE(korv::SnippetHasKeyword(s, L"GRO\u00df x"));
     EXPECT_FALSE(korv::SnippetHasKeyword(s, L"pos"));
     EXPECT_FALSE(korv::SnippetHasKeyword(s, L" "));
-    EXPECT_FALSE(korv::SnippetHasKeyword(Make(L"A", L"t", L"", L""), L""));
+    EXPECT_FALSE(korv::SnippetHasKeyword(MakeSnippet(L"A", L"t"), L""));
 
-    const std::vector<Snippet> list{Make(L"A", L"t", L"", L"post, Zeta, \u00c4rger"),
-                                    Make(L"B", L"t", L"", L"Post, alpha, Alphabet"), Make(L"C", L"t", L"", L"ZETA, b")};
+    const std::vector<Snippet> list{MakeSnippet(L"A", L"t", L"", L"", L"post, Zeta, \u00c4rger"),
+                                    MakeSnippet(L"B", L"t", L"", L"", L"Post, alpha, Alphabet"),
+                                    MakeSnippet(L"C", L"t", L"", L"", L"ZETA, b")};
     // The first form met wins; sorted without regard to case, a prefix first.
     EXPECT_EQ(korv::CollectSnippetKeywords(list),
               (std::vector<std::wstring>{L"alpha", L"Alphabet", L"b", L"post", L"Zeta", L"\u00c4rger"}));
