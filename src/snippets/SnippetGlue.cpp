@@ -1,11 +1,11 @@
 #include "snippets/SnippetGlue.h"
 
+#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "snippets/ExpansionMessage.h"
 #include "snippets/PasteTarget.h"
 #include "snippets/SnippetInsertion.h"
 #include "snippets/SnippetPopup.h"
-#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,7 +34,7 @@ std::vector<SnippetEntry> CollectSnippetEntries(const std::vector<AreaCfg>& area
 
 std::vector<std::wstring> SplitExcludedPrograms(const std::wstring& text) {
     std::vector<std::wstring> programs;
-    for (const std::wstring& line : SplitPieces(text, L'\n')) {
+    for (const std::wstring& line : SplitAt(text, L'\n')) {
         const size_t stop = line.find_last_not_of(L"\r ");
         if (stop == std::wstring::npos) continue;
         const size_t start = line.find_first_not_of(L' ');

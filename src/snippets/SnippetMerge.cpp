@@ -2,7 +2,6 @@
 
 #include "core/FileUtil.h"
 #include "core/config/AreaReadHelpers.h"
-#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -26,7 +25,7 @@ std::wstring DefuseSeparatorLines(const std::wstring& text) {
     if (text.find(kSnippetSeparatorLine) == std::wstring::npos) return text;
     std::wstring out;
     out.reserve(text.size());
-    for (const std::wstring& line : SplitPieces(text, L'\n')) {
+    for (const std::wstring& line : SplitAt(text, L'\n')) {
         out += line == kSnippetSeparatorLine ? kSeparatorReplacement : line;
         out += L'\n';
     }

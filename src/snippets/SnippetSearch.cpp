@@ -2,7 +2,6 @@
 
 #include "core/FileUtil.h"
 #include "snippets/SnippetMerge.h"
-#include "snippets/TextPieces.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +70,7 @@ std::vector<size_t> RankSnippets(const std::vector<Snippet>& snippets, const std
 
 std::vector<std::wstring> SplitSnippetKeywords(const std::wstring& keywords) {
     std::vector<std::wstring> pieces;
-    for (const std::wstring& piece : SplitPieces(keywords, L','))
+    for (const std::wstring& piece : SplitAt(keywords, L','))
         if (std::wstring k = TrimWhitespace(piece); !k.empty()) pieces.push_back(std::move(k));
     return pieces;
 }

@@ -1,7 +1,7 @@
 #include "snippets/SnippetYaml.h"
 
 #include "snippets/SnippetMerge.h"
-#include "snippets/TextPieces.h"
+#include "core/FileUtil.h"
 
 #include <string_view>
 #include <utility>
@@ -22,7 +22,7 @@ size_t Indentation(const std::wstring& line) {
 }
 
 std::vector<std::wstring> SplitLines(const std::wstring& text) {
-    std::vector<std::wstring> lines = SplitPieces(text, L'\n');
+    std::vector<std::wstring> lines = SplitAt(text, L'\n');
     for (std::wstring& line : lines)
         while (!line.empty() && line.back() == L'\r')
             line.pop_back();
