@@ -1,7 +1,7 @@
 #include "snippets/SnippetYaml.h"
 
-#include "snippets/SnippetMerge.h"
 #include "core/FileUtil.h"
+#include "snippets/SnippetMerge.h"
 
 #include <string_view>
 #include <utility>
