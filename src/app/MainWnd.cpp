@@ -804,12 +804,6 @@ void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
-void CMainWnd::CreateSnippetExpander() {}
-void CMainWnd::DestroySnippetExpander() {}
-void CMainWnd::InstallSnippetHook() {}
-void CMainWnd::StopSnippetExpander() {}
-void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
-void CMainWnd::ShowSnippetPicker() {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}

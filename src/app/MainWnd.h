@@ -28,6 +28,7 @@
 #include "notes/store/NoteIndex.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
+#include "snippets/SnippetGlue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,8 @@ struct MainWndSeams {
     std::function<bool(HWND window, RECT& rect)> trayIconRect;
     // False: the window runs as when its rules engine could not start.
     bool rulesEngine = true;
+    // What the text-expansion hook asks of the system; empty members use the system's own.
+    ExpanderSystem snippetKeys;
 };
 
 class CMainWnd : public fw::MessageWindow {
@@ -119,6 +122,8 @@ public:
     const Hotkey& PeekHotkey() const { return m_peekHotkey; }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
+    // The snippet picker and text expansion (MainSnippets.cpp).
+    SnippetGlue& Snippets() { return *m_snippets; }
 
     // Configurations (MainConfigurations.cpp)
     void SwitchConfiguration(const std::wstring& id, bool bindDesktop);
@@ -304,7 +309,8 @@ private:
     void DestroySnippetExpander();
     void InstallSnippetHook();
     void StopSnippetExpander();
-    void OnSnippetExpand(WPARAM entry, LPARAM typed);
+    // lParam: the token of the hook's match.
+    void OnSnippetExpand(WPARAM, LPARAM token);
     // Search and hub (MainSearch.cpp, MainHub.cpp)
     void OpenHub();
     void OnSearch();
@@ -368,6 +374,7 @@ private:
     // The notes of the live notes areas, brought up to date at every search.
     NoteIndex m_noteIndex;
     bool m_settingsOpen = false;
+    std::unique_ptr<SnippetGlue> m_snippets;
     bool m_entryDialogOpen = false;
     bool m_helpOpen = false;
     bool m_configOrgOpen = false;

@@ -549,6 +549,20 @@ std::wstring ToLower(std::wstring text) {
     return text;
 }
 
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find(separator, pos);
+        if (at == std::wstring::npos) {
+            pieces.push_back(text.substr(pos));
+            return pieces;
+        }
+        pieces.push_back(text.substr(pos, at - pos));
+        pos = at + 1;
+    }
+}
+
 uint64_t FileTimeToInt64(const FILETIME& ft) {
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }

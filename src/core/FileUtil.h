@@ -81,6 +81,8 @@ std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
 std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
 // Without leading and trailing white space (iswspace).
 std::wstring TrimSpaces(const std::wstring& text);
+// The text cut at every separator: k separators give k + 1 pieces.
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator);
 uint64_t FileTimeToInt64(const FILETIME& ft);
 // Seconds since 1970 of a FILETIME count; 0 stays 0 (unknown).
 int64_t UnixSecondsFromFileTime(uint64_t fileTime);

@@ -74,6 +74,7 @@ protected:
         seams.startProcess = [](const std::wstring&) { return true; };
         seams.rulesEngine = rulesEngine;
         seams.trayIconRect = trayIconRect;
+        seams.snippetKeys = snippetKeys;
         main = std::make_unique<CMainWnd>(seams);
         EXPECT_TRUE(main->Start());
         korvtest::PumpPending();
@@ -110,6 +111,8 @@ protected:
     std::vector<bool> autostartCalls;
     // Where the tray icon is; the system's answer when empty.
     std::function<bool(HWND, RECT&)> trayIconRect;
+    // The keyboard as the text-expansion hook sees it; empty: the system's.
+    korv::ExpanderSystem snippetKeys;
 };
 
 }  // namespace apptest
