@@ -14,6 +14,7 @@
 #include "dialogs/area/AreaDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
+#include "fw/ClockSeam.h"
 #include "fw/FormatText.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ NewKind NewKindOf(const std::wstring& kind) {
 }
 
 std::wstring NewAreaId(const Config& config) {
-    return config.UniqueAreaId(L"area-" + std::to_wstring(GetTickCount64()));
+    return config.UniqueAreaId(L"area-" + std::to_wstring(fw::TickCount()));
 }
 
 bool IsVirtualPortal(const std::wstring& portal) {
@@ -193,7 +194,7 @@ void CMainWnd::OnDesktopMouseDown(WPARAM x, LPARAM y) {
     if (DesktopPressBlocked() || !dhost::IsPointOnDesktop(at)) return;
     m_hold.running = true;
     m_hold.start = at;
-    m_hold.startTick = GetTickCount64();
+    m_hold.startTick = fw::TickCount();
     StartTimer(kTimerDesktopHold, kHoldTickMs);
 }
 
@@ -213,7 +214,7 @@ void CMainWnd::StartNewFromDesktop() {
     const bool still =
         std::abs(cursor.x - m_hold.start.x) <= kHoldSlop && std::abs(cursor.y - m_hold.start.y) <= kHoldSlop;
     if (held && still && !DesktopPressBlocked()) {
-        if (GetTickCount64() - m_hold.startTick < kHoldMs) return;
+        if (fw::TickCount() - m_hold.startTick < kHoldMs) return;
         m_hold.running = false;
         StopTimer(kTimerDesktopHold);
         if (dhost::IsPointOnDesktop(cursor) && !m_rubberBand && !m_typeDialogOpen) BeginDesktopRubberBand(cursor);

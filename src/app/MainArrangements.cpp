@@ -11,6 +11,7 @@
 #include "core/config/ConfigIds.h"
 #include "core/config/DefaultAreas.h"
 #include "dialogs/main/StarterShortcuts.h"
+#include "fw/ClockSeam.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
@@ -158,7 +159,7 @@ void CMainWnd::OnRestoreStarter() {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar");
         if (!ConfirmWithoutBackup(backup)) return;
     }
-    m_config.areas = BuildStarterLayout(GetTickCount64());
+    m_config.areas = BuildStarterLayout(fw::TickCount());
     RestoreAreas();
     SaveConfig();
     Log::Write(Log::kInfo, L"Startkonfiguration wiederhergestellt");
