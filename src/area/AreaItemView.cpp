@@ -2,7 +2,7 @@
 
 #include "area/ItemAge.h"
 #include "area/ItemIcons.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "core/FileUtil.h"
 #include "core/ScriptFile.h"
 #include "core/Texts.h"

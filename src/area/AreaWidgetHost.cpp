@@ -1,7 +1,7 @@
 #include "area/AreaWidgetHost.h"
 
 #include "area/AreaWnd.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/Texts.h"
 #include "fw/GdiObject.h"
