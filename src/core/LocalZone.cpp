@@ -1,6 +1,7 @@
 #include "core/LocalZone.h"
 
 #include "core/FileUtil.h"
+#include "fw/ClockSeam.h"
 
 #include <utility>
 
@@ -80,6 +81,25 @@ std::wstring FormatShortDateTime(const SYSTEMTIME& local) {
     if (!GetDateFormatEx(Locale(), DATE_SHORTDATE, &local, nullptr, date, 64, nullptr)) date[0] = 0;
     if (!GetTimeFormatEx(Locale(), TIME_NOSECONDS, &local, nullptr, time, 32)) time[0] = 0;
     return std::wstring(date) + L" " + time;
+}
+
+SYSTEMTIME LocalTimeNow() {
+    const uint64_t ticks = fw::SystemFileTime();
+    const FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    if (!FileTimeToSystemTime(&ft, &utc) || !UtcToLocalTime(utc, local)) GetLocalTime(&local);
+    return local;
+}
+
+int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity) {
+    if (capacity < 1) return 0;
+    const int written = GetDateFormatEx(Locale(), DATE_LONGDATE, &local, nullptr, out, capacity, nullptr);
+    if (written < 1) {
+        out[0] = 0;
+        return 0;
+    }
+    return written - 1;  // without the terminating null
 }
 
 }  // namespace korv
