@@ -11,6 +11,7 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "notes/store/CapturedNote.h"
+#include "dialogs/area/AreaDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
 #include "fw/FormatText.h"
@@ -79,10 +80,13 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.desktop = dhost::AreaDesktopPort();
     host.linksFolder = m_dataDir + L"\\Links";
     host.notesFolder = m_dataDir + L"\\Notes";
+    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
+        return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
+    };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
     host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
-    // The settings dialog, the system tools and the help file come with their
-    // own work; until then their runners stay empty and do nothing.
+    // The system tools and the help file come with their own work; until then
+    // their runners stay empty and do nothing.
     return host;
 }
 

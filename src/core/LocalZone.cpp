@@ -30,6 +30,21 @@ const TIME_ZONE_INFORMATION* SeamedLocalZone() { return SeamZone() ? &*SeamZone(
 LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std::exchange(SeamZone(), zone)) {}
 LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
 
+bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local) {
+    const FILETIME utc{static_cast<DWORD>(utcFileTime), static_cast<DWORD>(utcFileTime >> 32)};
+    SYSTEMTIME st;
+    return FileTimeToSystemTime(&utc, &st) && SystemTimeToTzSpecificLocalTime(SeamedLocalZone(), &st, &local);
+}
+
+SYSTEMTIME LocalNow() {
+    const uint64_t now = fw::SystemFileTime();
+    SYSTEMTIME local{};
+    if (LocalTimeOf(now, local)) return local;
+    const FILETIME utc{static_cast<DWORD>(now), static_cast<DWORD>(now >> 32)};
+    FileTimeToSystemTime(&utc, &local);
+    return local;
+}
+
 DateFormatSeam::DateFormatSeam(std::wstring localeName)
     : m_previous(std::exchange(SeamLocale(), std::move(localeName))) {}
 DateFormatSeam::~DateFormatSeam() { SeamLocale() = std::move(m_previous); }
@@ -81,15 +96,6 @@ std::wstring FormatShortDateTime(const SYSTEMTIME& local) {
     if (!GetDateFormatEx(Locale(), DATE_SHORTDATE, &local, nullptr, date, 64, nullptr)) date[0] = 0;
     if (!GetTimeFormatEx(Locale(), TIME_NOSECONDS, &local, nullptr, time, 32)) time[0] = 0;
     return std::wstring(date) + L" " + time;
-}
-
-SYSTEMTIME LocalTimeNow() {
-    const uint64_t ticks = fw::SystemFileTime();
-    const FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    if (!FileTimeToSystemTime(&ft, &utc) || !UtcToLocalTime(utc, local)) GetLocalTime(&local);
-    return local;
 }
 
 int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity) {

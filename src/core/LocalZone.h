@@ -11,6 +11,13 @@
 
 namespace korv {
 
+// The local wall-clock time of an instant (a UTC FILETIME value) in the zone
+// in force, summer time included; false when it does not convert.
+bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local);
+// The local time of fw::SystemFileTime (a ClockSeam sets it); the UTC time
+// when the conversion fails.
+SYSTEMTIME LocalNow();
+
 // Another time zone in place of the system's for every local time here. Nests.
 class LocalZoneSeam {
 public:
@@ -53,8 +60,6 @@ bool SecondsOfLocalTime(const SYSTEMTIME& local, int64_t& seconds);
 // The user's short date, a blank and the time without seconds; a part that
 // cannot be formatted stays empty.
 std::wstring FormatShortDateTime(const SYSTEMTIME& local);
-// The local wall-clock time now: the clock seam's instant in the zone in force.
-SYSTEMTIME LocalTimeNow();
 // The user's long date into the buffer; its length, 0 (an empty text) when it
 // cannot be formatted.
 int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity);

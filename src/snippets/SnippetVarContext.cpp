@@ -24,7 +24,7 @@ std::wstring SystemName(Query query) {
 
 SnippetVarContext MakeSnippetVarContext() {
     SnippetVarContext c;
-    c.now = LocalMsFromSystemTime(LocalTimeNow());
+    c.now = LocalMsFromSystemTime(LocalNow());
     c.english = IsEnglish();
     c.userName = SystemName([](wchar_t* b, DWORD* n) { return GetUserNameW(b, n) != FALSE; });
     c.computerName = SystemName([](wchar_t* b, DWORD* n) { return GetComputerNameW(b, n) != FALSE; });

@@ -15,16 +15,16 @@ ClockText FormatClockTime(const SYSTEMTIME& t, bool hours24, bool seconds) {
     } else {
         const int hour = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
         const wchar_t* suffix = t.wHour < 12 ? L"AM" : L"PM";
-        n = seconds ? swprintf(text.chars, ClockText::kCapacity, L"%d:%02d:%02d %ls", hour, t.wMinute, t.wSecond,
-                               suffix)
-                    : swprintf(text.chars, ClockText::kCapacity, L"%d:%02d %ls", hour, t.wMinute, suffix);
+        n = seconds
+                ? swprintf(text.chars, ClockText::kCapacity, L"%d:%02d:%02d %ls", hour, t.wMinute, t.wSecond, suffix)
+                : swprintf(text.chars, ClockText::kCapacity, L"%d:%02d %ls", hour, t.wMinute, suffix);
     }
     text.length = n > 0 ? n : 0;
     return text;
 }
 
 ClockText ReadClockText(const AreaCfg& area, bool dateLine) {
-    const SYSTEMTIME now = LocalTimeNow();
+    const SYSTEMTIME now = LocalNow();
     if (!dateLine) return FormatClockTime(now, area.clock24, area.clockSeconds);
     ClockText text;
     text.length = FormatLongDate(now, text.chars, ClockText::kCapacity);
