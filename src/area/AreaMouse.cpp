@@ -265,7 +265,10 @@ LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnM
 
 void CAreaWnd::OnMouseLeave() {
     HideTooltip();
-    if (m_widgets->ClearHover()) Repaint(false);
+    // Every hover mark goes in one pass; the pressed button stays.
+    const bool items = m_view.ClearHoverMarks();
+    const bool button = m_widgets->ClearHover();
+    if (items || button) Repaint(false);
     m_widgets->Widget().OnMouseLeave();
 }
 
