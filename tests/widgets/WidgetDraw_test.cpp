@@ -49,14 +49,12 @@ TEST(FittedFontHeight, LargestHeightThatFitsNeverBelowSeven) {
         {60, 40, 2, 30, {40, 38, 36, 34, 32, 30}},
         {400, 40, 2, 32, {40, 38, 36, 34, 32}},
         // A text too long for any height ends at 7, never smaller.
-        {20, 100, 50, 7, {100, 94, 89, 84, 79, 75, 71, 67, 63, 60, 57, 54, 51, 48, 45, 43, 41, 39, 37, 35,
-                          33, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
-                          12, 11, 10, 9, 8, 7}},
+        {20, 100, 50, 7, {100, 94, 89, 84, 79, 75, 71, 67, 63, 60, 57, 54, 51, 48, 45, 43, 41, 39, 37, 35, 33, 31, 30,
+                          29,  28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9,  8,  7}},
     };
     for (const Case& c : cases) {
         Measured measured{c.perHeight, {}};
-        const int chosen =
-            korv::FittedFontHeight(c.width, c.height, [&measured](int h) { return measured(h); });
+        const int chosen = korv::FittedFontHeight(c.width, c.height, [&measured](int h) { return measured(h); });
         EXPECT_EQ(chosen, c.chosen) << c.width << " x " << c.height;
         EXPECT_EQ(measured.tried, c.tried) << c.width << " x " << c.height;
     }
@@ -76,8 +74,8 @@ TEST(DrawFittedText, NothingForAnEmptyTextOrATooSmallRectangle) {
         RECT r;
     };
     const Case cases[] = {
-        {L"12:05", RECT{10, 10, 17, 110}},   // 7 × 100
-        {L"12:05", RECT{10, 10, 110, 17}},   // 100 × 7
+        {L"12:05", RECT{10, 10, 17, 110}},  // 7 × 100
+        {L"12:05", RECT{10, 10, 110, 17}},  // 100 × 7
         {L"", RECT{10, 10, 110, 60}},
     };
     for (const Case& c : cases) {

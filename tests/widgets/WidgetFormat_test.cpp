@@ -1,7 +1,6 @@
 // Byte counts as short texts and colour blends, as tables.
 #include "widgets/WidgetFormat.h"
 
-
 #include <gtest/gtest.h>
 
 #include <clocale>

@@ -36,7 +36,9 @@ ClockLayout ClockLayoutOf(const RECT& body, UINT dpi, bool withDate) {
     return layout;
 }
 
-void ClockWidget::Paint(HDC dc, const RECT& body, const WidgetColors& colors) { PaintClockWidget(dc, body, colors.text); }
+void ClockWidget::Paint(HDC dc, const RECT& body, const WidgetColors& colors) {
+    PaintClockWidget(dc, body, colors.text);
+}
 
 void ClockWidget::PaintClockWidget(HDC dc, const RECT& body, COLORREF text) {
     const AreaCfg& area = m_host.Record();

@@ -49,16 +49,11 @@ struct TimeCase {
 };
 
 const TimeCase kTimeCases[] = {
-    {At(0, 5, 0), false, false, L"12:05 AM"},
-    {At(12, 5, 0), false, false, L"12:05 PM"},
-    {At(13, 7, 9), false, true, L"1:07:09 PM"},
-    {At(7, 3, 0), true, false, L"07:03"},
-    {At(7, 3, 0), false, false, L"7:03 AM"},
-    {At(7, 3, 9), true, true, L"07:03:09"},
-    {At(0, 5, 0), true, false, L"00:05"},
-    {At(0, 0, 0), true, true, L"00:00:00"},
-    {At(11, 59, 59), false, true, L"11:59:59 AM"},
-    {At(23, 59, 59), false, true, L"11:59:59 PM"},
+    {At(0, 5, 0), false, false, L"12:05 AM"},      {At(12, 5, 0), false, false, L"12:05 PM"},
+    {At(13, 7, 9), false, true, L"1:07:09 PM"},    {At(7, 3, 0), true, false, L"07:03"},
+    {At(7, 3, 0), false, false, L"7:03 AM"},       {At(7, 3, 9), true, true, L"07:03:09"},
+    {At(0, 5, 0), true, false, L"00:05"},          {At(0, 0, 0), true, true, L"00:00:00"},
+    {At(11, 59, 59), false, true, L"11:59:59 AM"}, {At(23, 59, 59), false, true, L"11:59:59 PM"},
     {At(13, 7, 9), true, true, L"13:07:09"},
 };
 
