@@ -4,7 +4,6 @@
 
 #include "area/AreaWnd.h"
 #include "area/host/AreaMessages.h"
-#include "core/FileUtil.h"
 #include "core/SmallBlockHeap.h"
 #include "fw/ClockSeam.h"
 #include "fw/MemoryDc.h"
@@ -12,6 +11,7 @@
 #include "fw/Win32.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -23,22 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point t0, int rounds) { return korvbench::SecondsSince(t0) * 1000.0 / rounds; }
 
-// 2024-05-14 13:07:09 UTC.
-uint64_t FixedInstant() {
-    SYSTEMTIME t{};
-    t.wYear = 2024;
-    t.wMonth = 5;
-    t.wDay = 14;
-    t.wHour = 13;
-    t.wMinute = 7;
-    t.wSecond = 9;
-    FILETIME ft{};
-    SystemTimeToFileTime(&t, &ft);
-    return korv::FileTimeToInt64(ft);
-}
-
 void Run() {
-    fw::ClockSeam seam(nullptr, [] { return FixedInstant(); });
+    // The clock stands still, so every tick after the first finds its text unchanged.
+    const uint64_t instant = fw::SystemFileTime();
+    fw::ClockSeam seam(nullptr, [instant] { return instant; });
     korv::AreaCfg cfg;
     cfg.id = L"bench-clock";
     cfg.kind = L"clock";

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Area, AreaLooks, ::testing::Range(0u, 10u), [](const au
 });
 
 TEST(AreaPaint, ACustomColourPaintsFlatWithItsOwnBorder) {
-    korv::AreaCfg record = areatest::Record(L"clock", RECT{100, 100, 340, 300});
+    korv::AreaCfg record = areatest::Record(L"disks", RECT{100, 100, 340, 300});
     record.layout = L"blueprint";
     record.color = 0x2060A0;
     auto area = MakeArea(record);

@@ -287,18 +287,7 @@ TEST(AreaMouseLeave, AnItemsAreaLosesItsHoverMarksInOnePass) {
 }
 
 // 2024-05-14 13:07:09 UTC.
-uint64_t Afternoon() {
-    SYSTEMTIME t{};
-    t.wYear = 2024;
-    t.wMonth = 5;
-    t.wDay = 14;
-    t.wHour = 13;
-    t.wMinute = 7;
-    t.wSecond = 9;
-    FILETIME ft{};
-    SystemTimeToFileTime(&t, &ft);
-    return korv::FileTimeToInt64(ft);
-}
+uint64_t Afternoon() { return korvtest::UtcFileTime(2024, 5, 14, 13, 7, 9); }
 
 class ClockArea : public testing::Test {
 protected:

@@ -28,19 +28,8 @@ constexpr uint64_t kSecond = 10000000;
 
 bool Equal(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
-// 2024-05-14 13:07:09 UTC as a FILETIME count.
-uint64_t Afternoon() {
-    SYSTEMTIME t{};
-    t.wYear = 2024;
-    t.wMonth = 5;
-    t.wDay = 14;
-    t.wHour = 13;
-    t.wMinute = 7;
-    t.wSecond = 9;
-    FILETIME ft{};
-    SystemTimeToFileTime(&t, &ft);
-    return korv::FileTimeToInt64(ft);
-}
+// 2024-05-14 13:07:09 UTC.
+uint64_t Afternoon() { return korvtest::UtcFileTime(2024, 5, 14, 13, 7, 9); }
 
 TEST(ClockLayoutOf, TheDateBandAt96And144Dpi) {
     struct Case {
