@@ -6,7 +6,7 @@
 #include "area/GridLayout.h"
 #include "area/IconLayerCompose.h"
 #include "area/ItemIcons.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "fw/MemoryDc.h"
 #include "fw/Gdiplus.h"
 #include "fw/ShellIcon.h"

@@ -6,6 +6,7 @@
 #include "app/MainWnd.h"
 #include "area/AreaWnd.h"
 #include "core/DesktopHelpers.h"
+#include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"
 #include "core/Popups.h"
@@ -28,14 +29,6 @@ constexpr int kSavedToastMs = 3000;
 constexpr int kNoNotesAreaToastMs = 5000;
 constexpr int kNoSnippetsAreaToastMs = 4000;
 constexpr int kNoteFailedToastMs = 4000;
-
-// Milliseconds since 1970 (UTC) of the system clock.
-int64_t NowUnixMs() {
-    FILETIME ft{};
-    GetSystemTimeAsFileTime(&ft);
-    const int64_t since1601 = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return (since1601 - 116444736000000000LL) / 10000;
-}
 
 }  // namespace
 

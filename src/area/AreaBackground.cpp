@@ -1,6 +1,6 @@
 #include "area/AreaBackground.h"
 
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "core/Looks.h"
 #include "fw/Dpi.h"
 

@@ -37,6 +37,8 @@ const std::vector<RECT>& CAreaWnd::WidgetButtonRects() const { return m_widgets-
 const std::vector<int>& CAreaWnd::WidgetButtonIds() const { return m_widgets->ButtonIds(); }
 int CAreaWnd::HitTestWidgetButton(POINT client) const { return m_widgets->HitTestButton(client); }
 int CAreaWnd::PressedWidgetButton() const { return m_widgets->PressedButton(); }
+int CAreaWnd::HoveredWidgetButton() const { return m_widgets->HoveredButton(); }
+const std::wstring& CAreaWnd::DisplayKey() const { return m_widgets->DisplayKey(); }
 
 void CAreaWnd::StartWidget() { m_widgets->Start(); }
 void CAreaWnd::StopWidget() { m_widgets->Stop(); }

@@ -2,7 +2,7 @@
 
 #include "area/ItemAge.h"
 #include "area/ItemIcons.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "core/FileUtil.h"
 #include "core/ScriptFile.h"
 #include "core/Texts.h"
@@ -98,6 +98,12 @@ bool AreaItemView::SetGroupHover(ItemButton member) {
     if (member.item == m_groupHover.item && member.button == m_groupHover.button) return false;
     m_groupHover = member;
     return true;
+}
+
+bool AreaItemView::ClearHoverMarks() {
+    const bool hover = SetHover({});
+    const bool group = SetGroupHover({-1, -1});
+    return hover || group;
 }
 
 const GridLayout& AreaItemView::Layout(const ItemFrame& f) {

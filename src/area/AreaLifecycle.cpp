@@ -185,7 +185,7 @@ void CAreaWnd::OnDestroy() {
     StopPortalWatch();
     Trace(L"drop target");
     m_dragDrop->RevokeArea();
-    for (const UINT_PTR id : m_armedTimers)
+    for (const auto& [id, period] : m_armedTimers)
         KillTimer(Hwnd(), id);
     m_armedTimers.clear();
 }

@@ -265,15 +265,21 @@ LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnM
 
 void CAreaWnd::OnMouseLeave() {
     HideTooltip();
+    // Every hover mark goes in one pass; the pressed button stays.
+    const bool items = m_view.ClearHoverMarks();
+    const bool button = m_widgets->ClearHover();
+    if (items || button) Repaint(false);
     m_widgets->Widget().OnMouseLeave();
 }
 
 bool CAreaWnd::OnSetCursor(WPARAM, LPARAM lp) {
-    ArmHoverReveal();
-    if (LOWORD(lp) != HTCLIENT || m_cfg.kind == L"items") return false;
+    if (HIWORD(lp) == WM_MOUSEMOVE) ArmHoverReveal();
+    if (LOWORD(lp) != HTCLIENT || m_cfg.kind == L"items" || RolledUpNow()) return false;
     POINT p = korv::CursorScreenPos();
     ScreenToClient(Hwnd(), &p);
-    if (!m_widgets->Widget().WantsHandCursor(p)) return false;
+    korv::Widget& widget = m_widgets->Widget();
+    const bool onButton = widget.UsesButtons() && m_widgets->HitTestButton(p) >= 0;
+    if (!onButton && !widget.WantsHandCursor(p)) return false;
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
     return true;
 }

@@ -58,8 +58,13 @@ void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {
         ReadPortal();
         ClampScroll();
     }
-    // The widget takes the rest of its kind's settings and starts again with them.
-    if (m_cfg.kind != L"items") m_widgets->Widget().OnSettingsApplied(edited);
+    // The widget takes the rest of its kind's settings and starts again with
+    // them, without a stop; its next tick repaints.
+    if (m_cfg.kind != L"items") {
+        m_widgets->Widget().OnSettingsApplied(edited);
+        m_widgets->SetDisplayKey({});
+        StartWidget();
+    }
     Repaint(true);
     ReportChange();
 }

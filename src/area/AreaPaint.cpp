@@ -7,7 +7,7 @@
 #include "area/BackgroundImageCache.h"
 #include "area/HighContrast.h"
 #include "area/IconLayerWnd.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "core/Looks.h"
 #include "fw/CompatibleDc.h"
 #include "fw/MemoryDc.h"

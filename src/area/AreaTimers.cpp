@@ -10,12 +10,17 @@
 #include "widgets/CountdownSettings.h"
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
-    if (Hwnd() && StartTimer(id, ms)) m_armedTimers.insert(id);
+    if (Hwnd() && StartTimer(id, ms)) m_armedTimers[id] = ms;
 }
 
 void CAreaWnd::Disarm(UINT_PTR id) {
     if (Hwnd()) StopTimer(id);
     m_armedTimers.erase(id);
+}
+
+UINT CAreaWnd::TimerPeriod(UINT_PTR id) const {
+    const auto it = m_armedTimers.find(id);
+    return it == m_armedTimers.end() ? 0 : it->second;
 }
 
 void CAreaWnd::OnTimer(UINT_PTR id) {

@@ -2,7 +2,7 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaReveal.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "area/TitleGlyphs.h"
 #include "fw/ClientDc.h"
 #include "fw/SelectScope.h"

@@ -1,13 +1,15 @@
 #include "area/AreaWidgetHost.h"
 
 #include "area/AreaWnd.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "area/host/AreaCommandIds.h"
+#include "area/host/AreaMessages.h"
 #include "core/Texts.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
 #include "widgets/NullWidget.h"
 #include "widgets/WidgetFactory.h"
+#include "widgets/WidgetTimers.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,14 +33,27 @@ void AreaWidgetHost::Make() {
 }
 
 void AreaWidgetHost::Start() {
-    if (m_area.Hwnd()) m_widget->Start();
+    if (!m_area.Hwnd()) return;
+    for (const korv::WidgetTimer& timer : korv::StartTimersOf(m_area.m_cfg)) {
+        if (timer.ms > 0)
+            ArmTimer(timer.id, timer.ms);
+        else
+            DisarmTimer(timer.id);
+    }
+    m_widget->Start();
 }
 
 void AreaWidgetHost::Stop() {
-    if (m_area.Hwnd()) m_widget->Stop();
+    if (!m_area.Hwnd()) return;
+    m_widget->Stop();
+    for (const UINT_PTR id : korv::area::kWidgetTimers)
+        DisarmTimer(id);
+    ++m_generations.agenda;
+    ++m_generations.feed;
 }
 
 int AreaWidgetHost::HitTestButton(POINT client) const {
+    if (!BodyVisible()) return -1;
     for (size_t i = 0; i < m_rects.size(); ++i)
         if (Contains(m_rects[i], client)) return static_cast<int>(i);
     return -1;
@@ -58,6 +73,8 @@ bool AreaWidgetHost::Hover(POINT client) {
     m_hovered = hovered;
     return true;
 }
+
+bool AreaWidgetHost::ClearHover() { return std::exchange(m_hovered, -1) != -1; }
 
 HWND AreaWidgetHost::Window() const { return m_area.Hwnd(); }
 

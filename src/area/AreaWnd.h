@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -132,6 +133,9 @@ public:
     const std::vector<int>& WidgetButtonIds() const;
     int HitTestWidgetButton(POINT client) const;
     int PressedWidgetButton() const;
+    int HoveredWidgetButton() const;
+    // The text the widget's last repainting tick painted from.
+    const std::wstring& DisplayKey() const;
     void StartWidget();
     void StopWidget();
 
@@ -188,6 +192,7 @@ public:
     ItemButton GroupMemberAt(POINT client);
     int HoveredItem() const { return m_view.HoveredItem(); }
     int HoveredButton() const { return m_view.HoveredButton(); }
+    ItemButton HoveredGroupMember() const { return m_view.GroupHover(); }
     // The paths of the selected items in ascending index order.
     std::vector<std::wstring> SelectedPaths() const { return m_view.SelectedPaths(); }
     void RefreshPortal();
@@ -292,8 +297,9 @@ public:
     bool IsHoverRaised() const;
     bool IsHoverFadedIn() const;
     int FlashCounter() const { return m_flashCounter; }
-    // Whether the area set the timer and has not stopped it since.
+    // Whether the area set the timer and has not stopped it since, and its period (0 when not armed).
     bool IsTimerArmed(UINT_PTR id) const { return m_armedTimers.count(id) != 0; }
+    UINT TimerPeriod(UINT_PTR id) const;
 
     // --- hover texts (AreaHoverTexts.cpp)
     void UpdateHoverText();
@@ -432,7 +438,7 @@ private:
     bool m_pressed = false;
     POINT m_pressPoint{};
     int m_flashCounter = 0;
-    std::set<UINT_PTR> m_armedTimers;
+    std::map<UINT_PTR, UINT> m_armedTimers;  // id to period
 
     fw::GdiObject<HFONT> m_titleFont;
     UINT m_titleFontDpi = 0;

@@ -2,7 +2,7 @@
 
 #include "area/AreaPaintColors.h"
 #include "area/IconLayerCompose.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "fw/ClientDc.h"
 #include "fw/MemoryDc.h"
 #include "fw/PaintDc.h"

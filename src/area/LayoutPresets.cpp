@@ -1,7 +1,7 @@
 #include "area/LayoutPresets.h"
 
 #include "area/AreaPaintColors.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "core/Looks.h"
 #include "fw/ClientDc.h"
 #include "fw/CompatibleDc.h"

@@ -1,5 +1,6 @@
 #include "core/FileUtil.h"
 
+#include "fw/ClockSeam.h"
 #include "fw/UniqueHandle.h"
 
 #include <shlwapi.h>
@@ -576,6 +577,11 @@ uint64_t NowFileTime() {
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
     return FileTimeToInt64(ft);
+}
+
+int64_t NowUnixMs() {
+    constexpr int64_t kUnixEpochFileTime = 116444736000000000LL;
+    return (static_cast<int64_t>(fw::SystemFileTime()) - kUnixEpochFileTime) / 10000;
 }
 
 bool DiffersByMoreThan2s(uint64_t a, uint64_t b) { return (a > b ? a - b : b - a) > 20000000; }

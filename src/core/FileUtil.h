@@ -87,6 +87,8 @@ uint64_t FileTimeToInt64(const FILETIME& ft);
 // Seconds since 1970 of a FILETIME count; 0 stays 0 (unknown).
 int64_t UnixSecondsFromFileTime(uint64_t fileTime);
 uint64_t NowFileTime();
+// Milliseconds since 1970 (UTC) of the precise system clock, or of the clock seam in place.
+int64_t NowUnixMs();
 bool DiffersByMoreThan2s(uint64_t a, uint64_t b);
 
 }  // namespace korv

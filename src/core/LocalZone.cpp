@@ -98,4 +98,14 @@ std::wstring FormatShortDateTime(const SYSTEMTIME& local) {
     return std::wstring(date) + L" " + time;
 }
 
+int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity) {
+    if (capacity < 1) return 0;
+    const int written = GetDateFormatEx(Locale(), DATE_LONGDATE, &local, nullptr, out, capacity, nullptr);
+    if (written < 1) {
+        out[0] = 0;
+        return 0;
+    }
+    return written - 1;  // without the terminating null
+}
+
 }  // namespace korv

@@ -35,7 +35,7 @@ uint64_t SystemFileTime() {
         if (s.fileTime) return s.fileTime();
     }
     FILETIME ft;
-    GetSystemTimeAsFileTime(&ft);
+    GetSystemTimePreciseAsFileTime(&ft);
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 

@@ -10,7 +10,7 @@ namespace fw {
 
 // Milliseconds since the system started (GetTickCount64).
 uint64_t TickCount();
-// The current UTC time as a FILETIME value: 100 ns units since 1601.
+// The current UTC time as a FILETIME value: 100 ns units since 1601, as precise as the system keeps it.
 uint64_t SystemFileTime();
 
 class ClockSeam {

@@ -25,9 +25,8 @@ void NullWidget::Paint(HDC dc, const RECT& body, const WidgetColors& colors) {
 }
 
 bool NullWidget::OnTimer(UINT_PTR id) {
-    if (std::find(std::begin(kWidgetTimers), std::end(kWidgetTimers), id) == std::end(kWidgetTimers)) return false;
-    m_host.DisarmTimer(id);
-    return true;
+    // The host arms the timers of the kind's start; their work comes with the kind's widget.
+    return std::find(std::begin(kWidgetTimers), std::end(kWidgetTimers), id) != std::end(kWidgetTimers);
 }
 
 bool NullWidget::UsesButtons() const {

@@ -11,6 +11,7 @@
 #include "widgets/WidgetMenuFacts.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -23,6 +24,13 @@ struct WidgetButton {
     std::wstring label;
     bool enabled = true;
     COLORREF color = 0;  // the fill
+};
+
+// The generations of an area's agenda and feed loads: a load carries the one
+// it started in, and a result that carries another is dropped.
+struct LoadGenerations {
+    int agenda = 0;
+    int feed = 0;
 };
 
 // The area look's colours a widget paints with.
@@ -67,6 +75,16 @@ public:
     virtual void Invalidate(const RECT* r, bool erase) = 0;
     // Runs the area settings dialog and applies its result.
     virtual void ShowSettings() = 0;
+    // The text the last repainting tick painted from; empty after the settings
+    // dialog, so that the next tick repaints.
+    virtual const std::wstring& DisplayKey() const = 0;
+    virtual void SetDisplayKey(std::wstring_view key) = 0;
+    // Raised by the host when the widget stops.
+    virtual LoadGenerations& Generations() = 0;
+
+    // A tick's new key: when it differs from the display key and the body
+    // shows, it becomes the display key and the body is invalidated; true then.
+    bool RepaintOnNewKey(std::wstring_view key);
 };
 
 // Every operation has a default that does nothing (or declines), so a kind
@@ -76,9 +94,12 @@ class Widget {
 public:
     virtual ~Widget() = default;
 
-    // Starts the widget, or re-applies a running one: timers, samplers, child windows, loads.
+    // Starts the widget, or re-applies a running one (after the settings
+    // dialog): its objects, child windows and loads, never a second of any.
+    // The host has armed the timers its kind starts with (StartTimersOf).
     virtual void Start() {}
-    // Stops it: its timers, objects and child windows go; loads still running become stale.
+    // Stops it: its objects and child windows go. The host then kills every
+    // widget timer and raises both generations, so running loads become stale.
     virtual void Stop() {}
     // Paints the body; the area font is selected and the background mode is transparent.
     virtual void Paint(HDC /*dc*/, const RECT& /*body*/, const WidgetColors& /*colors*/) {}

@@ -1,9 +1,13 @@
 #include "widgets/WidgetFactory.h"
 
 #include "widgets/NullWidget.h"
+#include "widgets/clock/ClockWidget.h"
 
 namespace korv {
 
-std::unique_ptr<Widget> MakeWidget(const std::wstring&, WidgetHost& host) { return std::make_unique<NullWidget>(host); }
+std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
+    if (kind == L"clock") return std::make_unique<ClockWidget>(host);
+    return std::make_unique<NullWidget>(host);
+}
 
 }  // namespace korv

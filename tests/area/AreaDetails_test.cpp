@@ -145,7 +145,7 @@ TEST_F(AreaBackgroundImage, AnImageShowsUnderItsVeilAndAMissingOneIsReportedOnce
     const std::wstring image = m_dir / L"bild.png";
     ASSERT_TRUE(fw::SaveBitmapAsPng(checker.Bitmap(), image));
 
-    korv::AreaCfg record = areatest::Record(L"clock", RECT{100, 100, 340, 300});
+    korv::AreaCfg record = areatest::Record(L"disks", RECT{100, 100, 340, 300});
     record.bgImage = image;
     auto area = areatest::MakeArea(record);
     ASSERT_TRUE(area);

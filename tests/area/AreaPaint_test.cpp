@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Area, AreaLooks, ::testing::Range(0u, 10u), [](const au
 });
 
 TEST(AreaPaint, ACustomColourPaintsFlatWithItsOwnBorder) {
-    korv::AreaCfg record = areatest::Record(L"clock", RECT{100, 100, 340, 300});
+    korv::AreaCfg record = areatest::Record(L"disks", RECT{100, 100, 340, 300});
     record.layout = L"blueprint";
     record.color = 0x2060A0;
     auto area = MakeArea(record);
@@ -473,10 +473,12 @@ TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {
 }
 
 TEST(AreaWidgetButtons, OtherWidgetKindsShowNothingInTheBodyYet) {
-    auto area = MakeArea(areatest::Record(L"clock", RECT{100, 100, 400, 300}));
-    ASSERT_TRUE(area);
-    const auto dib = areatest::Paint(*area);
-    EXPECT_EQ(CountDiffering(*dib, area->BodyRect(), Rgb(area->ResolveColors().bodyTop)), 0);
+    for (const wchar_t* kind : {L"disks", L"sysinfo"}) {
+        auto area = MakeArea(areatest::Record(kind, RECT{100, 100, 400, 300}));
+        ASSERT_TRUE(area);
+        const auto dib = areatest::Paint(*area);
+        EXPECT_EQ(CountDiffering(*dib, area->BodyRect(), Rgb(area->ResolveColors().bodyTop)), 0);
+    }
 }
 
 TEST(AreaRolledUp, ShowsOnlyTheFrameAndTitleBar) {

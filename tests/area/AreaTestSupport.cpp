@@ -154,29 +154,10 @@ std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode) {
     return dib;
 }
 
-uint32_t Rgb(COLORREF c) {
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y) { return dc.Pixel(x, y) & 0xFFFFFFu; }
-
-int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (RgbAt(dib, x, y) != rgb) ++n;
-    return n;
-}
-
 bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name) {
     const std::wstring folder = korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\screenshots";
     CreateDirectoryW(folder.c_str(), nullptr);
     return fw::SaveBitmapAsPng(dib.Bitmap(), folder + L"\\" + name + L".png");
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
 }
 
 RECT WindowRectOf(const CAreaWnd& area) {

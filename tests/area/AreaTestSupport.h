@@ -5,7 +5,7 @@
 
 #include "area/AreaWnd.h"
 #include "area/ItemIcons.h"
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 #include "area/PixelSupport.h"
 #include "area/host/AreaHost.h"
 #include "core/KnownFolders.h"

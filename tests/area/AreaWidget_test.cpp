@@ -172,7 +172,7 @@ TEST(AreaWidget, KeysMenuAccessibilityAndSettingsOfTheKindGoToTheWidget) {
         return true;
     };
     area->ShowSettings();
-    EXPECT_EQ(calls.log, std::vector<std::string>{"settings Neu"});
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"settings Neu", "start"})) << "started again, without a stop";
     ASSERT_EQ(calls.reported.size(), 1u);
     EXPECT_EQ(calls.reported[0].title, L"Neu");
 }

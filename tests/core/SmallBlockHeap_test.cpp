@@ -1,10 +1,13 @@
 // The program's operator new: every size on both sides of the class limits,
 // 16-byte alignment, and blocks handed between threads keep their contents.
+#include "core/SmallBlockHeap.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <thread>
@@ -23,7 +26,8 @@ TEST(SmallBlockHeap, EverySizeIsAlignedAndKeepsItsBytes) {
         }
     }
     for (const auto& [p, size] : blocks) {
-        for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xFF)) << size;
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xFF)) << size;
         ::operator delete(p);
     }
     // Arrays and the nothrow forms share the same blocks.
@@ -49,7 +53,8 @@ TEST(SmallBlockHeap, BlocksMoveBetweenThreads) {
             }
         });
     }
-    for (auto& th : makers) th.join();
+    for (auto& th : makers)
+        th.join();
     // Each thread frees what another one made, while making more.
     std::vector<std::thread> swappers;
     for (int t = 0; t < kThreads; ++t) {
@@ -64,7 +69,8 @@ TEST(SmallBlockHeap, BlocksMoveBetweenThreads) {
             }
         });
     }
-    for (auto& th : swappers) th.join();
+    for (auto& th : swappers)
+        th.join();
     for (int t = 0; t < kThreads; ++t) {
         for (size_t i = 0; i < made[t].size(); ++i) {
             for (uint32_t v : *made[t][i]) {
@@ -73,4 +79,30 @@ TEST(SmallBlockHeap, BlocksMoveBetweenThreads) {
         }
     }
     EXPECT_FALSE(bad);
+}
+
+TEST(LargeBlockWatch, CountsTheBlocksOfItsOwnThreadAndTheLargestAboveTheSmallSizes) {
+    std::atomic<int> step{0};
+    std::thread other([&step] {
+        while (step.load() == 0)
+            std::this_thread::yield();
+        ::operator delete(::operator new(9000));
+        step = 2;
+    });
+    const size_t sizes[] = {1, 1024, 1025, 5000, 64};
+    size_t blocks = 0;
+    size_t largest = 0;
+    {
+        const korv::LargeBlockWatch watch;
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        for (size_t size : sizes)
+            ::operator delete(::operator new(size));
+        blocks = watch.Blocks();
+        largest = watch.Largest();
+    }
+    other.join();
+    EXPECT_EQ(blocks, std::size(sizes)) << "another thread's blocks do not count";
+    EXPECT_EQ(largest, 5000u);
 }

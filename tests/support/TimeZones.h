@@ -3,6 +3,8 @@
 
 #include "fw/Win32.h"
 
+#include <cstdint>
+
 namespace korvtest {
 
 // Central European time: UTC+1, summer time UTC+2 from the last Sunday of
@@ -18,6 +20,20 @@ inline TIME_ZONE_INFORMATION CentralEurope() {
     z.DaylightDate.wDay = 5;
     z.DaylightDate.wHour = 2;
     return z;
+}
+
+// A UTC time as a FILETIME count, for the clock seam.
+inline uint64_t UtcFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME t{};
+    t.wYear = year;
+    t.wMonth = month;
+    t.wDay = day;
+    t.wHour = hour;
+    t.wMinute = minute;
+    t.wSecond = second;
+    FILETIME ft{};
+    SystemTimeToFileTime(&t, &ft);
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
 // A zone that many minutes behind UTC all year.

@@ -46,15 +46,18 @@ SizeClass g_classes[kClasses];
 struct korv::LargeBlockWatch::State {
     DWORD thread = 0;
     size_t largest = 0;
+    size_t blocks = 0;
 };
 
 namespace {
 
 std::atomic<korv::LargeBlockWatch::State*> g_watch{nullptr};
 
-void NoteLarge(size_t size) {
+void NoteBlock(size_t size) {
     korv::LargeBlockWatch::State* w = g_watch.load(std::memory_order_relaxed);
-    if (w && w->thread == GetCurrentThreadId() && size > w->largest) w->largest = size;
+    if (!w || w->thread != GetCurrentThreadId()) return;
+    ++w->blocks;
+    if (size > kMaxSmall && size > w->largest) w->largest = size;
 }
 
 void Lock(SizeClass& c) {
@@ -96,9 +99,9 @@ void* TakeSmall(size_t index) {
 
 void* Allocate(size_t size) noexcept {
     if (size == 0) size = 1;
+    NoteBlock(size);
     if (size <= kMaxSmall) return TakeSmall((size - 1) / kGranule);
     if (size > SIZE_MAX - sizeof(Header)) return nullptr;
-    NoteLarge(size);
     auto* block = static_cast<char*>(std::malloc(size + sizeof(Header)));
     if (!block) return nullptr;
     reinterpret_cast<Header*>(block)->sizeClass = kLargeClass;
@@ -132,7 +135,7 @@ void* AllocateOrThrow(size_t size) {
 
 }  // namespace
 
-korv::LargeBlockWatch::LargeBlockWatch() : m_state(new State{GetCurrentThreadId(), 0}) { g_watch.store(m_state); }
+korv::LargeBlockWatch::LargeBlockWatch() : m_state(new State{GetCurrentThreadId(), 0, 0}) { g_watch.store(m_state); }
 
 korv::LargeBlockWatch::~LargeBlockWatch() {
     g_watch.store(nullptr);
@@ -140,6 +143,8 @@ korv::LargeBlockWatch::~LargeBlockWatch() {
 }
 
 size_t korv::LargeBlockWatch::Largest() const { return m_state->largest; }
+
+size_t korv::LargeBlockWatch::Blocks() const { return m_state->blocks; }
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }

@@ -1,5 +1,5 @@
-// The program's operator new lives in SmallBlockHeap.cpp; this is the one
-// thing it tells: how large the blocks are that a thread asks for.
+// The program's operator new lives in SmallBlockHeap.cpp; this is what it
+// tells: how large and how many the blocks are that a thread asks for.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,8 @@ public:
     LargeBlockWatch& operator=(const LargeBlockWatch&) = delete;
 
     size_t Largest() const;
+    // Every block this thread asked for while the watch lives, small or large.
+    size_t Blocks() const;
 
     struct State;
 

@@ -1,12 +1,11 @@
-// Small GDI drawing steps shared by the area's painters.
+// Small GDI drawing steps shared by the painters of the areas and their widgets.
 #pragma once
 
 #include "fw/MemoryDc.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
-
-#include <string>
+#include <string_view>
 
 namespace korv {
 
@@ -17,7 +16,7 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color);
 void FrameSolid(HDC dc, const RECT& r, COLORREF color);
 void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, int width = 1);
 // DrawTextW with the colour for the call; `r` may be changed by DT_CALCRECT.
-void DrawTextIn(HDC dc, const std::wstring& text, RECT& r, UINT format, COLORREF color);
+void DrawTextIn(HDC dc, std::wstring_view text, RECT& r, UINT format, COLORREF color);
 // Every pixel of the buffer set to 0xRRGGBB, after the GDI drawing so far.
 void FillBuffer(fw::MemoryDc& buffer, uint32_t rgb);
 // Per channel; each value at most 255.

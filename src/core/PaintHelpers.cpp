@@ -1,4 +1,4 @@
-#include "area/PaintHelpers.h"
+#include "core/PaintHelpers.h"
 
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
@@ -47,9 +47,9 @@ void DrawLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF color, int width)
     LineTo(dc, x1, y1);
 }
 
-void DrawTextIn(HDC dc, const std::wstring& text, RECT& r, UINT format, COLORREF color) {
+void DrawTextIn(HDC dc, std::wstring_view text, RECT& r, UINT format, COLORREF color) {
     const COLORREF old = SetTextColor(dc, color);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, format);
     SetTextColor(dc, old);
 }
 

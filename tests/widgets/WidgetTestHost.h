@@ -1,0 +1,52 @@
+// A widget host without an area window for the widget tests: a record, a
+// body, a DPI and a visibility the test sets, and what the widget asked of it
+// (invalidations, timers, record changes).
+#pragma once
+
+#include "area/host/AreaHost.h"
+#include "widgets/Widget.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace widgettest {
+
+class TestWidgetHost final : public korv::WidgetHost {
+public:
+    korv::AreaCfg record;
+    RECT body{0, 0, 200, 100};
+    UINT dpi = 96;
+    bool visible = true;
+    std::vector<RECT> invalidated;
+    std::map<UINT_PTR, UINT> timers;
+    int changes = 0;
+
+    HWND Window() const override { return nullptr; }
+    const korv::AreaHost& Program() const override { return m_program; }
+    const korv::AreaCfg& Record() const override { return record; }
+    korv::AreaCfg& EditRecord() override { return record; }
+    void RecordChanged() override { ++changes; }
+    UINT Dpi() const override { return dpi; }
+    int Scale(int px) const override;
+    RECT BodyRect() const override { return body; }
+    bool BodyVisible() const override { return visible; }
+    HFONT AreaFont() override;
+    void DrawWidgetButtons(HDC, const RECT&, const std::vector<korv::WidgetButton>&, COLORREF) override {}
+    void ClearWidgetButtons() override {}
+    void DrawSetupPlaceholder(HDC, const RECT&, const std::wstring&, COLORREF, COLORREF) override {}
+    void ArmTimer(UINT_PTR id, UINT ms) override { timers[id] = ms; }
+    void DisarmTimer(UINT_PTR id) override { timers.erase(id); }
+    void Invalidate(const RECT* r, bool) override;
+    void ShowSettings() override {}
+    const std::wstring& DisplayKey() const override { return m_displayKey; }
+    void SetDisplayKey(std::wstring_view key) override { m_displayKey.assign(key); }
+    korv::LoadGenerations& Generations() override { return m_generations; }
+
+private:
+    korv::AreaHost m_program;
+    std::wstring m_displayKey;
+    korv::LoadGenerations m_generations;
+};
+
+}  // namespace widgettest
