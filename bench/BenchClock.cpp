@@ -4,7 +4,7 @@
 
 #include "area/AreaWnd.h"
 #include "area/host/AreaMessages.h"
-#include "core/SmallBlockHeap.h"
+#include "core/heap/SmallBlockHeap.h"
 #include "fw/ClockSeam.h"
 #include "fw/MemoryDc.h"
 

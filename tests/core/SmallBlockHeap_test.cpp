@@ -1,6 +1,6 @@
 // The program's operator new: every size on both sides of the class limits,
 // 16-byte alignment, and blocks handed between threads keep their contents.
-#include "core/SmallBlockHeap.h"
+#include "core/heap/SmallBlockHeap.h"
 
 #include <gtest/gtest.h>
 
