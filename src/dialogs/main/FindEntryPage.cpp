@@ -31,13 +31,6 @@ int ShellNameIconIndex(const std::wstring& name) {
     return found ? info.iIcon : -1;
 }
 
-void SetRowState(HWND list, int row, UINT state) {
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = state;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
 }  // namespace
 
 std::wstring CFindEntryPage::Title() const { return Tr(311); }
@@ -56,7 +49,7 @@ void CFindEntryPage::InitControls(CNewEntryDlg& dialog) {
     m_list.AddColumn(Tr(13), 0);
     m_list.AddColumn(Tr(313), 0);
     m_list.AddColumn(Tr(305), 0);
-    SizeColumns();
+    m_list.SizeColumnsToClient({45, 22, 33});
 
     if (const EntrySnapshotSource& source = EntrySnapshotSeam::Current()) {
         m_snapshot = source();
@@ -69,22 +62,10 @@ void CFindEntryPage::InitControls(CNewEntryDlg& dialog) {
     Refill(dialog);
 }
 
-void CFindEntryPage::SizeColumns() const {
-    RECT client{};
-    GetClientRect(m_list.Hwnd(), &client);
-    const int w = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
-    m_list.SetColumnWidth(0, w * 45 / 100);
-    m_list.SetColumnWidth(1, w * 22 / 100);
-    m_list.SetColumnWidth(2, w * 33 / 100);
-}
-
 void CFindEntryPage::OnShow(CNewEntryDlg& dialog) { SetFocus(dialog.Item(kFindQueryId)); }
 
 void CFindEntryPage::Refill(CNewEntryDlg& dialog) {
     const std::vector<std::wstring> words = SearchWords(fw::WindowText(dialog.Item(kFindQueryId)));
-    HWND list = m_list.Hwnd();
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    m_list.Clear();
     m_rows.clear();
     size_t matches = 0;
     for (size_t i = 0; i < m_snapshot->size(); ++i) {
@@ -92,22 +73,9 @@ void CFindEntryPage::Refill(CNewEntryDlg& dialog) {
         ++matches;
         if (m_rows.size() < kMaxFindRows) m_rows.push_back(i);
     }
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const FoundEntry& entry = (*m_snapshot)[m_rows[row]];
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-        item.iItem = static_cast<int>(row);
-        item.pszText = const_cast<wchar_t*>(entry.name.c_str());
-        item.iImage = I_IMAGECALLBACK;
-        item.lParam = static_cast<LPARAM>(m_rows[row]);
-        const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        if (at < 0) continue;
-        m_list.SetItemText(at, 1, entry.source);
-        m_list.SetItemText(at, 2, entry.path);
-    }
-    if (!m_rows.empty()) SetRowState(list, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
+    // The list holds no rows of its own (owner data): it asks for the texts
+    // and the icon of each row it draws, so a refill inserts nothing.
+    m_list.ResetVirtualRows(static_cast<int>(m_rows.size()));
 
     std::wstring count = fw::FormatText(Tr(306), {matches});
     if (matches > m_rows.size()) count += L" (" + std::to_wstring(m_rows.size()) + L")";
@@ -133,6 +101,13 @@ int CFindEntryPage::IconOfRow(int row) {
     return icon >= 0 ? icon : I_IMAGENONE;
 }
 
+void CFindEntryPage::FillRowInfo(LVITEMW& item) {
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_rows.size()) return;
+    if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? IconOfRow(item.iItem) : I_IMAGENONE;
+    const FoundEntry& entry = (*m_snapshot)[m_rows[static_cast<size_t>(item.iItem)]];
+    fw::ListView::FillDispText(item, item.iSubItem == 0 ? entry.name : item.iSubItem == 1 ? entry.source : entry.path);
+}
+
 bool CFindEntryPage::OnNotify(CNewEntryDlg& dialog, const NMHDR& header, LRESULT& result) {
     if (header.idFrom != static_cast<UINT_PTR>(kFindListId)) return false;
     switch (header.code) {
@@ -141,16 +116,14 @@ bool CFindEntryPage::OnNotify(CNewEntryDlg& dialog, const NMHDR& header, LRESULT
             dialog.OnOK();
             return true;
         case LVN_ITEMCHANGED:
+        case LVN_ODSTATECHANGED:
             result = 0;
             dialog.UpdateAddButton();
             return true;
-        case LVN_GETDISPINFOW: {
-            LVITEMW& item = const_cast<LVITEMW&>(reinterpret_cast<const NMLVDISPINFOW&>(header).item);
-            if (!(item.mask & LVIF_IMAGE)) return false;
+        case LVN_GETDISPINFOW:
             result = 0;
-            item.iImage = IconOfRow(item.iItem);
+            FillRowInfo(const_cast<LVITEMW&>(reinterpret_cast<const NMLVDISPINFOW&>(header).item));
             return true;
-        }
         default:
             return false;
     }

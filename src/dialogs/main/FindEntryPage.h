@@ -45,9 +45,10 @@ public:
     const std::vector<size_t>& Rows() const { return m_rows; }
 
 private:
-    void SizeColumns() const;
     // The row's small system icon, looked up on its first drawing only.
     int IconOfRow(int row);
+    // The texts and icon of a row that the list draws.
+    void FillRowInfo(LVITEMW& item);
 
     fw::ListView m_list;
     std::shared_ptr<const EntryList> m_snapshot;

@@ -2,7 +2,6 @@
 
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
-#include "core/Log.h"
 #include "core/Texts.h"
 #include "dialogs/main/EntryFiles.h"
 #include "dialogs/main/NewEntryDlg.h"
@@ -48,13 +47,10 @@ bool CGroupPage::CanCreate(CNewEntryDlg& dialog) {
 bool CGroupPage::Create(CNewEntryDlg& dialog, std::vector<std::wstring>& created) {
     const std::wstring name = TrimSpaces(fw::WindowText(dialog.Item(kGroupNameId)));
     const std::wstring path = UniqueFilePath(dialog.TargetFolder(), EntryFileName(name), L".korvgroup");
-    if (path.empty() || !WriteGroupFile(path, GroupUrlLines(fw::WindowText(dialog.Item(kGroupUrlsId))))) {
-        Log::Write(Log::kWarn, L"Gruppe nicht anlegbar: " + (path.empty() ? dialog.TargetFolder() : path));
-        return false;
-    }
-    Log::Write(Log::kInfo, L"Gruppe angelegt: " + path);
-    created.push_back(path);
-    return true;
+    const std::vector<std::wstring> urls = GroupUrlLines(fw::WindowText(dialog.Item(kGroupUrlsId)));
+    return WritePageFile(
+        path, dialog.TargetFolder(), L"Gruppe", [&urls](const std::wstring& p) { return WriteGroupFile(p, urls); },
+        created);
 }
 
 }  // namespace korv

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,11 @@ public:
     // Appends the paths of what it created; true when the dialog may close.
     virtual bool Create(CNewEntryDlg& dialog, std::vector<std::wstring>& created) = 0;
 };
+
+// The group's or script's file written by `write` at `path` (empty when no
+// free name was left in `folder`), logged as "<what> angelegt: " or, at warn
+// level, "<what> nicht anlegbar: "; on success the path joins `created`.
+bool WritePageFile(const std::wstring& path, const std::wstring& folder, const std::wstring& what,
+                   const std::function<bool(const std::wstring& path)>& write, std::vector<std::wstring>& created);
 
 }  // namespace korv

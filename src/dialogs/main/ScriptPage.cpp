@@ -2,7 +2,6 @@
 
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
-#include "core/Log.h"
 #include "core/ScriptFile.h"
 #include "core/Texts.h"
 #include "dialogs/main/EntryFiles.h"
@@ -217,13 +216,9 @@ bool CScriptPage::Create(CNewEntryDlg& dialog, std::vector<std::wstring>& create
             ? dialog.ScriptPath()
             : UniqueFilePath(dialog.TargetFolder(),
                              EntryFileName(TrimSpaces(fw::WindowText(dialog.Item(kScriptNameId)))), L".korvscript");
-    if (path.empty() || !WriteScriptFile(path, script)) {
-        Log::Write(Log::kWarn, L"Script nicht anlegbar: " + (path.empty() ? dialog.TargetFolder() : path));
-        return false;
-    }
-    Log::Write(Log::kInfo, L"Script angelegt: " + path);
-    created.push_back(path);
-    return true;
+    return WritePageFile(
+        path, dialog.TargetFolder(), L"Script", [&script](const std::wstring& p) { return WriteScriptFile(p, script); },
+        created);
 }
 
 }  // namespace korv

@@ -434,21 +434,33 @@ TEST_F(NewEntry, TheGroupPageWritesAGroupFileOfItsWebAddresses) {
     EXPECT_EQ(korv::ReadGroupItems(first[0]), std::vector<std::wstring>{L"https://news.example"}) << "left alone";
 }
 
-TEST_F(NewEntry, AGroupThatCannotBeWrittenKeepsTheDialogOpenWithoutAMessage) {
-    korvtest::LogScope log;
+TEST_F(NewEntry, AGroupOrScriptThatCannotBeWrittenKeepsTheDialogOpenWithoutAMessage) {
     ASSERT_TRUE(korvtest::WriteBytes(dir / L"Blockiert", "a file where the folder should be"));
-    CNewEntryDlg dialog(dir / L"Blockiert", nullptr, L"");
-    bool stayed = false;
-    Run(dialog, [&](HWND hwnd) {
-        dialog.SelectPage(1);
-        Type(hwnd, korv::kGroupNameId, L"Gruppe");
-        Click(hwnd, IDOK);
-        stayed = IsWindowVisible(hwnd) != FALSE;
-    });
-    EXPECT_TRUE(stayed);
-    EXPECT_TRUE(dialog.CreatedPaths().empty());
+    struct Case {
+        int page;
+        int nameId;
+        const wchar_t* logLine;
+    };
+    const Case cases[] = {
+        {1, korv::kGroupNameId, L"Gruppe nicht anlegbar: "},
+        {2, korv::kScriptNameId, L"Script nicht anlegbar: "},
+    };
+    for (const Case& c : cases) {
+        korvtest::LogScope log;
+        CNewEntryDlg dialog(dir / L"Blockiert", nullptr, L"");
+        bool stayed = false;
+        Run(dialog, [&](HWND hwnd) {
+            dialog.SelectPage(c.page);
+            Type(hwnd, c.nameId, L"Sichern");
+            Click(hwnd, IDOK);
+            stayed = IsWindowVisible(hwnd) != FALSE;
+        });
+        EXPECT_TRUE(stayed) << c.page;
+        EXPECT_TRUE(dialog.CreatedPaths().empty());
+        const std::wstring extension = c.page == 1 ? L".korvgroup" : L".korvscript";
+        EXPECT_EQ(log.Count(c.logLine + dir / (L"Blockiert\\Sichern" + extension)), 1);
+    }
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(log.Count(L"Gruppe nicht anlegbar: " + dir / L"Blockiert\\Gruppe.korvgroup"), 1);
 }
 
 TEST_F(NewEntry, WithEveryNumberedNameTakenTheGroupPageReportsFailureAndOverwritesNothing) {

@@ -295,22 +295,6 @@ TEST_F(ScriptPageTest, ANewScriptIsWrittenUnderASafeFreeNameAndReadsBack) {
     EXPECT_EQ(create(L"Backup: heute"), std::vector<std::wstring>{links + L"\\Backup_ heute (2).korvscript"});
 }
 
-TEST_F(ScriptPageTest, AScriptThatCannotBeWrittenKeepsTheDialogOpen) {
-    korvtest::LogScope log;
-    ASSERT_TRUE(korvtest::WriteBytes(dir / L"Blockiert", "a file where the folder should be"));
-    CNewEntryDlg dialog(dir / L"Blockiert", nullptr, L"");
-    bool stayed = false;
-    Run(dialog, [&](HWND hwnd, CScriptPage&) {
-        Type(hwnd, korv::kScriptNameId, L"Sichern");
-        Click(hwnd, IDOK);
-        stayed = IsWindowVisible(hwnd) != FALSE;
-    });
-    EXPECT_TRUE(stayed);
-    EXPECT_TRUE(dialog.CreatedPaths().empty());
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(log.Count(L"Script nicht anlegbar: " + dir / L"Blockiert\\Sichern.korvscript"), 1);
-}
-
 TEST_F(ScriptPageTest, EditModeLoadsTheScriptFixesItsNameAndWritesItBack) {
     korvtest::LogScope log;
     ASSERT_TRUE(korvtest::WriteBytes(dir / L"gut.ico", "icon"));
