@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "dialogs/main/NewEntryDlg.h"
 #include "fw/Dpi.h"
 #include "fw/FormatText.h"
 
@@ -142,6 +143,14 @@ void CMainWnd::RunEntryDialog(const std::wstring& scriptPath, const std::wstring
     } else {
         ShowToast(Tr(1366), L"", {}, kEntryExistsToastMs);
     }
+}
+
+// New entries go into the data folder's links folder; an edited script keeps its path.
+bool CMainWnd::RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results) {
+    CNewEntryDlg dialog(m_dataDir + L"\\Links", Hwnd(), scriptPath);
+    if (dialog.Run() != IDOK) return false;
+    results = dialog.CreatedPaths();
+    return true;
 }
 
 int CMainWnd::AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {

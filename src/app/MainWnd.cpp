@@ -804,7 +804,6 @@ void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
-bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }

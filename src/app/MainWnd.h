@@ -220,6 +220,7 @@ private:
                         const std::vector<std::wstring>& paths);
     void OnHoverRevealChanged(bool on);
     void RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab);
+    bool RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results);
     void OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
     uint64_t PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
                               const ClearedItems& cleared);
@@ -233,7 +234,6 @@ private:
     void SaveAsNote(const std::wstring& title, const std::wstring& text);
     bool SaveAsSnippet(const std::wstring& title, const std::wstring& text);
     // Subsystems still to come that the callbacks lead to; each does nothing yet.
-    bool RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results);
     int AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
     bool AddNoteToArea(const std::wstring& areaId, const Note& note);
     void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);

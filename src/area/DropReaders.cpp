@@ -253,7 +253,7 @@ std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& 
                                   const std::wstring& folder) {
     if (folder.empty() || !idList || !EnsureDirectory(folder)) return {};
     const std::wstring path = UniqueLinkPath(folder, SanitizeFileName(displayName), L".lnk");
-    if (PathExists(path)) return {};
+    if (path.empty()) return {};
     fw::ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.PutVoid())) ||
         !link)
@@ -281,7 +281,7 @@ void CopyStartMenuEntries(std::vector<std::wstring>& paths, const std::wstring& 
         const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
         const std::wstring target =
             UniqueLinkPath(links, SanitizeFileName(path.substr(nameStart, dot - nameStart)), extension);
-        if (CopyFileW(path.c_str(), target.c_str(), TRUE)) path = target;
+        if (!target.empty() && CopyFileW(path.c_str(), target.c_str(), TRUE)) path = target;
     }
 }
 

@@ -87,7 +87,7 @@ std::wstring WriteVirtualFile(const std::wstring& folder, const std::wstring& na
     while (!extension.empty() && (extension.back() == L'.' || extension.back() == L' '))
         extension.pop_back();
     const std::wstring path = UniqueLinkPath(folder, SanitizeFileName(stem), extension);
-    if (!WriteCompleteFile(path, read, expected)) return {};
+    if (path.empty() || !WriteCompleteFile(path, read, expected)) return {};
     MarkInternetZone(path);
     return path;
 }

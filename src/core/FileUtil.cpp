@@ -535,6 +535,17 @@ std::wstring TrimChars(const std::wstring& text, std::wstring_view chars) {
     return text.substr(b, text.find_last_not_of(chars) - b + 1);
 }
 
+std::wstring ConvertToCrLf(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 16);
+    for (wchar_t c : text) {
+        if (c == L'\r') continue;
+        if (c == L'\n') out += L'\r';
+        out += c;
+    }
+    return out;
+}
+
 std::wstring TrimSpaces(const std::wstring& text) {
     size_t b = 0;
     size_t e = text.size();

@@ -81,6 +81,9 @@ std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
 std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
 // Without leading and trailing white space (iswspace).
 std::wstring TrimSpaces(const std::wstring& text);
+// Every line end as CR LF, as edit controls and the clipboard want them; a
+// lone CR goes.
+std::wstring ConvertToCrLf(const std::wstring& text);
 // The text cut at every separator: k separators give k + 1 pieces.
 std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator);
 uint64_t FileTimeToInt64(const FILETIME& ft);

@@ -61,7 +61,8 @@ std::wstring UniqueLinkPath(const std::wstring& folder, const std::wstring& name
     std::wstring path = folder + L"\\" + stem + extension;
     for (int n = 2; n <= 999 && PathExists(path); ++n)
         path = folder + L"\\" + stem + L" (" + std::to_wstring(n) + L")" + extension;
-    return path;
+    // Handing back the taken " (999)" path would let the caller write over it.
+    return PathExists(path) ? std::wstring() : path;
 }
 
 }  // namespace korv

@@ -20,8 +20,10 @@ bool IsDeviceName(std::wstring_view name);
 // A name that Win32 reads as another file or as none: a device, a trailing dot
 // or blank, a stream's ':', a wildcard or a character no name holds.
 bool IsWin32AliasName(std::wstring_view name);
-// folder + "\" + name + extension, numbered " (2)" to " (999)" while taken; the
-// name is shortened so that even the " (999)" form stays below MAX_PATH.
+// folder + "\" + name + extension, numbered " (2)" to " (999)" while taken
+// (any file or folder takes a name); empty when all of them are taken, so that
+// no caller writes over a file. The name is shortened so that even the
+// " (999)" form stays below MAX_PATH.
 std::wstring UniqueLinkPath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension);
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 
 #include "fw/Window.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace fw {
@@ -230,6 +231,15 @@ std::vector<int> ListView::SelectedItems() const {
     return items;
 }
 
+void ListView::SizeColumnsToClient(std::initializer_list<int> percents) const {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    const int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+    int column = 0;
+    for (int percent : percents)
+        SetColumnWidth(column++, width * percent / 100);
+}
+
 void ListView::Select(int item) const {
     LVITEMW clear{};
     clear.stateMask = LVIS_SELECTED;
@@ -240,6 +250,32 @@ void ListView::Select(int item) const {
     lv.state = LVIS_SELECTED | LVIS_FOCUSED;
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
     Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
+}
+
+void ListView::ResetVirtualRows(int count) const {
+    if (!m_hwnd) return;
+    // Row by row: a change of the state of all rows at once goes through every one.
+    LVITEMW clear{};
+    clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    for (int row : SelectedItems())
+        Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&clear));
+    // Setting the count redoes the scroll bars even when it stays.
+    if (Count() != count) Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+    if (count > 0) {
+        LVITEMW first{};
+        first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        first.state = LVIS_SELECTED | LVIS_FOCUSED;
+        Send(LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
+        Send(LVM_ENSUREVISIBLE, 0, FALSE);
+    }
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+}
+
+void ListView::FillDispText(LVITEMW& item, const std::wstring& text) {
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+    text.copy(item.pszText, n);
+    item.pszText[n] = L'\0';
 }
 
 bool ListView::IsChecked(int item) const {

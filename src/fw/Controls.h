@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ public:
     void SetColumnWidth(int column, int width) const {
         Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
     }
+    // The columns as shares in percent of the client width that a vertical
+    // scroll bar leaves, in column order.
+    void SizeColumnsToClient(std::initializer_list<int> percents) const;
     // The new row's index, or -1.
     int InsertItem(int index, const std::wstring& text, LPARAM data = 0) const;
     int AddItem(const std::wstring& text, LPARAM data = 0) const { return InsertItem(Count(), text, data); }
@@ -133,6 +137,12 @@ public:
     int Selected() const;
     std::vector<int> SelectedItems() const;
     void Select(int item) const;
+    // Owner-data lists: `count` rows that the parent describes when they are
+    // drawn, in place of the old ones; the selection is cleared, then row 0
+    // is selected, focused and scrolled into view when there is one.
+    void ResetVirtualRows(int count) const;
+    // The text a list asked for with LVN_GETDISPINFO, cut to its buffer.
+    static void FillDispText(LVITEMW& item, const std::wstring& text);
     bool IsChecked(int item) const;
     void SetChecked(int item, bool checked) const;
 };

@@ -1,5 +1,6 @@
 #include "snippets/SnippetInsertion.h"
 
+#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "snippets/HtmlHelpers.h"
 #include "snippets/KeyInputs.h"
@@ -91,17 +92,6 @@ int InsertIntoTarget(const Insertion& in, std::vector<SavedClipboardFormat>& sav
 }
 
 }  // namespace
-
-std::wstring ConvertToCrLf(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size() + text.size() / 16);
-    for (wchar_t c : text) {
-        if (c == L'\r') continue;
-        if (c == L'\n') out += L'\r';
-        out += c;
-    }
-    return out;
-}
 
 int CaretLeftPresses(const std::wstring& text, int caret) {
     if (caret < 0 || static_cast<size_t>(caret) >= text.size()) return 0;

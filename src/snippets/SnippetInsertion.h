@@ -29,9 +29,6 @@ constexpr UINT kMaxEraseCount = 200;
 int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet snippet, uint32_t clearSeconds,
                   uint32_t eraseCount);
 
-// Line feeds as CR LF; carriage returns of the input dropped.
-std::wstring ConvertToCrLf(const std::wstring& text);
-
 // The Left presses that put the caret back at `caret` after the text was
 // inserted: the characters behind it that are not carriage returns; 0 when
 // there is no caret or it stands at the end.

@@ -1,6 +1,7 @@
 #include "snippets/SnippetVarsDlg.h"
 
 #include "core/DialogTheme.h"
+#include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "fw/CenterWindow.h"
 #include "fw/Foreground.h"

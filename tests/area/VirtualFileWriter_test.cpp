@@ -1,6 +1,7 @@
 // Dropped virtual files are written whole or not at all, and marked as from the Internet zone.
 #include "area/VirtualFileWriter.h"
 
+#include "core/FileUtil.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,19 @@ TEST(VirtualFile, NamesAreSanitisedAndNumbered) {
         const uint64_t size = 1;
         EXPECT_EQ(korv::WriteVirtualFile(links, c.name, Pieces("x", 1), &size), c.path) << c.name;
     }
+}
+
+TEST(VirtualFile, WithEveryNumberedNameTakenNothingIsWrittenOver) {
+    TempDir dir;
+    korv::ZoneMarkSeam zone([](const std::wstring&) {});
+    const std::wstring links = dir / L"Links";
+    ASSERT_TRUE(korv::EnsureDirectory(links));
+    ASSERT_TRUE(korvtest::WriteBytes(links + L"\\Mail.eml", "old"));
+    for (int n = 2; n <= 999; ++n)
+        ASSERT_TRUE(korvtest::WriteBytes(links + L"\\Mail (" + std::to_wstring(n) + L").eml", "old"));
+    const uint64_t size = 3;
+    EXPECT_EQ(korv::WriteVirtualFile(links, L"Mail.eml", Pieces("new", 3), &size), L"");
+    EXPECT_EQ(korvtest::ReadBytes(links + L"\\Mail (999).eml"), "old");
 }
 
 }  // namespace

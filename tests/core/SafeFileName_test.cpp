@@ -1,6 +1,7 @@
 // Safe names for files written from foreign names, and free numbered paths.
 #include "core/SafeFileName.h"
 
+#include "core/FileUtil.h"
 #include "fw/Win32.h"
 #include "support/TempDir.h"
 
@@ -35,13 +36,19 @@ TEST(SanitizeFileName, ForeignNamesBecomeOneSafeFileName) {
         EXPECT_EQ(korv::SanitizeFileName(c.in), c.out) << c.in;
 }
 
-TEST(UniqueLinkPath, NumbersTakenNamesAndShortensLongOnesToFit) {
+TEST(UniqueLinkPath, NumbersTakenNamesGivesNoneWhenAllAreTakenAndShortensLongOnes) {
     korvtest::TempDir dir;
     EXPECT_EQ(korv::UniqueLinkPath(dir.Path(), L"Tool", L".lnk"), dir / L"Tool.lnk");
     ASSERT_TRUE(korvtest::WriteBytes(dir / L"Tool.lnk", "x"));
     EXPECT_EQ(korv::UniqueLinkPath(dir.Path(), L"Tool", L".lnk"), dir / L"Tool (2).lnk");
     ASSERT_TRUE(korvtest::WriteBytes(dir / L"Tool (2).lnk", "x"));
     EXPECT_EQ(korv::UniqueLinkPath(dir.Path(), L"Tool", L".lnk"), dir / L"Tool (3).lnk");
+
+    ASSERT_TRUE(korv::EnsureDirectory(dir / L"Tool (3).lnk"));
+    EXPECT_EQ(korv::UniqueLinkPath(dir.Path(), L"Tool", L".lnk"), dir / L"Tool (4).lnk") << "a folder takes a name too";
+    for (int n = 4; n <= 999; ++n)
+        ASSERT_TRUE(korvtest::WriteBytes(dir / (L"Tool (" + std::to_wstring(n) + L").lnk"), "x"));
+    EXPECT_EQ(korv::UniqueLinkPath(dir.Path(), L"Tool", L".lnk"), L"") << "never the taken \" (999)\" path";
 
     const std::wstring longName(400, L'n');
     const std::wstring path = korv::UniqueLinkPath(dir.Path(), longName, L".txt");

@@ -6,6 +6,7 @@
 #include "snippets/SnippetInsertion.h"
 
 #include "SnippetTestSupport.h"
+#include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
 #include "fw/UniqueHandle.h"

@@ -4,7 +4,6 @@
 #include "core/SafeFileName.h"
 #include "fw/ComPtr.h"
 #include "fw/ComScope.h"
-#include "fw/Win32.h"
 
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -15,8 +14,8 @@ namespace {
 
 bool SetTarget(IShellLinkW& link, const std::wstring& target, bool shellName) {
     if (shellName) {
-        PIDLIST_ABSOLUTE items = nullptr;
-        if (FAILED(SHParseDisplayName(target.c_str(), nullptr, &items, 0, nullptr)) || !items) return false;
+        PIDLIST_ABSOLUTE items = ParseShellName(target);
+        if (!items) return false;
         const HRESULT hr = link.SetIDList(items);
         CoTaskMemFree(items);
         return SUCCEEDED(hr);
@@ -30,13 +29,27 @@ bool SetTarget(IShellLinkW& link, const std::wstring& target, bool shellName) {
     return true;
 }
 
+// The extension of the file name, from its last "." on; empty without one.
+std::wstring ExtensionOf(const std::wstring& path) {
+    const size_t dot = path.rfind(L'.');
+    const size_t slash = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
 }  // namespace
 
 std::wstring EntryFileName(const std::wstring& text) { return SanitizeFileName(text); }
 
 std::wstring UniqueFilePath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension) {
-    const std::wstring path = UniqueLinkPath(folder, name, extension);
-    return PathExists(path) ? std::wstring() : path;
+    return UniqueLinkPath(folder, name, extension);
+}
+
+PIDLIST_ABSOLUTE ParseShellName(const std::wstring& name) {
+    if (const ShellNameParser& parse = ShellNameSeam::Current()) return parse(name);
+    PIDLIST_ABSOLUTE items = nullptr;
+    if (FAILED(SHParseDisplayName(name.c_str(), nullptr, &items, 0, nullptr))) return nullptr;
+    return items;
 }
 
 bool CreateShortcutFile(const std::wstring& shortcutPath, const std::wstring& target, bool shellName) {
@@ -50,6 +63,25 @@ bool CreateShortcutFile(const std::wstring& shortcutPath, const std::wstring& ta
     fw::ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.PutVoid())) || !file) return false;
     return SUCCEEDED(file->Save(shortcutPath.c_str(), TRUE));
+}
+
+bool NeedsOwnFile(const FoundEntry& entry, bool ownShortcut) {
+    return !entry.isLinkFile || ownShortcut || entry.alwaysCopy;
+}
+
+std::wstring CreateEntryFile(const FoundEntry& entry, const std::wstring& folder) {
+    if (!EnsureDirectory(folder)) return {};
+    const std::wstring base = EntryFileName(entry.name);
+    if (!entry.shellTarget.empty()) {
+        const std::wstring path = UniqueFilePath(folder, base, L".lnk");
+        return !path.empty() && CreateShortcutFile(path, entry.shellTarget, true) ? path : std::wstring();
+    }
+    if (entry.isLinkFile) {
+        const std::wstring path = UniqueFilePath(folder, base, ExtensionOf(entry.path));
+        return !path.empty() && CopyFileW(entry.path.c_str(), path.c_str(), TRUE) ? path : std::wstring();
+    }
+    const std::wstring path = UniqueFilePath(folder, base, L".lnk");
+    return !path.empty() && CreateShortcutFile(path, entry.path, false) ? path : std::wstring();
 }
 
 }  // namespace korv

@@ -41,17 +41,6 @@ std::wstring SystemCmdPath() {
 
 std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-std::wstring WithCrLf(const std::wstring& body) {
-    std::wstring text;
-    text.reserve(body.size() + body.size() / 16);
-    for (const wchar_t c : body) {
-        if (c == L'\r') continue;
-        if (c == L'\n') text += L'\r';
-        text += c;
-    }
-    return text;
-}
-
 std::string OemBytes(const std::wstring& text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
@@ -133,7 +122,7 @@ std::wstring ScriptTempFilePath(const std::wstring& folder, const std::wstring& 
 }
 
 std::string EncodeScriptText(const std::wstring& body, ScriptEncoding encoding) {
-    const std::wstring text = WithCrLf(body);
+    const std::wstring text = ConvertToCrLf(body);
     switch (encoding) {
         case ScriptEncoding::Utf8Bom:
             return "\xEF\xBB\xBF" + WideToUtf8(text);

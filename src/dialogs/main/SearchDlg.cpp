@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kIconUnknown = -3;
 
-void SetRowState(HWND list, int row, UINT state) {
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = state;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
 int LookUpIcon(const std::wstring& path) {
     const int index = fw::SmallSystemIconIndex(path);
     return index >= 0 ? index : I_IMAGENONE;
@@ -62,18 +55,9 @@ bool CSearchDlg::OnInitDialog() {
     ApplyDialogTheme(this, theme);
     // Once the theme has drawn the list's frame: the widths share its final
     // client width.
-    SizeColumns();
+    m_list.SizeColumnsToClient({36, 24, 40});
     if (HWND query = Item(kSearchQueryId)) SetFocus(query);
     return false;
-}
-
-void CSearchDlg::SizeColumns() const {
-    RECT client{};
-    GetClientRect(m_list.Hwnd(), &client);
-    const int w = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
-    m_list.SetColumnWidth(0, w * 36 / 100);
-    m_list.SetColumnWidth(1, w * 24 / 100);
-    m_list.SetColumnWidth(2, w * 40 / 100);
 }
 
 void CSearchDlg::Search() {
@@ -88,22 +72,10 @@ void CSearchDlg::Search() {
 }
 
 void CSearchDlg::FillList() const {
-    HWND list = m_list.Hwnd();
-    if (!list) return;
     // The list holds no rows of its own: it asks for the texts and icons of
     // those it draws, so a refill costs the same for 5 rows as for 500, and
-    // there is nothing to hold its redrawing back for. The selection is
-    // cleared row by row: a change for all rows at once goes through every one.
-    for (int row : m_list.SelectedItems())
-        SetRowState(list, row, 0);
-    // Setting the count redoes the scroll bars even when it stays (often at 500).
-    const int count = static_cast<int>(m_results.ShownCount());
-    if (m_list.Count() != count) SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
-    if (m_results.ShownCount() > 0) {
-        SetRowState(list, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
-    }
-    InvalidateRect(list, nullptr, TRUE);
+    // there is nothing to hold its redrawing back for.
+    m_list.ResetVirtualRows(static_cast<int>(m_results.ShownCount()));
 }
 
 int CSearchDlg::FirstSelectedRow() const {
@@ -176,14 +148,9 @@ void CSearchDlg::FillRowInfo(LVITEMW& item) {
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= m_results.ShownCount()) return;
     const size_t row = static_cast<size_t>(item.iItem);
     if (item.mask & LVIF_IMAGE) item.iImage = item.iSubItem == 0 ? IconOfRow(row) : I_IMAGENONE;
-    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-        const SearchItem& shown = m_results.Shown(row);
-        const std::wstring& location = shown.location.empty() ? shown.path : shown.location;
-        const std::wstring& text = item.iSubItem == 0 ? shown.name : item.iSubItem == 1 ? shown.areaTitle : location;
-        const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-        text.copy(item.pszText, n);
-        item.pszText[n] = L'\0';
-    }
+    const SearchItem& shown = m_results.Shown(row);
+    const std::wstring& location = shown.location.empty() ? shown.path : shown.location;
+    fw::ListView::FillDispText(item, item.iSubItem == 0 ? shown.name : item.iSubItem == 1 ? shown.areaTitle : location);
 }
 
 INT_PTR CSearchDlg::OnNotify(const NMHDR& header) {

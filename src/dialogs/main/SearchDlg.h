@@ -44,7 +44,6 @@ protected:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void SizeColumns() const;
     void FillList() const;
     void UpdateButtons() const;
     void OnShowArea() const;

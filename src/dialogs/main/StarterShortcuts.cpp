@@ -1,6 +1,5 @@
 #include "dialogs/main/StarterShortcuts.h"
 
-#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "dialogs/main/EntryFiles.h"
 #include "dialogs/main/EntryMatch.h"
@@ -11,26 +10,10 @@ namespace {
 
 constexpr size_t kStarterAreaCount = 3;
 
-// The extension of the file name, from its last "." on; empty without one.
-std::wstring ExtensionOf(const std::wstring& path) {
-    const size_t dot = path.rfind(L'.');
-    const size_t slash = path.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return {};
-    return path.substr(dot);
-}
-
 // The item that stands for the entry in an area: its own shortcut or copy in
 // the links folder, or a desktop shortcut itself; empty when none could be made.
 std::wstring StarterItem(const FoundEntry& entry, const std::wstring& linksFolder) {
-    if (entry.isLinkFile && !entry.alwaysCopy) return entry.path;
-    if (!EnsureDirectory(linksFolder)) return {};
-    const std::wstring base = EntryFileName(entry.name);
-    if (!entry.shellTarget.empty()) {
-        const std::wstring item = UniqueFilePath(linksFolder, base, L".lnk");
-        return !item.empty() && CreateShortcutFile(item, entry.shellTarget, true) ? item : std::wstring();
-    }
-    const std::wstring item = UniqueFilePath(linksFolder, base, ExtensionOf(entry.path));
-    return !item.empty() && CopyFileW(entry.path.c_str(), item.c_str(), TRUE) ? item : std::wstring();
+    return NeedsOwnFile(entry, false) ? CreateEntryFile(entry, linksFolder) : entry.path;
 }
 
 }  // namespace
