@@ -27,9 +27,6 @@ namespace korv {
 
 namespace {
 
-constexpr uint64_t kFlushEveryMs = 300;
-constexpr uint64_t kFlushEveryMsLarge = 1000;
-constexpr size_t kLargeRowCount = 20000;
 constexpr int kMinControlSize = 10;
 constexpr int kKeyboardMenuOffset = 40;
 
@@ -197,14 +194,7 @@ void CMirrorCompareDlg::StartCompare() {
     m_compareRunning = true;
     UpdateSummary();
     SetStatus(fw::FormatText(Tr(735), {0}));
-    {
-        std::lock_guard<std::mutex> lock(m_handOver.mutex);
-        m_handOver.pendingRows.clear();
-        m_handOver.compareErrors.clear();
-        m_handOver.workerTruncated = false;
-        m_handOver.pendingDirty = false;
-        m_handOver.lastFlushTick = 0;
-    }
+    m_handOver.Reset();
     m_listTruncated = false;
     m_currentPairIndex = -1;
     SetControlPath(&m_compareControl, L"");
@@ -235,10 +225,7 @@ void CMirrorCompareDlg::CompareWorker() noexcept {
                 row.pairIndex = static_cast<int32_t>(i);
                 row.action = row.defaultAction = row.DefaultAction(options.deleteExtra);
                 row.lowerPath = ToLower(op.relPath);
-                {
-                    std::lock_guard<std::mutex> lock(m_handOver.mutex);
-                    m_handOver.pendingRows.push_back(std::move(row));
-                }
+                m_handOver.Push(std::move(row));
                 ++count;
                 ++m_foundCount;
                 return true;
@@ -250,11 +237,7 @@ void CMirrorCompareDlg::CompareWorker() noexcept {
     } catch (...) {
         Log::Write(Log::kError, L"Spiegelvergleich mit Ausnahme beendet");
     }
-    {
-        std::lock_guard<std::mutex> lock(m_handOver.mutex);
-        m_handOver.compareErrors = std::move(errors);
-        m_handOver.workerTruncated = truncated;
-    }
+    m_handOver.Finish(std::move(errors), truncated);
     m_compareDone = true;
 }
 
@@ -277,31 +260,9 @@ void CMirrorCompareDlg::OnTimer() {
 }
 
 void CMirrorCompareDlg::FlushPendingRows(bool force) {
-    bool apply = false;
-    {
-        std::lock_guard<std::mutex> lock(m_handOver.mutex);
-        if (!m_handOver.pendingRows.empty()) {
-            if (m_rows.empty()) {
-                m_rows = std::move(m_handOver.pendingRows);
-            } else {
-                m_rows.insert(m_rows.end(), std::make_move_iterator(m_handOver.pendingRows.begin()),
-                              std::make_move_iterator(m_handOver.pendingRows.end()));
-            }
-            m_handOver.pendingRows.clear();
-            m_handOver.pendingDirty = true;
-        }
-        const uint64_t now = fw::TickCount();
-        const uint64_t every = m_rows.size() > kLargeRowCount ? kFlushEveryMsLarge : kFlushEveryMs;
-        if (m_handOver.pendingDirty && (force || now - m_handOver.lastFlushTick >= every)) {
-            m_handOver.lastFlushTick = now;
-            m_handOver.pendingDirty = false;
-            apply = true;
-        }
-    }
-    if (apply) {
-        ApplyFilterAndSort();
-        UpdateSummary();
-    }
+    if (!m_handOver.Flush(m_rows, force, fw::TickCount())) return;
+    ApplyFilterAndSort();
+    UpdateSummary();
 }
 
 void CMirrorCompareDlg::ShowCompareProgress() {
@@ -318,12 +279,7 @@ void CMirrorCompareDlg::OnCompareFinished() {
     if (m_compareThread.joinable()) m_compareThread.join();
     FlushPendingRows(true);
     std::vector<std::wstring> errors;
-    {
-        std::lock_guard<std::mutex> lock(m_handOver.mutex);
-        errors = std::move(m_handOver.compareErrors);
-        m_handOver.compareErrors.clear();
-        m_listTruncated = m_handOver.workerTruncated;
-    }
+    m_handOver.TakeResult(errors, m_listTruncated);
     m_compareRunning = false;
     ApplyFilterAndSort();
     UpdateSummary();

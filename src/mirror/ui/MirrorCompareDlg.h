@@ -11,6 +11,7 @@
 #include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/MirrorRunStats.h"
+#include "mirror/ui/CompareHandOver.h"
 #include "mirror/ui/CompareList.h"
 
 #include "fw/Dialog.h"
@@ -85,16 +86,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Rows handed from the compare worker to the UI thread.
-    struct HandOver {
-        std::mutex mutex;
-        std::vector<CompareRow> pendingRows;
-        bool pendingDirty = false;
-        uint64_t lastFlushTick = 0;
-        std::vector<std::wstring> compareErrors;
-        bool workerTruncated = false;
-    };
-
     void StartCompare();
     void CompareWorker() noexcept;
     void RunWorker(std::vector<std::vector<MirrorOp>> ops) noexcept;
@@ -146,7 +137,7 @@ private:
     std::atomic<bool> m_compareDone{false};
     std::atomic<int32_t> m_foundCount{0};
     std::atomic<int32_t> m_currentPairIndex{-1};
-    HandOver m_handOver;
+    CompareHandOver m_handOver;
 
     std::thread m_runThread;
     MirrorControl m_runControl;
