@@ -6,6 +6,8 @@
 
 #include "core/Texts.h"
 
+#include "support/UiLanguage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,8 +196,7 @@ TEST(CompareRow, RenameAndFolders) {
 }
 
 TEST(MirrorPresets, ThreePresets) {
-    const bool wasEnglish = IsEnglish();
-    SetUiLanguage(L"en");
+    korvtest::UiLanguage en(L"en");
     EXPECT_EQ(MirrorPresetCount(), 3u);
     const MirrorPreset docs = GetMirrorPreset(0);
     EXPECT_EQ(docs.title, L"Back up documents to a drive");
@@ -230,9 +231,8 @@ TEST(MirrorPresets, ThreePresets) {
         EXPECT_FALSE(p.pair.intervalMin.has_value());
         EXPECT_FALSE(p.description.empty());
     }
-    SetUiLanguage(L"de");
+    korvtest::UiLanguage de(L"de");
     EXPECT_EQ(GetMirrorPreset(1).title, L"Fotos auf das NAS");
-    SetUiLanguage(wasEnglish ? L"en" : L"de");
 }
 
 }  // namespace

@@ -38,20 +38,9 @@ protected:
         o.deleteExtra = true;
         return o;
     }
-    // A one-way tree: new, changed, equal, target-only files, a new folder
-    // with two files, an empty new folder, a file meeting a folder.
+    // The shared tree and a target-only folder.
     void OneWayTree(const std::wstring& src, const std::wstring& dst) {
-        ASSERT_TRUE(PutFile(src + L"\\new.txt", "12345", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\changed.txt", "newer text", kNew));
-        ASSERT_TRUE(PutFile(dst + L"\\changed.txt", "old", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\same.txt", "same", kOld));
-        ASSERT_TRUE(PutFile(dst + L"\\same.txt", "same", kOld));
-        ASSERT_TRUE(PutFile(dst + L"\\extra.txt", "extra!", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\Fresh\\a.bin", std::string(1000, 'a'), kOld));
-        ASSERT_TRUE(PutFile(src + L"\\Fresh\\b.bin", std::string(24, 'b'), kOld));
-        ASSERT_TRUE(EnsureMirrorFolder(src + L"\\Empty"));
-        ASSERT_TRUE(PutFile(src + L"\\clash", "file", kOld));
-        ASSERT_TRUE(EnsureMirrorFolder(dst + L"\\clash"));
+        mirrortest::PutOneWayTree(src, dst, kOld, kNew);
         ASSERT_TRUE(PutFile(dst + L"\\Gone\\x.txt", "x", kOld));
     }
     bool WaitDone() {

@@ -10,6 +10,8 @@
 #include "core/LocalZone.h"
 #include "core/Texts.h"
 
+#include "support/UiLanguage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,14 +20,7 @@
 namespace korv {
 namespace {
 
-class Language {
-public:
-    explicit Language(const wchar_t* code) : m_wasEnglish(IsEnglish()) { SetUiLanguage(code); }
-    ~Language() { SetUiLanguage(m_wasEnglish ? L"en" : L"de"); }
-
-private:
-    bool m_wasEnglish;
-};
+using Language = korvtest::UiLanguage;
 
 constexpr int64_t kMinute = 60000;
 constexpr int64_t kHour = 60 * kMinute;

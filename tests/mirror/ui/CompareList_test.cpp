@@ -5,6 +5,8 @@
 #include "core/LocalZone.h"
 #include "core/Texts.h"
 
+#include "support/UiLanguage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,14 +18,7 @@ namespace {
 using K = MirrorOpKind;
 using A = CompareAction;
 
-class Language {
-public:
-    explicit Language(const wchar_t* code) : m_wasEnglish(IsEnglish()) { SetUiLanguage(code); }
-    ~Language() { SetUiLanguage(m_wasEnglish ? L"en" : L"de"); }
-
-private:
-    bool m_wasEnglish;
-};
+using Language = korvtest::UiLanguage;
 
 CompareRow Row(K kind, const std::wstring& path, int pair = 0, bool conflict = false) {
     CompareRow r;

@@ -94,23 +94,12 @@ protected:
         p.run = kRunManual;
         return p;
     }
-    // The one-way tree of the tests: a new file, a changed one, one to leave
-    // alone, a new folder with two files and an empty one, two target-only
-    // files and a file meeting a folder.
+    // The shared tree with a file to leave alone and a second target-only
+    // file to bring back.
     void OneWayTree(const std::wstring& src, const std::wstring& dst) {
-        ASSERT_TRUE(PutFile(src + L"\\new.txt", "12345", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\changed.txt", "newer text", kNew));
-        ASSERT_TRUE(PutFile(dst + L"\\changed.txt", "old", kOld));
+        mirrortest::PutOneWayTree(src, dst, kOld, kNew);
         ASSERT_TRUE(PutFile(src + L"\\skipme.txt", "skip", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\same.txt", "same", kOld));
-        ASSERT_TRUE(PutFile(dst + L"\\same.txt", "same", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\Fresh\\a.bin", std::string(1000, 'a'), kOld));
-        ASSERT_TRUE(PutFile(src + L"\\Fresh\\b.bin", std::string(24, 'b'), kOld));
-        ASSERT_TRUE(EnsureMirrorFolder(src + L"\\Empty"));
-        ASSERT_TRUE(PutFile(dst + L"\\extra.txt", "extra!", kOld));
         ASSERT_TRUE(PutFile(dst + L"\\back.txt", "bring me back", kOld));
-        ASSERT_TRUE(PutFile(src + L"\\clash", "file", kOld));
-        ASSERT_TRUE(EnsureMirrorFolder(dst + L"\\clash"));
     }
     // A two-way pair after a pass that saw both.txt and gone.txt: both.txt
     // changed on both sides since (a conflict kept on both sides), gone.txt
@@ -158,6 +147,21 @@ protected:
         const int item = ItemOf(dialog, path);
         return item < 0 ? L"<none>" : korvtest::ListCell(List(dialog), item, kCompareColAction);
     }
+    // A pair with a file of several copy chunks.
+    MirrorPair BigPair() {
+        EXPECT_TRUE(PutFile(At(L"src\\big.bin"), mirrortest::RandomBytes(9 * 1048576, 3), kOld));
+        EXPECT_TRUE(EnsureMirrorFolder(At(L"dst")));
+        return Pair(At(L"src"), At(L"dst"), kMirrorModeMirror);
+    }
+    // Copies wait after their first chunk until released.
+    struct HeldCopy {
+        std::atomic<bool> inCopy{false};
+        std::atomic<bool> release{false};
+        MirrorCopyChunkSeam seam{[this](uint64_t) {
+            inCopy = true;
+            mirrortest::WaitUntil([this] { return release.load(); });
+        }};
+    };
     static bool WaitRunEnded(const CMirrorCompareDlg& dlg) {
         return korvtest::PumpUntil([&] { return !dlg.Running() && !dlg.Comparing(); });
     }
@@ -451,16 +455,11 @@ TEST_F(CompareDlg, EnginesThatDoNotRunStayAsTheyAre) {
 }
 
 TEST_F(CompareDlg, CloseDuringARunStopsItFirst) {
-    MirrorPair pair = Pair(At(L"src"), At(L"dst"), kMirrorModeMirror);
-    ASSERT_TRUE(PutFile(At(L"src\\big.bin"), mirrortest::RandomBytes(9 * 1048576, 3), kOld));
+    const MirrorPair pair = BigPair();
     ASSERT_TRUE(PutFile(At(L"src\\small.txt"), "small", kOld));
-    ASSERT_TRUE(EnsureMirrorFolder(At(L"dst")));
-    std::atomic<bool> inCopy{false};
-    std::atomic<bool> release{false};
-    MirrorCopyChunkSeam chunks([&](uint64_t) {
-        inCopy = true;
-        mirrortest::WaitUntil([&] { return release.load(); });
-    });
+    HeldCopy held;
+    std::atomic<bool>& inCopy = held.inCopy;
+    std::atomic<bool>& release = held.release;
     MirrorEngine engine;
     engine.SetModel({pair}, Area());
     ASSERT_TRUE(engine.Start());
@@ -486,15 +485,10 @@ TEST_F(CompareDlg, CloseDuringARunStopsItFirst) {
 }
 
 TEST_F(CompareDlg, DestroyedMidRunJoinsAndResumes) {
-    MirrorPair pair = Pair(At(L"src"), At(L"dst"), kMirrorModeMirror);
-    ASSERT_TRUE(PutFile(At(L"src\\big.bin"), mirrortest::RandomBytes(9 * 1048576, 4), kOld));
-    ASSERT_TRUE(EnsureMirrorFolder(At(L"dst")));
-    std::atomic<bool> inCopy{false};
-    std::atomic<bool> release{false};
-    MirrorCopyChunkSeam chunks([&](uint64_t) {
-        inCopy = true;
-        mirrortest::WaitUntil([&] { return release.load(); });
-    });
+    const MirrorPair pair = BigPair();
+    HeldCopy held;
+    std::atomic<bool>& inCopy = held.inCopy;
+    std::atomic<bool>& release = held.release;
     MirrorEngine engine;
     engine.SetModel({pair}, Area());
     ASSERT_TRUE(engine.Start());
