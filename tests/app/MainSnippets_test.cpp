@@ -82,7 +82,7 @@ TEST_F(MainSnippets, TheStartFeedsTheHookWhenExpansionIsOn) {
     ASSERT_TRUE(area);
     AreaCfg changed = area->Config();
     changed.snippetText = L"@kuerzel: neu\nN\nText N\n---\n@kuerzel: n2\nN2\nx";
-    area->callbacks.areaChanged(changed);
+    area->Host().callbacks.areaChanged(changed);
     EXPECT_EQ(TitlesOf(w.Snippets().ExpansionList()), (std::vector<std::wstring>{L"N", L"N2", L"C"}));
     EXPECT_TRUE(w.Snippets().Expander().IsRunning());
     EXPECT_EQ(w.Snippets().Expander().HookThreadId(), thread);
@@ -98,7 +98,7 @@ TEST_F(MainSnippets, WithExpansionOffTheHookStaysStopped) {
     // An edit of a snippets area does not start it either.
     CAreaWnd* area = w.FindAreaWnd(L"s1");
     ASSERT_TRUE(area);
-    area->callbacks.areaChanged(area->Config());
+    area->Host().callbacks.areaChanged(area->Config());
     EXPECT_FALSE(w.Snippets().Expander().IsRunning());
 }
 
