@@ -621,5 +621,30 @@ TEST_F(CompareDlg, SummaryTipsAndLayout) {
     });
 }
 
+// One pair gives at most 200,000 rows; the summary says so.
+TEST_F(CompareDlg, RowLimitPerPair) {
+    ASSERT_TRUE(EnsureMirrorFolder(At(L"big\\many")));
+    ASSERT_TRUE(EnsureMirrorFolder(At(L"dst")));
+    ASSERT_TRUE(PutFile(At(L"other\\one.txt"), "1", kOld));
+    ASSERT_TRUE(mirrortest::OnTheHost(At(L"big\\many"), {"--many", "f", "200005"}));
+    const MirrorPair many = Pair(At(L"big\\many"), At(L"dst"), kMirrorModeMirror);
+    const MirrorPair other = Pair(At(L"other"), At(L"dst2"), kMirrorModeMirror);
+    CMirrorCompareDlg dlg({many, other}, Area(), nullptr, -1, nullptr);
+    RunDialog(dlg, [&](HWND d) {
+        EXPECT_EQ(dlg.Rows().size(), kMaxCompareRowsPerPair + 1) << "the other pair's row as well";
+        EXPECT_EQ(korvtest::ListRows(List(d)), static_cast<int>(kMaxCompareRowsPerPair + 1));
+        const std::wstring summary = dlgtest::TextOf(d, kCompareSummaryId);
+        EXPECT_EQ(summary.substr(0, summary.find(L'\n')),
+                  L"200001 differences, 200001 shown · list limited to 200000 entries per pair");
+        // The first rows the walker reported, in its (name) order.
+        dlgtest::ChooseInCombo(d, kComparePairBoxId, 1);
+        EXPECT_EQ(korvtest::ListCell(List(d), 0, kCompareColPath), L"f000000.dat");
+        EXPECT_EQ(korvtest::ListCell(List(d), static_cast<int>(kMaxCompareRowsPerPair - 1), kCompareColPath),
+                  L"f199999.dat");
+    });
+    // Removed on the host: through Wine it takes most of a minute.
+    EXPECT_TRUE(mirrortest::OnTheHost(At(L"big"), {"--rmtree", "many"}));
+}
+
 }  // namespace
 }  // namespace korv
