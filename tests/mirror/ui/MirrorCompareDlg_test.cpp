@@ -469,6 +469,8 @@ TEST_F(CompareDlg, CloseDuringARunStopsItFirst) {
         dlgtest::Click(d, kCompareRunId);
         ASSERT_TRUE(korvtest::PumpUntil([&] { return inCopy.load(); }));
         EXPECT_EQ(engine.GetState(), kEnginePaused);
+        // Timer 1 shows the run's progress: the first of the two copies is held.
+        EXPECT_TRUE(korvtest::PumpUntil([&] { return dlgtest::TextOf(d, kCompareStatusId) == L"Running … 0 of 2"; }));
         dlgtest::Click(d, IDCANCEL);
         EXPECT_TRUE(IsWindow(d)) << "Close only asks the run to stop";
         EXPECT_TRUE(dlg.Running());
