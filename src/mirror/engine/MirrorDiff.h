@@ -1,10 +1,14 @@
 // What the next synchronisation of each pair would do.
 #pragma once
 
+#include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorOp.h"
+
+#include "fw/Seam.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +39,10 @@ struct MirrorDiffResult {
 
     bool operator==(const MirrorDiffResult&) const = default;
 };
+
+// Called on the difference thread before each enabled pair is walked, with
+// the computation's control block: tests hold a computation at a pair there.
+using MirrorDiffPairSeam =
+    fw::Seam<std::function<void(size_t pairIndex, const MirrorControl& control)>, struct MirrorDiffPairTag>;
 
 }  // namespace korv

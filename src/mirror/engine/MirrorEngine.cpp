@@ -26,7 +26,10 @@ void MirrorEngine::Impl::SetPairError(size_t index, int code) {
 
 MirrorEngine::MirrorEngine() : m_impl(std::make_unique<Impl>()) {}
 
-MirrorEngine::~MirrorEngine() { Stop(); }
+MirrorEngine::~MirrorEngine() {
+    CancelDiff();
+    Stop();
+}
 
 void MirrorEngine::SetModel(std::vector<MirrorPair> pairs, MirrorOptions options) {
     Impl& m = *m_impl;

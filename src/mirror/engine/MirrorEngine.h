@@ -6,11 +6,13 @@
 // passes, one watcher thread per watched root reports changes.
 #pragma once
 
+#include "mirror/engine/MirrorDiff.h"
 #include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStatus.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,8 +55,18 @@ public:
     // Moves on every status change; the run counter after every finished pass.
     int GetChangeCounter() const;
     int GetRunCounter() const;
-    // Held deletions are discarded.
+    // Held deletions are discarded. A difference computation goes on.
     void Stop();
+
+    // What the next pass of every pair would do, computed as a dry run on a
+    // thread of its own whatever the engine's state; a running computation is
+    // replaced. The engine's pause and stop leave it alone.
+    void RequestDiff();
+    // Stops a running computation and waits for it; finished pairs keep
+    // their results.
+    void CancelDiff();
+    void GetDiffProgress(bool& running, int32_t& generation, int32_t& donePairs) const;
+    MirrorDiffResult GetDiffResult() const;
 
     struct Impl;
 

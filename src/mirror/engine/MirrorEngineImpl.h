@@ -90,6 +90,15 @@ struct MirrorEngine::Impl {
     std::atomic<int> changeCounter{0};
     std::atomic<int> runCounter{0};
 
+    // The difference computation: its own lock (never held with the engine
+    // mutex), control block and thread, working on copies of the model.
+    mutable std::mutex diffMutex;
+    MirrorControl diffControl;
+    std::thread diffThread;
+    bool diffRunning = false;
+    int32_t diffGeneration = 0;
+    std::vector<MirrorPairDiff> diffResults;
+
     PairStatus FreshStatus(size_t index) const;
     void Changed() { ++changeCounter; }
     // The pair cannot run: retried after 30 s with a full rescan. Under the lock.
@@ -103,6 +112,7 @@ struct MirrorEngine::Impl {
     void ScheduleFromRunMarker(size_t index);
     void OnFsEvent(size_t index, const std::wstring& root, const FsEvent& event);
     void Process(PassInput input);
+    void DiffLoop(std::vector<MirrorPair> pairs, std::vector<MirrorOptions> options) noexcept;
 };
 
 // The check of a pair's roots before it runs: 0 when they can be walked,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mirror/engine/MirrorEngine.h"
+#include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
 
@@ -87,6 +88,23 @@ inline int HostDiff(const std::wstring& a, const std::wstring& b, std::string* o
     const size_t nl = text.find('\n');
     if (output) *output = nl == std::string::npos ? "" : text.substr(nl + 1);
     return std::atoi(text.c_str());
+}
+
+// A one-way tree with an op of every kind: a new file, a changed one, an
+// equal one, a new folder with two files (and an empty one), a target-only
+// file and a file meeting a folder. Write times `old` and `newer`.
+inline void PutOneWayTree(const std::wstring& src, const std::wstring& dst, uint64_t old, uint64_t newer) {
+    ASSERT_TRUE(PutFile(src + L"\\new.txt", "12345", old));
+    ASSERT_TRUE(PutFile(src + L"\\changed.txt", "newer text", newer));
+    ASSERT_TRUE(PutFile(dst + L"\\changed.txt", "old", old));
+    ASSERT_TRUE(PutFile(src + L"\\same.txt", "same", old));
+    ASSERT_TRUE(PutFile(dst + L"\\same.txt", "same", old));
+    ASSERT_TRUE(PutFile(src + L"\\Fresh\\a.bin", std::string(1000, 'a'), old));
+    ASSERT_TRUE(PutFile(src + L"\\Fresh\\b.bin", std::string(24, 'b'), old));
+    ASSERT_TRUE(korv::EnsureMirrorFolder(src + L"\\Empty"));
+    ASSERT_TRUE(PutFile(dst + L"\\extra.txt", "extra!", old));
+    ASSERT_TRUE(PutFile(src + L"\\clash", "file", old));
+    ASSERT_TRUE(korv::EnsureMirrorFolder(dst + L"\\clash"));
 }
 
 inline korv::MirrorPair PairOf(const std::wstring& src, const std::wstring& dst, int mode, int run) {

@@ -2,9 +2,10 @@
 """Makes entries in a folder the way the host's own programs do, past Wine's
 name handling: names that differ only in letter case, names Win32 reads as
 another file, symbolic links. Writes the marker file (first argument) when done.
-    host_entries.py MARKER FOLDER [--file NAME | --link NAME TARGET | --remove NAME]...
+    host_entries.py MARKER FOLDER [--file NAME | --link NAME TARGET | --remove NAME | --many PREFIX COUNT | --rmtree NAME]...
 """
 import os
+import shutil
 import sys
 
 marker, folder, ops = sys.argv[1], sys.argv[2], sys.argv[3:]
@@ -18,6 +19,14 @@ while i < len(ops):
     elif op == "--link":
         os.symlink(ops[i + 2], os.path.join(folder, ops[i + 1]), target_is_directory=True)
         i += 3
+    elif op == "--many":
+        # Empty files PREFIX000000.dat and on, faster than Wine makes them.
+        for n in range(int(ops[i + 2])):
+            open(os.path.join(folder, "%s%06d.dat" % (ops[i + 1], n)), "w").close()
+        i += 3
+    elif op == "--rmtree":
+        shutil.rmtree(os.path.join(folder, ops[i + 1]))
+        i += 2
     elif op == "--remove":
         os.unlink(os.path.join(folder, ops[i + 1]))
         i += 2
