@@ -285,6 +285,15 @@ void CSnippetCfgDlg::MoveSnippet(int step) {
     SelectSnippet(target);
 }
 
+void CSnippetCfgDlg::FocusText() {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(m_text.Hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    // The dialog manager selects an edit's whole text when it moves the focus there.
+    m_text.Focus();
+    m_text.Select(static_cast<int>(start), static_cast<int>(end));
+}
+
 void CSnippetCfgDlg::WrapSelectionInTag(const wchar_t* open, const wchar_t* close) {
     if (!HasCurrent()) return;
     DWORD start = 0;
@@ -294,7 +303,7 @@ void CSnippetCfgDlg::WrapSelectionInTag(const wchar_t* open, const wchar_t* clos
     start = std::min<DWORD>(start, static_cast<DWORD>(whole.size()));
     end = std::clamp<DWORD>(end, start, static_cast<DWORD>(whole.size()));
     const std::wstring opening = open;
-    m_text.Focus();
+    FocusText();
     const std::wstring wrapped = opening + whole.substr(start, end - start) + close;
     SendMessageW(m_text.Hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wrapped.c_str()));
     if (start == end) {
@@ -312,7 +321,7 @@ void CSnippetCfgDlg::OnPlaceholderMenu() {
     const UINT chosen = menu.TrackCommand(Hwnd(), BelowButton(kSnippetCfgPlaceholderId),
                                           TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON);
     if (chosen < 1 || chosen > std::size(kSnippetPlaceholders)) return;
-    m_text.Focus();
+    FocusText();
     SendMessageW(m_text.Hwnd(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kSnippetPlaceholders[chosen - 1]));
 }
 

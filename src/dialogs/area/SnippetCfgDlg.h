@@ -102,6 +102,8 @@ private:
     void OnDuplicateSnippet();
     void OnDeleteSnippet();
     void MoveSnippet(int step);
+    // The focus to the text, its selection kept.
+    void FocusText();
     void WrapSelectionInTag(const wchar_t* open, const wchar_t* close);
     void OnPlaceholderMenu();
     void OnFileMenu();
