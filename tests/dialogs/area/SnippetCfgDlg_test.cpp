@@ -203,6 +203,28 @@ TEST_F(SnippetPage, ListOperations) {
     }
 }
 
+// The snippet text of an area keeps 1000 snippets: New and Duplicate add no
+// 1001st, which the next reading would drop.
+TEST_F(SnippetPage, AFullListTakesNoNewSnippet) {
+    std::wstring text;
+    for (int i = 0; i < 1000; ++i)
+        text += L"S" + std::to_wstring(i) + L"\nx\n---\n";
+    AreaCfg record = SnippetsArea(text);
+    Run(record, [&](HWND dialog, HWND p) {
+        ASSERT_EQ(page->Snippets().size(), 1000u);
+        Click(p, korv::kSnippetCfgNewId);
+        Click(p, korv::kSnippetCfgDuplicateId);
+        EXPECT_EQ(page->Snippets().size(), 1000u);
+        EXPECT_EQ(korvtest::ListRows(List(p)), 1000);
+        EXPECT_EQ(page->CurrentIndex(), 0);
+        Click(p, korv::kSnippetCfgDeleteId);
+        Click(p, korv::kSnippetCfgNewId);
+        EXPECT_EQ(page->Snippets().size(), 1000u);
+        EXPECT_EQ(page->Snippets()[1].title, L"New snippet");
+        Click(dialog, IDCANCEL);
+    });
+}
+
 TEST_F(SnippetPage, NewSelectsTheTitleForTyping) {
     AreaCfg record = SnippetsArea(L"");
     Run(record, [&](HWND dialog, HWND p) {
