@@ -30,12 +30,14 @@ Snippet SnippetFromJson(const JsonValue& e) {
     return s;
 }
 
+}  // namespace
+
 std::wstring LowerExtension(const std::wstring& path) {
     const size_t dot = path.rfind(L'.');
-    return dot == std::wstring::npos ? std::wstring() : ToLower(path.substr(dot + 1));
+    const size_t folder = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (folder != std::wstring::npos && dot < folder)) return {};
+    return ToLower(path.substr(dot + 1));
 }
-
-}  // namespace
 
 std::wstring ExportSnippetsJson(const std::vector<Snippet>& snippets) {
     JsonValue list = JsonValue::MakeArray();

@@ -12,6 +12,9 @@ namespace korv {
 
 constexpr wchar_t kSnippetJsonFormat[] = L"korv-snippets";
 
+// What follows the last "." of the file name, lower-cased; empty without one.
+std::wstring LowerExtension(const std::wstring& path);
+
 std::wstring ExportSnippetsJson(const std::vector<Snippet>& snippets);
 // A root object with the array "snippets", or that array as the root. True
 // when the document was read, also when nothing was appended; else false with

@@ -20,19 +20,6 @@ std::wstring WithoutCr(std::wstring text) {
     return text;
 }
 
-// No text line may read as the block separator of the snippet text format.
-std::wstring DefuseSeparatorLines(const std::wstring& text) {
-    if (text.find(kSnippetSeparatorLine) == std::wstring::npos) return text;
-    std::wstring out;
-    out.reserve(text.size());
-    for (const std::wstring& line : SplitAt(text, L'\n')) {
-        out += line == kSnippetSeparatorLine ? kSeparatorReplacement : line;
-        out += L'\n';
-    }
-    out.pop_back();
-    return out;
-}
-
 // The index of the first snippet with each key.
 std::unordered_map<std::wstring, int> FirstIndexByKey(const std::vector<Snippet>& list) {
     std::unordered_map<std::wstring, int> keys;
@@ -42,6 +29,21 @@ std::unordered_map<std::wstring, int> FirstIndexByKey(const std::vector<Snippet>
 }
 
 }  // namespace
+
+std::wstring DefuseSeparatorLines(const std::wstring& text) {
+    if (text.find(kSnippetSeparatorLine) == std::wstring::npos) return text;
+    std::wstring out;
+    out.reserve(text.size());
+    for (const std::wstring& line : SplitAt(text, L'\n')) {
+        // The reader drops blanks, tabs and CR at a line's end before it looks
+        // for the separator, so "--- " would end the snippet just the same.
+        const bool separator = TrimChars(line, L" \t\r") == kSnippetSeparatorLine && line.front() == L'-';
+        out += separator ? kSeparatorReplacement : line;
+        out += L'\n';
+    }
+    out.pop_back();
+    return out;
+}
 
 std::wstring TrimWhitespace(const std::wstring& text) { return TrimChars(text, L" \t\r\n"); }
 

@@ -26,6 +26,9 @@ struct MergeResult {
     bool operator==(const MergeResult&) const = default;
 };
 
+// Every text line that the snippet text reader would take for the block
+// separator ("---", also with blanks or tabs behind it) becomes "- - -".
+std::wstring DefuseSeparatorLines(const std::wstring& text);
 // Blanks, tabs, carriage returns and line feeds removed at both ends.
 std::wstring TrimWhitespace(const std::wstring& text);
 // "1", "true", "ja", "yes", "x", "wahr", whatever the case and surrounding blanks.

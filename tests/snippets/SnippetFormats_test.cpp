@@ -525,4 +525,17 @@ TEST(SnippetFiles, ImportsMergeByMode) {
     }
 }
 
+// The extension decides the reader and the export format; a dot in a folder
+// name is none.
+TEST(SnippetFiles, LowerExtensionOfTheFileName) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"a.CSV", L"csv"},         {L"C:\\x\\b.Json", L"json"},
+        {L"a.b.YAML", L"yaml"},     {L"C:\\ordner.neu\\datei", L""},
+        {L"ordner.neu/datei", L""}, {L"datei", L""},
+        {L"datei.", L""},
+    };
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(korv::LowerExtension(path), extension) << testing::PrintToString(std::wstring(path));
+}
+
 }  // namespace

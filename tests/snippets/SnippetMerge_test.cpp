@@ -266,4 +266,30 @@ TEST(SnippetMerge, AFullListTakesReplacementsOnly) {
     EXPECT_EQ(list.back().title, L"s5 (2)");
 }
 
+// No line may end a snippet when the snippet text is read back: the reader
+// drops blanks, tabs and CR behind a line before it looks for "---".
+TEST(DefuseSeparatorLines, EveryLineTheReaderTakesForASeparator) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"---", L"- - -"},
+        {L"a\n---\nb", L"a\n- - -\nb"},
+        {L"a\n--- \nb", L"a\n- - -\nb"},
+        {L"a\n---\t \r\nb", L"a\n- - -\nb"},
+        {L" ---", L" ---"},
+        {L"----", L"----"},
+        {L"-- -", L"-- -"},
+        {L"a --- b", L"a --- b"},
+        {L"\n---\n", L"\n- - -\n"},
+        {L"", L""},
+    };
+    for (const auto& [text, defused] : cases) {
+        EXPECT_EQ(korv::DefuseSeparatorLines(text), defused) << testing::PrintToString(std::wstring(text));
+        // What the reader makes of a snippet with that text: one snippet.
+        Snippet s;
+        s.title = L"T";
+        s.text = korv::DefuseSeparatorLines(std::wstring(L"x\n") + text + L"\ny");
+        EXPECT_EQ(korv::ParseSnippetText(korv::SnippetsToText({s})).size(), 1u)
+            << testing::PrintToString(std::wstring(text));
+    }
+}
+
 }  // namespace

@@ -296,4 +296,51 @@ TEST(MakeSnippetVarContext, TheMomentInTheLocalZone) {
     EXPECT_EQ(korv::ExpandSnippetTemplate(L"{datum} {uhrzeit}", c).text, L"01.07.2024 12:00");
 }
 
+struct MomentCase {
+    const char* what;
+    TIME_ZONE_INFORMATION zone;
+    int64_t utcSeconds;  // since 1970
+    int64_t local;
+    const wchar_t* expanded;  // "{datum} {uhrzeit} {wochentag}"
+};
+
+int64_t UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
+    return ((korv::DaysFromCivil(y, mo, d) * 24 + h) * 60 + mi) * 60 + s;
+}
+
+// The wall-clock time of the zone in force, through midnight, the year's end
+// and both summer-time changes, as the placeholders then read it.
+TEST(MakeSnippetVarContext, MidnightAndSummerTimeInTheZoneSet) {
+    const TIME_ZONE_INFORMATION europe = korvtest::CentralEurope();
+    const MomentCase cases[] = {
+        {"before midnight", europe, UtcSeconds(2024, 1, 15, 22, 59, 59), LocalMs(2024, 1, 15, 23, 59, 59),
+         L"15.01.2024 23:59 Montag"},
+        {"after midnight", europe, UtcSeconds(2024, 1, 15, 23, 0, 0), LocalMs(2024, 1, 16, 0, 0, 0),
+         L"16.01.2024 00:00 Dienstag"},
+        {"the last second of winter time", europe, UtcSeconds(2024, 3, 31, 0, 59, 59), LocalMs(2024, 3, 31, 1, 59, 59),
+         L"31.03.2024 01:59 Sonntag"},
+        {"summer time leaps an hour", europe, UtcSeconds(2024, 3, 31, 1, 0, 0), LocalMs(2024, 3, 31, 3, 0, 0),
+         L"31.03.2024 03:00 Sonntag"},
+        {"summer time: midnight an hour earlier in UTC", europe, UtcSeconds(2024, 7, 31, 22, 0, 0),
+         LocalMs(2024, 8, 1, 0, 0, 0), L"01.08.2024 00:00 Donnerstag"},
+        {"the last second of summer time", europe, UtcSeconds(2024, 10, 27, 0, 59, 59),
+         LocalMs(2024, 10, 27, 2, 59, 59), L"27.10.2024 02:59 Sonntag"},
+        {"the hour is repeated", europe, UtcSeconds(2024, 10, 27, 1, 0, 0), LocalMs(2024, 10, 27, 2, 0, 0),
+         L"27.10.2024 02:00 Sonntag"},
+        {"behind UTC into the old year", korvtest::FixedZone(300), UtcSeconds(2025, 1, 1, 4, 30, 0),
+         LocalMs(2024, 12, 31, 23, 30, 0), L"31.12.2024 23:30 Dienstag"},
+        {"ahead of UTC into the new year", korvtest::FixedZone(-330), UtcSeconds(2024, 12, 31, 18, 30, 0),
+         LocalMs(2025, 1, 1, 0, 0, 0), L"01.01.2025 00:00 Mittwoch"},
+    };
+    korv::SetUiLanguage(L"de");
+    for (const MomentCase& c : cases) {
+        const korv::LocalZoneSeam zone(c.zone);
+        const uint64_t fileTime = static_cast<uint64_t>(c.utcSeconds) * 10000000 + 116444736000000000ULL;
+        const fw::ClockSeam clock(nullptr, [fileTime] { return fileTime; });
+        const SnippetVarContext context = korv::MakeSnippetVarContext();
+        EXPECT_EQ(context.now, c.local) << c.what;
+        EXPECT_EQ(korv::ExpandSnippetTemplate(L"{datum} {uhrzeit} {wochentag}", context).text, c.expanded) << c.what;
+    }
+}
+
 }  // namespace

@@ -26,7 +26,6 @@ ContentPage CreateContentPage(AreaCfg& record, const std::wstring& notesFolder) 
 }
 
 ContentPage CreateAgendaPage(AreaCfg&) { return {}; }
-ContentPage CreateSnippetsPage(AreaCfg&) { return {}; }
 ContentPage CreateSystemPage(AreaCfg&) { return {}; }
 ContentPage CreateNotesPage(AreaCfg&, const std::wstring&) { return {}; }
 ContentPage CreateWindowsPage(AreaCfg&) { return {}; }
