@@ -4,6 +4,8 @@
 #include "fw/Window.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace korv {
 
@@ -12,8 +14,6 @@ namespace {
 constexpr wchar_t kIconViewClass[] = L"SHELLDLL_DefView";
 constexpr DWORD kExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
 
-bool g_classRegistered = false;
-
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -21,6 +21,40 @@ bool SameRect(const RECT& a, const RECT& b) {
 HWND IconViewOf(HWND host) { return host ? FindWindowExW(host, nullptr, kIconViewClass, nullptr) : nullptr; }
 
 }  // namespace
+
+// Black, and every click goes through to what lies below.
+class DesktopBackdrop::Shade : public fw::Window {
+public:
+    static bool Register() {
+        fw::WindowClassSpec cls;
+        cls.name = kClassName;
+        cls.cursor = LoadCursorW(nullptr, IDC_ARROW);
+        return fw::Window::RegisterWindowClass(cls);
+    }
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+            case WM_ERASEBKGND: {
+                RECT client{};
+                GetClientRect(Hwnd(), &client);
+                FillRect(reinterpret_cast<HDC>(wp), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+                return 1;
+            }
+            case WM_NCHITTEST:
+                return HTTRANSPARENT;
+            default:
+                return fw::Window::OnMessage(msg, wp, lp);
+        }
+    }
+};
+
+DesktopBackdrop::Entry::Entry(const RECT& r) : monitor(r) {}
+DesktopBackdrop::Entry::~Entry() = default;
+DesktopBackdrop::Entry::Entry(Entry&&) noexcept = default;
+DesktopBackdrop::Entry& DesktopBackdrop::Entry::operator=(Entry&&) noexcept = default;
+
+HWND DesktopBackdrop::Entry::Hwnd() const { return window ? window->Hwnd() : nullptr; }
 
 DesktopBackdrop::DesktopBackdrop(MonitorSource monitors) : m_monitors(std::move(monitors)) {}
 
@@ -62,7 +96,7 @@ void DesktopBackdrop::Reset() {
 std::vector<HWND> DesktopBackdrop::Windows() const {
     std::vector<HWND> windows;
     for (const Entry& e : m_entries)
-        windows.push_back(e.window);
+        windows.push_back(e.Hwnd());
     return windows;
 }
 
@@ -76,14 +110,15 @@ void DesktopBackdrop::Update() {
     }
     if (m_peekPause || m_hiddenPause) {
         for (const Entry& e : m_entries)
-            if (e.window) ShowWindow(e.window, SW_HIDE);
+            if (HWND w = e.Hwnd()) ShowWindow(w, SW_HIDE);
         return;
     }
     if (!Rebuild()) return;
     for (const Entry& e : m_entries) {
-        if (!e.window) continue;
-        SetLayeredWindowAttributes(e.window, 0, AlphaOf(m_percent), LWA_ALPHA);
-        InvalidateRect(e.window, nullptr, TRUE);
+        HWND w = e.Hwnd();
+        if (!w) continue;
+        SetLayeredWindowAttributes(w, 0, AlphaOf(m_percent), LWA_ALPHA);
+        InvalidateRect(w, nullptr, TRUE);
     }
     if (!m_restackTimer.Running()) m_restackTimer.Start(kRestackMs, [this] { Restack(); });
 }
@@ -105,18 +140,10 @@ bool DesktopBackdrop::Rebuild() {
         DestroyWindows();
         m_entries.clear();
         for (const RECT& r : monitors)
-            m_entries.push_back(Entry{r, nullptr});
+            m_entries.emplace_back(r);
     }
 
-    if (!g_classRegistered) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &DesktopBackdrop::WndProc;
-        wc.hInstance = fw::ModuleInstance();
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        g_classRegistered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }
+    if (!Shade::Register()) return false;
 
     HWND iconView = IconViewOf(host);
     for (Entry& e : m_entries) {
@@ -124,24 +151,32 @@ bool DesktopBackdrop::Rebuild() {
         const int height = e.monitor.bottom - e.monitor.top;
         POINT topLeft{e.monitor.left, e.monitor.top};
         ScreenToClient(host, &topLeft);
-        if (!e.window) {
-            e.window = CreateWindowExW(kExStyle, kClassName, L"", WS_POPUP, e.monitor.left, e.monitor.top, width,
-                                       height, nullptr, nullptr, fw::ModuleInstance(), nullptr);
-            if (e.window && !dhost::AttachToDesktop(e.window, host, AlphaOf(m_percent)).embedded) {
-                DestroyWindow(e.window);
-                e.window = nullptr;
-            }
+        if (!e.Hwnd()) {
+            auto shade = std::make_unique<Shade>();
+            fw::WindowSpec spec;
+            spec.className = kClassName;
+            spec.style = WS_POPUP;
+            spec.exStyle = kExStyle;
+            spec.x = e.monitor.left;
+            spec.y = e.monitor.top;
+            spec.width = width;
+            spec.height = height;
+            // A shade that cannot lie on the desktop would darken every window: it goes.
+            if (shade->Create(spec) && dhost::AttachToDesktop(shade->Hwnd(), host, AlphaOf(m_percent)).embedded)
+                e.window = std::move(shade);
+            else
+                e.window.reset();
         }
-        if (!e.window) continue;
-        SetWindowPos(e.window, nullptr, topLeft.x, topLeft.y, width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        if (iconView) PlaceAboveIconView(e.window, iconView);
+        HWND w = e.Hwnd();
+        if (!w) continue;
+        SetWindowPos(w, nullptr, topLeft.x, topLeft.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (iconView) PlaceAboveIconView(w, iconView);
     }
     return true;
 }
 
 bool DesktopBackdrop::IsOwnWindow(HWND window) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.window == window; });
+    return std::any_of(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.Hwnd() == window; });
 }
 
 void DesktopBackdrop::PlaceAboveIconView(HWND window, HWND iconView) const {
@@ -162,11 +197,11 @@ void DesktopBackdrop::PlaceAboveIconView(HWND window, HWND iconView) const {
 
 void DesktopBackdrop::DestroyWindows() {
     for (Entry& e : m_entries) {
-        if (!e.window) continue;
-        SetLayeredWindowAttributes(e.window, 0, 0, LWA_ALPHA);
-        ShowWindow(e.window, SW_HIDE);
-        DestroyWindow(e.window);
-        e.window = nullptr;
+        if (HWND w = e.Hwnd()) {
+            SetLayeredWindowAttributes(w, 0, 0, LWA_ALPHA);
+            ShowWindow(w, SW_HIDE);
+        }
+        e.window.reset();
     }
     if (m_host && IsWindow(m_host))
         RedrawWindow(m_host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -176,22 +211,7 @@ void DesktopBackdrop::Restack() {
     if (m_percent == 0 || m_peekPause || m_hiddenPause || !m_host) return;
     HWND iconView = IconViewOf(m_host);
     for (const Entry& e : m_entries)
-        PlaceAboveIconView(e.window, iconView);
-}
-
-LRESULT CALLBACK DesktopBackdrop::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    switch (msg) {
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(hwnd, &client);
-            FillRect(reinterpret_cast<HDC>(wp), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-            return 1;
-        }
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        default:
-            return DefWindowProcW(hwnd, msg, wp, lp);
-    }
+        PlaceAboveIconView(e.Hwnd(), iconView);
 }
 
 }  // namespace korv

@@ -9,6 +9,7 @@
 #include "fw/Win32.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace korv {
@@ -49,9 +50,17 @@ public:
     static BYTE AlphaOf(int percent);
 
 private:
+    class Shade;
     struct Entry {
+        explicit Entry(const RECT& r);
+        ~Entry();
+        Entry(Entry&&) noexcept;
+        Entry& operator=(Entry&&) noexcept;
+        // Null where no window could be made or embedded.
+        HWND Hwnd() const;
+
         RECT monitor;
-        HWND window;
+        std::unique_ptr<Shade> window;
     };
 
     void Update();
@@ -59,7 +68,6 @@ private:
     void DestroyWindows();
     void PlaceAboveIconView(HWND window, HWND iconView) const;
     bool IsOwnWindow(HWND window) const;
-    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     MonitorSource m_monitors;
     std::vector<Entry> m_entries;

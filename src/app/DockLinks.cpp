@@ -1,7 +1,7 @@
 #include "app/DockLinks.h"
 
 #include "app/DesktopHost.h"
-#include "core/Log.h"
+#include "fw/Window.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,17 +13,7 @@ namespace {
 
 int ScaleBy(int value, UINT dpi) { return MulDiv(value, dpi ? static_cast<int>(dpi) : 96, 96); }
 
-bool RegisterDockLinkClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &DockLinkWndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kDockLinkClass;
-    // A second registration fails with "class exists", which is fine.
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-void PaintDockLink(HWND hwnd) {
+void PaintDockLink(HWND hwnd, const DockStrip& strip) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc) return;
@@ -32,16 +22,14 @@ void PaintDockLink(HWND hwnd) {
     HBRUSH key = CreateSolidBrush(kDockLinkKey);
     FillRect(dc, &client, key);
     DeleteObject(key);
-    if (const auto* strip = reinterpret_cast<const DockStrip*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
-        RECT wr{};
-        GetWindowRect(hwnd, &wr);
-        HPEN pen = CreatePen(PS_SOLID, std::max(strip->thickness, 1), kDockLinkColor);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, strip->start.x - wr.left, strip->start.y - wr.top, nullptr);
-        LineTo(dc, strip->end.x - wr.left, strip->end.y - wr.top);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    HPEN pen = CreatePen(PS_SOLID, std::max(strip.thickness, 1), kDockLinkColor);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, strip.start.x - wr.left, strip.start.y - wr.top, nullptr);
+    LineTo(dc, strip.end.x - wr.left, strip.end.y - wr.top);
+    SelectObject(dc, old);
+    DeleteObject(pen);
     EndPaint(hwnd, &ps);
 }
 
@@ -93,61 +81,77 @@ RECT DockStripWindowRect(const DockStrip& s) {
     return r;
 }
 
-LRESULT CALLBACK DockLinkWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    try {
+// Lets every click through; paints the strip it holds.
+class DockLinkWindows::Link : public fw::Window {
+public:
+    DockStrip strip;
+
+    static bool Register() {
+        fw::WindowClassSpec cls;
+        cls.name = kDockLinkClass;
+        return fw::Window::RegisterWindowClass(cls);
+    }
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
             case WM_NCHITTEST:
                 return HTTRANSPARENT;
             case WM_ERASEBKGND:
                 return 1;
             case WM_PAINT:
-                PaintDockLink(hwnd);
+                PaintDockLink(Hwnd(), strip);
                 return 0;
             default:
-                break;
+                return fw::Window::OnMessage(msg, wp, lp);
         }
-    } catch (...) {
-        Log::Write(Log::kError, L"Andockstreifen: Ausnahme beim Zeichnen");
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+};
+
+DockLinkWindows::DockLinkWindows() = default;
+DockLinkWindows::~DockLinkWindows() { DestroyAll(); }
+
+HWND DockLinkWindows::Window(size_t index) const { return index < m_links.size() ? m_links[index]->Hwnd() : nullptr; }
+
+const DockStrip& DockLinkWindows::Strip(size_t index) const { return m_links[index]->strip; }
+
+const DockStrip* DockLinkWindows::StripOf(HWND window) const {
+    for (const auto& link : m_links)
+        if (window && link->Hwnd() == window && fw::Window::FromHwnd(window) == link.get()) return &link->strip;
+    return nullptr;
 }
 
-DockLinkWindows::Entry::~Entry() {
-    if (hwnd && IsWindow(hwnd)) {
-        // The window must not paint from this entry once it is gone.
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd);
-    }
-}
-
-HWND DockLinkWindows::Window(size_t index) const { return index < m_entries.size() ? m_entries[index]->hwnd : nullptr; }
-
-void DockLinkWindows::DestroyAll() { m_entries.clear(); }
+void DockLinkWindows::DestroyAll() { m_links.clear(); }
 
 void DockLinkWindows::Update(const std::vector<DockStrip>& strips, HWND host) {
-    RegisterDockLinkClass();
-    if (m_entries.size() > strips.size()) m_entries.resize(strips.size());
-    while (m_entries.size() < strips.size())
-        m_entries.push_back(std::make_unique<Entry>());
+    if (!Link::Register()) return;
+    if (m_links.size() > strips.size()) m_links.resize(strips.size());
+    while (m_links.size() < strips.size())
+        m_links.push_back(std::make_unique<Link>());
 
     for (size_t k = 0; k < strips.size(); ++k) {
-        Entry& e = *m_entries[k];
-        e.strip = strips[k];
-        const RECT r = DockStripWindowRect(e.strip);
-        if (!e.hwnd || !IsWindow(e.hwnd)) {
-            e.hwnd = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT,
-                                     kDockLinkClass, L"", WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (!e.hwnd) continue;  // tried again on the next pass
-            if (host) dhost::AttachToDesktop(e.hwnd, host, 255);
-            SetLayeredWindowAttributes(e.hwnd, kDockLinkKey, 0, LWA_COLORKEY);
+        Link& link = *m_links[k];
+        link.strip = strips[k];
+        const RECT r = DockStripWindowRect(link.strip);
+        if (!link.Hwnd()) {
+            fw::WindowSpec spec;
+            spec.className = kDockLinkClass;
+            spec.style = WS_POPUP;
+            spec.exStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+            spec.x = r.left;
+            spec.y = r.top;
+            spec.width = r.right - r.left;
+            spec.height = r.bottom - r.top;
+            if (!link.Create(spec)) continue;  // tried again on the next pass
+            if (host) dhost::AttachToDesktop(link.Hwnd(), host, 255);
+            SetLayeredWindowAttributes(link.Hwnd(), kDockLinkKey, 0, LWA_COLORKEY);
         }
-        SetWindowLongPtrW(e.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e.strip));
+        HWND w = link.Hwnd();
         POINT origin{r.left, r.top};
-        if (host && GetParent(e.hwnd) == host) ScreenToClient(host, &origin);
-        SetWindowPos(e.hwnd, nullptr, origin.x, origin.y, r.right - r.left, r.bottom - r.top,
+        if (host && GetParent(w) == host) ScreenToClient(host, &origin);
+        SetWindowPos(w, nullptr, origin.x, origin.y, r.right - r.left, r.bottom - r.top,
                      SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        InvalidateRect(e.hwnd, nullptr, TRUE);
+        InvalidateRect(w, nullptr, TRUE);
     }
 }
 

@@ -44,15 +44,13 @@ DockLayout ComputeDockLayout(const std::vector<DockArea>& areas, bool peeking);
 // The window rectangle (screen pixels) that shows a strip.
 RECT DockStripWindowRect(const DockStrip& strip);
 
-LRESULT CALLBACK DockLinkWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-
-// The link windows, one per strip. Each entry owns its strip data at a fixed
-// address for as long as its window lives, so the window procedure never
-// reads from a list that has grown and moved.
+// The link windows, one per strip. Each window object holds its strip at a
+// fixed address for as long as it lives, so painting never reads from a list
+// that has grown and moved.
 class DockLinkWindows {
 public:
-    DockLinkWindows() = default;
-    ~DockLinkWindows() { DestroyAll(); }
+    DockLinkWindows();
+    ~DockLinkWindows();
     DockLinkWindows(const DockLinkWindows&) = delete;
     DockLinkWindows& operator=(const DockLinkWindows&) = delete;
 
@@ -60,18 +58,16 @@ public:
     void Update(const std::vector<DockStrip>& strips, HWND host);
     void DestroyAll();
 
-    size_t Count() const { return m_entries.size(); }
+    size_t Count() const { return m_links.size(); }
     // Null when the entry has no window.
     HWND Window(size_t index) const;
-    const DockStrip& Strip(size_t index) const { return m_entries[index]->strip; }
+    const DockStrip& Strip(size_t index) const;
+    // The strip that one of these windows paints from; null for other windows.
+    const DockStrip* StripOf(HWND window) const;
 
 private:
-    struct Entry {
-        HWND hwnd = nullptr;
-        DockStrip strip;
-        ~Entry();
-    };
-    std::vector<std::unique_ptr<Entry>> m_entries;
+    class Link;
+    std::vector<std::unique_ptr<Link>> m_links;
 };
 
 }  // namespace korv

@@ -1,7 +1,5 @@
 #include "core/Popups.h"
 
-#include "fw/Fault.h"
-
 #include "core/PopupScreen.h"
 #include "fw/ClientDc.h"
 #include "fw/Dpi.h"
@@ -13,7 +11,9 @@
 #include "fw/WindowText.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -23,9 +23,12 @@ constexpr wchar_t kToastClass[] = L"KorvToast";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr wchar_t kHintClass[] = L"KorvHint";
 
+class ToastWnd;
+class HintWnd;
+
 // The one toast of the process (UI thread only).
 struct ToastState {
-    HWND window = nullptr;
+    std::unique_ptr<ToastWnd> window;
     std::wstring text;
     std::wstring actionText;
     ToastAction action;
@@ -39,19 +42,7 @@ ToastState& State() {
     return state;
 }
 
-int Scaled(int value) {
-    return fw::ScaleForDpi(value, State().dpi);
-}
-
-bool RegisterToastClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &ToastWndProc;
-    wc.hInstance = fw::ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kToastClass;
-    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+int Scaled(int value) { return fw::ScaleForDpi(value, State().dpi); }
 
 SIZE MeasureText(HDC dc, const std::wstring& text) {
     SIZE size{};
@@ -103,59 +94,62 @@ bool CursorInAction(HWND hwnd) {
     return PtInRect(&s.actionRect, pt) != FALSE;
 }
 
-LRESULT HandleToastMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_PAINT: {
-        fw::PaintDc paint(hwnd);
-        PaintToast(hwnd, paint.Hdc());
-        return 0;
+class ToastWnd : public fw::Window {
+public:
+    static bool Register() {
+        fw::WindowClassSpec cls;
+        cls.name = kToastClass;
+        cls.cursor = LoadCursorW(nullptr, IDC_ARROW);
+        return fw::Window::RegisterWindowClass(cls);
     }
-    case WM_PRINTCLIENT:
-        PaintToast(hwnd, reinterpret_cast<HDC>(wp));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, CursorInAction(hwnd) ? IDC_HAND : IDC_ARROW));
-        return TRUE;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_TIMER:
-        if (wp == kCloseTimer) {
-            CloseToast();
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDestroy() override {
+        if (State().window.get() == this) State().closeTimer.Stop();
+    }
+};
+
+// A click or the timer may close the toast, which deletes this object: nothing
+// of it is touched after CloseToast.
+LRESULT ToastWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    HWND hwnd = Hwnd();
+    switch (msg) {
+        case WM_PAINT: {
+            fw::PaintDc paint(hwnd);
+            PaintToast(hwnd, paint.Hdc());
             return 0;
         }
-        break;
-    case WM_LBUTTONUP: {
-        const ToastState& s = State();
-        const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        const bool onAction = !s.actionText.empty() && PtInRect(&s.actionRect, pt);
-        // The action may show the next toast: run it only after this one is gone.
-        ToastAction action = onAction ? s.action : ToastAction{};
-        CloseToast();
-        if (action) action();
-        return 0;
-    }
-    case WM_NCDESTROY:
-        if (State().window == hwnd) {
-            State().window = nullptr;
-            State().closeTimer.Stop();
+        case WM_PRINTCLIENT:
+            PaintToast(hwnd, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETCURSOR:
+            SetCursor(LoadCursorW(nullptr, CursorInAction(hwnd) ? IDC_HAND : IDC_ARROW));
+            return TRUE;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_TIMER:
+            if (wp == kCloseTimer) {
+                CloseToast();
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP: {
+            const ToastState& s = State();
+            const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            const bool onAction = !s.actionText.empty() && PtInRect(&s.actionRect, pt);
+            // The action may show the next toast: run it only after this one is gone.
+            ToastAction action = onAction ? s.action : ToastAction{};
+            CloseToast();
+            if (action) action();
+            return 0;
         }
-        break;
-    default:
-        break;
+        default:
+            break;
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-bool RegisterHintClass() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &HintWndProc;
-    wc.hInstance = fw::ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kHintClass;
-    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return fw::Window::OnMessage(msg, wp, lp);
 }
 
 // The system message font, not per monitor.
@@ -186,22 +180,43 @@ void PaintHint(HWND hwnd, HDC dc) {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
 }
 
-LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_PAINT: {
-        fw::PaintDc paint(hwnd);
-        PaintHint(hwnd, paint.Hdc());
-        return 0;
+// Its caller destroys the window; the object stays in the list below until
+// the next hint finds its window gone.
+class HintWnd : public fw::Window {
+public:
+    static bool Register() {
+        fw::WindowClassSpec cls;
+        cls.name = kHintClass;
+        cls.cursor = LoadCursorW(nullptr, IDC_ARROW);
+        return fw::Window::RegisterWindowClass(cls);
     }
-    case WM_PRINTCLIENT:
-        PaintHint(hwnd, reinterpret_cast<HDC>(wp));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
+std::vector<std::unique_ptr<HintWnd>>& Hints() {
+    static std::vector<std::unique_ptr<HintWnd>> hints;
+    return hints;
+}
+
+LRESULT HintWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    HWND hwnd = Hwnd();
+    switch (msg) {
+        case WM_PAINT: {
+            fw::PaintDc paint(hwnd);
+            PaintHint(hwnd, paint.Hdc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintHint(hwnd, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        default:
+            return fw::Window::OnMessage(msg, wp, lp);
     }
 }
 
@@ -228,7 +243,7 @@ void ShowToast(const std::wstring& text, const std::wstring& actionText, ToastAc
                int extraBottom) {
     CloseToast();
     if (text.empty()) return;
-    if (!RegisterToastClass()) return;
+    if (!ToastWnd::Register()) return;
 
     ToastState& s = State();
     s.text = text;
@@ -250,21 +265,27 @@ void ShowToast(const std::wstring& text, const std::wstring& actionText, ToastAc
         ComputeToastGeometry(PopupPrimaryWorkArea(), s.dpi, textSize, actionSize, !s.actionText.empty(), extraBottom);
     s.actionRect = g.action;
 
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kToastClass, L"", WS_POPUP,
-                                g.window.left, g.window.top, g.window.right - g.window.left,
-                                g.window.bottom - g.window.top, nullptr, nullptr, fw::ModuleInstance(), nullptr);
-    if (!hwnd) return;
-    s.window = hwnd;
+    auto window = std::make_unique<ToastWnd>();
+    fw::WindowSpec spec;
+    spec.className = kToastClass;
+    spec.style = WS_POPUP;
+    spec.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    spec.x = g.window.left;
+    spec.y = g.window.top;
+    spec.width = g.window.right - g.window.left;
+    spec.height = g.window.bottom - g.window.top;
+    if (!window->Create(spec)) return;
+    HWND hwnd = window->Hwnd();
+    s.window = std::move(window);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     s.closeTimer.Start(hwnd, kCloseTimer, static_cast<UINT>(std::max(durationMs, 0)));
 }
 
 void CloseToast() {
     ToastState& s = State();
-    HWND hwnd = std::exchange(s.window, nullptr);
-    if (!hwnd) return;
+    std::unique_ptr<ToastWnd> window = std::move(s.window);
+    if (!window) return;
     s.closeTimer.Stop();
-    DestroyWindow(hwnd);
 }
 
 HFONT CreateToastFont() {
@@ -279,26 +300,14 @@ HFONT CreateToastFont() {
     return CreateFontIndirectW(&ncm.lfMessageFont);
 }
 
-LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    try {
-        return HandleToastMessage(hwnd, msg, wp, lp);
-    } catch (...) {
-        fw::ReportFault(L"ToastWndProc");
-        return 0;
-    }
-}
-
 HWND ToastWindow() {
-    return State().window;
+    const ToastState& s = State();
+    return s.window ? s.window->Hwnd() : nullptr;
 }
 
-const std::wstring& ToastText() {
-    return State().text;
-}
+const std::wstring& ToastText() { return State().text; }
 
-const std::wstring& ToastActionText() {
-    return State().actionText;
-}
+const std::wstring& ToastActionText() { return State().actionText; }
 
 RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre) {
     const int width = textSize.cx + 22;
@@ -313,7 +322,9 @@ RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool cen
 
 HWND ShowHint(const std::wstring& text, int x, int y, bool centre) {
     if (text.empty()) return nullptr;
-    if (!RegisterHintClass()) return nullptr;
+    if (!HintWnd::Register()) return nullptr;
+    auto& hints = Hints();
+    hints.erase(std::remove_if(hints.begin(), hints.end(), [](const auto& h) { return !h->Hwnd(); }), hints.end());
 
     SIZE size{};
     {
@@ -323,21 +334,21 @@ HWND ShowHint(const std::wstring& text, int x, int y, bool centre) {
         GetTextExtentPoint32W(screen.Hdc(), text.c_str(), static_cast<int>(text.size()), &size);
     }
     const RECT r = ComputeHintRect(PopupWorkAreaNear(POINT{x, y}), size, x, y, centre);
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, text.c_str(),
-                                WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                fw::ModuleInstance(), nullptr);
-    if (!hwnd) return nullptr;
+    auto hint = std::make_unique<HintWnd>();
+    fw::WindowSpec spec;
+    spec.className = kHintClass;
+    spec.title = text.c_str();
+    spec.style = WS_POPUP;
+    spec.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    spec.x = r.left;
+    spec.y = r.top;
+    spec.width = r.right - r.left;
+    spec.height = r.bottom - r.top;
+    if (!hint->Create(spec)) return nullptr;
+    HWND hwnd = hint->Hwnd();
+    hints.push_back(std::move(hint));
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     return hwnd;
-}
-
-LRESULT CALLBACK HintWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    try {
-        return HandleHintMessage(hwnd, msg, wp, lp);
-    } catch (...) {
-        fw::ReportFault(L"HintWndProc");
-        return 0;
-    }
 }
 
 }  // namespace korv

@@ -34,8 +34,6 @@ void CloseToast();
 // The message font at the toast DPI; the caller deletes it.
 HFONT CreateToastFont();
 
-LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-
 // The window of the toast shown now, or null.
 HWND ToastWindow();
 // The text of the last ShowToast, kept after the toast has closed.
@@ -56,8 +54,6 @@ ToastGeometry ComputeToastGeometry(const RECT& workArea, UINT dpi, SIZE textSize
 // the window could not be made. With `centre` the hint is centred on x. It is
 // kept inside the work area of the monitor nearest to (x, y).
 HWND ShowHint(const std::wstring& text, int x, int y, bool centre);
-
-LRESULT CALLBACK HintWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
 // Where a hint of that text size goes.
 RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre);

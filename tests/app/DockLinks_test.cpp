@@ -101,27 +101,24 @@ std::vector<DockStrip> Strips(int n) {
     return out;
 }
 
-// Each window paints from the strip data it points at.
-const DockStrip* DataOf(HWND w) { return reinterpret_cast<const DockStrip*>(GetWindowLongPtrW(w, GWLP_USERDATA)); }
-
 TEST(DockLinkWindows, EachWindowKeepsItsOwnStripWhileTheListGrowsAndShrinks) {
     korv::DockLinkWindows links;
     links.Update(Strips(1), nullptr);
     ASSERT_EQ(links.Count(), 1u);
     HWND first = links.Window(0);
     ASSERT_NE(first, nullptr);
-    const DockStrip* firstData = DataOf(first);
+    const DockStrip* firstData = links.StripOf(first);
 
     // Growing the list must not leave the first window reading freed memory.
     links.Update(Strips(9), nullptr);
     ASSERT_EQ(links.Count(), 9u);
     EXPECT_EQ(links.Window(0), first);
-    EXPECT_EQ(DataOf(first), firstData);
+    EXPECT_EQ(links.StripOf(first), firstData);
     for (size_t i = 0; i < 9; ++i) {
         HWND w = links.Window(i);
         ASSERT_TRUE(IsWindow(w)) << i;
-        ASSERT_NE(DataOf(w), nullptr);
-        EXPECT_EQ(DataOf(w)->start.x, 100 + 50 * static_cast<LONG>(i));
+        ASSERT_NE(links.StripOf(w), nullptr);
+        EXPECT_EQ(links.StripOf(w)->start.x, 100 + 50 * static_cast<LONG>(i));
         RECT wr{};
         GetWindowRect(w, &wr);
         const RECT want = korv::DockStripWindowRect(links.Strip(i));
@@ -151,7 +148,7 @@ TEST(DockLinkWindows, AStripWhoseWindowWentIsMadeAgain) {
     DestroyWindow(links.Window(0));
     links.Update(Strips(1), nullptr);
     EXPECT_TRUE(IsWindow(links.Window(0)));
-    EXPECT_NE(DataOf(links.Window(0)), nullptr);
+    EXPECT_NE(links.StripOf(links.Window(0)), nullptr);
 }
 
 }  // namespace
