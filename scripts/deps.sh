@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3)
 # "deps.sh test": the tests also run with more fonts than Wine's own, as a
-# user's machine has them, so that no test can lean on which fonts exist.
+# user's machine has them, so that no test can lean on which fonts exist;
+# clang-format checks the layout of the code.
 if [ "${1:-}" = test ]; then
-  packages+=(fonts-dejavu fonts-urw-base35)
+  packages+=(fonts-dejavu fonts-urw-base35 clang-format)
 fi
 
 missing=()
