@@ -7,6 +7,7 @@
 #include "widgets/feeds/FeedFetch.h"
 #include "widgets/feeds/FeedMerge.h"
 #include "widgets/feeds/FeedParser.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -76,8 +77,8 @@ void BenchMerge() {
 }
 
 void BenchFetch() {
-    const std::wstring folder = korvbench::TempFolder() + L"korv-bench-feeds-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     std::vector<std::wstring> paths;
     for (int f = 0; f < kFeeds; ++f) {
         paths.push_back(folder + L"\\feed" + std::to_wstring(f) + L".xml");
@@ -91,9 +92,6 @@ void BenchFetch() {
         korvbench::BestSeconds(kRounds, [&] { korv::FetchFeeds({paths[0]}, 200, r, nullptr, {}, &loaded); });
     std::printf("fetch %d local feeds at once: %8.2f ms (%d loaded); one alone: %8.2f ms\n", kFeeds, s * 1000,
                 loadedAll, one * 1000);
-    for (const std::wstring& p : paths)
-        DeleteFileW(p.c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 void Run() {

@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -26,22 +27,14 @@ double LinesPerSecond(int threads) {
 }
 
 void Run() {
-    std::wstring base = korvbench::TempFolder();
-    if (base.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
-    const std::wstring folder = base + L"korvbench-log-" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring path = folder + L"\\app.log";
+    const korvtest::TempDir folder;
+    const std::wstring path = folder / L"app.log";
     korv::Log::Init(path, korv::Log::kInfo, 0x100000);
 
     std::printf("1 thread:  %.0f lines/s\n", LinesPerSecond(1));
     std::printf("4 threads: %.0f lines/s\n", LinesPerSecond(4));
 
     korv::Log::Init(L"", korv::Log::kInfo, 0x100000);
-    DeleteFileW(path.c_str());
-    DeleteFileW((path + L".1").c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

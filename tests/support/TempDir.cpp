@@ -9,8 +9,6 @@
 
 namespace korvtest {
 
-namespace {
-
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
@@ -29,8 +27,6 @@ void RemoveTree(const std::wstring& path) {
     }
     RemoveDirectoryW(path.c_str());
 }
-
-}  // namespace
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
