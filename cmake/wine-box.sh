@@ -11,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 # Wine reads the prefix's settings once per server; a change here makes every
 # build remake its base.
-settings="unmanaged,nodebugger"
+settings="unmanaged,nodebugger,ownfolders"
 
 base() {
   local dir="$1" stamp
@@ -31,6 +31,14 @@ base() {
   wine_prefix_make
   # The server writes the registry to disk when it ends.
   wineserver -w >/dev/null 2>&1 || true
+  # Wine links the user's Desktop, Documents and the like to the host's home:
+  # each box gets folders of its own instead, so that no test sees or changes
+  # the host's files or those of another box.
+  local link
+  while IFS= read -r -d '' link; do
+    rm -f "$link"
+    mkdir -p "$link"
+  done < <(find "$dir.new/drive_c/users" -type l -print0)
   wine_xvfb_stop
   if [ ! -f "$dir.new/system.reg" ] || [ ! -f "$dir.new/.korv-nodebugger" ]; then
     echo "wine-box: could not make the Wine prefix $dir.new" >&2
@@ -95,6 +103,9 @@ up() {
   echo "$KORV_XVFB_PID" >"$box/xvfb.pid"
   echo "$DISPLAY" >"$box/display"
   wine_server_start
+  # The desktop process too: otherwise the first case of the box to show a
+  # window starts it, and that case alone runs while it comes up.
+  wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
   # The watcher outlives this script; its output goes nowhere so that CTest,
   # which waits for the output pipes of a test to close, is not held up.
   KORV_BOX_WATCH=1 "$0" watch "$box" "$owner" </dev/null >/dev/null 2>&1 &
