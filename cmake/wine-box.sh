@@ -4,8 +4,9 @@
 #   wine-box.sh up BOX BASE   a copy of the base with an Xvfb display and a
 #                             persistent wine server of its own
 #   wine-box.sh down BOX      ends the server and the display, removes the copy
-# A box ends by itself when the process that brought it up (CTest) is gone,
-# so an interrupted run leaves no servers behind.
+# A box belongs to the process that brought it up (CTest): it ends by itself
+# when that process is gone, so an interrupted run leaves no servers behind,
+# and another run in the same build folder can neither take nor end it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -58,9 +59,31 @@ live_pid() {
   [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$word" && echo "$pid"
 }
 
+# A process as "pid:start time", which a later process with the same pid does
+# not share; empty when it has ended.
+process_id() {
+  local start
+  start="$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20)" || return 0
+  [ -n "$start" ] && echo "$1:$start"
+}
+
+# The process (CTest) of the run a box belongs to, when it still runs.
+live_owner() {
+  local box="$1" id
+  [ -f "$box/owner" ] || return 1
+  id="$(cat "$box/owner")"
+  [ -n "$id" ] && [ "$(process_id "${id%%:*}")" = "$id" ] && echo "$id"
+}
+
+# Ends a box of the run `as`. A box that another run still uses (two runs in
+# one build folder) is left alone.
 down() {
-  local box="$1" pid
+  local box="$1" as="$2" pid
   [ -d "$box" ] || return 0
+  if pid="$(live_owner "$box")" && [ "$pid" != "$as" ]; then
+    echo "wine-box: $box belongs to another test run (process ${pid%%:*}); left alone" >&2
+    return 0
+  fi
   if [ -d "$box/prefix" ]; then
     WINEPREFIX="$box/prefix" wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX="$box/prefix" wineserver -w >/dev/null 2>&1 || true
@@ -88,13 +111,23 @@ copy_prefix() {
 }
 
 up() {
-  local box="$1" base="$2" owner="$PPID"
-  down "$box"
+  local box="$1" base="$2" owner pid
+  owner="$(process_id "$PPID")"
   if [ ! -f "$base/.korv-base" ]; then
     echo "wine-box: no base prefix at $base" >&2
     return 1
   fi
+  # Claiming the box and checking that no other run holds it are one step.
+  exec 8>"$box.lock"
+  flock 8
+  if pid="$(live_owner "$box")" && [ "$pid" != "$owner" ]; then
+    echo "wine-box: $box is in use by another test run (process ${pid%%:*}) of this build folder" >&2
+    return 1
+  fi
+  down "$box" "$owner"
   mkdir -p "$box"
+  echo "$owner" >"$box/owner"
+  exec 8>&-
   copy_prefix "$base" "$box/prefix"
   KORV_WINEPREFIX="$box/prefix"
   . "$here/../scripts/wine-env.sh"
@@ -115,10 +148,10 @@ up() {
 
 watch() {
   local box="$1" owner="$2"
-  while kill -0 "$owner" 2>/dev/null && [ -f "$box/display" ]; do
+  while [ "$(process_id "${owner%%:*}")" = "$owner" ] && [ -f "$box/display" ]; do
     sleep 2
   done
-  [ -f "$box/display" ] && down "$box"
+  [ -f "$box/display" ] && down "$box" "$owner"
   return 0
 }
 
@@ -128,7 +161,7 @@ absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 case "${1:-}" in
   base) base "$(absolute "$2")" ;;
   up) up "$(absolute "$2")" "$(absolute "$3")" ;;
-  down) down "$(absolute "$2")" ;;
+  down) down "$(absolute "$2")" "$(process_id "$PPID")" ;;
   watch) watch "$2" "$3" ;;
   *)
     echo "usage: wine-box.sh base BASE | up BOX BASE | down BOX" >&2
