@@ -135,7 +135,7 @@ up() {
   wine_xvfb_start
   echo "$KORV_XVFB_PID" >"$box/xvfb.pid"
   echo "$DISPLAY" >"$box/display"
-  wine_server_start
+  wine_server_start "$box/server.log"
   # The desktop process too: otherwise the first case of the box to show a
   # window starts it, and that case alone runs while it comes up.
   wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &

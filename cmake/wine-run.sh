@@ -16,5 +16,21 @@ fi
 KORV_WINEPREFIX="${KORV_WINEPREFIX:-$HOME/.local/share/korvala-wine}"
 . "$here/../scripts/wine-env.sh"
 wine_utf8_locale
-[ -n "${KORV_WINE_BOX:-}" ] || wine_prefix_make
-exec wine "$@"
+# setarch -R: see wine() in wine-env.sh.
+if [ -z "${KORV_WINE_BOX:-}" ]; then
+  wine_prefix_make
+  exec setarch -R wine "$@"
+fi
+# The program ends with this script, as when CTest stops it at its time limit.
+setpriv --pdeathsig KILL setarch -R wine "$@"
+rc=$?
+# A test program that fails before its first line gives CTest nothing to show
+# but this.
+if [ "$rc" -ne 0 ]; then
+  echo "wine-run: $1 ended with exit code $rc" >&2
+  if [ -s "$KORV_WINE_BOX/server.log" ]; then
+    echo "wine-run: the Wine server of the box said:" >&2
+    tail -n 20 "$KORV_WINE_BOX/server.log" >&2
+  fi
+fi
+exit "$rc"

@@ -7,6 +7,11 @@ export KORV_WINEPREFIX WINEPREFIX="$KORV_WINEPREFIX" WINEDEBUG="${WINEDEBUG:--al
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 KORV_XVFB_PID=""
 
+# Wine starts without address randomisation: with it, now and then a start
+# finds the place of Wine's shared user data taken and fails ("failed to map
+# the shared user data") before the program runs.
+wine() { setarch -R wine "$@"; }
+
 # Wine names host files in the charset of the locale: under an ASCII locale
 # (LC_ALL=C, or no LANG at all, as in stock containers) a file name with "ö"
 # can be neither made nor found. C.UTF-8 exists on every Debian.
@@ -49,7 +54,7 @@ wine_xvfb_stop() {
 wine_prefix_make() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || true
+    setarch -R wineboot -i </dev/null >/dev/null 2>&1 || true
   fi
   if [ ! -f "$WINEPREFIX/.korv-unmanaged" ]; then
     # Xvfb has no window manager: unmanaged windows spare a 2 s wait each
@@ -69,8 +74,10 @@ wine_prefix_make() {
 # One persistent server keeps every program's start fast. Its service
 # processes are started here, with their output going nowhere: started by the
 # first test instead, they would hold that test's output pipe open.
+# (The server's messages go to the file given, if any.)
 wine_server_start() {
-  wineserver -p </dev/null >/dev/null 2>&1 || true
+  local log="${1:-/dev/null}"
+  wineserver -p </dev/null >>"$log" 2>&1 || true
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
 
