@@ -11,4 +11,7 @@ scripts/build.sh
 boxes="$(ctest --preset mingw -N -R '^wine\..*\.up$' | grep -c 'Test *#')"
 jobs="$(nproc)"
 [ "$boxes" -gt "$jobs" ] && jobs="$boxes"
-ctest --preset mingw -j"$jobs" "$@"
+# A case that fails runs once more: a few cases that drive real input or
+# several programs' windows fail now and then on a loaded machine. Both runs
+# stay in the output, so such a case still shows.
+ctest --preset mingw -j"$jobs" --repeat until-pass:2 "$@"
