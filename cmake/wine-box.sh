@@ -76,8 +76,8 @@ live_owner() {
 }
 
 # Ends a box of the run `as`. A box that another run still uses (two runs in
-# one build folder) is left alone.
-down() {
+# one build folder) is left alone. The caller holds the box's lock.
+end_box() {
   local box="$1" as="$2" pid
   [ -d "$box" ] || return 0
   if pid="$(live_owner "$box")" && [ "$pid" != "$as" ]; then
@@ -95,6 +95,15 @@ down() {
     kill "$pid" 2>/dev/null || true
   fi
   rm -rf "$box"
+}
+
+# end_box under the box's lock, so that the owner it checks cannot change
+# before the box is gone.
+down() {
+  exec 8>"$1.lock"
+  flock 8
+  end_box "$@"
+  exec 8>&-
 }
 
 # The prefix is mostly Wine's program files (some 700 MB), which Wine only
@@ -124,7 +133,7 @@ up() {
     echo "wine-box: $box is in use by another test run (process ${pid%%:*}) of this build folder" >&2
     return 1
   fi
-  down "$box" "$owner"
+  end_box "$box" "$owner"
   mkdir -p "$box"
   echo "$owner" >"$box/owner"
   exec 8>&-
