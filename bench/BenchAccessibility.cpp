@@ -2,9 +2,9 @@
 // Automation calls them: next sibling, name and bounds of every child.
 #include "Bench.h"
 
-#include "area/AccRootProvider.h"
 #include "area/AreaWnd.h"
-#include "area/UiaDeclarations.h"
+#include "fw/AccRootProvider.h"
+#include "fw/UiaDeclarations.h"
 
 #include <cstdio>
 #include <string>
@@ -73,10 +73,10 @@ void WalkFigures(int tabs) {
     const double cold = korvbench::TimeOnce([&] { first = WalkOnce(holder); });
     Walked w;
     const double warm = korvbench::BestSeconds(3, [&] { w = WalkOnce(holder); });
-    std::printf("  reader's walk over %d items and %d tab(s) (next sibling, name, bounds): first %.1f ms, "
-                "then %.1f ms; %.4f ms per child (%d children)\n",
-                kItems, tabs, cold * 1000.0, warm * 1000.0, w.children ? warm * 1000.0 / w.children : 0.0,
-                w.children);
+    std::printf(
+        "  reader's walk over %d items and %d tab(s) (next sibling, name, bounds): first %.1f ms, "
+        "then %.1f ms; %.4f ms per child (%d children)\n",
+        kItems, tabs, cold * 1000.0, warm * 1000.0, w.children ? warm * 1000.0 / w.children : 0.0, w.children);
     // The whole list, as a hit test or a focus event builds it.
     size_t listed = 0;
     const double whole = korvbench::BestSeconds(3, [&] { listed = area.GetChildren().size(); });

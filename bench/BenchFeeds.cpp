@@ -1,13 +1,15 @@
 // Feed parsing throughput on a 5 MB document, the merge of 30 feeds of 100
-// entries, and the fetch of 30 local feed files at once.
+// entries, the fetch of 30 local feed files at once, and the text cleaner on
+// 200,000 "&" that start no entity.
 #include "fw/Win32.h"
 
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "core/FileUtil.h"
 #include "widgets/feeds/FeedFetch.h"
 #include "widgets/feeds/FeedMerge.h"
 #include "widgets/feeds/FeedParser.h"
-#include "support/TempDir.h"
+#include "widgets/feeds/FeedText.h"
 
 #include <cstdio>
 #include <string>
@@ -19,6 +21,7 @@ constexpr size_t kBigFeedBytes = 5u * 1000u * 1000u;
 constexpr int kFeeds = 30;
 constexpr int kItemsPerFeed = 100;
 constexpr int kRounds = 3;
+constexpr size_t kAmpersands = 200000;
 
 std::string Entry(int feed, int n) {
     char date[64];
@@ -94,10 +97,22 @@ void BenchFetch() {
                 loadedAll, one * 1000);
 }
 
+// Every "&" is followed by text and a ";" only at the very end.
+void BenchAmpersands() {
+    std::wstring text;
+    for (size_t i = 0; i < kAmpersands; ++i)
+        text += L"& ";
+    text += L";";
+    size_t kept = 0;
+    const double s = korvbench::BestSeconds(kRounds, [&] { kept = korv::HtmlToText(text, 0).size(); });
+    std::printf("HtmlToText of %zu \"&\" without an entity: %8.2f ms (%zu characters)\n", kAmpersands, s * 1000, kept);
+}
+
 void Run() {
     BenchParse();
     BenchMerge();
     BenchFetch();
+    BenchAmpersands();
 }
 
 static korvbench::Register reg(L"feeds", &Run);

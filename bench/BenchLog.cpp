@@ -20,9 +20,11 @@ double LinesPerSecond(int threads) {
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
-            for (int i = 0; i < kLinesPerThread; ++i) korv::Log::Write(korv::Log::kInfo, message);
+            for (int i = 0; i < kLinesPerThread; ++i)
+                korv::Log::Write(korv::Log::kInfo, message);
         });
-    for (auto& th : pool) th.join();
+    for (auto& th : pool)
+        th.join();
     return threads * kLinesPerThread / korvbench::SecondsSince(t0);
 }
 

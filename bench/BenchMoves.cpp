@@ -1,6 +1,8 @@
 // Journaled moves and the intake. "moves": 1,000 files moved with the safe
 // mover on one drive and, when KORV_BENCH_OTHER_DRIVE names a folder on
-// another volume, across drives; then the journal opened and recovered.
+// another volume, across drives; then the journal opened and recovered; then
+// a journal of 50,000 entries opened, and one of 50,000 planned entries
+// (begun, never settled, their files gone) opened and recovered.
 // "intake": 5,000 files dropped at once into a watched folder, timed to the
 // last batch with the default settle time.
 #include "Bench.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kMoves = 1000;
 constexpr int kDropped = 5000;
+constexpr int kLargeJournal = 50000;
 
 std::vector<std::wstring> MakeFiles(const std::wstring& folder, int count, size_t bytes) {
     korv::EnsureDirectory(folder);
@@ -40,6 +43,43 @@ void MoveAll(const wchar_t* what, korv::MoveJournal& journal, const std::vector<
             moved += korv::SafeMoveFile(journal, f, target, L"rule-1", 1700000000).code == 0;
     });
     std::printf("%ls: %d of %d moved, %.0f moves/s\n", what, moved, static_cast<int>(files.size()), moved / s);
+}
+
+// A begin line for every entry and, unless the entries stay planned, a state
+// line for each after all begin lines, as a long run of moves leaves them.
+std::wstring LargeJournalText(const std::wstring& dir, bool planned) {
+    std::wstring text;
+    for (int i = 1; i <= kLargeJournal; ++i) {
+        korv::MoveJournalEntry e;
+        e.id = i;
+        e.rule = L"rule-1";
+        e.from = dir + L"\\gone\\from-" + std::to_wstring(i) + L".dat";
+        e.to = dir + L"\\gone\\to-" + std::to_wstring(i) + L".dat";
+        e.ts = 1700000000 + i;
+        text += korv::MoveJournalEntry::ToJson(e).ToString() + L"\n";
+    }
+    if (planned) return text;
+    for (int i = 1; i <= kLargeJournal; ++i)
+        text += L"{\"op\":\"state\",\"id\":" + std::to_wstring(i) +
+                L",\"state\":\"done\",\"size\":4096,\"mtime\":\"133000000000000000\"}\n";
+    return text;
+}
+
+void RunLargeJournal(const std::wstring& dir) {
+    const std::wstring path = dir + L"\\large.jsonl";
+    korv::WriteFileAtomic(path, LargeJournalText(dir, false));
+    {
+        korv::MoveJournal journal;
+        const double open = korvbench::TimeOnce([&] { journal.Open(path, kLargeJournal); });
+        std::printf("MoveJournal::Open of %d settled entries: %.1f ms\n", kLargeJournal, open * 1000);
+    }
+    korv::WriteFileAtomic(path, LargeJournalText(dir, true));
+    korv::MoveJournal journal;
+    const double open = korvbench::TimeOnce([&] { journal.Open(path, 5000); });
+    korv::RecoveryCounts counts;
+    const double recovered = korvbench::TimeOnce([&] { counts = korv::RecoverMoves(journal); });
+    std::printf("MoveJournal::Open of %d planned: %.1f ms; RecoverMoves: %.1f ms (%d to check), %zu entries kept\n",
+                kLargeJournal, open * 1000, recovered * 1000, counts.toCheck, journal.Entries().size());
 }
 
 void RunMoves() {
@@ -75,6 +115,7 @@ void RunMoves() {
     const double recovered = korvbench::TimeOnce([&] { counts = korv::RecoverMoves(journal); });
     std::printf("MoveJournal::Open of %zu planned: %.1f ms; RecoverMoves: %.1f ms (%d done, %d to check)\n",
                 journal.Entries().size(), reopen * 1000, recovered * 1000, counts.done, counts.toCheck);
+    RunLargeJournal(dir);
 }
 
 void RunIntake() {

@@ -29,4 +29,15 @@ korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
     return c;
 }
 
+korv::Config OneAreaConfig() {
+    korv::Config c;
+    korv::AreaCfg area;
+    area.id = L"area-1";
+    area.title = L"Ablage";
+    area.EnsureTab();
+    c.areas.push_back(area);
+    c.EnsureDefaultProfile();
+    return c;
+}
+
 }  // namespace korvbench

@@ -61,13 +61,7 @@ korv::RuleCond MixedCondition(int i) {
 }
 
 korv::Config BenchConfig() {
-    korv::Config c;
-    korv::AreaCfg area;
-    area.id = L"area-1";
-    area.title = L"Ablage";
-    area.EnsureTab();
-    c.areas.push_back(area);
-    c.EnsureDefaultProfile();
+    korv::Config c = korvbench::OneAreaConfig();
     for (int i = 0; i < kRules; ++i) {
         korv::RuleCfg r;
         r.id = L"rule-" + std::to_wstring(i + 1);

@@ -3,12 +3,16 @@
 # Runs as root, or through sudo; does nothing when everything is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth cmake googletest xdotool rapidjson-dev python3 python3-cryptography)
 # "deps.sh test": the tests also run with more fonts than Wine's own, as a
-# user's machine has them, so that no test can lean on which fonts exist;
-# clang-format checks the layout of the code.
+# user's machine has them, so that no test can lean on which fonts exist; the
+# recurrence tests compare with python-dateutil's expansion, the note pages are
+# parsed by html5lib, the notes archives are checked by unzip and zipinfo,
+# rsync plans the mirror's one-way passes as the tests' oracle, the snippet
+# file tests compare with PyYAML's reading of YAML and clang-format checks the
+# layout of the code.
 if [ "${1:-}" = test ]; then
-  packages+=(fonts-dejavu fonts-urw-base35 clang-format)
+  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-html5lib unzip rsync python3-yaml clang-format)
 fi
 
 missing=()

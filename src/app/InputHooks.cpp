@@ -1,78 +1,20 @@
 #include "app/InputHooks.h"
 
 #include "core/Log.h"
-#include "fw/UniqueHandle.h"
-#include "fw/Window.h"
 
 #include <string>
-#include <system_error>
 
 namespace korv {
 
-namespace {
-
-constexpr int kQuitPostAttempts = 50;
-constexpr DWORD kQuitPostRetryMs = 10;
-
-}  // namespace
-
-HookThread::~HookThread() { Stop(); }
-
-bool HookThread::Start(int hookType, HOOKPROC proc) {
-    Stop();
-    fw::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!ready) return false;
-    bool installed = false;
-    DWORD error = 0;
-    m_ended.store(false);
-    try {
-        m_thread = std::thread(&HookThread::Run, this, hookType, proc, ready.Get(), &installed, &error);
-    } catch (const std::system_error& e) {
-        Log::Write(Log::kError, L"Hook-Thread nicht startbar (Fehler " + std::to_wstring(e.code().value()) + L")");
-        return false;
+bool StartHookThread(fw::HookThread& thread, int hookType, HOOKPROC proc) {
+    if (thread.Start(hookType, proc)) return true;
+    const fw::HookThread::Failure& failure = thread.StartFailure();
+    if (failure.noThread) {
+        Log::Write(Log::kError, L"Hook-Thread nicht startbar (Fehler " + std::to_wstring(failure.error) + L")");
+    } else {
+        Log::Write(Log::kWarn, L"SetWindowsHookEx fehlgeschlagen (Fehler " + std::to_wstring(failure.error) + L")");
     }
-    WaitForSingleObject(ready.Get(), INFINITE);
-    if (installed) return true;
-    Log::Write(Log::kWarn, L"SetWindowsHookEx fehlgeschlagen (Fehler " + std::to_wstring(error) + L")");
-    Stop();
     return false;
-}
-
-void HookThread::Stop() {
-    if (m_thread.joinable()) {
-        const DWORD id = m_threadId.load();
-        // While the thread runs its queue exists, so a failed post is transient;
-        // a thread that has ended needs no message at all.
-        for (int i = 0; i < kQuitPostAttempts && !m_ended.load() && !m_postQuit(id, WM_QUIT, 0, 0); ++i)
-            Sleep(kQuitPostRetryMs);
-        m_thread.join();
-    }
-    m_thread = std::thread();
-    m_threadId.store(0);
-}
-
-void HookThread::Run(int hookType, HOOKPROC proc, HANDLE ready, bool* installed, DWORD* error) noexcept {
-    MSG msg;
-    // Creates the queue before anyone can post the quit message to it.
-    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    m_threadId.store(GetCurrentThreadId());
-    m_hook = SetWindowsHookExW(hookType, proc, fw::ModuleInstance(), 0);
-    *installed = m_hook != nullptr;
-    *error = m_hook ? 0 : GetLastError();
-    if (!m_hook) {
-        // Before `ready`: the starter's Stop then knows that nobody waits for a quit.
-        m_ended.store(true);
-        SetEvent(ready);
-        return;
-    }
-    SetEvent(ready);  // the out-parameters and `ready` belong to the starter from here on
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    UnhookWindowsHookEx(m_hook);
-    m_hook = nullptr;
-    m_ended.store(true);
 }
 
 }  // namespace korv

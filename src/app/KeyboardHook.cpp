@@ -88,7 +88,7 @@ bool KeyboardHook::Start(HWND owner, UINT downMsg, UINT upMsg, UINT toggleMsg, b
     m_toggleMsg = toggleMsg;
     m_state.Reset(winSpaceMode, toggleMsg != 0);
     s_current.store(this);
-    if (m_thread.Start(WH_KEYBOARD_LL, &KeyboardHook::HookProc)) return true;
+    if (StartHookThread(m_thread, WH_KEYBOARD_LL, &KeyboardHook::HookProc)) return true;
     Stop();
     return false;
 }

@@ -80,7 +80,7 @@ private:
 
     static std::atomic<KeyboardHook*> s_current;
 
-    HookThread m_thread;
+    fw::HookThread m_thread;
     // Written by Start before the thread begins, then read by the hook only.
     HWND m_owner = nullptr;
     UINT m_downMsg = 0;

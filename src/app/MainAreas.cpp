@@ -7,11 +7,13 @@
 #include "app/MainWnd.h"
 #include "app/RubberBand.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "notes/store/CapturedNote.h"
+#include "dialogs/area/AreaDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
+#include "dialogs/main/ScriptRunner.h"
 #include "fw/FormatText.h"
 
 #include <algorithm>
@@ -72,16 +74,25 @@ CAreaWnd* CMainWnd::FindAreaWnd(const std::wstring& areaId) const {
     return nullptr;
 }
 
-void CMainWnd::SetAreaWindowFolders() {
-    SetLinksFolder(m_dataDir + L"\\Links");
-    SetNotesFolder(m_dataDir + L"\\Notes");
-    SetDesktopPort(dhost::AreaDesktopPort());
+AreaHost CMainWnd::MakeAreaHost() {
+    AreaHost host;
+    host.callbacks = MakeAreaCallbacks();
+    host.desktop = dhost::AreaDesktopPort();
+    host.linksFolder = m_dataDir + L"\\Links";
+    host.notesFolder = m_dataDir + L"\\Notes";
+    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
+        return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
+    };
+    host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
+    host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
+    // The system tools and the help file come with their own work; until then
+    // their runners stay empty and do nothing.
+    return host;
 }
 
 void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
     if (area.hidden || m_allHidden) return;
-    auto wnd = std::make_unique<CAreaWnd>();
-    InstallAreaCallbacks(*wnd);
+    auto wnd = std::make_unique<CAreaWnd>(MakeAreaHost());
     wnd->itemsAlpha = m_config.itemsAlpha;
     wnd->otherAlpha = m_config.otherAlpha;
     wnd->ApplyOpacity();

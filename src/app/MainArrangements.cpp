@@ -8,10 +8,13 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "core/config/ConfigIds.h"
 #include "core/config/DefaultAreas.h"
+#include "dialogs/main/StarterShortcuts.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
+#include "fw/WaitCursor.h"
 
 #include <utility>
 
@@ -136,6 +139,7 @@ void CMainWnd::OnLoadFile() {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar: " + backup);
         if (!ConfirmWithoutBackup(backup)) return;
     }
+    RenumberAreasHeldElsewhere(m_config, loaded.areas);
     m_config.areas = std::move(loaded.areas);
     RestoreAreas();
     SaveConfig();
@@ -169,9 +173,12 @@ std::vector<AreaCfg> CMainWnd::BuildStarterLayout(uint64_t tick) {
     const std::wstring module = ModuleFilePath();
     const size_t slash = module.rfind(L'\\');
     const std::wstring pictures = slash == std::wstring::npos ? L"" : module.substr(0, slash) + L"\\Background";
-    // The shortcuts of installed programs come with the program-entry index,
-    // which is not built yet: the starter areas start without them.
-    return MakeDefaultAreas(work.left, work.top, work.right - work.left, work.bottom - work.top, tick, pictures);
+    std::vector<AreaCfg> areas =
+        MakeDefaultAreas(work.left, work.top, work.right - work.left, work.bottom - work.top, tick, pictures);
+    // A first build of the program-entry index may take a while.
+    fw::WaitCursor wait;
+    CreateStarterShortcuts(areas, m_dataDir + L"\\Links");
+    return areas;
 }
 
 }  // namespace korv

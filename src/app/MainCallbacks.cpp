@@ -38,8 +38,8 @@ int64_t NowUnixMs() {
 
 }  // namespace
 
-void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
-    AreaCallbacks& cb = area.callbacks;
+AreaCallbacks CMainWnd::MakeAreaCallbacks() {
+    AreaCallbacks cb;
     const HWND self = Hwnd();
     auto post = [self](UINT msg, WPARAM wp) { PostMessageW(self, msg, wp, 0); };
 
@@ -97,6 +97,7 @@ void CMainWnd::InstallAreaCallbacks(CAreaWnd& area) {
     cb.saveAsSnippet = [this](const std::wstring& title, const std::wstring& text) {
         return SaveAsSnippet(title, text);
     };
+    return cb;
 }
 
 void CMainWnd::OnAreaChanged(const AreaCfg& record) {
@@ -161,9 +162,9 @@ void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<
     RefreshAreasFromConfig();
 }
 
-void CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
-                                const ClearedItems& cleared) {
-    PushUndo(label, [this, areaId, tab, cleared] {
+uint64_t CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
+                                    const ClearedItems& cleared) {
+    return PushUndo(label, [this, areaId, tab, cleared] {
         m_config.RestoreTabItems(areaId, tab, cleared);
         RefreshAreasFromConfig();
         SaveConfig();

@@ -112,10 +112,11 @@ void CMainWnd::ShowRemovalToasts() {
             count == 1
                 ? fw::FormatText(Tr(1152), {first.displayName.empty() ? FileNameOf(first.path) : first.displayName})
                 : fw::FormatText(Tr(1153), {static_cast<int>(count)});
-        PushItemsRestore(label, first.areaId, first.tab, cleared);
+        // The toast takes back its own group, whatever was pushed since.
+        const uint64_t step = PushItemsRestore(label, first.areaId, first.tab, cleared);
         ShowToast(
-            fw::FormatText(Tr(1164), {ruleName, std::to_wstring(count), target}), Tr(1012), [this] { Undo(); },
-            kRemovalToastMs);
+            fw::FormatText(Tr(1164), {ruleName, std::to_wstring(count), target}), Tr(1012),
+            [this, step] { UndoStep(step); }, kRemovalToastMs);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "core/config/ConfigLoad.h"
+#include "dialogs/main/EntryIndex.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
@@ -101,7 +102,6 @@ bool CMainWnd::Start() {
 
     EnsureDirectory(m_dataDir + L"\\Notes");
     EnsureDirectory(m_dataDir + L"\\Links");
-    SetAreaWindowFolders();
 
     Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");
@@ -190,9 +190,7 @@ void CMainWnd::ApplyNewerConfigRule() {
     SaveConfig();
 }
 
-void CMainWnd::ApplyLogLevel() {
-    Log::SetLevel(LogLevelOf(m_config.logLevel));
-}
+void CMainWnd::ApplyLogLevel() { Log::SetLevel(LogLevelOf(m_config.logLevel)); }
 
 void CMainWnd::ChooseConfigurationForDesktop() {
     m_lastDesktopId = dhost::CurrentDesktopId();
@@ -225,9 +223,7 @@ void CMainWnd::UnregisterHotkeys() {
         if (Hwnd()) UnregisterHotKey(Hwnd(), id);
 }
 
-bool CMainWnd::SetAutostartValue(bool on) {
-    return m_seams.setAutostart(on);
-}
+bool CMainWnd::SetAutostartValue(bool on) { return m_seams.setAutostart(on); }
 
 void CMainWnd::Shutdown() {
     if (m_shutDown) return;
@@ -250,6 +246,7 @@ void CMainWnd::Shutdown() {
     m_retired.DestroyAll();
     ShutdownEntryIndex();
     SaveConfig();
+    CloseIntroHint();
     m_tray.Remove();
     Destroy();
     // Group launches log and use COM until their last member is open; the
@@ -277,12 +274,15 @@ void CMainWnd::SaveConfig() {
 // ---------------------------------------------------------------------------
 // Undo
 
-void CMainWnd::PushUndo(std::wstring label, std::function<void()> restore) {
-    m_undo.Push(std::move(label), std::move(restore));
+uint64_t CMainWnd::PushUndo(std::wstring label, std::function<void()> restore) {
+    return m_undo.Push(std::move(label), std::move(restore));
 }
 
-void CMainWnd::Undo() {
-    std::optional<UndoEntry> entry = m_undo.Pop();
+void CMainWnd::Undo() { RunUndo(m_undo.Pop()); }
+
+void CMainWnd::UndoStep(uint64_t id) { RunUndo(m_undo.Take(id)); }
+
+void CMainWnd::RunUndo(std::optional<UndoEntry> entry) {
     if (!entry) return;
     if (entry->restore) entry->restore();
     SaveConfig();
@@ -290,9 +290,7 @@ void CMainWnd::Undo() {
     Log::Write(Log::kInfo, L"Rückgängig: " + entry->label);
 }
 
-void CMainWnd::OnUndoMsg() {
-    Undo();
-}
+void CMainWnd::OnUndoMsg() { Undo(); }
 
 // ---------------------------------------------------------------------------
 // Messages that carry an area id
@@ -325,10 +323,17 @@ void CMainWnd::OnAreaAction(WPARAM action, LPARAM token) {
     std::unique_ptr<std::wstring> id = m_areaActionIds.Take(token);
     if (!id) return;
     switch (action) {
-    case kAreaActionDuplicate: DuplicateArea(*id); break;
-    case kAreaActionApplyLookToSimilar: ApplyLookToSimilar(*id); break;
-    case kAreaActionSetLayoutAsDefault: SetLayoutAsDefault(*id); break;
-    default: break;
+        case kAreaActionDuplicate:
+            DuplicateArea(*id);
+            break;
+        case kAreaActionApplyLookToSimilar:
+            ApplyLookToSimilar(*id);
+            break;
+        case kAreaActionSetLayoutAsDefault:
+            SetLayoutAsDefault(*id);
+            break;
+        default:
+            break;
     }
 }
 
@@ -345,34 +350,32 @@ void CMainWnd::OnDrainRetired() {
 // ---------------------------------------------------------------------------
 // Tray icon
 
-void CMainWnd::AddTrayIcon() {
-    m_tray.Add(Hwnd(), kTrayIconId, kMsgTrayNotify, IDI_KORVALA, Tr(0));
-}
+void CMainWnd::AddTrayIcon() { m_tray.Add(Hwnd(), kTrayIconId, kMsgTrayNotify, IDI_KORVALA, Tr(0)); }
 
 LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
     const UINT event = LOWORD(lp);
     switch (event) {
-    case WM_CONTEXTMENU:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        StopTimer(kTimerTrayHover);
-        if (m_startMenuMode) SetStartMenuMode(false);
-        if (event != WM_RBUTTONDOWN) {
-            const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
-            POINT at{};
-            GetCursorPos(&at);
-            menu.Track(Hwnd(), at, TPM_RIGHTBUTTON);
-        }
-        break;
-    case WM_MOUSEMOVE:
-        // Every movement postpones the hover tick.
-        if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
-        break;
-    case WM_LBUTTONUP:
-        OpenHub();
-        break;
-    default:
-        break;
+        case WM_CONTEXTMENU:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            StopTimer(kTimerTrayHover);
+            if (m_startMenuMode) SetStartMenuMode(false);
+            if (event != WM_RBUTTONDOWN) {
+                const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
+                POINT at{};
+                GetCursorPos(&at);
+                menu.Track(Hwnd(), at, TPM_RIGHTBUTTON);
+            }
+            break;
+        case WM_MOUSEMOVE:
+            // Every movement postpones the hover tick.
+            if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
+            break;
+        case WM_LBUTTONUP:
+            OpenHub();
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -380,9 +383,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
 // ---------------------------------------------------------------------------
 // Dispatch
 
-LRESULT CMainWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    return WindowProc(msg, wp, lp);
-}
+LRESULT CMainWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) { return WindowProc(msg, wp, lp); }
 
 LRESULT CMainWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != 0 && msg == TaskbarCreatedMessage()) {
@@ -394,42 +395,87 @@ LRESULT CMainWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case kMsgTrayNotify: return OnTrayNotify(wp, lp);
-    case kMsgPeekDown: OnPeekDown(); return 0;
-    case kMsgPeekUp: OnPeekUp(); return 0;
-    case kMsgDeleteArea: OnDeleteAreaMsg(lp); return 0;
-    case kMsgDropRubberBand: OnDropRubberBand(); return 0;
-    case kMsgDesktopMouseDown: OnDesktopMouseDown(wp, lp); return 0;
-    case kMsgDesktopMouseUp: OnDesktopMouseUp(); return 0;
-    case kMsgRubberBandDone: OnRubberBandDone(); return 0;
-    case kMsgCrashTest: OnCrashTest(); return 0;
-    case kMsgToggleStartMenuMode: OnToggleStartMenuMode(); return 0;
-    case kMsgStartMenuModeOff: OnStartMenuModeOff(); return 0;
-    case kMsgHideArea: OnHideAreaMsg(lp); return 0;
-    case kMsgRefreshVirtualPortals: OnRefreshVirtualPortals(); return 0;
-    case kMsgUndo: OnUndoMsg(); return 0;
-    case kMsgAreaAction: OnAreaAction(wp, lp); return 0;
-    case kMsgNewVirtualDesktop: OnNewVirtualDesktopMsg(); return 0;
-    case kMsgSnippetExpand: OnSnippetExpand(wp, lp); return 0;
-    case kMsgRuleEvents: OnRuleEvents(); return 0;
-    case kMsgDrainRetired: OnDrainRetired(); return 0;
-    case WM_HOTKEY: OnHotKey(wp); return 0;
-    case WM_TIMER: OnTimer(wp); return 0;
-    case WM_SETTINGCHANGE: return OnSettingChange(wp, lp);
-    case WM_DISPLAYCHANGE: return OnDisplayChange(wp, lp);
-    case WM_COMMAND: OnCommand(LOWORD(wp)); return 0;
-    case WM_MEASUREITEM:
-    case WM_DRAWITEM:
-        if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
-        break;
-    case WM_CLOSE:
-        // Someone asks the program to end (taskkill without /f, for one):
-        // end it properly instead of letting the default destroy the window
-        // under a running program.
-        OnExit();
-        return 0;
-    default:
-        break;
+        case kMsgTrayNotify:
+            return OnTrayNotify(wp, lp);
+        case kMsgPeekDown:
+            OnPeekDown();
+            return 0;
+        case kMsgPeekUp:
+            OnPeekUp();
+            return 0;
+        case kMsgDeleteArea:
+            OnDeleteAreaMsg(lp);
+            return 0;
+        case kMsgDropRubberBand:
+            OnDropRubberBand();
+            return 0;
+        case kMsgDesktopMouseDown:
+            OnDesktopMouseDown(wp, lp);
+            return 0;
+        case kMsgDesktopMouseUp:
+            OnDesktopMouseUp();
+            return 0;
+        case kMsgRubberBandDone:
+            OnRubberBandDone();
+            return 0;
+        case kMsgCrashTest:
+            OnCrashTest();
+            return 0;
+        case kMsgToggleStartMenuMode:
+            OnToggleStartMenuMode();
+            return 0;
+        case kMsgStartMenuModeOff:
+            OnStartMenuModeOff();
+            return 0;
+        case kMsgHideArea:
+            OnHideAreaMsg(lp);
+            return 0;
+        case kMsgRefreshVirtualPortals:
+            OnRefreshVirtualPortals();
+            return 0;
+        case kMsgUndo:
+            OnUndoMsg();
+            return 0;
+        case kMsgAreaAction:
+            OnAreaAction(wp, lp);
+            return 0;
+        case kMsgNewVirtualDesktop:
+            OnNewVirtualDesktopMsg();
+            return 0;
+        case kMsgSnippetExpand:
+            OnSnippetExpand(wp, lp);
+            return 0;
+        case kMsgRuleEvents:
+            OnRuleEvents();
+            return 0;
+        case kMsgDrainRetired:
+            OnDrainRetired();
+            return 0;
+        case WM_HOTKEY:
+            OnHotKey(wp);
+            return 0;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_SETTINGCHANGE:
+            return OnSettingChange(wp, lp);
+        case WM_DISPLAYCHANGE:
+            return OnDisplayChange(wp, lp);
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp));
+            return 0;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+            if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
+            break;
+        case WM_CLOSE:
+            // Someone asks the program to end (taskkill without /f, for one):
+            // end it properly instead of letting the default destroy the window
+            // under a running program.
+            OnExit();
+            return 0;
+        default:
+            break;
     }
     return fw::MessageWindow::OnMessage(msg, wp, lp);
 }
@@ -445,83 +491,185 @@ void CMainWnd::OnCommand(UINT id) {
         return;
     }
     switch (id) {
-    case kCmdNewItems: StartNew(L"items"); break;
-    case kCmdNewClock: StartNew(L"clock"); break;
-    case kCmdNewHtml: StartNew(L"html"); break;
-    case kCmdNewDisks: StartNew(L"disks"); break;
-    case kCmdNewRss: StartNew(L"rss"); break;
-    case kCmdNewStopwatch: StartNew(L"stopwatch"); break;
-    case kCmdNewCountdown: StartNew(L"countdown"); break;
-    case kCmdNewMirror: StartNew(L"mirror"); break;
-    case kCmdNewAgenda: StartNew(L"agenda"); break;
-    case kCmdNewUnsorted: StartNew(L"unsorted"); break;
-    case kCmdNewRecent: StartNew(L"recent"); break;
-    case kCmdNewNotes: StartNew(L"notes"); break;
-    case kCmdNewSnippets: StartNew(L"snippets"); break;
-    case kCmdNewWindows: StartNew(L"windows"); break;
-    case kCmdNewSysinfo: StartNew(L"sysinfo"); break;
-    case kCmdNewDesktops: StartNew(L"desktops"); break;
-    case kCmdExit: OnExit(); break;
-    case kCmdRestart: OnRestart(); break;
-    case kCmdDiagnoseMissingIcons: OnDiagnoseMissingIcons(); break;
-    case kCmdRerunSetup: OnRerunSetup(); break;
-    case kCmdNewAll: OnNewAll(); break;
-    case kCmdSaveFile: OnSaveFile(); break;
-    case kCmdLoadFile: OnLoadFile(); break;
-    case kCmdToggleAutostart: OnToggleAutostart(); break;
-    case kCmdSettings: OpenSettings(0); break;
-    case kCmdUndo: Undo(); break;
-    case kCmdGettingStarted: OnGettingStarted(); break;
-    case kCmdHelp: OnHelp(); break;
-    case kCmdShowDesktop:
-        SetPeek(true);
-        StartTimer(kTimerShowDesktop, 3000);
-        break;
-    case kCmdOpacityItems: ChooseOpacity(true); break;
-    case kCmdOpacityOthers: ChooseOpacity(false); break;
-    case kCmdBackground: ChooseBackground(); break;
-    case kCmdHideAll: HideAllAreas(!m_allHidden); break;
-    case kCmdSearch: OnSearch(); break;
-    case kCmdRules: OnRules(); break;
-    case kCmdQuickNote: OpenQuickNote(false, L""); break;
-    case kCmdClipboardToNote: OnClipboardToNote(); break;
-    case kCmdBackupNotes: OnBackupNotes(); break;
-    case kCmdNewConfiguration: NewConfiguration(false); break;
-    case kCmdDuplicateConfiguration: NewConfiguration(true); break;
-    case kCmdRenameConfiguration: OnRenameConfiguration(); break;
-    case kCmdDeleteConfiguration: OnDeleteConfiguration(); break;
-    case kCmdOrganizeConfigurations: OnProfileOrganize(); break;
-    default: break;
+        case kCmdNewItems:
+            StartNew(L"items");
+            break;
+        case kCmdNewClock:
+            StartNew(L"clock");
+            break;
+        case kCmdNewHtml:
+            StartNew(L"html");
+            break;
+        case kCmdNewDisks:
+            StartNew(L"disks");
+            break;
+        case kCmdNewRss:
+            StartNew(L"rss");
+            break;
+        case kCmdNewStopwatch:
+            StartNew(L"stopwatch");
+            break;
+        case kCmdNewCountdown:
+            StartNew(L"countdown");
+            break;
+        case kCmdNewMirror:
+            StartNew(L"mirror");
+            break;
+        case kCmdNewAgenda:
+            StartNew(L"agenda");
+            break;
+        case kCmdNewUnsorted:
+            StartNew(L"unsorted");
+            break;
+        case kCmdNewRecent:
+            StartNew(L"recent");
+            break;
+        case kCmdNewNotes:
+            StartNew(L"notes");
+            break;
+        case kCmdNewSnippets:
+            StartNew(L"snippets");
+            break;
+        case kCmdNewWindows:
+            StartNew(L"windows");
+            break;
+        case kCmdNewSysinfo:
+            StartNew(L"sysinfo");
+            break;
+        case kCmdNewDesktops:
+            StartNew(L"desktops");
+            break;
+        case kCmdExit:
+            OnExit();
+            break;
+        case kCmdRestart:
+            OnRestart();
+            break;
+        case kCmdDiagnoseMissingIcons:
+            OnDiagnoseMissingIcons();
+            break;
+        case kCmdRerunSetup:
+            OnRerunSetup();
+            break;
+        case kCmdNewAll:
+            OnNewAll();
+            break;
+        case kCmdSaveFile:
+            OnSaveFile();
+            break;
+        case kCmdLoadFile:
+            OnLoadFile();
+            break;
+        case kCmdToggleAutostart:
+            OnToggleAutostart();
+            break;
+        case kCmdSettings:
+            OpenSettings(0);
+            break;
+        case kCmdUndo:
+            Undo();
+            break;
+        case kCmdGettingStarted:
+            OnGettingStarted();
+            break;
+        case kCmdHelp:
+            OnHelp();
+            break;
+        case kCmdShowDesktop:
+            SetPeek(true);
+            StartTimer(kTimerShowDesktop, 3000);
+            break;
+        case kCmdOpacityItems:
+            ChooseOpacity(true);
+            break;
+        case kCmdOpacityOthers:
+            ChooseOpacity(false);
+            break;
+        case kCmdBackground:
+            ChooseBackground();
+            break;
+        case kCmdHideAll:
+            HideAllAreas(!m_allHidden);
+            break;
+        case kCmdSearch:
+            OnSearch();
+            break;
+        case kCmdRules:
+            OnRules();
+            break;
+        case kCmdQuickNote:
+            OpenQuickNote(false, L"");
+            break;
+        case kCmdClipboardToNote:
+            OnClipboardToNote();
+            break;
+        case kCmdBackupNotes:
+            OnBackupNotes();
+            break;
+        case kCmdNewConfiguration:
+            NewConfiguration(false);
+            break;
+        case kCmdDuplicateConfiguration:
+            NewConfiguration(true);
+            break;
+        case kCmdRenameConfiguration:
+            OnRenameConfiguration();
+            break;
+        case kCmdDeleteConfiguration:
+            OnDeleteConfiguration();
+            break;
+        case kCmdOrganizeConfigurations:
+            OnProfileOrganize();
+            break;
+        default:
+            break;
     }
 }
 
 void CMainWnd::OnTimer(UINT_PTR id) {
     switch (id) {
-    case kTimerExplorerRestart: ExplorerRestartTick(); break;
-    case kTimerPeekHold: PeekHoldTick(); break;
-    case kTimerDisplayChange: DisplayChangeTick(); break;
-    case kTimerIntro:
-        StopTimer(kTimerIntro);
-        ShowIntro(0);
-        break;
-    case kTimerShowDesktop:
-        StopTimer(kTimerShowDesktop);
-        SetPeek(false);
-        break;
-    case kTimerIntroHint:
-        StopTimer(kTimerIntroHint);
-        CloseIntroHint();
-        break;
-    case kTimerTrayHover: TrayHoverTick(); break;
-    case kTimerStartMenuWatch: StartMenuWatchTick(); break;
-    case kTimerVirtualDesktop: CheckVirtualDesktop(); break;
-    case kTimerDesktopHold: StartNewFromDesktop(); break;
-    case kTimerRules: RulesTick(); break;
-    case kTimerNotes:
-        StartTimer(kTimerNotes, 30000);
-        NotesHousekeeping();
-        break;
-    default: break;
+        case kTimerExplorerRestart:
+            ExplorerRestartTick();
+            break;
+        case kTimerPeekHold:
+            PeekHoldTick();
+            break;
+        case kTimerDisplayChange:
+            DisplayChangeTick();
+            break;
+        case kTimerIntro:
+            StopTimer(kTimerIntro);
+            ShowIntro(0);
+            break;
+        case kTimerShowDesktop:
+            StopTimer(kTimerShowDesktop);
+            SetPeek(false);
+            break;
+        case kTimerIntroHint:
+            StopTimer(kTimerIntroHint);
+            CloseIntroHint();
+            break;
+        case kTimerTrayHover:
+            TrayHoverTick();
+            break;
+        case kTimerStartMenuWatch:
+            StartMenuWatchTick();
+            break;
+        case kTimerVirtualDesktop:
+            CheckVirtualDesktop();
+            break;
+        case kTimerDesktopHold:
+            StartNewFromDesktop();
+            break;
+        case kTimerRules:
+            RulesTick();
+            break;
+        case kTimerNotes:
+            StartTimer(kTimerNotes, 30000);
+            NotesHousekeeping();
+            break;
+        default:
+            break;
     }
 }
 
@@ -564,13 +712,8 @@ void CMainWnd::TrayHoverTick() {
     if (m_startMenuMode || GetAsyncKeyState(VK_RBUTTON) < 0) return;
     POINT cursor{};
     GetCursorPos(&cursor);
-    NOTIFYICONIDENTIFIER icon{};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = Hwnd();
-    icon.uID = kTrayIconId;
     RECT r{};
-    if (SUCCEEDED(Shell_NotifyIconGetRect(&icon, &r)) && r.left < r.right && PtInRect(&r, cursor))
-        SetStartMenuMode(true);
+    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) SetStartMenuMode(true);
 }
 
 void CMainWnd::StartMenuWatchTick() {
@@ -594,9 +737,7 @@ void CMainWnd::StartMenuWatchTick() {
 // ---------------------------------------------------------------------------
 // Handlers of this window's own
 
-void CMainWnd::OnExit() {
-    PostQuitMessage(0);
-}
+void CMainWnd::OnExit() { PostQuitMessage(0); }
 
 void CMainWnd::OnRestart() {
     const std::wstring commandLine =
@@ -610,26 +751,36 @@ void CMainWnd::OnRestart() {
 }
 
 void CMainWnd::OnToggleAutostart() {
-    const bool on = !m_config.autostart;
-    // The setting follows the registry, not the wish: a value that could not
-    // be written stays as it was, and the user learns why.
-    if (!SetAutostartValue(on)) {
-        Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
+    if (!StoreAutostart(!m_config.autostart)) {
         ShowToast(Tr(552), L"", {}, kAutostartFailureToastMs);
         return;
     }
-    m_config.autostart = on;
     SaveConfig();
+}
+
+// The setting follows the registry, not the wish: a value that could not be
+// written stays as it was, and the caller tells the user why.
+bool CMainWnd::StoreAutostart(bool on) {
+    if (!SetAutostartValue(on)) {
+        Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
+        return false;
+    }
+    m_config.autostart = on;
     Log::Write(Log::kInfo, on ? L"Autostart eingeschaltet" : L"Autostart ausgeschaltet");
+    return true;
 }
 
 void CMainWnd::OnRerunSetup() {
     ApplySetupWizard();
     SetAutostartValue(m_config.autostart);
+    RestartPeek();
+    RestoreAreas();
+}
+
+void CMainWnd::RestartPeek() {
     m_keyboardHook.Stop();
     if (Hwnd()) UnregisterHotKey(Hwnd(), kFirstHotkeyId);
     StartKeyboardHook();
-    RestoreAreas();
 }
 
 void CMainWnd::OnCrashTest() {
@@ -639,39 +790,24 @@ void CMainWnd::OnCrashTest() {
     *g_crashTarget = 1;
 }
 
+// The program-entry index builds in the background once the areas exist; its
+// worker is joined after they are gone.
+void CMainWnd::PreloadEntryIndex() { EntryIndex::Preload(); }
+void CMainWnd::ShutdownEntryIndex() { EntryIndex::Instance().Shutdown(); }
+
 // ---------------------------------------------------------------------------
 // Not built yet. Each of these is filled in by the part of the program it
 // belongs to; until then it does nothing.
-
-void CMainWnd::ApplySetupWizard() {}
-void CMainWnd::ShowIntro(int) {}
-void CMainWnd::CloseIntroHint() {}
-void CMainWnd::OnGettingStarted() {}
-void CMainWnd::OnHelp() {}
-void CMainWnd::OnDiagnoseMissingIcons() {}
-
-void CMainWnd::OpenSettings(int) {}
 
 void CMainWnd::MigrateNoteTexts() {}
 void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
-void CMainWnd::CreateSnippetExpander() {}
-void CMainWnd::DestroySnippetExpander() {}
-void CMainWnd::InstallSnippetHook() {}
-void CMainWnd::StopSnippetExpander() {}
-void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
-void CMainWnd::OpenHub() {}
-void CMainWnd::OnSearch() {}
-void CMainWnd::RefreshHub() {}
-void CMainWnd::ShowSnippetPicker() {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
 bool CMainWnd::AddSnippetToArea(CAreaWnd&, const std::wstring&, const std::wstring&) { return false; }
-void CMainWnd::PreloadEntryIndex() {}
-void CMainWnd::ShutdownEntryIndex() {}
 
 }  // namespace korv

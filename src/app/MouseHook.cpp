@@ -26,7 +26,7 @@ bool MouseHook::Start(HWND owner, UINT downMsg, UINT otherMsg) {
     m_downMsg = downMsg;
     m_otherMsg = otherMsg;
     s_current.store(this);
-    if (m_thread.Start(WH_MOUSE_LL, &MouseHook::HookProc)) return true;
+    if (StartHookThread(m_thread, WH_MOUSE_LL, &MouseHook::HookProc)) return true;
     Stop();
     return false;
 }

@@ -34,7 +34,7 @@ private:
 
     static std::atomic<MouseHook*> s_current;
 
-    HookThread m_thread;
+    fw::HookThread m_thread;
     HWND m_owner = nullptr;
     UINT m_downMsg = 0;
     UINT m_otherMsg = 0;

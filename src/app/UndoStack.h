@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,15 +15,20 @@ namespace korv {
 struct UndoEntry {
     std::wstring label;
     std::function<void()> restore;
+    uint64_t id = 0;  // given by Push, never 0
 };
 
 class UndoStack {
 public:
     static constexpr size_t kMaxEntries = 10;
 
-    void Push(std::wstring label, std::function<void()> restore);
+    // The id of the new entry.
+    uint64_t Push(std::wstring label, std::function<void()> restore);
     // The newest entry, taken off the stack; none when it is empty.
     std::optional<UndoEntry> Pop();
+    // The entry of that id, taken off the stack wherever it stands; none when
+    // it was undone or fell off already.
+    std::optional<UndoEntry> Take(uint64_t id);
     void Clear() { m_entries.clear(); }
 
     bool Empty() const { return m_entries.empty(); }
@@ -32,6 +38,7 @@ public:
 
 private:
     std::vector<UndoEntry> m_entries;  // oldest first
+    uint64_t m_lastId = 0;
 };
 
 }  // namespace korv

@@ -1,31 +1,27 @@
 // Creation, configuration updates, destruction and the message map.
 #include "area/AreaWnd.h"
 
-#include "area/AccProviders.h"
+#include "area/AreaAccessibility.h"
+#include "area/AreaDragDrop.h"
+#include "area/AreaEdits.h"
+#include "area/AreaGroupLauncher.h"
+#include "area/AreaHoverTexts.h"
+#include "area/AreaMenu.h"
+#include "area/AreaPortal.h"
+#include "area/AreaReveal.h"
+#include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
-#include "area/DesktopPort.h"
-#include "area/ItemIcons.h"
 #include "area/HighContrast.h"
+#include "area/IconLayerWnd.h"
+#include "area/host/AreaMessages.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
-#include "fw/MemoryDc.h"
-#include "fw/Dpi.h"
 
 #include <algorithm>
 #include <climits>
 #include <windowsx.h>
 
 namespace {
-
-std::wstring& LinksFolderValue() {
-    static std::wstring folder;
-    return folder;
-}
-
-std::wstring& NotesFolderValue() {
-    static std::wstring folder;
-    return folder;
-}
 
 constexpr int kRolledUpCreateHeight = 30;
 constexpr int kUnknownWorkHeight = 100000;
@@ -34,18 +30,23 @@ POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
 }  // namespace
 
-void SetLinksFolder(const std::wstring& path) { LinksFolderValue() = path; }
-void SetNotesFolder(const std::wstring& path) { NotesFolderValue() = path; }
-const std::wstring& LinksFolder() { return LinksFolderValue(); }
-const std::wstring& NotesFolder() { return NotesFolderValue(); }
-
-CAreaWnd::CAreaWnd() = default;
+CAreaWnd::CAreaWnd(korv::AreaHost host)
+    : m_host(std::move(host)),
+      m_portal(std::make_unique<korv::AreaPortal>()),
+      m_reveal(std::make_unique<AreaReveal>(*this)),
+      m_edits(std::make_unique<AreaEdits>(*this)),
+      m_dragDrop(std::make_unique<AreaDragDrop>(*this)),
+      m_acc(std::make_unique<AreaAccessibility>(*this)),
+      m_hoverTexts(std::make_unique<AreaHoverTexts>(*this)),
+      m_launcher(std::make_unique<AreaGroupLauncher>(*this)),
+      m_menu(std::make_unique<AreaMenu>(*this)),
+      m_widgets(std::make_unique<AreaWidgetHost>(*this)) {}
 
 CAreaWnd::~CAreaWnd() {
     // The mirror detail popup comes with its own work. Providers that clients
     // still hold answer from here on that their element is gone.
     Trace(L"accessibility");
-    acc::DetachProvider(m_accHolder, Hwnd());
+    m_acc->Detach();
     if (Hwnd()) {
         // Destroyed here, while the object is still a CAreaWnd, so that its
         // own OnDestroy runs.
@@ -53,14 +54,14 @@ CAreaWnd::~CAreaWnd() {
         Destroy();
     }
     Trace(L"items");
-    ClearItems();
+    m_view.Clear();
     Trace(L"title font");
     m_titleFont.Reset();
     m_glyphFont.Reset();
     Trace(L"widget state");
     m_background.reset();
     Trace(L"callbacks");
-    callbacks = korv::AreaCallbacks{};
+    m_host = korv::AreaHost{};
     m_teardownTrace = nullptr;
 }
 
@@ -83,8 +84,8 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     m_expandedHeight = m_cfg.h;
     gridSize = grid;
 
-    const korv::DesktopPort& port = korv::GetDesktopPort();
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::DesktopPort& port = m_host.desktop;
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cfg.w, m_cfg.y + m_cfg.h},
                                               screens.monitors, screens.workAreas, screens.primary);
 
@@ -119,9 +120,10 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     }
     ApplyOpacity();
 
-    if (!RegisterDropTarget()) korv::Log::Write(korv::Log::kWarn, L"Drop-Ziel nicht registrierbar: " + m_cfg.id);
+    if (!m_dragDrop->RegisterArea()) korv::Log::Write(korv::Log::kWarn, L"Drop-Ziel nicht registrierbar: " + m_cfg.id);
     ReadPortal();
     StartPortalWatch();
+    m_widgets->Make();
     StartWidget();
     FitHeightToContent();
     return true;
@@ -172,16 +174,6 @@ void CAreaWnd::ApplyConfig(const korv::AreaCfg& record) {
     InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
-void CAreaWnd::SetDropHover(bool on) {
-    if (m_dropHover == on) return;
-    m_dropHover = on;
-    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-}
-
-void CAreaWnd::FlushNote() {}
-
-void CAreaWnd::ShowNoteInPanel(const std::wstring&, const std::wstring&) {}
-
 void CAreaWnd::OnDestroy() {
     Trace(L"icon layer");
     DestroyIconLayer();
@@ -192,27 +184,10 @@ void CAreaWnd::OnDestroy() {
     Trace(L"portal watchers");
     StopPortalWatch();
     Trace(L"drop target");
-    RevokeDropTarget();
+    m_dragDrop->RevokeArea();
     for (const UINT_PTR id : m_armedTimers)
         KillTimer(Hwnd(), id);
     m_armedTimers.clear();
-}
-
-void CAreaWnd::ClearItems() {
-    m_iconBitmaps.clear();
-    for (korv::AreaItem& item : m_items)
-        if (item.icon) DestroyIcon(item.icon);
-    m_items.clear();
-    m_selection.clear();
-    m_focusIndex = -1;
-    m_layout.dirty = true;
-}
-
-void CAreaWnd::ReplaceItems(std::vector<korv::AreaItem> items) {
-    ClearItems();
-    m_items = std::move(items);
-    ClampScroll();
-    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
 void CAreaWnd::OnSettingChange() {
@@ -290,7 +265,7 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETOBJECT:
             return OnGetObject(wp, lp);
         case WM_COMMAND:
-            if (!OnEditNotify(wp)) OnCommand(wp, lp);
+            if (!m_edits->OnEditNotify(wp)) OnCommand(wp, lp);
             return 0;
         case WM_MOUSEACTIVATE:
             return OnMouseActivate(wp, lp);
@@ -301,11 +276,48 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (OnSetCursor(wp, lp)) return TRUE;
             break;
         default:
-            if (msg >= WM_APP + 10 && msg <= WM_APP + 41) {
+            if (msg >= korv::area::kMsgFirst && msg <= korv::area::kMsgLast) {
                 OnPrivateMessage(msg, wp, lp);
                 return 0;
             }
             break;
     }
     return fw::Window::OnMessage(msg, wp, lp);
+}
+
+void CAreaWnd::OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (m_widgets->Widget().OnAreaMessage(msg, wp, lp)) return;
+    switch (msg) {
+        case korv::area::kMsgPortalChanged:
+            OnPortalChanged();
+            break;
+        case korv::area::kMsgRenameDone:
+            m_edits->OnRenameDone(wp == 1);
+            break;
+        case korv::area::kMsgSearchEscape:
+            m_edits->OnSearchEscape();
+            break;
+        case korv::area::kMsgGroupLaunched:
+            m_launcher->OnLaunched(lp);
+            break;
+        default:
+            break;
+    }
+}
+
+// WM_COMMAND carries only the notifications of the area's own controls: no
+// other process can post a menu command.
+void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
+    const HWND control = reinterpret_cast<HWND>(lp);
+    const int id = LOWORD(wp);
+    if (!control || GetParent(control) != Hwnd() || GetDlgCtrlID(control) != id) return;
+    m_widgets->Widget().OnControl(id, HIWORD(wp));
+}
+
+void CAreaWnd::ReportChange() {
+    if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+}
+
+void CAreaWnd::Repaint(bool erase) {
+    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, erase ? TRUE : FALSE);
 }

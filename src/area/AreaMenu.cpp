@@ -1,20 +1,18 @@
-// The context menu: the facts it depends on, the popup built from the menu
-// model, its tracking and the command it returns. Commands run straight from
-// the tracking's answer; WM_COMMAND carries only the title and widget
-// controls' notifications, so no other process can post a menu command.
-#include "area/AreaWnd.h"
+#include "area/AreaMenu.h"
 
+#include "area/AreaReveal.h"
+#include "area/AreaWidgetHost.h"
+#include "area/AreaWnd.h"
 #include "area/LayoutPresets.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
 #include "core/Looks.h"
 #include "fw/PopupMenu.h"
 
 namespace {
 
 constexpr int kKeyboardMenuOffset = 24;
-constexpr int kFeedSearchId = 4002;
-constexpr int kSnippetSearchId = 4003;
-constexpr int kSnippetKeywordId = 4004;
 
 void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entries, const std::wstring& layout,
                    std::vector<HBITMAP>& bitmaps, UINT dpi) {
@@ -33,7 +31,7 @@ void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entr
                 break;
             }
             case korv::MenuEntry::Type::LayoutPresets:
-                korv::AppendLayoutPresetItems(menu, korv::kFirstLayoutCommand, layout, bitmaps, dpi);
+                korv::AppendLayoutPresetItems(menu, korv::area::kFirstLayoutCommand, layout, bitmaps, dpi);
                 break;
         }
     }
@@ -41,28 +39,28 @@ void AppendEntries(fw::PopupMenu& menu, const std::vector<korv::MenuEntry>& entr
 
 }  // namespace
 
-std::wstring CAreaWnd::TabMenuTitle(int tab) const {
-    if (m_cfg.tabs.size() >= 2 && tab >= 0 && static_cast<size_t>(tab) < m_cfg.tabs.size() &&
-        !m_cfg.tabs[static_cast<size_t>(tab)].title.empty())
-        return m_cfg.tabs[static_cast<size_t>(tab)].title;
-    return m_cfg.title;
+std::wstring AreaMenu::TabMenuTitle(int tab) const {
+    if (m_area.m_cfg.tabs.size() >= 2 && tab >= 0 && static_cast<size_t>(tab) < m_area.m_cfg.tabs.size() &&
+        !m_area.m_cfg.tabs[static_cast<size_t>(tab)].title.empty())
+        return m_area.m_cfg.tabs[static_cast<size_t>(tab)].title;
+    return m_area.m_cfg.title;
 }
 
-korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
+korv::AreaMenuFacts AreaMenu::GatherMenuFacts(POINT client) {
     korv::AreaMenuFacts f;
-    f.kind = m_cfg.kind;
-    f.onTop = m_cfg.onTop;
-    f.allConfigs = m_cfg.allConfigs;
-    f.hoverReveal = m_hoverReveal;
-    f.hasColor = m_cfg.color != 0;
-    f.hasBgImage = !m_cfg.bgImage.empty();
-    f.hasTint = m_cfg.tint != 0;
-    f.listView = m_cfg.listView;
-    f.iconSize = m_cfg.iconSize;
-    f.tabCount = static_cast<int>(m_cfg.tabs.size());
-    f.activePortal = m_cfg.ActiveTabOrEmpty().portal;
-    if (m_menuTarget.tab >= 0 && static_cast<size_t>(m_menuTarget.tab) < m_cfg.tabs.size()) {
-        const korv::AreaTab& tab = m_cfg.tabs[static_cast<size_t>(m_menuTarget.tab)];
+    f.kind = m_area.m_cfg.kind;
+    f.onTop = m_area.m_cfg.onTop;
+    f.allConfigs = m_area.m_cfg.allConfigs;
+    f.hoverReveal = m_area.m_reveal->HoverRevealOn();
+    f.hasColor = m_area.m_cfg.color != 0;
+    f.hasBgImage = !m_area.m_cfg.bgImage.empty();
+    f.hasTint = m_area.m_cfg.tint != 0;
+    f.listView = m_area.m_cfg.listView;
+    f.iconSize = m_area.m_cfg.iconSize;
+    f.tabCount = static_cast<int>(m_area.m_cfg.tabs.size());
+    f.activePortal = m_area.m_cfg.ActiveTabOrEmpty().portal;
+    if (m_menuTarget.tab >= 0 && static_cast<size_t>(m_menuTarget.tab) < m_area.m_cfg.tabs.size()) {
+        const korv::AreaTab& tab = m_area.m_cfg.tabs[static_cast<size_t>(m_menuTarget.tab)];
         f.menuTabHasPortal = !tab.portal.empty();
         f.menuTabHasItems = !tab.items.empty();
     }
@@ -70,9 +68,9 @@ korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
 
     const int item = m_menuTarget.item;
     f.onItem = item >= 0;
-    f.selectedCount = static_cast<int>(m_selection.size());
+    f.selectedCount = static_cast<int>(m_area.m_view.Selection().size());
     if (f.onItem) {
-        const korv::AreaItem& it = m_items[static_cast<size_t>(item)];
+        const korv::AreaItem& it = m_area.m_view.Items()[static_cast<size_t>(item)];
         f.itemScript = it.script;
         f.itemGroup = it.group;
         f.itemExists = it.exists;
@@ -80,76 +78,58 @@ korv::AreaMenuFacts CAreaWnd::GatherMenuFacts(POINT client) {
     }
     if (f.activePortal == L"::unsorted") {
         f.selectionOnDesktop = true;
-        for (const std::wstring& path : SelectedPaths())
+        for (const std::wstring& path : m_area.SelectedPaths())
             f.selectionOnDesktop = f.selectionOnDesktop && korv::IsOnDesktop(path);
     }
-    f.canEditScript = static_cast<bool>(callbacks.editScript);
-    f.canMakeRule = static_cast<bool>(callbacks.newRuleFromItem);
-    f.canSaveAsNote = static_cast<bool>(callbacks.saveAsNote);
-    f.canForgetUsage = static_cast<bool>(callbacks.forgetUsage);
+    f.canEditScript = static_cast<bool>(m_area.m_host.callbacks.editScript);
+    f.canMakeRule = static_cast<bool>(m_area.m_host.callbacks.newRuleFromItem);
+    f.canSaveAsNote = static_cast<bool>(m_area.m_host.callbacks.saveAsNote);
+    f.canForgetUsage = static_cast<bool>(m_area.m_host.callbacks.forgetUsage);
 
-    f.cdMode = m_cfg.cdMode;
-    f.stopwatchRunning = m_cfg.swStartedAt != 0;
-    f.calPeriod = m_cfg.calPeriod;
-    f.agendaHasAddress = !m_cfg.url.empty();
-    f.mirrorNoPairs = m_cfg.mirror.mirrorPairs.empty();
-    const int snippetRow = m_cfg.kind == L"snippets" ? SnippetItemHitTest(client) : -1;
-    const int rssRow = m_cfg.kind == L"rss" ? HitTestRssRow(client) : -1;
-    const int pair = m_cfg.kind == L"mirror" ? MirrorPairHitTest(client) : -1;
-    m_menuTarget.snippetRow = snippetRow;
-    m_menuTarget.rssRow = rssRow;
-    f.snippetRow = snippetRow >= 0;
-    f.rssItemRow = rssRow >= 0;
-    FillWidgetMenuFacts(f, snippetRow, rssRow, pair);
+    m_area.m_widgets->Widget().FillMenuFacts(f, client);
     return f;
 }
 
-void CAreaWnd::OnContextMenu(POINT screen) {
-    if (!Hwnd()) return;
-    HideTooltip();
-    fw::ModalDepth::Scope busy(m_busy);
-    const bool wasModal = std::exchange(m_modal, true);
+void AreaMenu::OnContextMenu(POINT screen) {
+    if (!m_area.Hwnd()) return;
+    m_area.HideTooltip();
+    fw::ModalDepth::Scope busy(m_area.m_busy);
+    const bool wasModal = std::exchange(m_area.m_modal, true);
 
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {
-        const int focused = FocusedItemIndex();
+        const int focused = m_area.FocusedItemIndex();
         RECT cell{};
-        if (focused >= 0) cell = ItemRect(focused);
-        client = korv::KeyboardMenuPoint(focused >= 0 ? &cell : nullptr, BodyRect(), Scale(kKeyboardMenuOffset),
-                                         TitleBarHeight());
+        if (focused >= 0) cell = m_area.ItemRect(focused);
+        client = korv::KeyboardMenuPoint(focused >= 0 ? &cell : nullptr, m_area.BodyRect(),
+                                         m_area.Scale(kKeyboardMenuOffset), m_area.TitleBarHeight());
         screen = client;
-        ClientToScreen(Hwnd(), &screen);
+        ClientToScreen(m_area.Hwnd(), &screen);
     } else {
-        ScreenToClient(Hwnd(), &client);
+        ScreenToClient(m_area.Hwnd(), &client);
     }
-    const int tab = HitTestTab(client);
+    const int tab = m_area.HitTestTab(client);
     m_menuTarget = MenuTarget{};
-    m_menuTarget.item = tab < 0 ? HitTestItem(client) : -1;
-    m_menuTarget.tab = tab >= 0 ? tab : m_cfg.activeTab;
-    if (m_menuTarget.item >= 0) m_menuTarget.itemPath = m_items[static_cast<size_t>(m_menuTarget.item)].path;
-    if (m_menuTarget.item >= 0 && !m_selection.count(m_menuTarget.item)) {
-        m_selection = {m_menuTarget.item};
-        Repaint(true);
+    m_menuTarget.item = tab < 0 ? m_area.HitTestItem(client) : -1;
+    m_menuTarget.tab = tab >= 0 ? tab : m_area.m_cfg.activeTab;
+    if (m_menuTarget.item >= 0)
+        m_menuTarget.itemPath = m_area.m_view.Items()[static_cast<size_t>(m_menuTarget.item)].path;
+    if (m_menuTarget.item >= 0 && !m_area.m_view.Selection().count(m_menuTarget.item)) {
+        m_area.m_view.SetSelection({m_menuTarget.item});
+        m_area.Repaint(true);
     }
 
     const std::vector<korv::MenuEntry> model = korv::BuildAreaMenu(GatherMenuFacts(client));
     std::vector<HBITMAP> bitmaps;
     {
         fw::PopupMenu menu;
-        AppendEntries(menu, model, m_cfg.layout, bitmaps, Dpi());
-        const UINT id = menu.TrackCommand(Hwnd(), screen, TPM_RETURNCMD | TPM_RIGHTBUTTON);
+        AppendEntries(menu, model, m_area.m_cfg.layout, bitmaps, m_area.Dpi());
+        const UINT id = menu.TrackCommand(m_area.Hwnd(), screen, TPM_RETURNCMD | TPM_RIGHTBUTTON);
         if (id != 0) RunMenuCommand(id);
     }
     korv::DeleteBitmapList(bitmaps);
-    m_modal = wasModal;
+    m_area.m_modal = wasModal;
 }
 
-void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
-    const HWND control = reinterpret_cast<HWND>(lp);
-    const int id = LOWORD(wp);
-    if (!control || GetParent(control) != Hwnd() || GetDlgCtrlID(control) != id) return;
-    const UINT code = HIWORD(wp);
-    if (id == kFeedSearchId && code == EN_CHANGE) OnSearchChange();
-    if (id == kSnippetSearchId && code == EN_CHANGE) OnSnippetSearchChange();
-    if (id == kSnippetKeywordId && code == CBN_SELCHANGE) OnSnippetKeywordChange();
-}
+void CAreaWnd::OnContextMenu(POINT screen) { m_menu->OnContextMenu(screen); }
+std::wstring CAreaWnd::TabMenuTitle(int tab) const { return m_menu->TabMenuTitle(tab); }

@@ -1,11 +1,14 @@
 #include "area/AreaMenuModel.h"
 
+#include "area/host/AreaCommandIds.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
 #include <algorithm>
 
 namespace korv {
+
+using namespace area;
 
 namespace {
 
@@ -49,65 +52,65 @@ bool IsUsagePortal(const std::wstring& portal) { return portal == L"::recent" ||
 
 void AddSnippetSection(Builder& b, const AreaMenuFacts& f) {
     if (f.kind != L"snippets" || !f.snippetRow) return;
-    b.Add(82, 374);
-    b.Add(83, f.snippetFavourite ? 376 : 375);
-    b.Add(84, 377);
-    if (f.canSaveAsNote) b.Add(22, 1336);
-    b.Add(85, 378);
+    b.Add(kCmdSnippetCopy, 374);
+    b.Add(kCmdSnippetFavourite, f.snippetFavourite ? 376 : 375);
+    b.Add(kCmdSnippetEdit, 377);
+    if (f.canSaveAsNote) b.Add(kCmdSnippetAsNote, 1336);
+    b.Add(kCmdSnippetDelete, 378);
     b.Separator();
 }
 
 void AddNewsSection(Builder& b, const AreaMenuFacts& f) {
     if (f.kind != L"rss") return;
     if (f.rssItemRow) {
-        if (f.rssHttpLink) b.Add(26, 95);
-        b.Add(33, f.rssRead ? 129 : 128);
-        b.Add(34, f.rssStarred ? 131 : 130);
-        if (f.rssHttpLink) b.Add(35, 132);
-        b.Add(30, 124);
+        if (f.rssHttpLink) b.Add(kCmdNewsOpen, 95);
+        b.Add(kCmdNewsToggleRead, f.rssRead ? 129 : 128);
+        b.Add(kCmdNewsToggleStar, f.rssStarred ? 131 : 130);
+        if (f.rssHttpLink) b.Add(kCmdNewsCopyLink, 132);
+        b.Add(kCmdNewsHide, 124);
     }
-    if (f.rssCanUndoHide) b.Add(37, 134);
-    b.Add(36, 133, !f.rssHasRows);
-    b.Add(31, 125, !f.rssHasRows);
-    if (f.rssHasDismissed) b.Add(32, 126);
+    if (f.rssCanUndoHide) b.Add(kCmdNewsUndoHide, 134);
+    b.Add(kCmdNewsMarkAllRead, 133, !f.rssHasRows);
+    b.Add(kCmdNewsHideAll, 125, !f.rssHasRows);
+    if (f.rssHasDismissed) b.Add(kCmdNewsRestoreHidden, 126);
     b.Separator();
-    b.Add(25, 94);
-    if (f.rssFeedFailed) b.Add(38, 527);
+    b.Add(kCmdNewsRefresh, 94);
+    if (f.rssFeedFailed) b.Add(kCmdNewsErrors, 527);
     b.Separator();
 }
 
 void AddTimerSection(Builder& b, const AreaMenuFacts& f) {
     const bool stopwatch = f.kind == L"stopwatch";
     if (!stopwatch && !(f.kind == L"countdown" && f.cdMode != L"until")) return;
-    b.Add(27, 121);
-    if (stopwatch) b.Add(28, 110, !f.stopwatchRunning);
-    b.Add(29, 111);
+    b.Add(kCmdTimerStartStop, 121);
+    if (stopwatch) b.Add(kCmdTimerLap, 110, !f.stopwatchRunning);
+    b.Add(kCmdTimerReset, 111);
     b.Separator();
 }
 
 void AddSystemSections(Builder& b, const AreaMenuFacts& f) {
     if (f.kind == L"windows") {
-        b.Add(89, 940);
+        b.Add(kCmdNewVirtualDesktop, 940);
         b.Separator();
     }
     if (f.kind == L"sysinfo") {
-        b.Add(78, 469);
+        b.Add(kCmdCopySystemSummary, 469);
         b.Separator();
-        if (f.hasTaskManager) b.Add(79, 470);
-        if (f.hasResourceMonitor) b.Add(80, 471);
-        if (f.hasSystemInformation) b.Add(81, 472);
+        if (f.hasTaskManager) b.Add(kCmdTaskManager, 470);
+        if (f.hasResourceMonitor) b.Add(kCmdResourceMonitor, 471);
+        if (f.hasSystemInformation) b.Add(kCmdSystemInformation, 472);
         b.Separator();
     }
 }
 
 void AddAgendaSection(Builder& b, const AreaMenuFacts& f) {
     if (f.kind != L"agenda") return;
-    b.Add(57, 161, false, f.calPeriod == L"day");
-    b.Add(58, 162, false, f.calPeriod == L"week");
-    b.Add(59, 163, false, f.calPeriod == L"month");
-    b.Add(60, 164, f.agendaShowsToday);
+    b.Add(kCmdAgendaDay, 161, false, f.calPeriod == L"day");
+    b.Add(kCmdAgendaWeek, 162, false, f.calPeriod == L"week");
+    b.Add(kCmdAgendaMonth, 163, false, f.calPeriod == L"month");
+    b.Add(kCmdAgendaToday, 164, f.agendaShowsToday);
     b.Separator();
-    b.Add(61, 94, !f.agendaHasAddress);
+    b.Add(kCmdAgendaRefresh, 94, !f.agendaHasAddress);
     b.Separator();
 }
 
@@ -116,27 +119,27 @@ void AddMirrorSection(Builder& b, const AreaMenuFacts& f) {
     const int state = f.mirrorState;
     const bool noPairs = f.mirrorNoPairs;
     if (f.mirrorPairRow) {
-        b.Add(50, 689, f.mirrorPairGray);
-        b.Add(51, f.mirrorPairPaused ? 691 : 690, f.mirrorPairGray);
-        b.Add(52, 692);
-        b.Add(53, 693);
-        b.Add(55, 748, f.mirrorPairGray);
-        b.Add(54, 694);
+        b.Add(kCmdMirrorPairSync, 689, f.mirrorPairGray);
+        b.Add(kCmdMirrorPairPause, f.mirrorPairPaused ? 691 : 690, f.mirrorPairGray);
+        b.Add(kCmdMirrorPairSource, 692);
+        b.Add(kCmdMirrorPairTarget, 693);
+        b.Add(kCmdMirrorPairCompare, 748, f.mirrorPairGray);
+        b.Add(kCmdMirrorPairProperties, 694);
         b.Separator();
     }
-    b.Add(56, 747, noPairs);
-    b.Add(47, 669, noPairs, f.mirrorHistoryShown);
-    b.Add(48, 670, noPairs, f.mirrorErrorsOnly);
-    b.Add(49, 671, noPairs);
+    b.Add(kCmdMirrorCompare, 747, noPairs);
+    b.Add(kCmdMirrorHistory, 669, noPairs, f.mirrorHistoryShown);
+    b.Add(kCmdMirrorErrorsOnly, 670, noPairs, f.mirrorErrorsOnly);
+    b.Add(kCmdMirrorSaveLog, 671, noPairs);
     b.Separator();
-    b.Add(40, state == 2 ? 137 : 107, noPairs || state == 1);
-    b.Add(41, 109, state != 1);
-    b.Add(42, 108, state == 0);
-    b.Add(43, 139, noPairs, f.mirrorDiffShown);
-    b.Add(46, 656, state != 1);
+    b.Add(kCmdMirrorStart, state == 2 ? 137 : 107, noPairs || state == 1);
+    b.Add(kCmdMirrorPause, 109, state != 1);
+    b.Add(kCmdMirrorStop, 108, state == 0);
+    b.Add(kCmdMirrorDifferences, 139, noPairs, f.mirrorDiffShown);
+    b.Add(kCmdMirrorSyncAll, 656, state != 1);
     if (state != 0 && f.mirrorHeldDeletions) {
-        b.Add(44, 614);
-        b.Add(45, 615);
+        b.Add(kCmdMirrorRunDeletions, 614);
+        b.Add(kCmdMirrorDiscardDeletions, 615);
     }
     b.Separator();
 }
@@ -144,48 +147,49 @@ void AddMirrorSection(Builder& b, const AreaMenuFacts& f) {
 void AddItemSection(Builder& b, const AreaMenuFacts& f) {
     if (!f.onItem) return;
     const bool items = f.kind == L"items";
-    b.Add(1, 7);
+    b.Add(kCmdOpen, 7);
     if (f.selectedCount == 1) {
-        if (f.itemScript && f.canEditScript) b.Add(68, 330);
-        b.Add(18, 56);
+        if (f.itemScript && f.canEditScript) b.Add(kCmdEditScript, 330);
+        b.Add(kCmdRenameItem, 56);
         if (f.itemGroup) {
-            b.Add(73, 408);
-            if (f.groupHasPlacements) b.Add(74, 409);
+            b.Add(kCmdRememberArrangement, 408);
+            if (f.groupHasPlacements) b.Add(kCmdForgetArrangement, 409);
         } else {
-            b.Add(19, 596, !f.itemExists);
+            b.Add(kCmdProperties, 596, !f.itemExists);
         }
-        if (!f.itemGroup && f.itemExists && f.canMakeRule) b.Add(20, 1131);
+        if (!f.itemGroup && f.itemExists && f.canMakeRule) b.Add(kCmdRuleFromItem, 1131);
     }
-    if (f.canSaveAsNote && f.selectedCount > 0) b.Add(21, 1335);
-    if (!IsPortal(f.activePortal)) b.Add(2, 8);
-    if (items && IsUsagePortal(f.activePortal) && f.canForgetUsage) b.Add(72, 340);
-    if (f.activePortal == L"::unsorted") b.Add(65, 297, !(f.selectedCount > 0 && f.selectionOnDesktop));
+    if (f.canSaveAsNote && f.selectedCount > 0) b.Add(kCmdSaveAsNote, 1335);
+    if (!IsPortal(f.activePortal)) b.Add(kCmdRemove, 8);
+    if (items && IsUsagePortal(f.activePortal) && f.canForgetUsage) b.Add(kCmdForgetUsage, 340);
+    if (f.activePortal == L"::unsorted")
+        b.Add(kCmdDeleteDesktopFiles, 297, !(f.selectedCount > 0 && f.selectionOnDesktop));
     b.Separator();
 }
 
 void AddTabSection(Builder& b, const AreaMenuFacts& f) {
     if (f.kind != L"items") return;
     if (IsPortal(f.activePortal)) {
-        b.Add(3, 19);
+        b.Add(kCmdRefreshPortal, 19);
         if (IsUsagePortal(f.activePortal)) {
-            b.Add(69, 336, false, f.activePortal == L"::recent");
-            b.Add(70, 337, false, f.activePortal == L"::frequent");
-            b.Add(71, 338);
+            b.Add(kCmdRecentPortal, 336, false, f.activePortal == L"::recent");
+            b.Add(kCmdFrequentPortal, 337, false, f.activePortal == L"::frequent");
+            b.Add(kCmdClearHistory, 338);
         } else if (f.activePortal != L"::unsorted") {
-            b.Add(4, 18);
+            b.Add(kCmdChoosePortalFolder, 18);
         }
         b.Separator();
     }
     if (!f.menuTabHasPortal) {
         const std::wstring text = f.tabCount < 2 ? std::wstring(Tr(1146)) : fw::FormatText(Tr(1147), {f.menuTabTitle});
-        b.AddText(88, text, !f.menuTabHasItems);
+        b.AddText(kCmdRemoveAllIcons, text, !f.menuTabHasItems);
         b.Separator();
     }
-    b.Add(5, 14);
-    b.Add(6, 15);
+    b.Add(kCmdNewTab, 14);
+    b.Add(kCmdNewPortalTab, 15);
     if (f.tabCount >= 2) {
-        b.Add(7, 16);
-        b.Add(8, 17);
+        b.Add(kCmdRenameTab, 16);
+        b.Add(kCmdDeleteTab, 17);
     }
     b.Separator();
 }
@@ -194,37 +198,37 @@ void AddAppearance(std::vector<MenuEntry>& out, const AreaMenuFacts& f) {
     Builder b(out);
     const bool items = f.kind == L"items";
     Builder(b.Submenu(176)).LayoutPresets();
-    b.Add(10, 20);
-    if (f.hasColor) b.Add(62, 179);
-    b.Add(86, items ? 248 : 250);
-    b.Add(63, 177);
-    if (f.hasBgImage) b.Add(64, 178);
+    b.Add(kCmdAreaColor, 20);
+    if (f.hasColor) b.Add(kCmdRemoveColor, 179);
+    b.Add(kCmdOpacity, items ? 248 : 250);
+    b.Add(kCmdBackgroundImage, 177);
+    if (f.hasBgImage) b.Add(kCmdRemoveBackgroundImage, 178);
     if (items) {
         Builder sizes(b.Submenu(52));
-        sizes.Add(14, 53, false, f.iconSize == L"small");
-        sizes.Add(15, 54, false, f.iconSize == L"medium");
-        sizes.Add(16, 55, false, f.iconSize == L"large");
-        b.Add(17, 51, false, f.listView);
-        b.Add(11, 21);
-        if (f.hasTint) b.Add(12, 22);
+        sizes.Add(kCmdIconsSmall, 53, false, f.iconSize == L"small");
+        sizes.Add(kCmdIconsMedium, 54, false, f.iconSize == L"medium");
+        sizes.Add(kCmdIconsLarge, 55, false, f.iconSize == L"large");
+        b.Add(kCmdListView, 51, false, f.listView);
+        b.Add(kCmdIconTint, 21);
+        if (f.hasTint) b.Add(kCmdRemoveTint, 22);
     }
     b.Separator();
-    b.Add(76, 565);
-    b.Add(77, 566);
+    b.Add(kCmdLookToSimilar, 565);
+    b.Add(kCmdLayoutAsDefault, 566);
 }
 
 void AddAreaSection(Builder& b, const AreaMenuFacts& f) {
     const bool items = f.kind == L"items";
-    b.Add(9, 9);
-    b.Add(75, 564);
-    if (items && !IsPortal(f.activePortal)) b.Add(67, 309);
+    b.Add(kCmdRenameArea, 9);
+    b.Add(kCmdDuplicate, 564);
+    if (items && !IsPortal(f.activePortal)) b.Add(kCmdNewEntry, 309);
     AddAppearance(b.Submenu(192), f);
-    b.Add(24, 83, false, f.onTop);
-    b.Add(87, 927, false, f.allConfigs);
-    if (items) b.Add(66, 308, false, f.hoverReveal);
-    b.Add(23, 60);
+    b.Add(kCmdOnTop, 83, false, f.onTop);
+    b.Add(kCmdAllConfigs, 927, false, f.allConfigs);
+    if (items) b.Add(kCmdHoverReveal, 308, false, f.hoverReveal);
+    b.Add(kCmdSettings, 60);
     b.Separator();
-    b.Add(13, 10);
+    b.Add(kCmdDeleteArea, 10);
 }
 
 }  // namespace

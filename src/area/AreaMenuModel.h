@@ -5,14 +5,12 @@
 #pragma once
 
 #include "fw/Win32.h"
+#include "widgets/WidgetMenuFacts.h"
 
 #include <string>
 #include <vector>
 
 namespace korv {
-
-// Layout looks carry ids from here on, one per look in table order.
-inline constexpr UINT kFirstLayoutCommand = 600;
 
 struct MenuEntry {
     enum class Type { Command, Separator, Submenu, LayoutPresets };
@@ -24,8 +22,9 @@ struct MenuEntry {
     std::vector<MenuEntry> children;  // a submenu's entries
 };
 
-// What the menu depends on, worked out by the area before the menu is built.
-struct AreaMenuFacts {
+// What the menu depends on, worked out before the menu is built: by the area,
+// and for the section of its kind by its widget.
+struct AreaMenuFacts : WidgetMenuFacts {
     std::wstring kind = L"items";
 
     // Area settings.
@@ -59,40 +58,6 @@ struct AreaMenuFacts {
     bool canMakeRule = false;     // 9
     bool canSaveAsNote = false;   // 32
     bool canForgetUsage = false;  // 19
-
-    // Snippets.
-    bool snippetRow = false;
-    bool snippetFavourite = false;
-    // News.
-    bool rssItemRow = false;
-    bool rssHttpLink = false;
-    bool rssRead = false;
-    bool rssStarred = false;
-    bool rssCanUndoHide = false;
-    bool rssHasRows = false;
-    bool rssHasDismissed = false;
-    bool rssFeedFailed = false;
-    // Stopwatch and countdown.
-    std::wstring cdMode = L"duration";
-    bool stopwatchRunning = false;
-    // System information.
-    bool hasTaskManager = false;
-    bool hasResourceMonitor = false;
-    bool hasSystemInformation = false;
-    // Agenda.
-    std::wstring calPeriod = L"week";
-    bool agendaShowsToday = true;
-    bool agendaHasAddress = false;
-    // Mirror.
-    int mirrorState = 0;  // 0 stopped, 1 running, 2 paused
-    bool mirrorNoPairs = true;
-    bool mirrorPairRow = false;
-    bool mirrorPairGray = false;
-    bool mirrorPairPaused = false;
-    bool mirrorHistoryShown = false;
-    bool mirrorErrorsOnly = false;
-    bool mirrorDiffShown = false;
-    bool mirrorHeldDeletions = false;
 };
 
 std::vector<MenuEntry> BuildAreaMenu(const AreaMenuFacts& facts);

@@ -1,8 +1,11 @@
 // Left button, move and wheel: what a press, a release and a double click
 // hit, the item selection, press and release pairing of widget buttons, the
-// start of a drag and wheel scrolling.
+// start of a drag, wheel scrolling and the cursor.
 #include "area/AreaWnd.h"
 
+#include "area/AreaWidgetHost.h"
+#include "area/CursorSeam.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"
 
@@ -18,70 +21,10 @@ bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
 
-std::vector<RECT> CAreaWnd::ItemRects() {
-    const korv::GridLayout& layout = LayoutItems();
-    const RECT body = BodyRect();
-    std::vector<RECT> rects;
-    rects.reserve(layout.cells.size());
-    for (const korv::GridCell& cell : layout.cells)
-        rects.push_back(korv::CellRect(layout, cell, body, m_scrollRow));
-    return rects;
-}
-
-int CAreaWnd::HitTestItem(POINT client) {
-    if (RolledUpNow() || !Contains(BodyRect(), client)) return -1;
-    const korv::GridLayout& layout = LayoutItems();
-    const RECT body = BodyRect();
-    for (size_t i = 0; i < layout.cells.size(); ++i)
-        if (Contains(korv::CellRect(layout, layout.cells[i], body, m_scrollRow), client)) return static_cast<int>(i);
-    return -1;
-}
-
 int CAreaWnd::HitTestTab(POINT client) {
     const std::vector<RECT> tabs = TabRects();
     for (size_t i = 0; i < tabs.size(); ++i)
         if (Contains(tabs[i], client)) return static_cast<int>(i);
-    return -1;
-}
-
-int CAreaWnd::InsertIndexAt(POINT client) {
-    const std::vector<RECT> rects = ItemRects();
-    const int count = static_cast<int>(rects.size());
-    for (int i = 0; i < count; ++i) {
-        const RECT& r = rects[static_cast<size_t>(i)];
-        if (Contains(r, client)) return client.x >= (r.left + r.right) / 2 ? i + 1 : i;
-    }
-    for (int i = 0; i < count; ++i) {
-        const RECT& r = rects[static_cast<size_t>(i)];
-        if (r.top > client.y || (r.top <= client.y && client.y < r.bottom && r.left > client.x)) return i;
-    }
-    return count;
-}
-
-CAreaWnd::ItemButton CAreaWnd::HoverButtonAt(POINT client) {
-    const int index = HitTestItem(client);
-    if (index < 0) return {};
-    const korv::AreaItem& item = m_items[static_cast<size_t>(index)];
-    if (!item.script && (!OffersRemoveButton() || item.group)) return {};
-    for (int button = item.script ? 1 : 3; button <= 3; ++button) {
-        if (button == 3 && !OffersRemoveButton()) continue;
-        if (Contains(HoverButtonRect(index, button), client)) return {index, button};
-    }
-    return {index, 0};
-}
-
-CAreaWnd::ItemButton CAreaWnd::GroupMemberAt(POINT client) {
-    const int index = HitTestItem(client);
-    if (index < 0 || !m_items[static_cast<size_t>(index)].group) return {-1, -1};
-    const size_t members = m_items[static_cast<size_t>(index)].members.size();
-    for (size_t m = 0; m < members; ++m)
-        if (Contains(GroupMemberRect(index, static_cast<int>(m)), client)) return {index, static_cast<int>(m)};
-    return {-1, -1};
-}
-
-int CAreaWnd::HitTestWidgetButton(POINT client) const {
-    for (size_t i = 0; i < m_widgetButtonRects.size(); ++i)
-        if (Contains(m_widgetButtonRects[i], client)) return static_cast<int>(i);
     return -1;
 }
 
@@ -90,17 +33,14 @@ bool CAreaWnd::IsHistoryTab() const { return m_cfg.kind == L"items" && m_cfg.Act
 void CAreaWnd::SelectTab(int index) {
     if (index < 0 || index >= static_cast<int>(m_cfg.tabs.size()) || index == m_cfg.activeTab) return;
     m_cfg.activeTab = index;
-    m_scrollRow = 0;
-    m_selection.clear();
-    ReadPortal();
-    StartPortalWatch();
+    ShowActiveTabAnew();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 void CAreaWnd::ToggleAllConfigs() {
     m_cfg.allConfigs = !m_cfg.allConfigs;
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
     UpdateHoverText();
 }
@@ -127,18 +67,17 @@ void CAreaWnd::OnMouseInput(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void CAreaWnd::Repaint(bool erase) {
-    if (Hwnd()) InvalidateRect(Hwnd(), nullptr, erase ? TRUE : FALSE);
-}
-
 void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     HideTooltip();
     if (Hwnd()) ::SetFocus(Hwnd());
-    if (UsesWidgetButtons()) {
-        m_pressedWidgetButton = HitTestWidgetButton(p);
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        m_widgets->Press(p);
         Repaint(false);
+        widget.OnMouse(WM_LBUTTONDOWN, p, keys);
         return;
     }
+    if (widget.OnMouse(WM_LBUTTONDOWN, p, keys)) return;
     const int tab = HitTestTab(p);
     korv::Log::Write(korv::Log::kDebug,
                      L"Klick " + std::to_wstring(p.x) + L"," + std::to_wstring(p.y) + L" Tab " + std::to_wstring(tab));
@@ -149,27 +88,27 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     if (m_cfg.kind != L"items") return;
     const ItemButton member = GroupMemberAt(p);
     if (member.item >= 0 && p.x >= GroupMemberRect(member.item, member.button).right - Scale(kMemberRemoveWidth)) {
-        const korv::AreaItem& group = m_items[static_cast<size_t>(member.item)];
+        const korv::AreaItem& group = m_view.Items()[static_cast<size_t>(member.item)];
         if (korv::RemoveFromGroupFile(group.path, group.members[static_cast<size_t>(member.button)].path)) ReadPortal();
         Repaint(true);
         return;
     }
     const ItemButton hover = HoverButtonAt(p);
-    if (hover.item >= 0 && hover.button != 0) {
-        const korv::AreaItem& item = m_items[static_cast<size_t>(hover.item)];
-        if (hover.button == 3) {
+    if (hover.item >= 0 && hover.button != korv::kNoHoverButton) {
+        const korv::AreaItem& item = m_view.Items()[static_cast<size_t>(hover.item)];
+        if (hover.button == korv::kRemoveButton) {
             if (IsHistoryTab()) {
-                if (callbacks.forgetUsage) callbacks.forgetUsage({item.path});
+                if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({item.path});
             } else {
-                m_selection = {hover.item};
+                m_view.SetSelection({hover.item});
                 RemoveSelected();
                 Repaint(true);
             }
-        } else if (hover.button == 1) {
+        } else if (hover.button == korv::kRunButton) {
             OpenItem(hover.item);
-            if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
-        } else if (callbacks.editScript) {
-            callbacks.editScript(item.path);
+            if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
+        } else if (m_host.callbacks.editScript) {
+            m_host.callbacks.editScript(item.path);
         }
         return;
     }
@@ -177,15 +116,16 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     const bool ctrl = (keys & MK_CONTROL) != 0;
     if (index < 0) {
         if (ctrl) return;
-        m_selection.clear();
+        m_view.EditSelection().clear();
         Repaint(true);
         return;
     }
-    m_focusIndex = index;
+    m_view.SetFocusIndex(index);
+    std::set<int>& selection = m_view.EditSelection();
     if (ctrl) {
-        if (!m_selection.erase(index)) m_selection.insert(index);
-    } else if (!m_selection.count(index)) {
-        m_selection = {index};
+        if (!selection.erase(index)) selection.insert(index);
+    } else if (!selection.count(index)) {
+        selection = {index};
     }
     m_pressed = true;
     m_pressPoint = p;
@@ -206,7 +146,7 @@ bool CAreaWnd::OnTitleButtonRelease(POINT p) {
             ToggleAllConfigs();
             break;
         case korv::TitleButton::Hide:
-            if (callbacks.hideArea) callbacks.hideArea(m_cfg.id);
+            if (m_host.callbacks.hideArea) m_host.callbacks.hideArea(m_cfg.id);
             break;
         case korv::TitleButton::Settings:
             ShowSettings();
@@ -220,51 +160,49 @@ bool CAreaWnd::OnTitleButtonRelease(POINT p) {
 
 void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
     if (OnTitleButtonRelease(p)) return;
-    if (UsesWidgetButtons()) {
-        const int button = HitTestWidgetButton(p);
-        const int pressed = std::exchange(m_pressedWidgetButton, -1);
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        const int command = m_widgets->Release(p);
         Repaint(false);
-        if (button >= 0 && button == pressed) OnWidgetButtonClick(m_widgetButtonIds[static_cast<size_t>(button)]);
+        if (command >= 0)
+            OnWidgetButtonClick(command);
+        else
+            widget.OnMouse(WM_LBUTTONUP, p, keys);
         return;
     }
+    if (widget.OnMouse(WM_LBUTTONUP, p, keys)) return;
     const bool pressed = std::exchange(m_pressed, false);
     if (m_startMenuMode && m_cfg.kind == L"items" && pressed) {
         const int index = HitTestItem(p);
         if (index >= 0) {
             OpenItem(index);
-            if (callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+            if (m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
         }
         return;
     }
     if (pressed && !(keys & MK_CONTROL)) {
         const int index = HitTestItem(p);
-        if (index >= 0 && m_selection.size() > 1) {
-            m_selection = {index};
+        if (index >= 0 && m_view.Selection().size() > 1) {
+            m_view.SetSelection({index});
             Repaint(true);
         }
     }
 }
 
 void CAreaWnd::OnWidgetButtonClick(int id) {
-    if (id == kSetupButton)
+    if (id == korv::area::kSetupButton)
         ShowSettings();
-    else if (m_cfg.kind == L"windows") {
-        if (callbacks.newVirtualDesktop) callbacks.newVirtualDesktop();
-    } else if (m_cfg.kind == L"mirror")
-        MirrorCommand(id);
-    else if (m_cfg.kind == L"agenda")
-        OnAgendaViewCommand(id);
     else
-        OnTimerWidgetCommand(id);
+        m_widgets->Widget().OnButton(id);
 }
 
-void CAreaWnd::OnLButtonDblClk(UINT, POINT p) {
+void CAreaWnd::OnLButtonDblClk(UINT keys, POINT p) {
     m_pressed = false;
-    if (UsesWidgetButtons()) {
+    if (m_widgets->Widget().UsesButtons()) {
         OnLButtonDown(0, p);
         return;
     }
-    if (m_cfg.kind == L"rss") return;
+    if (m_widgets->Widget().OnMouse(WM_LBUTTONDBLCLK, p, keys)) return;
     const int tab = HitTestTab(p);
     if (tab >= 0) {
         BeginRename(tab);
@@ -273,7 +211,7 @@ void CAreaWnd::OnLButtonDblClk(UINT, POINT p) {
     const int index = HitTestItem(p);
     if (index < 0) return;
     OpenItem(index);
-    if (m_startMenuMode && callbacks.endStartMenuMode) callbacks.endStartMenuMode();
+    if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
 }
 
 void CAreaWnd::TrackLeave() {
@@ -286,32 +224,21 @@ void CAreaWnd::TrackLeave() {
 
 void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
     RestartHoverDelay();
-    if (UsesWidgetButtons()) {
-        const int hovered = HitTestWidgetButton(p);
-        if (hovered != m_hoverWidgetButton) {
-            m_hoverWidgetButton = hovered;
-            Repaint(false);
-        }
+    korv::Widget& widget = m_widgets->Widget();
+    if (widget.UsesButtons()) {
+        if (m_widgets->Hover(p)) Repaint(false);
         TrackLeave();
-    } else if (m_cfg.kind == L"items") {
+    }
+    if (m_cfg.kind != L"items") {
+        widget.OnMouse(WM_MOUSEMOVE, p, keys);
+    } else {
         const ItemButton member = GroupMemberAt(p);
-        if (member.item != m_hoverGroupItem || member.button != m_hoverGroupMember) {
-            m_hoverGroupItem = member.item;
-            m_hoverGroupMember = member.button;
-            Repaint(false);
-        }
+        if (m_view.SetGroupHover(member)) Repaint(false);
         const ItemButton hover = HoverButtonAt(p);
-        if (hover.item != m_hoverItem || hover.button != m_hoverButton) {
-            m_hoverItem = hover.item;
-            m_hoverButton = hover.button;
-            Repaint(false);
-        }
+        if (m_view.SetHover(hover)) Repaint(false);
         if (member.item >= 0 || hover.item >= 0) TrackLeave();
     }
-    if (m_dropHover) {
-        m_dropHover = false;
-        Repaint(true);
-    }
+    SetDropHover(false);
     ArmHoverReveal();
     ArmAutoExpand();
     if (m_pressed && (keys & MK_LBUTTON) &&
@@ -322,9 +249,31 @@ void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
     }
 }
 
-void CAreaWnd::OnMouseWheel(UINT, int delta, POINT) {
-    if (m_cfg.kind != L"items") return;
-    m_scrollRow += delta / -kWheelNotch;
+void CAreaWnd::OnMouseWheel(UINT, int delta, POINT p) {
+    if (m_cfg.kind != L"items") {
+        POINT client = p;  // the wheel reports screen coordinates
+        ScreenToClient(Hwnd(), &client);
+        m_widgets->Widget().OnWheel(delta, client);
+        return;
+    }
+    m_view.SetScrollRow(m_view.ScrollRow() + delta / -kWheelNotch);
     ClampScroll();
     Repaint(true);
+}
+
+LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp); }
+
+void CAreaWnd::OnMouseLeave() {
+    HideTooltip();
+    m_widgets->Widget().OnMouseLeave();
+}
+
+bool CAreaWnd::OnSetCursor(WPARAM, LPARAM lp) {
+    ArmHoverReveal();
+    if (LOWORD(lp) != HTCLIENT || m_cfg.kind == L"items") return false;
+    POINT p = korv::CursorScreenPos();
+    ScreenToClient(Hwnd(), &p);
+    if (!m_widgets->Widget().WantsHandCursor(p)) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return true;
 }

@@ -3,8 +3,10 @@
 // operations that keep an area on the monitors.
 #include "area/AreaWnd.h"
 
+#include "area/AreaReveal.h"
 #include "area/AreaSizing.h"
-#include "area/DesktopPort.h"
+#include "area/AreaWidgetHost.h"
+#include "area/host/DesktopPort.h"
 #include "core/DesktopHelpers.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ void CAreaWnd::MoveBy(int dx, int dy, bool save) {
     MoveToScreenRect(r.left + dx, r.top + dy, korv::RectWidth(r), korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 int CAreaWnd::SyncGeometryToConfig() {
@@ -34,7 +36,7 @@ int CAreaWnd::SyncGeometryToConfig() {
     m_cfg.w = korv::RectWidth(r);
     m_cfg.h = m_expandedHeight;
     // Rolled up after opening upward by hover: the title bar goes back to the bottom.
-    m_cfg.y = m_cfg.rolledUp && m_expandedUpward ? r.bottom - TitleBarHeight() : r.top;
+    m_cfg.y = m_cfg.rolledUp && m_reveal->IsExpandedUpward() ? r.bottom - TitleBarHeight() : r.top;
     return m_cfg.h;
 }
 
@@ -48,15 +50,15 @@ RECT CAreaWnd::StoredRect() const { return RECT{m_cfg.x, m_cfg.y, m_cfg.x + m_cf
 
 void CAreaWnd::FitToMonitors() {
     if (!Hwnd()) return;
-    m_expandedUpward = false;
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    m_reveal->ForgetUpward();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(StoredRect(), screens.monitors, screens.workAreas, screens.primary);
     MoveToScreenRect(r.left, r.top, korv::RectWidth(r), RolledUpNow() ? TitleBarHeight() : korv::RectHeight(r));
 }
 
 bool CAreaWnd::IsOffScreen() const {
     const RECT r = StoredRect();
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT fitted = korv::ClampRectToWorkAreas(r, screens.monitors, screens.workAreas, screens.primary);
     return !EqualRect(&r, &fitted);
 }
@@ -70,13 +72,13 @@ bool CAreaWnd::RefitIfOffScreen() {
 bool CAreaWnd::ClampAndSave() {
     if (!RefitIfOffScreen()) return false;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     return true;
 }
 
 void CAreaWnd::ResetPosition() {
     if (!Hwnd()) return;
-    const korv::MonitorLayout screens = korv::ReadMonitors();
+    const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     if (screens.primary >= screens.monitors.size()) return;
     const RECT work = screens.workAreas.size() == screens.monitors.size() ? screens.workAreas[screens.primary]
                                                                           : screens.monitors[screens.primary];
@@ -84,7 +86,7 @@ void CAreaWnd::ResetPosition() {
     m_cfg.y = work.top + Scale(60);
     FitToMonitors();
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     Flash();
 }
 
@@ -94,7 +96,7 @@ void CAreaWnd::MoveCentredOn(POINT screen) {
     m_cfg.y = screen.y - TitleBarHeight() / 2;
     FitToMonitors();
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     Flash();
 }
 
@@ -105,7 +107,7 @@ void CAreaWnd::SetLeftWidth(int left, int width, bool save) {
     MoveToScreenRect(left, r.top, width, korv::RectHeight(r));
     if (!save) return;
     SyncGeometryToConfig();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
 }
 
 void CAreaWnd::SetDockedEdges(bool above, bool below) {
@@ -134,13 +136,13 @@ CAreaWnd* CAreaWnd::AreaOfWindow(HWND w) {
 }
 
 std::vector<CAreaWnd*> CAreaWnd::DockedStack() const {
-    if (!callbacks.dockedBelow) return {};
-    return callbacks.dockedBelow(this);
+    if (!m_host.callbacks.dockedBelow) return {};
+    return m_host.callbacks.dockedBelow(this);
 }
 
 void CAreaWnd::NotifyDockLinks(const RECT* proposed) {
-    if (!callbacks.updateDockLinks) return;
-    callbacks.updateDockLinks(proposed ? this : nullptr, proposed);
+    if (!m_host.callbacks.updateDockLinks) return;
+    m_host.callbacks.updateDockLinks(proposed ? this : nullptr, proposed);
 }
 
 LRESULT CAreaWnd::OnNcHitTest(POINT screen) {
@@ -197,8 +199,8 @@ void CAreaWnd::OnSizing(int edge, RECT& proposed) {
 void CAreaWnd::OnSize(int cx, int cy) {
     if (cx <= 0 || cy <= 0) return;
     ClampScroll();
-    // The web view and the note panel follow the size once those widgets exist.
     LayoutTitleControls();
+    if (m_cfg.kind != L"items") m_widgets->Widget().OnLayout(BodyRect());
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOERASE | RDW_INVALIDATE);
 }
 
@@ -219,14 +221,14 @@ void CAreaWnd::OnExitSizeMove() {
         CAreaWnd* area = AreaOfWindow(w);
         if (!area) continue;
         area->SyncGeometryToConfig();
-        if (area->callbacks.areaChanged) area->callbacks.areaChanged(area->m_cfg);
+        area->ReportChange();
     }
     const bool moved = m_moveInProgress;
     m_moveStack.clear();
     m_moveInProgress = false;
     ClampScroll();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-    if (callbacks.alignStack) callbacks.alignStack(this, moved);
+    ReportChange();
+    if (m_host.callbacks.alignStack) m_host.callbacks.alignStack(this, moved);
     NotifyDockLinks(nullptr);
 }
 

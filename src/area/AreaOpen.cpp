@@ -3,24 +3,25 @@
 // settings dialog's result into the live area.
 #include "area/AreaWnd.h"
 
-#include "area/AreaHandOffs.h"
+#include "area/AreaReveal.h"
+#include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
-#include "area/ShellOpen.h"
 #include "core/Log.h"
+#include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 
 void CAreaWnd::OpenItem(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_items.size()) return;
-    const korv::AreaItem item = m_items[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;
+    const korv::AreaItem item = m_view.Items()[static_cast<size_t>(index)];
     if (item.group) {
         LaunchGroup(index);
         return;
     }
     if (item.script) {
-        const std::wstring error = korv::StartScript(item);
+        const std::wstring error = m_host.runScript ? m_host.runScript(item.path, Hwnd()) : std::wstring();
         if (error.empty()) return;
         korv::Log::Write(korv::Log::kWarn, L"Script nicht gestartet: " + item.path + L" (" + error + L")");
         fw::ModalDepth::Scope busy(m_busy);
@@ -32,7 +33,7 @@ void CAreaWnd::OpenItem(int index) {
         korv::Log::Write(korv::Log::kWarn, L"Öffnen fehlgeschlagen: " + item.path);
         return;
     }
-    if (callbacks.recordUsage) callbacks.recordUsage({item.path});
+    if (m_host.callbacks.recordUsage) m_host.callbacks.recordUsage({item.path});
 }
 
 void CAreaWnd::ShowSettings() {
@@ -40,8 +41,8 @@ void CAreaWnd::ShowSettings() {
     fw::ModalDepth::Scope busy(m_busy);
     const bool wasModal = std::exchange(m_modal, true);
     korv::AreaCfg copy = m_cfg;
-    const std::wstring notesFolder = m_cfg.kind == L"notes" ? NotesFolder() + L"\\" + m_cfg.id : std::wstring();
-    const bool ok = korv::RunSettingsDialog(copy, Hwnd(), notesFolder);
+    const std::wstring notesFolder = m_cfg.kind == L"notes" ? m_host.notesFolder + L"\\" + m_cfg.id : std::wstring();
+    const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), notesFolder);
     if (ok) ApplyEditedSettings(copy);
     m_modal = wasModal;
 }
@@ -49,29 +50,16 @@ void CAreaWnd::ShowSettings() {
 void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {
     const korv::CarriedSettings carried = korv::CarryBackSettings(m_cfg, edited);
     m_background.reset();
-    m_hoverFadedIn = false;
+    m_reveal->ForgetFadeIn();
     ApplyOpacity();
     if (carried.onTopChanged) RestorePlacement(true);
     if (carried.iconSizeChanged) {
-        m_scrollRow = 0;
+        m_view.SetScrollRow(0);
         ReadPortal();
         ClampScroll();
     }
-    const std::wstring& kind = m_cfg.kind;
-    if (kind == L"agenda") {
-        ResetAgendaView();
-        StartWidget();
-    } else if (kind == L"notes") {
-        ApplyNotePanelOptions();
-    } else if (kind == L"snippets") {
-        ResetSnippetView();
-    } else if (kind == L"mirror") {
-        ApplyMirrorModel(false);
-    } else if (kind != L"items") {
-        if (kind == L"countdown") ApplyCountdownSettings(edited);
-        ResetFeedView();
-        StartWidget();
-    }
+    // The widget takes the rest of its kind's settings and starts again with them.
+    if (m_cfg.kind != L"items") m_widgets->Widget().OnSettingsApplied(edited);
     Repaint(true);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
 }

@@ -3,14 +3,13 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaBackground.h"
+#include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/HighContrast.h"
-#include "area/IconLayerCompose.h"
+#include "area/IconLayerWnd.h"
 #include "area/PaintHelpers.h"
 #include "core/Looks.h"
-#include "core/Texts.h"
-#include "fw/ClientDc.h"
-#include "fw/MemoryDc.h"
+#include "fw/CompatibleDc.h"
 #include "fw/MemoryDc.h"
 #include "fw/PaintDc.h"
 #include "fw/SelectScope.h"
@@ -27,7 +26,7 @@ korv::AreaPaintColors CAreaWnd::ResolveColors() const {
     const bool highContrast = korv::IsHighContrast();
     korv::AreaPaintColors c = korv::ResolveAreaColors(m_cfg.layout, m_cfg.color, highContrast, &SystemColor);
     korv::BorderState state;
-    state.dropHover = m_dropHover;
+    state.dropHover = IsDropHover();
     state.focused = HasFocus();
     state.flashStep = m_flashCounter;
     state.dpi = Dpi();
@@ -59,27 +58,6 @@ void CAreaWnd::PaintBuffered() {
     const RECT layer = IconLayerRect();
     RECT target{};
     if (IsRectEmpty(&client) || !IntersectRect(&target, &layer, &client)) return;
-    // The two passes reuse their buffers while the size stays: making them is the
-    // dearest part of a layer paint.
-    auto fresh = [&client](const std::unique_ptr<fw::MemoryDc>& dib) {
-        return !dib || dib->Width() != client.right || dib->Height() != client.bottom;
-    };
-    if (fresh(m_layerBlack) || fresh(m_layerWhite)) {
-        m_layerBlack = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
-        m_layerWhite = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
-    }
-    if (!m_layerBlack->IsValid() || !m_layerWhite->IsValid()) {
-        m_layerBlack.reset();
-        m_layerWhite.reset();
-        return;
-    }
-    fw::MemoryDc& black = *m_layerBlack;
-    fw::MemoryDc& white = *m_layerWhite;
-    korv::FillBuffer(black, 0x000000);
-    korv::FillBuffer(white, 0xFFFFFF);
-    PaintArea(black.Hdc(), client, PaintMode::IconLayer);
-    PaintArea(white.Hdc(), client, PaintMode::IconLayer);
-    GdiFlush();
     COLORREF background = 0;
     if (korv::IsHighContrast()) {
         background = GetSysColor(COLOR_WINDOW);
@@ -88,16 +66,8 @@ void CAreaWnd::PaintBuffered() {
     } else {
         background = korv::ColorRefOf(korv::LayoutOrDefault(m_cfg.layout).bodyBg);
     }
-    // Only the target is copied to the layer, so only its pixels are composed.
-    const size_t stride = static_cast<size_t>(black.Width());
-    for (int y = target.top; y < target.bottom; ++y) {
-        const size_t offset = static_cast<size_t>(y) * stride + static_cast<size_t>(target.left);
-        korv::ComposeIconLayer(black.Bits() + offset, white.Bits() + offset,
-                               static_cast<size_t>(target.right - target.left), korv::RgbOf(background));
-    }
-    fw::ClientDc layerDc(m_iconLayer);
-    BitBlt(layerDc.Hdc(), 0, 0, target.right - target.left, target.bottom - target.top, black.Hdc(), target.left,
-           target.top, SRCCOPY);
+    m_iconLayer->Present(client, target, background,
+                         [this](HDC dc, const RECT& area) { PaintArea(dc, area, PaintMode::IconLayer); });
 }
 
 HBITMAP CAreaWnd::GetBackgroundImage(int width, int height, COLORREF body, COLORREF text) {
@@ -116,13 +86,10 @@ void CAreaWnd::PaintBackground(HDC dc, const RECT& client, const korv::AreaPaint
     if (!korv::IsHighContrast()) {
         if (HBITMAP image =
                 GetBackgroundImage(client.right - client.left, client.bottom - client.top, c.bodyTop, c.bodyText)) {
-            if (HDC src = CreateCompatibleDC(dc)) {
-                {
-                    fw::SelectScope use(src, image);
-                    BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, src, 0,
-                           0, SRCCOPY);
-                }
-                DeleteDC(src);
+            if (fw::CompatibleDc src(dc); src) {
+                fw::SelectScope use(src.Hdc(), image);
+                BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, src.Hdc(),
+                       0, 0, SRCCOPY);
             }
         }
     }
@@ -157,20 +124,14 @@ void CAreaWnd::PaintArea(HDC dc, const RECT& client, PaintMode mode) {
     if (!RolledUpNow()) {
         if (mode != PaintMode::UnderIconLayer) PaintTabStrip(dc, c);
         PaintBody(dc, c);
-        if (m_cfg.kind == L"items" && mode != PaintMode::UnderIconLayer) PaintItems(dc, c);
+        if (m_cfg.kind == L"items" && mode != PaintMode::UnderIconLayer)
+            m_view.Paint(dc, ItemGeometry(), c, HasFocus() ? FocusedItemIndex() : -1);
     }
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
 }
 
 void CAreaWnd::PaintBody(HDC dc, const korv::AreaPaintColors& c) {
-    const RECT body = BodyRect();
-    if (m_cfg.kind == L"html") {
-        if (!m_cfg.url.empty()) return;  // the web view covers the body
-        ClearWidgetButtons();
-        DrawSetupPlaceholder(dc, body, korv::Tr(71), c.bodyText, c.bodyTop);
-        return;
-    }
     if (m_cfg.kind == L"items") return;
-    PaintWidgetBody(dc, body, c);
+    m_widgets->Widget().Paint(dc, BodyRect(), korv::WidgetColors{c.bodyText, c.bodyTop, c.accent});
 }

@@ -3,12 +3,12 @@
 #include "area/AreaWnd.h"
 
 #include "area/AreaAlpha.h"
-#include "area/DesktopPort.h"
-#include "area/IconLayerCompose.h"
+#include "area/AreaReveal.h"
+#include "area/IconLayerWnd.h"
+#include "area/host/AreaMessages.h"
+#include "area/host/DesktopPort.h"
 #include "core/Log.h"
-#include "fw/MemoryDc.h"
 #include "fw/ClockSeam.h"
-#include "fw/Fault.h"
 
 #include <algorithm>
 
@@ -26,17 +26,12 @@ void SetLayeredAlpha(HWND hwnd, int alpha) {
     SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(std::clamp(alpha, 0, 255)), LWA_ALPHA);
 }
 
-COLORREF KeyColor() {
-    return RGB((korv::kIconLayerColorKey >> 16) & 0xFF, (korv::kIconLayerColorKey >> 8) & 0xFF,
-               korv::kIconLayerColorKey & 0xFF);
-}
-
 }  // namespace
 
 int CAreaWnd::ConfiguredAlpha() const { return korv::ConfiguredAlpha(m_cfg.kind, itemsAlpha, otherAlpha); }
 
 int CAreaWnd::EffectiveAlpha() const {
-    return korv::EffectiveAlpha(ConfiguredAlpha(), m_raised, m_hoverFadedIn, m_renameIndex != -2);
+    return korv::EffectiveAlpha(ConfiguredAlpha(), m_raised, m_reveal->IsHoverFadedIn(), IsRenaming());
 }
 
 void CAreaWnd::ApplyOpacity() {
@@ -53,7 +48,7 @@ void CAreaWnd::SetAlpha(int alpha) {
 }
 
 void CAreaWnd::SettleIconLayer() {
-    if (korv::WantsIconLayer(Hwnd() != nullptr, m_cfg.kind, m_raised, m_renameIndex != -2, ConfiguredAlpha())) {
+    if (korv::WantsIconLayer(Hwnd() != nullptr, m_cfg.kind, m_raised, IsRenaming(), ConfiguredAlpha())) {
         if (m_iconLayer) {
             PlaceIconLayer();
             return;
@@ -71,7 +66,7 @@ void CAreaWnd::FadeTo(int durationMs) {
     const int start = m_currentAlpha < 0 ? target : m_currentAlpha;
     if (start != target && durationMs > 0) {
         m_fade = Fade{start, target, durationMs, fw::TickCount()};
-        Arm(kTimerFade, 25);
+        Arm(korv::area::kTimerFade, 25);
         return;
     }
     CancelFade();
@@ -79,13 +74,13 @@ void CAreaWnd::FadeTo(int durationMs) {
 }
 
 void CAreaWnd::CancelFade() {
-    Disarm(kTimerFade);
+    Disarm(korv::area::kTimerFade);
     m_fade.durationMs = 0;
 }
 
 void CAreaWnd::FadeStep() {
     if (m_fade.durationMs < 1) {
-        Disarm(kTimerFade);
+        Disarm(korv::area::kTimerFade);
         return;
     }
     const double t = korv::FadeProgress(fw::TickCount(), m_fade.startTick, m_fade.durationMs);
@@ -103,7 +98,7 @@ void CAreaWnd::Raise(int alpha) {
     if (!Hwnd()) return;
     DestroyIconLayer();
     RemoveLayered(Hwnd());
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     if (port.detach) {
         port.detach(Hwnd(), std::clamp(alpha, 0, 255));
     } else {
@@ -116,10 +111,10 @@ void CAreaWnd::Raise(int alpha) {
 
 void CAreaWnd::RestorePlacement(bool applyOpacity) {
     if (!Hwnd() || m_raised) return;
-    m_hoverRaised = false;
+    m_reveal->ForgetRaise();
     DestroyIconLayer();
     RemoveLayered(Hwnd());
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     if (m_cfg.onTop) {
         if (port.detach) port.detach(Hwnd(), EffectiveAlpha());
         m_embedded = false;
@@ -142,7 +137,7 @@ void CAreaWnd::PlaceFreeWindow() {
         SetParent(self, nullptr);
     }
     SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    const korv::DesktopPort& port = korv::GetDesktopPort();
+    const korv::DesktopPort& port = m_host.desktop;
     HWND start = port.findHost ? port.findHost() : nullptr;
     if (!start) start = FindWindowW(L"Progman", nullptr);
     if (!start) return;
@@ -175,7 +170,7 @@ void CAreaWnd::SetStartMenuMode(bool on) {
 void CAreaWnd::ToggleOnTop() {
     m_cfg.onTop = !m_cfg.onTop;
     RestorePlacement(true);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
@@ -188,85 +183,23 @@ void CAreaWnd::RefreshFrame() {
 
 void CAreaWnd::CreateIconLayer() {
     if (m_iconLayer || !Hwnd()) return;
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &CAreaWnd::IconLayerWndProc;
-        wc.hInstance = fw::ModuleInstance();
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kIconLayerClass;
-        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    (void)registered;
     const HWND parent = GetParent(Hwnd());
     const bool child = (GetWindowLongPtrW(Hwnd(), GWL_STYLE) & WS_CHILD) && parent;
-    DWORD style = WS_POPUP;
-    DWORD exStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | (m_cfg.onTop ? WS_EX_TOPMOST : 0);
-    if (child) {
-        style = WS_CHILD | WS_CLIPSIBLINGS;
-        exStyle = WS_EX_LAYERED;
-    }
-    m_iconLayer = CreateWindowExW(exStyle, kIconLayerClass, L"", style, 0, 0, 1, 1, child ? parent : nullptr, nullptr,
-                                  fw::ModuleInstance(), nullptr);
-    if (!m_iconLayer) {
+    auto layer = std::make_unique<CIconLayerWnd>();
+    if (!layer->CreateLayer(parent, child, m_cfg.onTop, [this] { PaintBuffered(); })) {
         korv::Log::Write(korv::Log::kWarn, L"Ebenenfenster nicht erstellbar: " + m_cfg.id);
         return;
     }
-    SetWindowLongPtrW(m_iconLayer, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetLayeredWindowAttributes(m_iconLayer, KeyColor(), 0, LWA_COLORKEY);
+    m_iconLayer = std::move(layer);
     PlaceIconLayer();
     InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 
-void CAreaWnd::DestroyIconLayer() {
-    if (!m_iconLayer) return;
-    const HWND layer = m_iconLayer;
-    m_iconLayer = nullptr;
-    SetWindowLongPtrW(layer, GWLP_USERDATA, 0);
-    DestroyWindow(layer);
-    m_layerBlack.reset();
-    m_layerWhite.reset();
-}
+void CAreaWnd::DestroyIconLayer() { m_iconLayer.reset(); }
+
+HWND CAreaWnd::IconLayerWindow() const { return m_iconLayer ? m_iconLayer->Hwnd() : nullptr; }
 
 void CAreaWnd::PlaceIconLayer() {
     if (!m_iconLayer || !Hwnd()) return;
-    RECT r = IconLayerRect();
-    if (!IsWindowVisible(Hwnd()) || RolledUpNow() || IsRectEmpty(&r)) {
-        ShowWindow(m_iconLayer, SW_HIDE);
-        return;
-    }
-    MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    if (HWND parent = GetParent(m_iconLayer); parent && (GetWindowLongPtrW(m_iconLayer, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    HWND above = ::GetWindow(Hwnd(), GW_HWNDPREV);
-    UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE;
-    if (above == m_iconLayer) flags |= SWP_NOZORDER;
-    // With nothing above, HWND_TOP keeps the layer over its area.
-    SetWindowPos(m_iconLayer, above ? above : HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
-    InvalidateRect(m_iconLayer, nullptr, FALSE);
-}
-
-LRESULT CALLBACK CAreaWnd::IconLayerWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    try {
-        switch (msg) {
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                BeginPaint(hwnd, &ps);
-                EndPaint(hwnd, &ps);
-                if (auto* area = reinterpret_cast<CAreaWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
-                    area->PaintBuffered();
-                return 0;
-            }
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_NCHITTEST:
-                return HTTRANSPARENT;
-            default:
-                break;
-        }
-    } catch (...) {
-        fw::ReportFault(L"CAreaWnd::IconLayerWndProc");
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    m_iconLayer->Place(Hwnd(), IconLayerRect(), IsWindowVisible(Hwnd()) && !RolledUpNow());
 }

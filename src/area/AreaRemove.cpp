@@ -3,36 +3,13 @@
 // to the Recycle Bin.
 #include "area/AreaWnd.h"
 
-#include "area/ShellFileOp.h"
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/ShellFileOp.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
-
-namespace korv {
-
-bool IsOnDesktop(const std::wstring& path) {
-    const size_t slash = path.rfind(L'\\');
-    if (path.empty() || slash == std::wstring::npos) return false;
-    const std::wstring parent = ToLower(path.substr(0, slash));
-    for (const KNOWNFOLDERID* id : {&FOLDERID_Desktop, &FOLDERID_PublicDesktop}) {
-        const std::wstring desktop = KnownFolderPath(*id);
-        if (!desktop.empty() && parent == ToLower(desktop)) return true;
-    }
-    return false;
-}
-
-}  // namespace korv
-
-std::vector<std::wstring> CAreaWnd::SelectedPaths() const {
-    std::vector<std::wstring> paths;
-    for (const int index : m_selection)
-        if (index >= 0 && static_cast<size_t>(index) < m_items.size())
-            paths.push_back(m_items[static_cast<size_t>(index)].path);
-    return paths;
-}
 
 void CAreaWnd::RemoveSelected() {
     if (!m_cfg.ActiveTabOrEmpty().portal.empty()) return;
@@ -44,7 +21,7 @@ void CAreaWnd::RemoveSelected() {
         if (!m_cfg.RemoveItem(tab, path)) continue;
         if (cleared.items.empty()) {
             label = custom;
-            for (const korv::AreaItem& item : m_items)
+            for (const korv::AreaItem& item : m_view.Items())
                 if (item.path == path) {
                     label = item.label;
                     break;
@@ -55,10 +32,10 @@ void CAreaWnd::RemoveSelected() {
     }
     if (cleared.items.empty()) return;
     ReadPortal();
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
-    if (callbacks.removeHint) callbacks.removeHint();
-    if (callbacks.iconsRemoved)
-        callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
+    ReportChange();
+    if (m_host.callbacks.removeHint) m_host.callbacks.removeHint();
+    if (m_host.callbacks.iconsRemoved)
+        m_host.callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
 }
 
 void CAreaWnd::RemoveAllIcons(int tab) {
@@ -76,15 +53,15 @@ void CAreaWnd::RemoveAllIcons(int tab) {
     const korv::ClearedItems cleared = m_cfg.TakeTabItems(tab);
     if (cleared.items.empty()) return;
     if (tab == m_cfg.activeTab) {
-        m_selection.clear();
-        m_scrollRow = 0;
+        m_view.EditSelection().clear();
+        m_view.SetScrollRow(0);
     }
     ReadPortal();
     if (Hwnd()) InvalidateRect(Hwnd(), nullptr, TRUE);
-    if (callbacks.areaChanged) callbacks.areaChanged(m_cfg);
+    ReportChange();
     korv::Log::Write(korv::Log::kInfo, L"Alle Symbole entfernt: " + m_cfg.id + L", Tab " + std::to_wstring(tab) +
                                            L", " + std::to_wstring(cleared.items.size()) + L" Verweise");
-    if (callbacks.tabCleared) callbacks.tabCleared(m_cfg.id, tab, cleared, name);
+    if (m_host.callbacks.tabCleared) m_host.callbacks.tabCleared(m_cfg.id, tab, cleared, name);
 }
 
 void CAreaWnd::DeleteDesktopFiles() {

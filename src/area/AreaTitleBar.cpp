@@ -1,6 +1,7 @@
 // The title bar with its glyph buttons and the tab strip below it.
 #include "area/AreaWnd.h"
 
+#include "area/AreaReveal.h"
 #include "area/PaintHelpers.h"
 #include "area/TitleGlyphs.h"
 #include "fw/ClientDc.h"
@@ -11,7 +12,7 @@ korv::AreaFrame CAreaWnd::Frame() const {
     if (Hwnd()) GetClientRect(Hwnd(), &f.client);
     f.dpi = Dpi();
     f.showsContent = !RolledUpNow();
-    f.titleAtBottom = m_expandedUpward;
+    f.titleAtBottom = m_reveal->IsExpandedUpward();
     f.tabCount = static_cast<int>(m_cfg.tabs.size());
     f.rss = m_cfg.kind == L"rss";
     return f;

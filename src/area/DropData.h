@@ -1,5 +1,4 @@
-// The data blocks of a drag read within their sizes, and the names of the
-// files the drop code writes into the links folder. No windows, no COM: the
+// The data blocks of a drag read within their sizes. No windows, no COM: the
 // callers hand over the locked bytes of a medium.
 #pragma once
 
@@ -11,15 +10,6 @@
 #include <vector>
 
 namespace korv {
-
-// A foreign name made safe as one file name: the nine reserved characters
-// become "_", control characters go, trailing dots and blanks go, a device
-// name (CON, NUL, COM1 ..., with any extension) gets a leading "_"; empty
-// becomes "Eintrag".
-std::wstring SanitizeFileName(const std::wstring& name);
-// folder + "\" + name + extension, numbered " (2)" to " (999)" while taken; the
-// name is shortened so that even the " (999)" form stays below MAX_PATH.
-std::wstring UniqueLinkPath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension);
 
 // The paths of a DROPFILES block (wide or ANSI list); stops at the list's end
 // or at the end of the block, whichever comes first.

@@ -1,12 +1,12 @@
 #include "area/DropReaders.h"
 
-#include "area/AreaWnd.h"
 #include "area/DropData.h"
-#include "core/KnownFolders.h"
 #include "area/OwnDrag.h"
 #include "area/VirtualFileWriter.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/SafeFileName.h"
 #include "fw/ComPtr.h"
 #include "fw/DataObject.h"
 
@@ -73,7 +73,7 @@ private:
 };
 
 // The path of a shell item, or a shortcut to an item that has none.
-void AddShellItem(IShellItem* item, std::vector<std::wstring>& paths) {
+void AddShellItem(IShellItem* item, const std::wstring& linksFolder, std::vector<std::wstring>& paths) {
     PWSTR raw = nullptr;
     if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw)) && raw && *raw) {
         paths.emplace_back(raw);
@@ -87,7 +87,7 @@ void AddShellItem(IShellItem* item, std::vector<std::wstring>& paths) {
     CoTaskMemFree(raw);
     PIDLIST_ABSOLUTE idList = nullptr;
     if (FAILED(SHGetIDListFromObject(item, &idList)) || !idList) return;
-    const std::wstring link = CreateIdListShortcut(idList, name);
+    const std::wstring link = CreateIdListShortcut(idList, name, linksFolder);
     CoTaskMemFree(idList);
     if (link.empty())
         Log::Write(Log::kWarn, L"Drop: Verknüpfung nicht anlegbar: " + name);
@@ -145,7 +145,7 @@ void ReadHdropPaths(IDataObject* data, std::vector<std::wstring>& paths) {
         paths.push_back(std::move(path));
 }
 
-void ReadShellItemPaths(IDataObject* data, std::vector<std::wstring>& paths) {
+void ReadShellItemPaths(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths) {
     if (!data) {
         Log::Write(Log::kWarn, L"Drop: kein IDataObject");
         return;
@@ -162,13 +162,13 @@ void ReadShellItemPaths(IDataObject* data, std::vector<std::wstring>& paths) {
     for (DWORD i = 0; i < count; ++i) {
         fw::ComPtr<IShellItem> item;
         if (FAILED(items->GetItemAt(i, item.Put())) || !item) continue;
-        AddShellItem(item.Get(), paths);
+        AddShellItem(item.Get(), linksFolder, paths);
     }
     Log::Write(Log::kInfo, L"Drop: Shell-Objekte " + std::to_wstring(count) + L", davon übernommen " +
                                std::to_wstring(paths.size() - before));
 }
 
-void ReadIdListPaths(IDataObject* data, std::vector<std::wstring>& paths) {
+void ReadIdListPaths(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths) {
     Medium m;
     if (!data || FAILED(m.Get(data, Etc(ShellIdListFormat(), TYMED_HGLOBAL)))) return;
     size_t size = 0;
@@ -179,13 +179,12 @@ void ReadIdListPaths(IDataObject* data, std::vector<std::wstring>& paths) {
         if (!joined) continue;
         fw::ComPtr<IShellItem> item;
         if (SUCCEEDED(SHCreateItemFromIDList(joined, IID_IShellItem, item.PutVoid())) && item)
-            AddShellItem(item.Get(), paths);
+            AddShellItem(item.Get(), linksFolder, paths);
         ILFree(joined);
     }
 }
 
-void ReadVirtualFiles(IDataObject* data, std::vector<std::wstring>& paths) {
-    const std::wstring folder = LinksFolder();
+void ReadVirtualFiles(IDataObject* data, const std::wstring& folder, std::vector<std::wstring>& paths) {
     if (!data || folder.empty()) return;
     std::vector<VirtualFileEntry> entries;
     {
@@ -250,8 +249,8 @@ void LogGetDataProbe(IDataObject* data, CLIPFORMAT format, const std::wstring& l
     Log::Write(Log::kInfo, label + L": GetData 0x" + Hex8(hr));
 }
 
-std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& displayName) {
-    const std::wstring folder = LinksFolder();
+std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& displayName,
+                                  const std::wstring& folder) {
     if (folder.empty() || !idList || !EnsureDirectory(folder)) return {};
     const std::wstring path = UniqueLinkPath(folder, SanitizeFileName(displayName), L".lnk");
     if (PathExists(path)) return {};
@@ -266,8 +265,7 @@ std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& 
     return path;
 }
 
-void CopyStartMenuEntries(std::vector<std::wstring>& paths) {
-    const std::wstring links = LinksFolder();
+void CopyStartMenuEntries(std::vector<std::wstring>& paths, const std::wstring& links) {
     if (links.empty()) return;
     const std::wstring user = KnownFolderPath(FOLDERID_Programs);
     const std::wstring common = KnownFolderPath(FOLDERID_CommonPrograms);

@@ -24,11 +24,12 @@ CLIPFORMAT FileContentsFormat();
 // Availability of the format as global memory; no data is read.
 bool OffersFormat(IDataObject* data, CLIPFORMAT format);
 
-// Each reader appends to `paths`.
+// Each reader appends to `paths`. Objects without a path and virtual files
+// become files in the links folder; with an empty folder they are left out.
 void ReadHdropPaths(IDataObject* data, std::vector<std::wstring>& paths);
-void ReadShellItemPaths(IDataObject* data, std::vector<std::wstring>& paths);
-void ReadIdListPaths(IDataObject* data, std::vector<std::wstring>& paths);
-void ReadVirtualFiles(IDataObject* data, std::vector<std::wstring>& paths);
+void ReadShellItemPaths(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths);
+void ReadIdListPaths(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths);
+void ReadVirtualFiles(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths);
 
 // The source area of a drag of this process's own; empty for any other drag.
 std::wstring ReadSourceAreaId(IDataObject* data);
@@ -39,10 +40,11 @@ void LogGetDataProbe(IDataObject* data, CLIPFORMAT format, const std::wstring& l
 // A new shortcut to the ID list in the links folder, named after the display
 // name; empty when the folder is not set, every numbered name is taken or the
 // save fails.
-std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& displayName);
+std::wstring CreateIdListShortcut(PCIDLIST_ABSOLUTE idList, const std::wstring& displayName,
+                                  const std::wstring& linksFolder);
 
 // Start-menu shortcuts (".lnk", ".url", ".appref-ms" below the user's or the
 // all-users programs folder) are replaced by copies in the links folder.
-void CopyStartMenuEntries(std::vector<std::wstring>& paths);
+void CopyStartMenuEntries(std::vector<std::wstring>& paths, const std::wstring& linksFolder);
 
 }  // namespace korv

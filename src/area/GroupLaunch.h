@@ -6,7 +6,7 @@
 // before the log and COM go away.
 #pragma once
 
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "fw/PostedPayloads.h"
 #include "fw/Win32.h"
 

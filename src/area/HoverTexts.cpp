@@ -6,77 +6,7 @@ namespace korv {
 
 namespace {
 
-constexpr size_t kSnippetHintLength = 400;
-
 std::wstring T(int number) { return Tr(number); }
-
-std::wstring WithKey(int text, const wchar_t* key) { return T(text) + L" (" + key + L")"; }
-
-std::wstring StopwatchText(const std::wstring& kind, int command) {
-    switch (command) {
-        case 1:
-            return T(121);
-        case 2:
-            return WithKey(110, L"L");
-        case 3:
-            return kind == L"countdown" ? T(274) : WithKey(111, L"R");
-        case 4:
-            return T(275);
-        case 5:
-            return T(276);
-        case 6:
-            return T(277);
-        case 7:
-            return T(278);
-        default:
-            return {};
-    }
-}
-
-std::wstring MirrorText(int command, bool paused) {
-    const std::wstring space = L" (" + T(189) + L")";
-    switch (command) {
-        case 1:
-            return T(paused ? 137 : 107) + space;
-        case 2:
-            return T(109) + space;
-        case 3:
-            return T(108);
-        case 4:
-            return WithKey(139, L"I");
-        case 5:
-            return T(614);
-        case 6:
-            return T(615);
-        case 7:
-            return T(656);
-        case 8:
-            return T(669);
-        case 11:
-            return T(750);
-        default:
-            return {};
-    }
-}
-
-std::wstring AgendaText(int command) {
-    switch (command) {
-        case 1:
-            return WithKey(161, L"T");
-        case 2:
-            return WithKey(162, L"W");
-        case 3:
-            return WithKey(163, L"M");
-        case 4:
-            return T(193);
-        case 5:
-            return T(164) + L" (" + T(190) + L")";
-        case 6:
-            return T(194);
-        default:
-            return {};
-    }
-}
 
 }  // namespace
 
@@ -90,21 +20,6 @@ std::vector<HoverTextRegion> TitleBarHoverRegions(const AreaFrame& f, bool allCo
     regions.push_back({TitleButtonRect(f, kSlotRoll), T(rolledUp ? 188 : 187)});
     regions.push_back({TitleBarRect(f), T(186)});
     return regions;
-}
-
-std::wstring WidgetButtonHoverText(const std::wstring& kind, int command, bool mirrorPaused) {
-    if (kind == L"stopwatch" || kind == L"countdown") return StopwatchText(kind, command);
-    if (kind == L"mirror") return MirrorText(command, mirrorPaused);
-    if (kind == L"agenda") return AgendaText(command);
-    if (kind == L"windows" && command == 1) return T(941);
-    return {};
-}
-
-std::wstring SnippetHoverText(const std::wstring& text, const std::wstring& keywords, bool isProtected) {
-    std::wstring hint = isProtected ? T(379) : text;
-    if (!isProtected && hint.size() > kSnippetHintLength) hint = hint.substr(0, kSnippetHintLength) + L"\u2026";
-    if (!keywords.empty()) hint += L"\n\n" + T(406) + L" " + keywords;
-    return hint;
 }
 
 }  // namespace korv

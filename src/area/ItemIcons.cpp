@@ -1,5 +1,6 @@
 #include "area/ItemIcons.h"
 
+#include "fw/CompatibleDc.h"
 #include "fw/Gdiplus.h"
 #include "fw/ShellIcon.h"
 
@@ -54,20 +55,19 @@ bool IconToArgb(HICON icon, int& width, int& height, std::vector<uint32_t>& pixe
     if (!GetObjectW(bitmaps.info.hbmColor, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
     width = bm.bmWidth;
     height = bm.bmHeight;
-    HDC dc = CreateCompatibleDC(nullptr);
+    fw::CompatibleDc dc;
     if (!dc) return false;
-    bool ok = ReadTopDown(dc, bitmaps.info.hbmColor, width, height, pixels);
+    bool ok = ReadTopDown(dc.Hdc(), bitmaps.info.hbmColor, width, height, pixels);
     bool anyAlpha = false;
     for (const uint32_t p : pixels)
         anyAlpha = anyAlpha || (p >> 24) != 0;
     if (ok && !anyAlpha && bitmaps.info.hbmMask) {
         std::vector<uint32_t> mask;
-        if (ReadTopDown(dc, bitmaps.info.hbmMask, width, height, mask)) {
+        if (ReadTopDown(dc.Hdc(), bitmaps.info.hbmMask, width, height, mask)) {
             for (size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = (mask[i] & 0xFFFFFF) == 0 ? (pixels[i] | 0xFF000000u) : (pixels[i] & 0xFFFFFFu);
         }
     }
-    DeleteDC(dc);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "area/PaintHelpers.h"
 #include "core/Looks.h"
 #include "fw/ClientDc.h"
+#include "fw/CompatibleDc.h"
 #include "fw/Dpi.h"
 #include "fw/SelectScope.h"
 
@@ -53,16 +54,13 @@ HBITMAP DrawPresetSwatch(const Layout& look, UINT dpi) {
     fw::ClientDc screen(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen.Hdc(), size.cx, size.cy);
     if (!bitmap) return nullptr;
-    HDC dc = CreateCompatibleDC(screen.Hdc());
+    fw::CompatibleDc dc(screen.Hdc());
     if (!dc) {
         DeleteObject(bitmap);
         return nullptr;
     }
-    {
-        fw::SelectScope use(dc, bitmap);
-        PaintPresetSwatch(dc, look, dpi);
-    }
-    DeleteDC(dc);
+    fw::SelectScope use(dc.Hdc(), bitmap);
+    PaintPresetSwatch(dc.Hdc(), look, dpi);
     return bitmap;
 }
 

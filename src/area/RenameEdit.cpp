@@ -1,5 +1,7 @@
 #include "area/RenameEdit.h"
 
+#include "area/host/AreaMessages.h"
+
 LRESULT CRenameEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CHAR:
@@ -21,7 +23,7 @@ LRESULT CRenameEdit::OnChar(WPARAM ch, LPARAM lp) {
 
 LRESULT CRenameEdit::OnKeyDown(WPARAM key, LPARAM lp) {
     if (key == VK_RETURN || key == VK_ESCAPE) {
-        PostMessageW(GetParent(Hwnd()), kMsgRenameDone, key == VK_RETURN ? 1 : 0, 0);
+        PostMessageW(GetParent(Hwnd()), korv::area::kMsgRenameDone, key == VK_RETURN ? 1 : 0, 0);
         return 0;
     }
     return Default(WM_KEYDOWN, key, lp);
@@ -29,6 +31,6 @@ LRESULT CRenameEdit::OnKeyDown(WPARAM key, LPARAM lp) {
 
 LRESULT CRenameEdit::OnKillFocus(WPARAM wp, LPARAM lp) {
     const LRESULT result = Default(WM_KILLFOCUS, wp, lp);
-    if (HWND parent = GetParent(Hwnd())) PostMessageW(parent, kMsgRenameDone, 1, 0);
+    if (HWND parent = GetParent(Hwnd())) PostMessageW(parent, korv::area::kMsgRenameDone, 1, 0);
     return result;
 }

@@ -4,11 +4,8 @@
 
 #include "fw/Edit.h"
 
+// It posts korv::area::kMsgRenameDone: wParam 1 commit, 0 cancel.
 class CRenameEdit : public fw::Edit {
-public:
-    // wParam 1 commit, 0 cancel.
-    static constexpr UINT kMsgRenameDone = WM_APP + 10;
-
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 

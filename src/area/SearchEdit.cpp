@@ -1,5 +1,7 @@
 #include "area/SearchEdit.h"
 
+#include "area/host/AreaMessages.h"
+
 LRESULT CSearchEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CHAR:
@@ -18,7 +20,7 @@ LRESULT CSearchEdit::OnChar(WPARAM ch, LPARAM lp) {
 
 LRESULT CSearchEdit::OnKeyDown(WPARAM key, LPARAM lp) {
     if (key == VK_ESCAPE) {
-        PostMessageW(GetParent(Hwnd()), kMsgSearchEscape, 0, 0);
+        PostMessageW(GetParent(Hwnd()), korv::area::kMsgSearchEscape, 0, 0);
         return 0;
     }
     return Default(WM_KEYDOWN, key, lp);

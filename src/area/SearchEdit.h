@@ -4,10 +4,8 @@
 
 #include "fw/Edit.h"
 
+// It posts korv::area::kMsgSearchEscape.
 class CSearchEdit : public fw::Edit {
-public:
-    static constexpr UINT kMsgSearchEscape = WM_APP + 41;
-
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 

@@ -1,5 +1,6 @@
 #include "area/TitleGlyphs.h"
 
+#include "fw/CompatibleDc.h"
 #include "fw/Dpi.h"
 #include "fw/SelectScope.h"
 
@@ -92,13 +93,11 @@ fw::GdiObject<HFONT> CreateGlyphFont(UINT dpi) {
     if (!font) return font;
     // CreateFontIndirect never fails for an unknown face: it maps to another
     // one. Only the face that a DC really selects tells.
-    HDC dc = CreateCompatibleDC(nullptr);
     wchar_t actual[LF_FACESIZE] = {};
-    if (dc) {
-        fw::SelectScope use(dc, font.Get());
-        GetTextFaceW(dc, LF_FACESIZE, actual);
+    if (fw::CompatibleDc dc; dc) {
+        fw::SelectScope use(dc.Hdc(), font.Get());
+        GetTextFaceW(dc.Hdc(), LF_FACESIZE, actual);
     }
-    if (dc) DeleteDC(dc);
     if (lstrcmpiW(actual, kGlyphFace) != 0) font.Reset();
     return font;
 }

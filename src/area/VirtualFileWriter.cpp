@@ -1,7 +1,7 @@
 #include "area/VirtualFileWriter.h"
 
-#include "area/DropData.h"
 #include "core/FileUtil.h"
+#include "core/SafeFileName.h"
 #include "fw/UniqueHandle.h"
 
 #include <objidl.h>

@@ -21,11 +21,6 @@ int DaysInMonth(int year, int month) {
     return kDays[month - 1];
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 int WeekdayFromDays(int64_t days) { return static_cast<int>((days % 7 + 10) % 7); }
 
 int IsoWeekNumber(int64_t days) {

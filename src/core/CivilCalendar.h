@@ -3,6 +3,7 @@
 // agenda's duration and status texts.
 #pragma once
 
+#include "core/CivilDate.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@ namespace korv {
 constexpr int64_t kMsPerDay = 86400000;
 
 int DaysInMonth(int year, int month);
-// Rounded towards minus infinity; b is not 0.
-int64_t FloorDiv(int64_t a, int64_t b);
 // 0 = Monday ... 6 = Sunday.
 int WeekdayFromDays(int64_t days);
 // ISO 8601 week 1..53 of the day.

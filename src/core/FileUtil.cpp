@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwctype>
 #include <utility>
@@ -26,6 +27,8 @@ constexpr size_t kChunk = 0x40000000;
 constexpr size_t kWideChunk = 0x20000000;
 // Files are read and decoded in pieces of this size.
 constexpr size_t kReadPiece = 0x40000;
+// FileRenameInfoEx, which the MinGW headers declare for later systems only.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -204,7 +207,8 @@ std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
         size_t len = std::min(size - pos, kChunk);
         if (pos + len < size) {
             size_t end = pos + len;
-            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            while (end > pos && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+                --end;
             if (end > pos) len = end - pos;
         }
         int n = MultiByteToWideChar(CP_UTF8, 0, bytes + pos, static_cast<int>(len), nullptr, 0);
@@ -249,19 +253,43 @@ bool ReadAll(HANDLE file, char* into, size_t size) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+namespace {
+
+// Creates the temporary file beside the target: path + ".tmp", replacing a
+// leftover, or a name that no file holds yet.
+fw::UniqueHandle CreateTemporary(const std::wstring& path, bool freshName, std::wstring& tmp) {
+    if (!freshName) {
+        tmp = path + L".tmp";
+        return fw::UniqueHandle(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::wstring stem = path + L".korv-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = stem + std::to_wstring(++counter) + L".tmp";
+        fw::UniqueHandle file(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.IsValid() || !IsExistsError(GetLastError())) return file;
+    }
+    return {};
+}
+
+// Where the attribute is mapped to permission bits (Wine does), a rename
+// replaces a read-only file anyway: the writers refuse it themselves.
+bool IsReadOnlyFile(const std::wstring& path) {
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
+}
+
+bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
-
-    // Where the attribute is mapped to permission bits (Wine does), a rename
-    // replaces a read-only file anyway: refuse it here.
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) return false;
+    if (IsReadOnlyFile(path)) return false;
 
     // Converted before the temporary file exists, so a failed allocation leaves none.
     const std::string bytes = WideToUtf8(text);
-    const std::wstring tmp = path + L".tmp";
-    fw::UniqueHandle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring tmp;
+    fw::UniqueHandle file = CreateTemporary(path, freshName, tmp);
     if (!file.IsValid()) return false;
 
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get())) {
@@ -270,24 +298,67 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
         return false;
     }
     file.Reset();
-    if (!MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ReplaceWithTemporary(tmp, path);
+}
+
+}  // namespace
+
+fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tmp) {
+    return CreateTemporary(path, true, tmp);
+}
+
+bool ReplaceWithTemporary(const std::wstring& tmp, const std::wstring& path) {
+    if (IsReadOnlyFile(path) || !ReplaceByRename(tmp, path)) {
         DeleteFileW(tmp.c_str());
         return false;
     }
     return true;
 }
 
+bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, false);
+}
+
+bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text) {
+    return WriteThroughTemporary(path, text, true);
+}
+
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
+    const std::wstring name = FileNameOf(to);
+    {
+        fw::UniqueHandle file(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        if (file.IsValid() && ParentDirOf(from) == ParentDirOf(to) && !name.empty()) {
+            std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+            auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+            info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+            info->RootDirectory = nullptr;
+            info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+            std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+            if (SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())))
+                return true;
+        }
+    }
+    // Systems and file systems without that rename: the classic one, which
+    // refuses a target that is open.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
-fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report) {
-    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report, uint64_t maxBytes) {
+    // Delete sharing too: a writer that replaces the file (WriteFileAtomic)
+    // while it is read must not fail; the reader keeps what it opened.
+    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
-    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileBytes) {
+    if (static_cast<uint64_t>(size.QuadPart) > std::min(maxBytes, kMaxReadFileBytes)) {
         if (report) report->tooLarge = true;
         return {};
     }
@@ -299,7 +370,7 @@ fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadRe
 
 bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* report) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, kMaxReadFileBytes);
     if (!file.IsValid()) return false;
     std::string bytes(total, '\0');
     if (!ReadAll(file.Get(), bytes.data(), total)) return false;
@@ -307,9 +378,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& out, FileReadReport* r
     return true;
 }
 
-bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report) {
+bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report, uint64_t maxBytes) {
     size_t total = 0;
-    fw::UniqueHandle file = OpenForRead(path, total, report);
+    fw::UniqueHandle file = OpenForRead(path, total, report, maxBytes);
     if (!file.IsValid()) return false;
 
     // Well-formed text is read in pieces through one small buffer and decoded
@@ -366,7 +437,7 @@ bool AppendUtf8Line(const std::wstring& path, const std::wstring& text) {
     if (!parent.empty()) EnsureDirectory(parent);
 
     fw::UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     return WriteAll(file.Get(), WideToUtf8(text));
 }
@@ -478,8 +549,27 @@ std::wstring ToLower(std::wstring text) {
     return text;
 }
 
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find(separator, pos);
+        if (at == std::wstring::npos) {
+            pieces.push_back(text.substr(pos));
+            return pieces;
+        }
+        pieces.push_back(text.substr(pos, at - pos));
+        pos = at + 1;
+    }
+}
+
 uint64_t FileTimeToInt64(const FILETIME& ft) {
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+int64_t UnixSecondsFromFileTime(uint64_t fileTime) {
+    if (fileTime == 0) return 0;
+    return static_cast<int64_t>(fileTime / 10000000ULL) - 11644473600LL;
 }
 
 uint64_t NowFileTime() {

@@ -1,5 +1,7 @@
 #include "core/KnownFolders.h"
 
+#include "core/FileUtil.h"
+
 namespace korv {
 
 namespace {
@@ -17,6 +19,17 @@ std::wstring ShellKnownFolderPath(const KNOWNFOLDERID& id) {
 std::wstring KnownFolderPath(const KNOWNFOLDERID& id) {
     const KnownFolderResolver& resolver = KnownFolderSeam::Current();
     return resolver ? resolver(id) : ShellKnownFolderPath(id);
+}
+
+bool IsOnDesktop(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    if (path.empty() || slash == std::wstring::npos) return false;
+    const std::wstring parent = ToLower(path.substr(0, slash));
+    for (const KNOWNFOLDERID* id : {&FOLDERID_Desktop, &FOLDERID_PublicDesktop}) {
+        const std::wstring desktop = KnownFolderPath(*id);
+        if (!desktop.empty() && parent == ToLower(desktop)) return true;
+    }
+    return false;
 }
 
 }  // namespace korv

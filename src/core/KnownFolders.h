@@ -15,6 +15,8 @@ namespace korv {
 
 // The folder's path for the current user; empty when the shell reports none.
 std::wstring KnownFolderPath(const KNOWNFOLDERID& id);
+// The path lies directly in the user's or the public desktop folder.
+bool IsOnDesktop(const std::wstring& path);
 
 using KnownFolderResolver = std::function<std::wstring(const KNOWNFOLDERID& id)>;
 using KnownFolderSeam = fw::Seam<KnownFolderResolver, struct KnownFolderTag>;

@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "fw/Win32.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <memory>
 #include <utility>
@@ -147,12 +148,18 @@ PortableContext SystemPortableContext() {
             *loaded = true;
             DWORD mask = GetLogicalDrives();
             // A and B are floppy letters: asking them can stall for seconds.
+            // Network drives and RAM disks never stand in for a labelled drive.
             for (wchar_t letter = L'C'; letter <= L'Z'; ++letter) {
-                if (mask & (1u << (letter - L'A'))) labels->emplace_back(letter, VolumeLabel(letter));
+                if (!(mask & (1u << (letter - L'A')))) continue;
+                wchar_t root[] = {letter, L':', L'\\', 0};
+                const UINT type = GetDriveTypeW(root);
+                if (type != DRIVE_REMOVABLE && type != DRIVE_FIXED && type != DRIVE_CDROM) continue;
+                labels->emplace_back(letter, ToLower(VolumeLabel(letter)));
             }
         }
+        const std::wstring wanted = ToLower(label);
         for (const auto& [letter, name] : *labels) {
-            if (!name.empty() && name == label) return std::wstring{letter, L':'};
+            if (!name.empty() && name == wanted) return std::wstring{letter, L':'};
         }
         return {};
     };
@@ -183,11 +190,15 @@ std::wstring ExpandPortablePath(const std::wstring& path) { return ExpandPortabl
 
 std::wstring ExpandPortablePath(const std::wstring& path, const PortableContext& ctx) {
     std::wstring out = path;
-    if (!out.empty() && out[0] == L'[') {
+    if (out.size() > 2 && out[0] == L'[') {
         size_t close = out.find(L']');
-        if (close != std::wstring::npos && close > 1 && ctx.driveOfLabel) {
-            std::wstring drive = ctx.driveOfLabel(out.substr(1, close - 1));
-            if (!drive.empty()) out = drive + out.substr(close + 1);
+        if (close != std::wstring::npos && close > 1) {
+            // A label form is taken as it is: with its drive, or unchanged.
+            std::wstring drive = ctx.driveOfLabel ? ctx.driveOfLabel(out.substr(1, close - 1)) : std::wstring();
+            if (drive.empty()) return out;
+            std::wstring rest = out.substr(close + 1);
+            // "E:" alone would name the drive's current folder, not its root.
+            return drive + (rest.empty() ? std::wstring(L"\\") : rest);
         }
     }
     // The profile folder comes from the context so that it agrees with
@@ -216,5 +227,16 @@ bool IsSameOrInside(const std::wstring& folder, const std::wstring& path) {
 }
 
 bool IsRootedMirrorPath(const std::wstring& path) { return Split(path).rooted; }
+
+bool IsFullFolderPath(const std::wstring& p) {
+    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (p.size() >= 3 && IsDriveLetter(p[0]) && p[1] == L':' && sep(p[2])) return true;
+    if (p.size() < 5 || !sep(p[0]) || !sep(p[1])) return false;
+    // "\\.\" and "\\?\" lead to devices and raw namespaces, not to a share.
+    if (p[2] == L'.' || p[2] == L'?') return false;
+    const size_t serverEnd = std::find_if(p.begin() + 2, p.end(), sep) - p.begin();
+    if (serverEnd == 2 || serverEnd + 1 >= p.size()) return false;
+    return !sep(p[serverEnd + 1]);
+}
 
 }  // namespace korv

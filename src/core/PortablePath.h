@@ -14,7 +14,8 @@ struct PortableContext {
     std::wstring userProfile;  // empty: not set
     // The volume label of a removable drive (letters C to Z), else empty.
     std::function<std::wstring(wchar_t letter)> removableLabel;
-    // "E:" for the drive whose volume label equals the label exactly, else empty.
+    // "E:" for the first removable, fixed or CD-ROM drive whose volume label
+    // equals the label without regard to letter case, else empty.
     std::function<std::wstring(const std::wstring& label)> driveOfLabel;
 };
 PortableContext SystemPortableContext();
@@ -23,8 +24,9 @@ PortableContext SystemPortableContext();
 // for paths on a labelled removable drive, else the path unchanged.
 std::wstring MakePortablePath(const std::wstring& path);
 std::wstring MakePortablePath(const std::wstring& path, const PortableContext& ctx);
-// The reverse: a leading "[label]" becomes the drive of that label (left as it
-// is when no drive has it), then environment variables are expanded.
+// The reverse: a leading "[label]" becomes the drive of that label ("E:\" for
+// "[label]" alone), or the text stays as it is when no drive has it; any other
+// text has its environment variables expanded.
 std::wstring ExpandPortablePath(const std::wstring& path);
 std::wstring ExpandPortablePath(const std::wstring& path, const PortableContext& ctx);
 
@@ -39,5 +41,9 @@ std::wstring NormalizeMirrorPath(const std::wstring& path);
 // True for "X:\..." and "\\server\share..." paths and for a leading "[label]"
 // that names a removable drive not present now; false for relative paths.
 bool IsRootedMirrorPath(const std::wstring& path);
+// A folder that names one place whatever the current folder is: a drive path
+// ("C:\x") or a share ("\\server\share"). Relative paths, "C:" alone, a label
+// form whose drive is absent and device paths ("\\.\", "\\?\") do not count.
+bool IsFullFolderPath(const std::wstring& path);
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 // few nanoseconds. Blocks up to kMaxSmall bytes come from 16-byte size classes
 // carved out of large slabs and are kept for reuse in their class; larger ones
 // go to the C runtime. Every block carries a 16-byte header naming its class.
+#include "core/SmallBlockHeap.h"
 #include "fw/Win32.h"
 
 #include <atomic>
@@ -39,6 +40,22 @@ struct SizeClass {
 };
 
 SizeClass g_classes[kClasses];
+
+}  // namespace
+
+struct korv::LargeBlockWatch::State {
+    DWORD thread = 0;
+    size_t largest = 0;
+};
+
+namespace {
+
+std::atomic<korv::LargeBlockWatch::State*> g_watch{nullptr};
+
+void NoteLarge(size_t size) {
+    korv::LargeBlockWatch::State* w = g_watch.load(std::memory_order_relaxed);
+    if (w && w->thread == GetCurrentThreadId() && size > w->largest) w->largest = size;
+}
 
 void Lock(SizeClass& c) {
     for (int spins = 0; c.busy.exchange(true, std::memory_order_acquire); ++spins) {
@@ -81,6 +98,7 @@ void* Allocate(size_t size) noexcept {
     if (size == 0) size = 1;
     if (size <= kMaxSmall) return TakeSmall((size - 1) / kGranule);
     if (size > SIZE_MAX - sizeof(Header)) return nullptr;
+    NoteLarge(size);
     auto* block = static_cast<char*>(std::malloc(size + sizeof(Header)));
     if (!block) return nullptr;
     reinterpret_cast<Header*>(block)->sizeClass = kLargeClass;
@@ -113,6 +131,15 @@ void* AllocateOrThrow(size_t size) {
 }
 
 }  // namespace
+
+korv::LargeBlockWatch::LargeBlockWatch() : m_state(new State{GetCurrentThreadId(), 0}) { g_watch.store(m_state); }
+
+korv::LargeBlockWatch::~LargeBlockWatch() {
+    g_watch.store(nullptr);
+    delete m_state;
+}
+
+size_t korv::LargeBlockWatch::Largest() const { return m_state->largest; }
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }

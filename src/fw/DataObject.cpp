@@ -75,25 +75,6 @@ DataObject::Entry* DataObject::Find(const FORMATETC& format) {
     return nullptr;
 }
 
-HRESULT DataObject::QueryInterface(REFIID iid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-        *out = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DataObject::AddRef() noexcept { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-
-ULONG DataObject::Release() noexcept {
-    const LONG left = InterlockedDecrement(&m_refs);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 HRESULT DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) noexcept {
     try {
         if (!format || !medium) return E_INVALIDARG;

@@ -3,6 +3,7 @@
 // Created on the heap with a reference count of 1 (Create); COM frees it.
 #pragma once
 
+#include "fw/ComObject.h"
 #include "fw/ComPtr.h"
 #include "fw/Win32.h"
 
@@ -17,7 +18,7 @@ namespace fw {
 // The number of a registered clipboard format, 0 on failure.
 CLIPFORMAT RegisteredFormat(const wchar_t* name);
 
-class DataObject : public IDataObject {
+class DataObject : public ComObject<ComInterface<IDataObject, IID_IDataObject>> {
 public:
     static ComPtr<DataObject> Create();
 
@@ -30,10 +31,6 @@ public:
     // The number of GetData calls for the format that succeeded.
     int Requests(CLIPFORMAT format) const;
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
     // IDataObject
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) noexcept override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) noexcept override;
@@ -54,11 +51,10 @@ private:
     };
 
     DataObject() = default;
-    virtual ~DataObject() = default;
+    ~DataObject() override = default;
     Entry* Find(const FORMATETC& format);
     Entry& Slot(CLIPFORMAT format, LONG index);
 
-    LONG m_refs = 1;
     std::vector<Entry> m_entries;
 };
 

@@ -1,31 +1,28 @@
 // The drop source of a drag with the left button, and the system's drag loop.
 #pragma once
 
+#include "fw/ComObject.h"
 #include "fw/Win32.h"
 
 #include <ole2.h>
 
 namespace fw {
 
-class DropSource : public IDropSource {
+class DropSource : public ComObject<ComInterface<IDropSource, IID_IDropSource>> {
 public:
     static IDropSource* Create();
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
     // Esc or another button cancels; releasing the left button drops.
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) noexcept override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) noexcept override;
 
 private:
     DropSource() = default;
-    virtual ~DropSource() = default;
-    LONG m_refs = 1;
+    ~DropSource() override = default;
 };
 
 struct DragResult {
-    HRESULT hr = E_FAIL;           // DRAGDROP_S_DROP, DRAGDROP_S_CANCEL or a failure
+    HRESULT hr = E_FAIL;             // DRAGDROP_S_DROP, DRAGDROP_S_CANCEL or a failure
     DWORD effect = DROPEFFECT_NONE;  // what the target did
 };
 

@@ -34,21 +34,6 @@ void DropTarget::Revoke() {
     m_data.Reset();
 }
 
-HRESULT DropTarget::QueryInterface(REFIID iid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-        *out = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DropTarget::AddRef() noexcept { return static_cast<ULONG>(InterlockedIncrement(&m_refs)) + 1; }
-
-ULONG DropTarget::Release() noexcept { return static_cast<ULONG>(InterlockedDecrement(&m_refs)) + 1; }
-
 POINT DropTarget::ToClient(POINTL pt) const {
     POINT p{pt.x, pt.y};
     if (m_hwnd) ScreenToClient(m_hwnd, &p);
@@ -72,7 +57,8 @@ HRESULT DropTarget::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* e
 HRESULT DropTarget::DragOver(DWORD keys, POINTL pt, DWORD* effect) noexcept {
     try {
         if (!effect) return E_INVALIDARG;
-        *effect = m_lastEffect = m_data ? Allowed(OnDragOver(m_data.Get(), keys, ToClient(pt)), effect) : DROPEFFECT_NONE;
+        *effect = m_lastEffect =
+            m_data ? Allowed(OnDragOver(m_data.Get(), keys, ToClient(pt)), effect) : DROPEFFECT_NONE;
         return S_OK;
     } catch (...) {
         ReportFault(L"fw::DropTarget::DragOver");

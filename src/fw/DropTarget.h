@@ -1,8 +1,9 @@
-// The OLE drop target of one window. The owner keeps it as a member for the
-// window's life; the COM reference count never frees it. Derived classes get
+// The OLE drop target of one window. The owner keeps it for the window's life
+// and holds its first reference, so COM's counting never frees it. Derived classes get
 // the drag in client coordinates of the registered window.
 #pragma once
 
+#include "fw/ComObject.h"
 #include "fw/ComPtr.h"
 #include "fw/Win32.h"
 
@@ -10,10 +11,10 @@
 
 namespace fw {
 
-class DropTarget : public IDropTarget {
+class DropTarget : public ComObject<ComInterface<IDropTarget, IID_IDropTarget>> {
 public:
     DropTarget() = default;
-    virtual ~DropTarget();
+    ~DropTarget() override;
     DropTarget(const DropTarget&) = delete;
     DropTarget& operator=(const DropTarget&) = delete;
 
@@ -24,10 +25,6 @@ public:
     HWND Window() const { return m_hwnd; }
     bool Registered() const { return m_registered; }
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
-    ULONG STDMETHODCALLTYPE Release() noexcept override;
     // IDropTarget
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) noexcept override;
     HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL pt, DWORD* effect) noexcept override;
@@ -47,7 +44,6 @@ private:
 
     HWND m_hwnd = nullptr;
     bool m_registered = false;
-    LONG m_refs = 0;
     DWORD m_lastEffect = DROPEFFECT_NONE;
     // The data object of the drag in progress: DragOver does not carry it.
     ComPtr<IDataObject> m_data;

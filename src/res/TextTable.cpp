@@ -4,7 +4,7 @@
 
 namespace korv {
 
-const wchar_t* const kTextTable[1368][2] = {
+const wchar_t* const kTextTable[1369][2] = {
     /* 0 */ {L"Korvala", L"Korvala"},
     /* 1 */ {L"Dateien und Ordner", L"Files and folders"},
     /* 2 */ {L"Beenden", L"Exit"},
@@ -982,7 +982,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 974 */ {L"Bedingung unvollständig", L"Condition incomplete"},
     /* 975 */ {L"Ziel fehlt", L"Target missing"},
     /* 976 */ {L"Ungültiger Ausdruck", L"Invalid expression"},
-    /* 977 */ {L"", L""},
+    /* 977 */ {L"Zu aufwendig", L"Too complex"},
     /* 978 */ {L"Aus", L"Off"},
     /* 979 */ {L"Wird von der Regel „%s“ überholt, die weiter oben steht (z. B. %s).", L"Is overtaken by the rule “%s”, which is higher up (e.g. %s)."},
     /* 980 */ {L"Überholt die Regel „%s“ weiter unten (z. B. %s).", L"Overtakes the rule “%s” further down (e.g. %s)."},
@@ -990,7 +990,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 982 */ {L"Die Bedingung ist unvollständig oder ungültig.", L"The condition is incomplete or invalid."},
     /* 983 */ {L"Das Ziel fehlt oder gibt es nicht mehr.", L"The target is missing or no longer exists."},
     /* 984 */ {L"Der reguläre Ausdruck ist ungültig.", L"The regular expression is invalid."},
-    /* 985 */ {L"", L""},
+    /* 985 */ {L"Der reguläre Ausdruck ist für manche Namen zu aufwendig; sie gelten als nicht passend.", L"The regular expression is too complex for some names; they count as not matching."},
     /* 986 */ {L"", L""},
     /* 987 */ {L"Dateityp", L"File type"},
     /* 988 */ {L"beliebig", L"any"},
@@ -1049,7 +1049,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 1041 */ {L"diese Woche", L"this week"},
     /* 1042 */ {L"dieser Monat", L"this month"},
     /* 1043 */ {L"älter als dieser Monat", L"before this month"},
-    /* 1044 */ {L"", L""},
+    /* 1044 */ {L"Höchstens %d Regeln sind möglich.", L"At most %d rules are possible."},
     /* 1045 */ {L"", L""},
     /* 1046 */ {L"", L""},
     /* 1047 */ {L"", L""},
@@ -1373,6 +1373,7 @@ const wchar_t* const kTextTable[1368][2] = {
     /* 1365 */ {L"Format", L"Format"},
     /* 1366 */ {L"Der Eintrag ist in diesem Tab bereits vorhanden oder kann hier nicht abgelegt werden.", L"The entry is already in this tab or cannot be placed here."},
     /* 1367 */ {L"%s Dateien konnten nicht zurückgeholt werden.", L"%s files could not be undone."},
+    /* 1368 */ {L"Das Script „%s“ stammt aus dem Internet. Trotzdem ausführen?", L"The script \"%s\" comes from the Internet. Run it anyway?"},
 };
 
 }  // namespace korv

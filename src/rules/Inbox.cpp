@@ -41,11 +41,6 @@ FileInfo InfoFromAttributes(const std::wstring& path, const WIN32_FILE_ATTRIBUTE
 
 }  // namespace
 
-int64_t UnixSecondsFromFileTime(uint64_t fileTime) {
-    if (fileTime == 0) return 0;
-    return static_cast<int64_t>(fileTime / 10000000ULL) - 11644473600LL;
-}
-
 bool IsTemporaryName(const std::wstring& name) {
     const std::wstring n = ToLower(name);
     if (n.rfind(L"~$", 0) == 0) return true;

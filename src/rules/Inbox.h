@@ -22,8 +22,6 @@ bool IsTemporaryName(const std::wstring& name);
 bool ScanFolderFiles(const std::wstring& folder, bool includeFolders, const std::atomic<bool>* stop,
                      std::vector<FileInfo>& out, size_t maxCount);
 bool StatFileInfo(const std::wstring& path, FileInfo& out);
-// Seconds since 1970 of a FILETIME count; 0 stays 0 (unknown).
-int64_t UnixSecondsFromFileTime(uint64_t fileTime);
 
 class Inbox {
 public:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korv {
@@ -34,6 +35,15 @@ struct MoveJournalEntry {
 
 const wchar_t* MoveStateWord(int state);
 
+// One outcome for MoveJournal::SetStates.
+struct MoveStateChange {
+    int64_t id = 0;
+    int state = kMovePlanned;
+    std::wstring err;
+    uint64_t size = 0;
+    uint64_t mtime = 0;
+};
+
 // Appends text + "\n" as UTF-8 and flushes it to disk; true only when the
 // open, the whole write and the flush succeeded.
 bool AppendLineDurable(const std::wstring& path, const std::wstring& text);
@@ -43,6 +53,12 @@ public:
     bool Open(const std::wstring& path, size_t limit);
     int64_t Begin(MoveJournalEntry entry);
     bool SetState(int64_t id, int state, const std::wstring& err, uint64_t size, uint64_t mtime);
+    // Many outcomes in one durable append; changes for unknown ids are left
+    // out. False when the lines could not be written: nothing changes then.
+    bool SetStates(const std::vector<MoveStateChange>& changes);
+    // Applies the limit given to Open again, as Open does: for entries that
+    // were settled since.
+    void Thin();
     bool Find(int64_t id, MoveJournalEntry& out) const;
     std::vector<MoveJournalEntry> Entries() const;
     // False while the file exists but has not been read: nothing may be
@@ -51,14 +67,22 @@ public:
 
 private:
     void LoadText(const std::wstring& text);
+    void Clear();
+    MoveJournalEntry* FindEntry(int64_t id);
+    void ThinToLimit();
     // Reads a file that could not be read at open; true when it is read now.
     bool CatchUp();
-    bool AppendLine(const JsonValue& line);
+    // Lines joined by "\n", appended durably after a torn tail's line feed.
+    bool AppendLines(const std::wstring& lines);
     std::wstring ToText() const;
 
     mutable std::mutex m_mutex;
     std::wstring m_path;
     std::vector<MoveJournalEntry> m_entries;
+    // Id to position in m_entries: large journals are read and settled in
+    // linear time.
+    std::unordered_map<int64_t, size_t> m_index;
+    size_t m_limit = 0;
     int64_t m_nextId = 1;
     JsonLinesFile m_file;
 };

@@ -1,5 +1,6 @@
 #include "rules/RuleLogRows.h"
 
+#include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
 #include "core/Texts.h"
@@ -13,12 +14,6 @@ namespace korv {
 
 namespace {
 
-std::optional<TIME_ZONE_INFORMATION>& SeamZone() {
-    static std::optional<TIME_ZONE_INFORMATION> zone;
-    return zone;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 std::wstring ResultText(const RuleLogEntry& e) {
     if (e.state == kLogFailed) return e.err.empty() ? std::wstring(Tr(1027)) : std::wstring(Tr(1027)) + L": " + e.err;
@@ -33,11 +28,9 @@ double Rate(int done, int undone, int declined) {
 
 }  // namespace
 
-LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std::exchange(SeamZone(), zone)) {}
-LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
-
 std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
-    const int64_t t = seconds + static_cast<int64_t>(offsetMinutes) * 60;
+    int64_t t = 0;
+    if (__builtin_add_overflow(seconds, static_cast<int64_t>(offsetMinutes) * 60, &t)) t = seconds;
     const int64_t days = FloorDiv(t, 86400);
     const int64_t secs = t - days * 86400;
     int year = 0;
@@ -48,21 +41,6 @@ std::wstring FormatLogTime(int64_t seconds, int offsetMinutes) {
     swprintf(buf, 40, L"%04lld-%02u-%02u %02d:%02d", static_cast<long long>(year), static_cast<unsigned>(month),
              static_cast<unsigned>(day), static_cast<int>(secs / 3600), static_cast<int>((secs % 3600) / 60));
     return buf;
-}
-
-int LocalOffsetMinutes(int64_t seconds) {
-    const int64_t ticks = seconds * 10000000 + 116444736000000000LL;
-    if (ticks < 0) return 0;
-    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
-    SYSTEMTIME st;
-    SYSTEMTIME local;
-    FILETIME localFt;
-    const TIME_ZONE_INFORMATION* zone = SeamZone() ? &*SeamZone() : nullptr;
-    if (!FileTimeToSystemTime(&utc, &st) || !SystemTimeToTzSpecificLocalTime(zone, &st, &local) ||
-        !SystemTimeToFileTime(&local, &localFt))
-        return 0;
-    const int64_t diff = static_cast<int64_t>(FileTimeToInt64(localFt)) - ticks;
-    return static_cast<int>(diff / 600000000);
 }
 
 std::wstring FormatLogTimeLocal(int64_t seconds) { return FormatLogTime(seconds, LocalOffsetMinutes(seconds)); }

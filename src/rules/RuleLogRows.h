@@ -2,11 +2,11 @@
 // correction rate per rule, and the CSV export. Pure functions over entries.
 #pragma once
 
+#include "core/LocalZone.h"
 #include "fw/Win32.h"
 #include "rules/RuleLog.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,26 +46,10 @@ struct RuleLogSummary {
 
 std::wstring FormatLogTime(int64_t seconds, int offsetMinutes);
 std::wstring FormatLogTimeLocal(int64_t seconds);
-// The local offset of that instant in minutes, summer time included; 0 when a
-// conversion fails.
-int LocalOffsetMinutes(int64_t seconds);
 std::wstring RuleLogActionText(const RuleLogEntry& entry);
 std::wstring CsvField(const std::wstring& text, wchar_t separator);
 void JoinCsvLine(const std::vector<std::wstring>& fields, wchar_t separator, std::wstring& out);
 std::wstring BuildRuleLogCsv(const std::vector<RuleLogEntry>& entries, wchar_t separator, bool perEntryLocal,
                              int offsetMinutes);
-
-// Puts another time zone in place of the system's for the local times, so
-// that tests do not depend on the machine's zone. Nests.
-class LocalZoneSeam {
-public:
-    explicit LocalZoneSeam(const TIME_ZONE_INFORMATION& zone);
-    ~LocalZoneSeam();
-    LocalZoneSeam(const LocalZoneSeam&) = delete;
-    LocalZoneSeam& operator=(const LocalZoneSeam&) = delete;
-
-private:
-    std::optional<TIME_ZONE_INFORMATION> m_previous;
-};
 
 }  // namespace korv

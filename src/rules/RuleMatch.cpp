@@ -5,6 +5,7 @@
 
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
+#include "core/Wildcard.h"
 #include "fw/Win32.h"
 
 #include <set>
@@ -115,25 +116,7 @@ std::vector<std::wstring> SplitValueList(const std::wstring& value) {
 }
 
 bool GlobMatch(const std::wstring& pattern, const std::wstring& name) {
-    size_t p = 0, n = 0;
-    size_t starP = std::wstring::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || FoldChar(pattern[p]) == FoldChar(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::wstring::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
+    return WildcardMatchWith(pattern, name, [](wchar_t a, wchar_t b) { return FoldChar(a) == FoldChar(b); });
 }
 
 std::wstring FolderMatchKey(const std::wstring& path) {
@@ -205,7 +188,11 @@ bool RuleSet::EvalLeaf(const RuleCond& leaf, const FileInfo& file, int64_t now) 
             if (key == L"nameGlob") return GlobMatch(value, file.name);
             if (key == L"nameRegex") {
                 auto it = regexCache.find(value);
-                return it != regexCache.end() && it->second->Search(file.name) == RuleRegex::Result::kMatch;
+                if (it == regexCache.end()) return false;
+                RegexBudget own;
+                const RuleRegex::Result r = it->second->Search(file.name, m_budget ? *m_budget : own);
+                if (r == RuleRegex::Result::kTooComplex) NoteTooComplex(value);
+                return r == RuleRegex::Result::kMatch;
             }
             break;
         case L's':

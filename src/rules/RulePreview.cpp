@@ -14,6 +14,11 @@ void CopyRegexErrors(const RuleSet& set, PreviewResult& out) {
         out.regexErrors.push_back({e.ruleId, e.pattern});
 }
 
+void CopyTooComplex(const RuleSet& set, PreviewResult& out) {
+    for (size_t i = 0; i < set.rules.size(); ++i)
+        if (set.tooComplex[i]) out.tooComplex.push_back(set.rules[i].id);
+}
+
 }  // namespace
 
 PreviewResult PreviewInRuleOrder(const Config& config, const std::vector<RuleCfg>& rules,
@@ -35,6 +40,7 @@ PreviewResult PreviewInRuleOrder(const Config& config, const std::vector<RuleCfg
             out.shadowed.push_back({file, match.ruleIndex});
         out.matches.push_back(std::move(match));
     }
+    CopyTooComplex(set, out);
     return out;
 }
 
@@ -55,6 +61,7 @@ PreviewResult PreviewSingleRule(const Config& config, const RuleCfg& rule, const
         match.found = true;
         out.matches.push_back(std::move(match));
     }
+    CopyTooComplex(set, out);
     return out;
 }
 

@@ -28,6 +28,7 @@ struct PreviewResult {
     std::vector<RuleMatch> matches;  // in file order; any rule of the list may decide
     std::vector<ShadowedFile> shadowed;
     std::vector<RegexError> regexErrors;
+    std::vector<std::wstring> tooComplex;  // ids of rules with a search given up on some file
     int64_t examined = 0;
     std::wstring ruleId;
     std::wstring canonicalText;  // lets a later activation refuse an edited rule

@@ -1,14 +1,39 @@
 #include "rules/RuleSet.h"
 
+#include "core/Log.h"
+
 #include <set>
 #include <utility>
 
 namespace korv {
 
+// One evaluation of a file against the set: its searches share one budget.
+class RuleEvaluation {
+public:
+    explicit RuleEvaluation(const RuleSet& set) : m_set(set), m_outer(set.m_budget) { set.m_budget = &m_budget; }
+    ~RuleEvaluation() {
+        m_set.m_budget = m_outer;
+        m_set.m_rule = -1;
+    }
+    RuleEvaluation(const RuleEvaluation&) = delete;
+    RuleEvaluation& operator=(const RuleEvaluation&) = delete;
+
+    bool Rule(size_t index, const FileInfo& file, int64_t now) {
+        m_set.m_rule = static_cast<int>(index);
+        return m_set.EvalNode(m_set.rules[index].when, file, now);
+    }
+
+private:
+    const RuleSet& m_set;
+    RegexBudget* m_outer;
+    RegexBudget m_budget;
+};
+
 RuleSet RuleSet::FromRules(const std::vector<RuleCfg>& rules) {
     RuleSet set;
     set.rules = rules;
     set.skip.assign(rules.size(), false);
+    set.tooComplex.assign(rules.size(), false);
     for (size_t i = 0; i < set.rules.size(); ++i) {
         const RuleCfg& r = set.rules[i];
         if (!r.IsComplete()) {
@@ -38,26 +63,37 @@ void RuleSet::CompileRegexes(const RuleCond& node, const RuleCfg& rule, bool& er
     regexErrors.push_back(RuleRegexError{rule.id, node.value, message});
 }
 
+void RuleSet::NoteTooComplex(const std::wstring& pattern) const {
+    if (m_rule < 0 || static_cast<size_t>(m_rule) >= tooComplex.size() || tooComplex[m_rule]) return;
+    tooComplex[m_rule] = true;
+    const RuleCfg& r = rules[m_rule];
+    Log::Write(Log::kWarn, L"Regeln: Ausdruck zu aufwendig in Regel " + r.name + L" (" + r.id +
+                               L"), solche Namen gelten als kein Treffer: " + pattern);
+}
+
 bool RuleSet::Matches(int index, const FileInfo& file, int64_t now) const {
     if (index < 0 || static_cast<size_t>(index) >= rules.size() || skip[index]) return false;
-    return EvalNode(rules[index].when, file, now);
+    RuleEvaluation evaluation(*this);
+    return evaluation.Rule(static_cast<size_t>(index), file, now);
 }
 
 std::vector<int> RuleSet::MatchingRules(const FileInfo& file, int64_t now) const {
     std::vector<int> found;
+    RuleEvaluation evaluation(*this);
     for (size_t i = 0; i < rules.size(); ++i) {
         const RuleCfg& r = rules[i];
         if (!r.active || r.action == RuleCfg::kRemove || skip[i]) continue;
-        if (EvalNode(r.when, file, now)) found.push_back(static_cast<int>(i));
+        if (evaluation.Rule(i, file, now)) found.push_back(static_cast<int>(i));
     }
     return found;
 }
 
 int RuleSet::FirstMatch(const FileInfo& file, int64_t now) const {
+    RuleEvaluation evaluation(*this);
     for (size_t i = 0; i < rules.size(); ++i) {
         const RuleCfg& r = rules[i];
         if (!r.active || r.action == RuleCfg::kRemove || skip[i]) continue;
-        if (EvalNode(r.when, file, now)) return static_cast<int>(i);
+        if (evaluation.Rule(i, file, now)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -28,6 +28,11 @@ struct RuleOverlap {
 
 // Built once per run over files, only read afterwards. `now` is seconds since
 // 1970 UTC everywhere: the caller's clock, never the matcher's.
+//
+// The patterns that backtrack share one step budget per evaluation of a file
+// (FirstMatch, MatchingRules, Matches): however many rules and leaves test
+// the file, it costs at most one budget. A search given up as too complex
+// counts as no match, marks its rule in tooComplex and is logged once per set.
 struct RuleSet {
     std::vector<RuleCfg> rules;
     std::vector<bool> skip;  // incomplete, or a pattern that does not compile
@@ -35,6 +40,8 @@ struct RuleSet {
     std::vector<RuleRegexError> regexErrors;
     RuleCategoryMap categories;
     int utcOffsetMinutes = 0;
+    // Set while the set is used: the rules with a search given up as too complex.
+    mutable std::vector<bool> tooComplex;
 
     static RuleSet FromRules(const std::vector<RuleCfg>& rules);
     void CompileRegexes(const RuleCond& node, const RuleCfg& rule, bool& errorFlag);
@@ -45,6 +52,15 @@ struct RuleSet {
     std::vector<int> MatchingRules(const FileInfo& file, int64_t now) const;
     // The condition alone: active and action are the caller's business.
     bool Matches(int index, const FileInfo& file, int64_t now) const;
+
+private:
+    friend class RuleEvaluation;
+    void NoteTooComplex(const std::wstring& pattern) const;
+
+    // The evaluation under way: its budget (none outside one: each search
+    // then has a budget of its own) and the rule it is at.
+    mutable RegexBudget* m_budget = nullptr;
+    mutable int m_rule = -1;
 };
 
 std::vector<RuleOverlap> FindRuleOverlaps(const RuleSet& set, const std::vector<FileInfo>& files, int64_t now);

@@ -168,19 +168,21 @@ std::vector<RuleRow> BuildRuleRows(const Config& config, const std::vector<FileI
         row.modeText = RuleModeText(r.mode);
         const bool badRegex = std::any_of(set.regexErrors.begin(), set.regexErrors.end(),
                                           [&](const RuleRegexError& e) { return e.ruleId == r.id; });
+        for (const FileInfo& f : files)
+            row.matches += set.Matches(static_cast<int>(i), f, now) ? 1 : 0;
         const bool targetOk = config.RuleTargetValid(r);
         if (!IsValidCondition(r.when))
             row.status = 2;
         else if (badRegex)
             row.status = 4;
+        else if (set.tooComplex[i])
+            row.status = 5;  // its count leaves out the names given up
         else if (targetOk)
             row.status = r.active ? 0 : 1;
         else
             row.status = 3;
-        static const int kStatusTexts[] = {973, 978, 974, 975, 976};
+        static const int kStatusTexts[] = {973, 978, 974, 975, 976, 977};
         row.statusText = Tr(kStatusTexts[row.status]);
-        for (const FileInfo& f : files)
-            row.matches += set.Matches(static_cast<int>(i), f, now) ? 1 : 0;
         for (const RuleOverlap& o : overlaps) {
             std::wstring note;
             if (o.later == static_cast<int>(i))

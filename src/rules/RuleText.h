@@ -19,7 +19,8 @@ struct RuleRow {
     std::wstring statusText;
     std::wstring overlapText;
     bool active = false;
-    int status = 0;   // 0 ready, 1 off, 2 condition incomplete, 3 target missing, 4 invalid expression
+    int status = 0;   // 0 ready, 1 off, 2 condition incomplete, 3 target missing, 4 invalid expression,
+                      // 5 a search too complex
     int matches = 0;  // sample files the rule matches on its own
     bool hasOverlap = false;
 };

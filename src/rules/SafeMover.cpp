@@ -51,6 +51,41 @@ DWORD DeleteOnce(const std::wstring& path) {
     return DeleteFileW(path.c_str()) ? 0 : GetLastError();
 }
 
+struct FileIdentity {
+    DWORD volume = 0;
+    uint64_t index = 0;
+    bool regularFile = false;  // a file on a disk, no folder or device
+};
+
+bool IdentityOf(const std::wstring& path, FileIdentity& id) {
+    fw::UniqueHandle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h || !GetFileInformationByHandle(h.Get(), &info)) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.regularFile = GetFileType(h.Get()) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return id.index != 0;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
+
+// Two regular files that are not one file under two names (letter case,
+// "..", a short name, a prefix or a link): only then may one of them go.
+bool AreTwoFiles(const std::wstring& a, const std::wstring& b) {
+    FileIdentity ia;
+    FileIdentity ib;
+    return IdentityOf(a, ia) && IdentityOf(b, ib) && ia.regularFile && ib.regularFile && !SameIdentity(ia, ib);
+}
+
+bool IsFullPath(const std::wstring& p) {
+    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
+        sep(p[2]))
+        return true;
+    return p.size() >= 3 && sep(p[0]) && sep(p[1]) && !sep(p[2]);
+}
+
 // Clears the attributes so that a read-only file can go, and puts them back
 // when it stays: a failed delete must not leave the user's file changed.
 DWORD DeleteClearingAttributes(const std::wstring& path, int tries) {
@@ -59,7 +94,7 @@ DWORD DeleteClearingAttributes(const std::wstring& path, int tries) {
     DWORD err = 0;
     for (int i = 0; i < tries; ++i) {
         err = DeleteOnce(path);
-        if (err == 0) return 0;
+        if (err == 0 || IsMissingError(err)) return err;
         if (i + 1 < tries) Sleep(200);
     }
     if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(path.c_str(), attrs);
@@ -67,10 +102,22 @@ DWORD DeleteClearingAttributes(const std::wstring& path, int tries) {
 }
 
 // Our own copies (partial names, a copy whose source stayed) go whatever
-// attributes they took over from the source.
-void RemoveOwnCopy(const std::wstring& path) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
+// attributes they took over from the source; false when the copy stays.
+bool RemoveOwnCopy(const std::wstring& path) {
+    const DWORD err = DeleteClearingAttributes(path, 5);
+    return err == 0 || IsMissingError(err);
+}
+
+// A source written to since it was examined is in use: it stays, and the move
+// is tried again later. A source that went meanwhile leaves nothing to delete.
+DWORD DeleteSourceIfUnchanged(const std::wstring& path, const PathStat& seen, int tries) {
+    PathStat now;
+    const Presence presence = Examine(path, now);
+    if (presence == Presence::kMissing) return 0;
+    if (presence != Presence::kPresent || now.folder || now.size != seen.size || now.mtime != seen.mtime)
+        return ERROR_SHARING_VIOLATION;
+    const DWORD err = DeleteClearingAttributes(path, tries);
+    return IsMissingError(err) ? 0 : err;
 }
 
 // The copy must be on the disk before the source is deleted, or a power loss
@@ -90,14 +137,6 @@ DWORD FlushToDisk(const std::wstring& path) {
     return err;
 }
 
-bool IsFullPath(const std::wstring& p) {
-    auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
-        sep(p[2]))
-        return true;
-    return p.size() >= 3 && sep(p[0]) && sep(p[1]) && !sep(p[2]);
-}
-
 std::wstring FullPathOf(const std::wstring& path) {
     const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (need == 0) return path;
@@ -106,21 +145,6 @@ std::wstring FullPathOf(const std::wstring& path) {
     if (n == 0 || n >= need) return path;
     out.resize(n);
     return out;
-}
-
-struct FileIdentity {
-    DWORD volume = 0;
-    uint64_t index = 0;
-};
-
-bool IdentityOf(const std::wstring& path, FileIdentity& id) {
-    fw::UniqueHandle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!h || !GetFileInformationByHandle(h.Get(), &info)) return false;
-    id.volume = info.dwVolumeSerialNumber;
-    id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return id.index != 0;
 }
 
 int64_t NowSeconds() { return UnixSecondsFromFileTime(fw::SystemFileTime()); }
@@ -183,7 +207,16 @@ std::wstring UniqueTargetName(const std::wstring& folder, const std::wstring& na
     return prefix + name + L" (" + std::to_wstring(GetTickCount64()) + L")";
 }
 
-DWORD MoveOrCopyFile(const std::wstring& source, const std::wstring& target, bool isFolder) {
+namespace {
+
+// As MoveOrCopyFile; `copyLeft` tells that a copy of our own could not be
+// removed after a failure: the entry then stays planned for recovery.
+DWORD MoveOrCopy(const std::wstring& source, const std::wstring& target, bool isFolder, bool& copyLeft) {
+    copyLeft = false;
+    const auto dropCopy = [&copyLeft](const std::wstring& path, DWORD err) {
+        if (!RemoveOwnCopy(path)) copyLeft = true;
+        return err;
+    };
     if (MoveFileExW(source.c_str(), target.c_str(), 0)) {
         Step(MoveStep::kRenamed, target);
         return 0;
@@ -192,41 +225,37 @@ DWORD MoveOrCopyFile(const std::wstring& source, const std::wstring& target, boo
     if (err != ERROR_NOT_SAME_DEVICE || isFolder) return err;
 
     const std::wstring partial = target + kPartialSuffix;
+    PathStat before;
+    if (Examine(source, before) != Presence::kPresent) return ERROR_FILE_NOT_FOUND;
     Step(MoveStep::kCopyStarted, partial);
     if (!CopyFileExW(source.c_str(), partial.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
         err = GetLastError();
         // The partial name may belong to another copy.
-        if (!IsExistsError(err)) RemoveOwnCopy(partial);
-        return err;
+        return IsExistsError(err) ? err : dropCopy(partial, err);
     }
     Step(MoveStep::kCopied, partial);
-    if ((err = FlushToDisk(partial)) != 0) {
-        RemoveOwnCopy(partial);
-        return err;
-    }
+    if ((err = FlushToDisk(partial)) != 0) return dropCopy(partial, err);
     Step(MoveStep::kCopyFlushed, partial);
-    PathStat src;
     PathStat copy;
-    if (Examine(source, src) != Presence::kPresent || Examine(partial, copy) != Presence::kPresent ||
-        src.size != copy.size) {
-        RemoveOwnCopy(partial);
-        return ERROR_BAD_LENGTH;
-    }
+    if (Examine(partial, copy) != Presence::kPresent || copy.size != before.size)
+        return dropCopy(partial, ERROR_BAD_LENGTH);
     // Write-through: the final name is on disk before the source goes.
-    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        err = GetLastError();
-        RemoveOwnCopy(partial);
-        return err;
-    }
+    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return dropCopy(partial, GetLastError());
     Step(MoveStep::kRenamed, target);
-    err = DeleteClearingAttributes(source, 5);
+    err = DeleteSourceIfUnchanged(source, before, 5);
     if (err == 0) {
         Step(MoveStep::kSourceDeleted, source);
         return 0;
     }
     // The source stays the only copy.
-    RemoveOwnCopy(target);
-    return err != 0 ? err : ERROR_SHARING_VIOLATION;
+    return dropCopy(target, err);
+}
+
+}  // namespace
+
+DWORD MoveOrCopyFile(const std::wstring& source, const std::wstring& target, bool isFolder) {
+    bool copyLeft = false;
+    return MoveOrCopy(source, target, isFolder, copyLeft);
 }
 
 MoveResult SafeMoveFile(MoveJournal& journal, const std::wstring& source, const std::wstring& targetFolder,
@@ -266,7 +295,8 @@ MoveResult SafeMoveFile(MoveJournal& journal, const std::wstring& source, const 
             return r;
         }
         Step(MoveStep::kBegun, e.to);
-        const DWORD err = MoveOrCopyFile(source, e.to, src.folder);
+        bool copyLeft = false;
+        const DWORD err = MoveOrCopy(source, e.to, src.folder, copyLeft);
         if (err == 0) {
             const PathStat moved = StatPath(e.to);
             journal.SetState(id, kMoveDone, L"", moved.size, moved.mtime);
@@ -277,8 +307,9 @@ MoveResult SafeMoveFile(MoveJournal& journal, const std::wstring& source, const 
             r.error = 0;
             return r;
         }
-        journal.SetState(id, kMoveFailed, WindowsErrorText(err), 0, 0);
-        if (IsExistsError(err)) continue;
+        // A copy that stays beside its source is settled at the next start.
+        if (!copyLeft) journal.SetState(id, kMoveFailed, WindowsErrorText(err), 0, 0);
+        if (IsExistsError(err) && !copyLeft) continue;
         r.journalId = id;
         r.error = static_cast<int>(err);
         r.code = IsBusyError(err)                               ? kMoveBusy
@@ -290,10 +321,36 @@ MoveResult SafeMoveFile(MoveJournal& journal, const std::wstring& source, const 
     return r;
 }
 
+namespace {
+
+// The partial name holds a copy of ours, not the source or the target under
+// another spelling.
+bool IsOwnPartial(const std::wstring& partial, const MoveJournalEntry& e, bool hasSource, bool hasTarget) {
+    FileIdentity own;
+    if (!IdentityOf(partial, own) || !own.regularFile) return false;
+    for (const std::wstring* other : {hasSource ? &e.from : nullptr, hasTarget ? &e.to : nullptr}) {
+        FileIdentity id;
+        if (other && (!IdentityOf(*other, id) || SameIdentity(own, id))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 RecoveryCounts RecoverMoves(MoveJournal& journal) {
     RecoveryCounts c;
+    // Written in one append at the end: each outcome can be found again from
+    // the files, should the program stop before.
+    std::vector<MoveStateChange> settled;
     for (const MoveJournalEntry& e : journal.Entries()) {
         if (e.state != kMovePlanned) continue;
+        // A path that is not full would be read against the current folder:
+        // it names no file of this move.
+        if (!IsFullPath(e.from) || !IsFullPath(e.to)) {
+            settled.push_back({e.id, kMoveFailed, L"Pfad unvollstaendig, bitte pruefen", 0, 0});
+            ++c.toCheck;
+            continue;
+        }
         const std::wstring partial = e.to + kPartialSuffix;
         PathStat s;
         PathStat t;
@@ -306,10 +363,13 @@ RecoveryCounts RecoverMoves(MoveJournal& journal) {
             ++c.toCheck;
             continue;
         }
+        const bool hasSource = ps == Presence::kPresent;
+        const bool hasTarget = pt == Presence::kPresent;
         if (pp == Presence::kPresent) {
-            if (ps == Presence::kMissing && pt == Presence::kMissing) {
+            if (!hasSource && !hasTarget) {
                 // The source went while only the partial copy held the data:
-                // that copy is the file now, never to be deleted.
+                // that copy is the file now, never to be deleted. Written at
+                // once, so that the remark is not lost.
                 if (MoveFileExW(partial.c_str(), e.to.c_str(), MOVEFILE_WRITE_THROUGH)) {
                     journal.SetState(e.id, kMoveFailed, L"Teilkopie ohne Quelle als Ziel behalten, bitte pruefen", 0,
                                      0);
@@ -317,29 +377,30 @@ RecoveryCounts RecoverMoves(MoveJournal& journal) {
                 ++c.toCheck;
                 continue;
             }
-            SetFileAttributesW(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (DeleteOnce(partial) == 0) ++c.partialsRemoved;
+            if (IsOwnPartial(partial, e, hasSource, hasTarget)) {
+                SetFileAttributesW(partial.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (DeleteOnce(partial) == 0) ++c.partialsRemoved;
+            }
         }
-        const bool hasSource = ps == Presence::kPresent;
-        const bool hasTarget = pt == Presence::kPresent;
         if (!hasSource && hasTarget) {
-            journal.SetState(e.id, kMoveDone, L"", t.size, t.mtime);
+            settled.push_back({e.id, kMoveDone, L"", t.size, t.mtime});
             ++c.done;
         } else if (!hasSource) {
-            journal.SetState(e.id, kMoveLost, L"weder Quelle noch Ziel gefunden", 0, 0);
+            settled.push_back({e.id, kMoveLost, L"weder Quelle noch Ziel gefunden", 0, 0});
             ++c.toCheck;
         } else if (!hasTarget) {
-            journal.SetState(e.id, kMoveFailed, L"unterbrochen, Quelle unveraendert", 0, 0);
+            settled.push_back({e.id, kMoveFailed, L"unterbrochen, Quelle unveraendert", 0, 0});
             ++c.reset;
         } else if (!s.folder && s.size == t.size && !DiffersByMoreThan2s(s.mtime, t.mtime) &&
-                   DeleteClearingAttributes(e.from, 1) == 0) {
-            journal.SetState(e.id, kMoveDone, L"", t.size, t.mtime);
+                   AreTwoFiles(e.from, e.to) && DeleteSourceIfUnchanged(e.from, s, 1) == 0) {
+            settled.push_back({e.id, kMoveDone, L"", t.size, t.mtime});
             ++c.done;
         } else {
-            journal.SetState(e.id, kMoveFailed, L"Quelle und Ziel vorhanden, bitte pruefen", 0, 0);
+            settled.push_back({e.id, kMoveFailed, L"Quelle und Ziel vorhanden, bitte pruefen", 0, 0});
             ++c.toCheck;
         }
     }
+    if (!settled.empty()) journal.SetStates(settled);
     // A way back that finished marks its move undone, also when the crash
     // came between the two lines.
     for (const MoveJournalEntry& back : journal.Entries()) {
@@ -348,6 +409,7 @@ RecoveryCounts RecoverMoves(MoveJournal& journal) {
         if (journal.Find(back.undoOf, moved) && moved.state == kMoveDone)
             journal.SetState(moved.id, kMoveUndone, L"", 0, 0);
     }
+    journal.Thin();
     return c;
 }
 
@@ -403,8 +465,14 @@ UndoMoveResult UndoMove(MoveJournal& journal, int64_t id, bool force) {
             return r;
         }
         Step(MoveStep::kBegun, dest);
-        const DWORD err = MoveOrCopyFile(e.to, dest, t.folder);
+        bool copyLeft = false;
+        const DWORD err = MoveOrCopy(e.to, dest, t.folder, copyLeft);
         if (err == 0) break;
+        if (copyLeft) {
+            // The way back stays planned: the next start settles it.
+            r.code = IsBusyError(err) ? kTargetBusy : kUndoFailed;
+            return r;
+        }
         journal.SetState(backId, kMoveFailed, WindowsErrorText(err), 0, 0);
         if (attempt == 0 && IsExistsError(err)) {
             dest = UniqueTargetName(folder, FileNameOf(e.from));

@@ -4,7 +4,7 @@
 #include "AreaShellFixture.h"
 
 #include "area/GroupLaunch.h"
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "fw/UniqueHandle.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "AreaShellFixture.h"
 
 #include "app/fakeshell/RealInput.h"
-#include "area/DropData.h"
-#include "core/KnownFolders.h"
 #include "area/VirtualFileWriter.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
+#include "core/SafeFileName.h"
 #include "support/HostPath.h"
 
 #include <gtest/gtest.h>
@@ -263,9 +263,8 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
     korvtest::TempDir folder;
     korvtest::TempDir programs;
-    korv::KnownFolderSeam startMenu([&](const KNOWNFOLDERID& id) {
-        return IsEqualGUID(id, FOLDERID_Programs) ? programs.Path() : std::wstring();
-    });
+    korv::KnownFolderSeam startMenu(
+        [&](const KNOWNFOLDERID& id) { return IsEqualGUID(id, FOLDERID_Programs) ? programs.Path() : std::wstring(); });
     std::vector<std::wstring> marked;
     korv::ZoneMarkSeam zone([&](const std::wstring& path) { marked.push_back(path); });
     const std::wstring file = folder / L"Brief.txt";
@@ -312,17 +311,37 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
         {"a file list", L"files", {file}, [&] { return BodyPoint(L"a"); }, kCopy, {file}},
         // Believed, the claim would make this a drop of a's own item on its
         // active tab's header, which is refused.
-        {"another program claiming to be area a", L"claim", {claimed}, [&] { return TabPoint(L"a", 0); }, kCopy,
+        {"another program claiming to be area a",
+         L"claim",
+         {claimed},
+         [&] { return TabPoint(L"a", 0); },
+         kCopy,
          {claimed}},
-        {"the computer folder", L"computer", {}, [&] { return BodyPoint(L"a"); }, kLink,
+        {"the computer folder",
+         L"computer",
+         {},
+         [&] { return BodyPoint(L"a"); },
+         kLink,
          {links + L"\\" + computerName + L".lnk"}},
-        {"the computer folder again", L"computer", {}, [&] { return BodyPoint(L"a"); }, kLink,
+        {"the computer folder again",
+         L"computer",
+         {},
+         [&] { return BodyPoint(L"a"); },
+         kLink,
          {links + L"\\" + computerName + L" (2).lnk"}},
-        {"virtual files beside an empty ID-list array", L"virtual", {}, [&] { return BodyPoint(L"a"); }, kLink,
+        {"virtual files beside an empty ID-list array",
+         L"virtual",
+         {},
+         [&] { return BodyPoint(L"a"); },
+         kLink,
          {links + L"\\Notiz.v2.txt", links + L"\\Anhang", links + L"\\Was_ wie_.txt", links + L"\\Ordner_Datei.txt",
           links + L"\\doppelt.txt", links + L"\\doppelt (2).txt"}},
         {"virtual files only", L"virtualonly", {}, [&] { return BodyPoint(L"a"); }, kNone, {}},
-        {"a Start-menu subfolder shortcut", L"files", {tool}, [&] { return BodyPoint(L"a"); }, kCopy,
+        {"a Start-menu subfolder shortcut",
+         L"files",
+         {tool},
+         [&] { return BodyPoint(L"a"); },
+         kCopy,
          {links + L"\\Werkzeug.lnk"}},
         {"onto a portal tab's header", L"files", {file}, [&] { return TabPoint(L"a", 1); }, kNone, {}},
     };
@@ -333,8 +352,8 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
         EXPECT_EQ(got.shown, c.effect) << WindowAt(c.at());
         EXPECT_EQ(got.effect, c.effect);
         expected.insert(expected.end(), c.added.begin(), c.added.end());
-        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == expected; }, kLimit)) << "tab 0 has "
-                                                                                << tab0(L"a").size() << " items";
+        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == expected; }, kLimit))
+            << "tab 0 has " << tab0(L"a").size() << " items";
         EXPECT_FALSE(main->FindAreaWnd(L"a")->IsDropHover());
     }
     EXPECT_EQ(Saved().FindArea(L"a")->tabs[0].items, expected) << "saved in config.json";
@@ -407,7 +426,9 @@ protected:
         return ToScreen(a->Hwnd(), POINT{Centre(r).x + dx, Centre(r).y});
     }
     ULONGLONG m_lastPress = 0;
-    Paths Tab(const wchar_t* id, int tab) { return main->GetConfig().FindArea(id)->tabs[static_cast<size_t>(tab)].items; }
+    Paths Tab(const wchar_t* id, int tab) {
+        return main->GetConfig().FindArea(id)->tabs[static_cast<size_t>(tab)].items;
+    }
 };
 
 TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
@@ -456,7 +477,8 @@ TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
         SCOPED_TRACE("reordered onto the right half of C");
         CAreaWnd* area = main->FindAreaWnd(L"s");
         const RECT c = area->ItemRect(2);
-        ASSERT_TRUE(DragItem(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3), [=] { return area->IsDropHover(); }));
+        ASSERT_TRUE(
+            DragItem(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3), [=] { return area->IsDropHover(); }));
         EXPECT_TRUE(PumpUntil([&] { return Tab(L"s", 0) == Paths{abc[1], abc[2], abc[0]}; }, kLimit));
         EXPECT_EQ(Saved().FindArea(L"s")->tabs[0].items, (Paths{abc[1], abc[2], abc[0]}));
     }

@@ -339,7 +339,9 @@ TEST_F(AreaShell, ARebuildAskedForDuringAModalLoopWaitsForItsEnd) {
     HWND other = w.FindAreaWnd(L"b")->Hwnd();
     {
         fw::ModalDepth::Scope loop(area->Busy());
-        // Running the setup again rebuilds every area window.
+        // Running the setup again rebuilds every area window, also when the
+        // user cancels the wizard.
+        fw::DialogSeam cancelling{fw::DialogSeam::Handlers{}};
         SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdRerunSetup, 0);
         korvtest::PumpPending();
         EXPECT_EQ(w.FindAreaWnd(L"a"), area);
@@ -366,7 +368,7 @@ protected:
     }
     void Moved(const wchar_t* id, const RECT* to) {
         CAreaWnd* a = main->FindAreaWnd(id);
-        a->callbacks.updateDockLinks(a, to);
+        a->Host().callbacks.updateDockLinks(a, to);
     }
 };
 
@@ -488,7 +490,7 @@ TEST_F(DockedAreas, StartMenuModeKeepsTheAreasUpThroughAPeekUntilItEnds) {
 
     // An area asks for the mode to end (its callback posts).
     CAreaWnd* up = w.FindAreaWnd(L"up");
-    up->callbacks.endStartMenuMode();
+    up->Host().callbacks.endStartMenuMode();
     ASSERT_TRUE(PumpUntil([&] { return !w.InStartMenuMode(); }, kWaitMs));
     for (const auto& a : w.AreaWindows()) {
         EXPECT_FALSE(a->IsRaised());

@@ -135,6 +135,33 @@ TEST_F(ArrangementShell, ASavedArrangementLoadsBackIdenticallyAndLeavesTheSettin
     EXPECT_TRUE(apptest::LogHas(Log(), L"Anordnung geladen: 3 Bereiche"));
 }
 
+TEST_F(ArrangementShell, ALoadedAreaWithTheIdOfAnotherConfigurationsAreaGetsAnIdOfItsOwn) {
+    CMainWnd& w = Start(ThreeAreas(), Settings);
+    AreaCfg taken = Area(L"other", 80, 80, 150, 100);
+    taken.title = L"Aus der Datei";
+    const std::wstring path = data / L"fremd.korv.json";
+    korv::Config file;
+    file.areas = {taken, Area(L"area-40", 300, 80, 150, 100)};
+    ASSERT_TRUE(korv::WriteFileAtomic(path, file.ToJson().ToString(true)));
+    Answers a;
+    a.openPath = path;
+    fw::DialogSeam seam(Answering(a));
+    Command(w, korv::kCmdLoadFile);
+
+    // Read again as at the next start: each configuration keeps its own areas.
+    const korv::Config saved = Saved();
+    ASSERT_EQ(saved.areas.size(), 2u);
+    EXPECT_NE(saved.areas[0].id, L"other");
+    EXPECT_EQ(saved.areas[0].title, L"Aus der Datei");
+    EXPECT_EQ(saved.areas[1].id, L"area-40");
+    const korv::Profile* second = saved.FindProfile(L"profile-2");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->areas.size(), 1u);
+    EXPECT_EQ(second->areas[0].id, L"other");
+    EXPECT_EQ(second->areas[0].title, Area(L"other", 1, 1, 100, 100).title);
+    EXPECT_EQ(WindowIds(), IdsOf(saved.areas));
+}
+
 TEST_F(ArrangementShell, LoadingOverAreasAsksAndUndoBringsThemBack) {
     CMainWnd& w = Start(ThreeAreas());
     const std::wstring original = AreasJson(w.GetConfig().areas);

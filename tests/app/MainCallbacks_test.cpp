@@ -35,7 +35,7 @@ TEST_F(AreaCallbacks, AChangedRecordReplacesTheAreaAndIsSaved) {
     changed.title = L"Umbenannt";
     changed.x = 77;
     int saves = w.SaveCount();
-    a->callbacks.areaChanged(changed);
+    a->Host().callbacks.areaChanged(changed);
     EXPECT_EQ(w.SaveCount(), saves + 1);
     const korv::Config saved = Saved();
     EXPECT_EQ(saved.FindArea(L"a")->title, L"Umbenannt");
@@ -45,7 +45,7 @@ TEST_F(AreaCallbacks, AChangedRecordReplacesTheAreaAndIsSaved) {
     // A record of an area that has gone changes nothing but is still saved.
     changed.id = L"gone";
     saves = w.SaveCount();
-    a->callbacks.areaChanged(changed);
+    a->Host().callbacks.areaChanged(changed);
     EXPECT_EQ(w.SaveCount(), saves + 1);
     EXPECT_EQ(Saved().areas.size(), 2u);
 }
@@ -53,7 +53,7 @@ TEST_F(AreaCallbacks, AChangedRecordReplacesTheAreaAndIsSaved) {
 TEST_F(AreaCallbacks, DropsMoveItemsBetweenAreasAndSaveOnlyWhenSomethingChanged) {
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100), WithItems(Area(L"b", 300, 60, 150, 100), {L"C:\\x\\one.txt"})});
     CAreaWnd* a = w.FindAreaWnd(L"a");
-    a->callbacks.drop(L"a", L"b", 0, {L"C:\\x\\one.txt"});
+    a->Host().callbacks.drop(L"a", L"b", 0, {L"C:\\x\\one.txt"});
     // The count is the number of changes the configuration reports.
     EXPECT_TRUE(apptest::LogHasPrefix(Log(), L"Drop auf a von b: "));
     const korv::Config saved = Saved();
@@ -64,7 +64,7 @@ TEST_F(AreaCallbacks, DropsMoveItemsBetweenAreasAndSaveOnlyWhenSomethingChanged)
     EXPECT_TRUE(w.FindAreaWnd(L"b")->Config().tabs[0].items.empty());
 
     const int saves = w.SaveCount();
-    a->callbacks.drop(L"a", L"", 0, {L"C:\\x\\one.txt"});  // already there
+    a->Host().callbacks.drop(L"a", L"", 0, {L"C:\\x\\one.txt"});  // already there
     EXPECT_TRUE(LogHas(Log(), L"Drop auf a (extern): 0 geändert"));
     EXPECT_EQ(w.SaveCount(), saves);
 }
@@ -83,7 +83,7 @@ TEST_F(AreaCallbacks, RemovedIconsGiveTheirUndoLabelAndUndoPutsThemBack) {
     for (const Case& c : cases) {
         korv::ClearedItems cleared;
         cleared.items = c.items;
-        a->callbacks.iconsRemoved(L"a", 0, cleared, L"Bild");
+        a->Host().callbacks.iconsRemoved(L"a", 0, cleared, L"Bild");
         ASSERT_NE(w.Undos().NewestLabel(), nullptr);
         EXPECT_EQ(*w.Undos().NewestLabel(), c.label);
         PostMessageW(w.Hwnd(), korv::kMsgUndo, 0, 0);
@@ -97,7 +97,7 @@ TEST_F(AreaCallbacks, ClearingATabOffersUndoInItsToast) {
     CMainWnd& w = Start({WithItems(Area(L"a", 60, 60, 150, 100), {})});
     korv::ClearedItems cleared;
     cleared.items = {L"C:\\x\\1", L"C:\\x\\2"};
-    w.FindAreaWnd(L"a")->callbacks.tabCleared(L"a", 0, cleared, L"Tab 1");
+    w.FindAreaWnd(L"a")->Host().callbacks.tabCleared(L"a", 0, cleared, L"Tab 1");
     EXPECT_EQ(*w.Undos().NewestLabel(), fw::FormatText(korv::Tr(1150), {L"Tab 1"}));
     EXPECT_EQ(korv::ToastText(), fw::FormatText(korv::Tr(1151), {L"Tab 1"}));
 }
@@ -105,11 +105,11 @@ TEST_F(AreaCallbacks, ClearingATabOffersUndoInItsToast) {
 TEST_F(AreaCallbacks, TheRemovalHintComesOnceEver) {
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
     CAreaWnd* a = w.FindAreaWnd(L"a");
-    a->callbacks.removeHint();
+    a->Host().callbacks.removeHint();
     EXPECT_EQ(korv::ToastText(), korv::Tr(235));
     EXPECT_TRUE(Saved().hintRemoveShown);
     korv::ShowToast(L"anderes", L"", {}, 1000);
-    a->callbacks.removeHint();
+    a->Host().callbacks.removeHint();
     EXPECT_EQ(korv::ToastText(), L"anderes");
 }
 
@@ -119,31 +119,31 @@ TEST_F(AreaCallbacks, TheUsageHistoryIsRecordedListedAndForgottenExactly) {
     std::vector<std::wstring> paths;
     for (int i = 0; i < 300; ++i)
         paths.push_back(L"C:\\used\\" + std::to_wstring(i) + L".txt");
-    a->callbacks.recordUsage(paths);
+    a->Host().callbacks.recordUsage(paths);
     EXPECT_EQ(Saved().usage.size(), 300u);
-    EXPECT_EQ(a->callbacks.usageHistory(false).size(), 60u);
-    EXPECT_EQ(a->callbacks.usageHistory(true).size(), 60u);
+    EXPECT_EQ(a->Host().callbacks.usageHistory(false).size(), 60u);
+    EXPECT_EQ(a->Host().callbacks.usageHistory(true).size(), 60u);
 
     // Paths compare exactly: other letter case removes nothing, pushes no undo.
-    a->callbacks.forgetUsage({L"C:\\USED\\0.txt"});
+    a->Host().callbacks.forgetUsage({L"C:\\USED\\0.txt"});
     EXPECT_EQ(w.GetConfig().usage.size(), 300u);
     EXPECT_TRUE(w.Undos().Empty());
 
-    a->callbacks.forgetUsage({L"C:\\used\\0.txt", L"C:\\used\\1.txt"});
+    a->Host().callbacks.forgetUsage({L"C:\\used\\0.txt", L"C:\\used\\1.txt"});
     EXPECT_EQ(Saved().usage.size(), 298u);
     EXPECT_EQ(*w.Undos().NewestLabel(), korv::Tr(1154));
     PostMessageW(w.Hwnd(), korv::kMsgUndo, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return w.Undos().Empty(); }, kWaitMs));
     EXPECT_EQ(Saved().usage.size(), 300u);
 
-    a->callbacks.clearUsage();
+    a->Host().callbacks.clearUsage();
     EXPECT_TRUE(Saved().usage.empty());
     EXPECT_TRUE(w.Undos().Empty());
 }
 
 TEST_F(AreaCallbacks, HoverRevealIsOneSettingForEveryArea) {
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100), Area(L"b", 300, 60, 150, 100)});
-    w.FindAreaWnd(L"a")->callbacks.hoverReveal(false);
+    w.FindAreaWnd(L"a")->Host().callbacks.hoverReveal(false);
     EXPECT_FALSE(w.GetConfig().itemsHover);
     EXPECT_FALSE(Saved().itemsHover);
 }
@@ -156,12 +156,12 @@ TEST_F(AreaCallbacks, NotesAreasAreTheOtherShownOnesAndSnippetsNeedAShownArea) {
     CMainWnd& w = Start({Area(L"n1", 60, 60, 150, 100, L"notes"), Area(L"n2", 300, 60, 150, 100, L"notes"), hiddenNotes,
                          hiddenSnippets});
     CAreaWnd* n1 = w.FindAreaWnd(L"n1");
-    const auto others = n1->callbacks.notesAreas(L"n1");
+    const auto others = n1->Host().callbacks.notesAreas(L"n1");
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0].first, L"n2");
     EXPECT_EQ(others[0].second, L"Titel n2");
 
-    EXPECT_FALSE(n1->callbacks.saveAsSnippet(L"T", L"Text"));
+    EXPECT_FALSE(n1->Host().callbacks.saveAsSnippet(L"T", L"Text"));
     EXPECT_EQ(korv::ToastText(), korv::Tr(1334));
 }
 
@@ -173,9 +173,9 @@ TEST_F(AreaCallbacks, PostingCallbacksActOnlyAfterTheAreaHasReturned) {
         std::function<bool()> done;
     };
     const std::vector<Case> cases{
-        {L"delete", [](CAreaWnd& b) { b.callbacks.deleteArea(L"a"); }, [&] { return !w.FindAreaWnd(L"a"); }},
-        {L"undo", [](CAreaWnd& b) { b.callbacks.undo(); }, [&] { return w.FindAreaWnd(L"a") != nullptr; }},
-        {L"hide", [](CAreaWnd& b) { b.callbacks.hideArea(L"b"); }, [&] { return !w.FindAreaWnd(L"b"); }},
+        {L"delete", [](CAreaWnd& b) { b.Host().callbacks.deleteArea(L"a"); }, [&] { return !w.FindAreaWnd(L"a"); }},
+        {L"undo", [](CAreaWnd& b) { b.Host().callbacks.undo(); }, [&] { return w.FindAreaWnd(L"a") != nullptr; }},
+        {L"hide", [](CAreaWnd& b) { b.Host().callbacks.hideArea(L"b"); }, [&] { return !w.FindAreaWnd(L"b"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,13 +192,13 @@ TEST_F(AreaCallbacks, TheStackBelowIsFoundBreadthFirstAmongTheShownAreas) {
                          Area(L"apart", 400, 60, 200, 100), Area(L"bottom", 64, 280, 200, 100)});
     CAreaWnd* top = w.FindAreaWnd(L"top");
     std::vector<std::wstring> below;
-    for (CAreaWnd* a : top->callbacks.dockedBelow(top))
+    for (CAreaWnd* a : top->Host().callbacks.dockedBelow(top))
         below.push_back(a->Config().id);
     EXPECT_EQ(below, (std::vector<std::wstring>{L"mid", L"bottom"}));
     CAreaWnd* bottom = w.FindAreaWnd(L"bottom");
-    EXPECT_TRUE(bottom->callbacks.dockedBelow(bottom).empty());
+    EXPECT_TRUE(bottom->Host().callbacks.dockedBelow(bottom).empty());
     // An area that is not shown has no stack.
-    EXPECT_TRUE(top->callbacks.dockedBelow(nullptr).empty());
+    EXPECT_TRUE(top->Host().callbacks.dockedBelow(nullptr).empty());
 }
 
 }  // namespace

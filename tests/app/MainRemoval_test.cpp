@@ -5,8 +5,8 @@
 
 #include "app/AppMessages.h"
 #include "core/KnownFolders.h"
-#include "area/ShellFileOp.h"
 #include "core/Popups.h"
+#include "core/ShellFileOp.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 

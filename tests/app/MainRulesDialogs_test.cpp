@@ -124,8 +124,8 @@ struct RulesDialogs : apptest::AreaShell {
     }
     void ItemEntry(CMainWnd& w, const std::wstring& path) {
         ASSERT_EQ(w.AreaWindows().size(), 1u);
-        ASSERT_TRUE(w.AreaWindows()[0]->callbacks.newRuleFromItem);
-        Seamed([&] { w.AreaWindows()[0]->callbacks.newRuleFromItem(path); });
+        ASSERT_TRUE(w.AreaWindows()[0]->Host().callbacks.newRuleFromItem);
+        Seamed([&] { w.AreaWindows()[0]->Host().callbacks.newRuleFromItem(path); });
     }
 };
 

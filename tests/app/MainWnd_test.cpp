@@ -2,20 +2,20 @@
 // the message boxes, the autostart value and process starts answered here.
 #include "AppTestSupport.h"
 #include "StandInWindow.h"
-
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
 #include "app/MainWnd.h"
 #include "app/ProcessValues.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/DesktopPort.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
+#include "fw/DialogSeam.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/UniqueHandle.h"
 #include "support/MessagePump.h"
@@ -59,9 +59,7 @@ korv::JsonValue ReadJson(const std::wstring& path) {
 }
 
 // KillTimer tells whether the timer was running (and stops it).
-bool TimerRan(HWND hwnd, UINT_PTR id) {
-    return KillTimer(hwnd, id) != FALSE;
-}
+bool TimerRan(HWND hwnd, UINT_PTR id) { return KillTimer(hwnd, id) != FALSE; }
 
 // Hands every queued virtual-portal refresh to the window; how many there were.
 int HandleRefreshRequests(HWND hwnd) {
@@ -78,14 +76,8 @@ int HandleRefreshRequests(HWND hwnd) {
 class FakeDesktopHost {
 public:
     FakeDesktopHost() {
-        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = &DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = name;
-            RegisterClassExW(&wc);
-        }
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"})
+            apptest::RegisterStandInClass(name);
         m_host = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
         if (m_host)
@@ -129,6 +121,8 @@ protected:
             started.push_back(commandLine);
             return startResult;
         };
+        // A German Windows: a first run whose setup is cancelled stays German.
+        seams.uiLanguage = [] { return MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN); };
         main = std::make_unique<CMainWnd>(seams);
         return *main;
     }
@@ -141,13 +135,20 @@ protected:
 
     std::vector<apptest::LogLine> Log() const { return apptest::ReadLog(data / L"app.log"); }
 
+    fw::DialogSeam::Handlers BoxAnswers() {
+        fw::DialogSeam::Handlers h;
+        h.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        return h;
+    }
+
     TempDir data;
     apptest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     std::vector<std::wstring> boxes;
-    fw::MessageBoxSeam boxSeam{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        boxes.push_back(text);
-        return IDOK;
-    }};
+    // A fresh data folder is a first run: its setup wizard is cancelled here.
+    fw::DialogSeam dialogSeam{BoxAnswers()};
     std::vector<bool> autostartCalls;
     bool autostartResult = true;
     std::vector<std::wstring> started;
@@ -163,10 +164,13 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_TRUE(korv::PathExists(data / L"Notes"));
     EXPECT_TRUE(korv::PathExists(data / L"Links"));
     // The area windows get their folders and their way to the desktop host.
-    EXPECT_EQ(LinksFolder(), data / L"Links");
-    EXPECT_EQ(NotesFolder(), data / L"Notes");
-    const korv::DesktopPort& port = korv::GetDesktopPort();
-    EXPECT_TRUE(port.findHost && port.attach && port.detach && port.monitors);
+    ASSERT_FALSE(w.AreaWindows().empty());
+    for (const auto& area : w.AreaWindows()) {
+        EXPECT_EQ(area->Host().linksFolder, data / L"Links");
+        EXPECT_EQ(area->Host().notesFolder, data / L"Notes");
+        const korv::DesktopPort& port = area->Host().desktop;
+        EXPECT_TRUE(port.findHost && port.attach && port.detach && port.monitors);
+    }
     EXPECT_TRUE(LogHas(Log(), L"Start"));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(autostartCalls, std::vector<bool>{true});
@@ -251,8 +255,8 @@ TEST_F(MainWndTest, NewerConfigurationWithAnUnreadableOwnFileNeverOverwritesIt) 
     korvtest::WriteBytes(data / L"config-v5.json", own);
     {
         // This version's own file is held by someone else while the program starts.
-        fw::UniqueHandle lock(CreateFileW((data / L"config-v5.json").c_str(), GENERIC_READ, 0, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        fw::UniqueHandle lock(CreateFileW((data / L"config-v5.json").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         Started();
     }
@@ -297,15 +301,12 @@ TEST_P(MainWndLogLevel, ComesFromTheConfiguration) {
     EXPECT_EQ(LogHas(Log(), L"Probe"), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, MainWndLogLevel,
-                         ::testing::Values(LevelCase{"debug", korv::Log::kDebug, true},
-                                           LevelCase{"info", korv::Log::kDebug, false},
-                                           LevelCase{"info", korv::Log::kInfo, true},
-                                           LevelCase{"warn", korv::Log::kInfo, false},
-                                           LevelCase{"error", korv::Log::kWarn, false},
-                                           LevelCase{"error", korv::Log::kError, true},
-                                           LevelCase{"off", korv::Log::kError, false},
-                                           LevelCase{"loud", korv::Log::kInfo, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MainWndLogLevel,
+    ::testing::Values(LevelCase{"debug", korv::Log::kDebug, true}, LevelCase{"info", korv::Log::kDebug, false},
+                      LevelCase{"info", korv::Log::kInfo, true}, LevelCase{"warn", korv::Log::kInfo, false},
+                      LevelCase{"error", korv::Log::kWarn, false}, LevelCase{"error", korv::Log::kError, true},
+                      LevelCase{"off", korv::Log::kError, false}, LevelCase{"loud", korv::Log::kInfo, true}));
 
 TEST_F(MainWndTest, UndoRestoresSavesShowsItsToastAndLogs) {
     CMainWnd& w = Started();
@@ -335,9 +336,11 @@ TEST_F(MainWndTest, UndoRestoresSavesShowsItsToastAndLogs) {
 TEST_F(MainWndTest, ElevenPushesKeepTheNewestTen) {
     CMainWnd& w = Started();
     std::vector<int> restored;
-    for (int i = 1; i <= 11; ++i) w.PushUndo(L"Schritt " + std::to_wstring(i), [&restored, i] { restored.push_back(i); });
+    for (int i = 1; i <= 11; ++i)
+        w.PushUndo(L"Schritt " + std::to_wstring(i), [&restored, i] { restored.push_back(i); });
     EXPECT_EQ(w.Undos().Size(), 10u);
-    for (int i = 0; i < 11; ++i) w.Undo();
+    for (int i = 0; i < 11; ++i)
+        w.Undo();
     EXPECT_EQ(restored, (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
     EXPECT_EQ(LogCount(Log(), L"Rückgängig: Schritt 1"), 0);
     EXPECT_EQ(LogCount(Log(), L"Rückgängig: Schritt 2"), 1);
@@ -432,7 +435,8 @@ TEST_F(MainWndTest, AfterAnExplorerRestartTheWaitForTheDesktopEndsAtTheTwentieth
     const HWND h = w.Hwnd();
     auto restartThenTick = [h](int ticks) {
         SendMessageW(h, korv::TaskbarCreatedMessage(), 0, 0);
-        for (int i = 0; i < ticks; ++i) SendMessageW(h, WM_TIMER, korv::kTimerExplorerRestart, 0);
+        for (int i = 0; i < ticks; ++i)
+            SendMessageW(h, WM_TIMER, korv::kTimerExplorerRestart, 0);
         return TimerRan(h, korv::kTimerExplorerRestart);
     };
     EXPECT_TRUE(restartThenTick(19));

@@ -7,7 +7,8 @@ namespace {
 TEST(UndoStack, KeepsTheNewestTenAndPopsNewestFirst) {
     korv::UndoStack stack;
     std::vector<int> restored;
-    for (int i = 1; i <= 11; ++i) stack.Push(std::to_wstring(i), [&restored, i] { restored.push_back(i); });
+    for (int i = 1; i <= 11; ++i)
+        stack.Push(std::to_wstring(i), [&restored, i] { restored.push_back(i); });
     ASSERT_EQ(stack.Size(), 10u);
     ASSERT_NE(stack.NewestLabel(), nullptr);
     EXPECT_EQ(*stack.NewestLabel(), L"11");
@@ -22,6 +23,25 @@ TEST(UndoStack, KeepsTheNewestTenAndPopsNewestFirst) {
     EXPECT_TRUE(stack.Empty());
     EXPECT_EQ(stack.NewestLabel(), nullptr);
     EXPECT_FALSE(stack.Pop().has_value());
+}
+
+TEST(UndoStack, TakesOneStepByItsIdWhereverItStands) {
+    korv::UndoStack stack;
+    std::vector<uint64_t> ids;
+    for (int i = 1; i <= 12; ++i)
+        ids.push_back(stack.Push(std::to_wstring(i), [] {}));
+    // The two oldest fell off.
+    EXPECT_FALSE(stack.Take(ids[0]).has_value());
+    EXPECT_FALSE(stack.Take(ids[1]).has_value());
+    const std::optional<korv::UndoEntry> middle = stack.Take(ids[5]);
+    ASSERT_TRUE(middle.has_value());
+    EXPECT_EQ(middle->label, L"6");
+    EXPECT_FALSE(stack.Take(ids[5]).has_value());
+    EXPECT_EQ(stack.Size(), 9u);
+    EXPECT_EQ(*stack.NewestLabel(), L"12");
+    EXPECT_EQ(stack.Pop()->label, L"12");
+    EXPECT_EQ(stack.Take(ids[10])->label, L"11");
+    EXPECT_EQ(*stack.NewestLabel(), L"10");
 }
 
 TEST(UndoStack, ClearDropsEverything) {

@@ -1,12 +1,12 @@
 // A screen reader in another process (korv_uia_reader.exe) reads a real area
 // through the system's UI Automation client: WM_GETOBJECT, the returned raw
 // provider, the host provider and the marshalling all run for real.
-#include "area/AccTestClient.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "core/Texts.h"
 #include "fw/OleScope.h"
 #include "fw/UniqueHandle.h"
+#include "support/AccTestClient.h"
 #include "support/HostProcess.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
@@ -147,9 +147,10 @@ TEST(AccReaderProcess, AReaderInAnotherProcessReadsTheAreaAndLosesItWhenItIsDele
 
 TEST(AccReaderProcess, AReaderWalksEveryChildWithTheSystemClient) {
     if (korvtest::RunningUnderWine()) {
-        std::printf("  skipped under Wine: with COM threading its UiaNavigate hangs and its pattern calls end the "
-                    "calling process; the same walk and selection run through the provider interfaces in "
-                    "AreaAccessibility\n");
+        std::printf(
+            "  skipped under Wine: with COM threading its UiaNavigate hangs and its pattern calls end the "
+            "calling process; the same walk and selection run through the provider interfaces in "
+            "AreaAccessibility\n");
         GTEST_SKIP();
     }
     fw::OleScope ole;

@@ -2,14 +2,14 @@
 // the UI thread as UI Automation calls them: children by case, their names,
 // bounds and patterns, hit tests, invoking and selecting, stale indices,
 // deletion, and the focus event when the arrow keys move the focus.
-#include "area/AccProviders.h"
-#include "area/AccTestClient.h"
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/UiaFunctions.h"
 #include "core/Texts.h"
+#include "fw/AccProviders.h"
 #include "fw/FormatText.h"
+#include "fw/UiaFunctions.h"
+#include "support/AccTestClient.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 
@@ -150,15 +150,14 @@ TEST_P(AreaChildren, ListTabsThenItems) {
     EXPECT_EQ(Name(Navigate(children.back().Get(), NavigateDirection_Parent).Get()), cfg.title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AreaChildren,
-    testing::Values(ChildrenCase{"OneTabNoTabChildren", 1, 3, false, false, 3, 0, false},
-                    ChildrenCase{"TwoTabsItemsFromIndexTwo", 2, 3, false, false, 5, 2, false},
-                    ChildrenCase{"CollapsedNoChildren", 2, 3, true, false, 0, -1, false},
-                    ChildrenCase{"EmptyPlainTabHint", 1, 0, false, false, 1, -1, true},
-                    ChildrenCase{"EmptyPlainTabHintAfterTabs", 2, 0, false, false, 3, -1, true},
-                    ChildrenCase{"EmptyPortalTabNothing", 1, 0, false, true, 0, -1, false}),
-    [](const testing::TestParamInfo<ChildrenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AreaChildren,
+                         testing::Values(ChildrenCase{"OneTabNoTabChildren", 1, 3, false, false, 3, 0, false},
+                                         ChildrenCase{"TwoTabsItemsFromIndexTwo", 2, 3, false, false, 5, 2, false},
+                                         ChildrenCase{"CollapsedNoChildren", 2, 3, true, false, 0, -1, false},
+                                         ChildrenCase{"EmptyPlainTabHint", 1, 0, false, false, 1, -1, true},
+                                         ChildrenCase{"EmptyPlainTabHintAfterTabs", 2, 0, false, false, 3, -1, true},
+                                         ChildrenCase{"EmptyPortalTabNothing", 1, 0, false, true, 0, -1, false}),
+                         [](const testing::TestParamInfo<ChildrenCase>& info) { return std::string(info.param.name); });
 
 TEST(AreaAccessibility, FilesMissingFilesAndGroupsAreToldApart) {
     TempDir dir;

@@ -5,7 +5,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/WindowArrangement.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Texts.h"
@@ -304,12 +304,12 @@ TEST_F(HelperWindows, ALaunchedHelpersWindowIsPutBackOnTwoTicksInsideTheWorkArea
     area->OpenItem(0);
     ASSERT_EQ(area->PendingPlacements().size(), 1u);
     EXPECT_EQ(area->PendingPlacements()[0].program, program);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerArrangement));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerArrangement));
 
     // The ticks are sent here, so that each one is seen on its own.
     HWND window = nullptr;
     ASSERT_TRUE(areatest::PollUntil([&] {
-        SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerArrangement, 0);
+        SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerArrangement, 0);
         if (area->PendingPlacements().empty()) return true;
         window = area->PendingPlacements()[0].window;
         return window != nullptr;
@@ -322,10 +322,10 @@ TEST_F(HelperWindows, ALaunchedHelpersWindowIsPutBackOnTwoTicksInsideTheWorkArea
 
     SetWindowPos(window, nullptr, work.left + 5, work.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_NE(areatest::Text(NormalRect(window)), areatest::Text(expected));
-    SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerArrangement, 0);
+    SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerArrangement, 0);
     EXPECT_EQ(areatest::Text(NormalRect(window)), areatest::Text(expected)) << "placed again on the second tick";
     EXPECT_TRUE(area->PendingPlacements().empty());
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerArrangement));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerArrangement));
     EXPECT_EQ(maximized, (std::vector<bool>{false, false}));
     EXPECT_TRUE(korvtest::PumpUntil([&] { return !area->IsGroupLaunchRunning(); }));
 }
@@ -350,10 +350,10 @@ TEST(ArrangementDeadline, APlacementWhoseProgramNeverShowsGoesAfter30Seconds) {
     };
     for (const Step s : {Step{5000400, 1}, Step{5030000, 1}, Step{5030001, 0}}) {
         now = s.at;
-        SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerArrangement, 0);
+        SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerArrangement, 0);
         EXPECT_EQ(area->PendingPlacements().size(), s.left) << s.at;
     }
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerArrangement));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerArrangement));
     EXPECT_TRUE(korvtest::PumpUntil([&] { return !area->IsGroupLaunchRunning(); }));
 }
 

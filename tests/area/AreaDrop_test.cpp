@@ -2,18 +2,17 @@
 // the effect a drag shows over tabs, portals, widget and rolled-up areas, and
 // what a drop does (hand-over to the main window, a group, a move between
 // tabs, a reorder, Start-menu copies).
-#include "area/AreaDropTarget.h"
+#include "area/AreaDragDrop.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/DropData.h"
 #include "area/DropReaders.h"
-#include "core/KnownFolders.h"
 #include "area/OwnDrag.h"
 #include "area/VirtualFileWriter.h"
-
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/SafeFileName.h"
 #include "fw/DataObject.h"
 #include "support/DragObjects.h"
 #include "support/TempDir.h"
@@ -63,13 +62,14 @@ Paths FilesIn(const std::wstring& folder) {
 
 class AreaDrop : public testing::Test {
 protected:
-    void SetUp() override {
-        korv::Log::Init(dir / L"app.log", korv::Log::kDebug, 1 << 20);
-        SetLinksFolder(links);
-    }
-    void TearDown() override {
-        SetLinksFolder(L"");
-        korv::Log::SetLevel(korv::Log::kOff);
+    void SetUp() override { korv::Log::Init(dir / L"app.log", korv::Log::kDebug, 1 << 20); }
+    void TearDown() override { korv::Log::SetLevel(korv::Log::kOff); }
+
+    // The host of the areas of these tests: their links folder is the test's.
+    korv::AreaHost Linked(korv::AreaCallbacks callbacks = {}) const {
+        korv::AreaHost host = areatest::Host(std::move(callbacks));
+        host.linksFolder = links;
+        return host;
     }
 
     // The log's messages since the last call.
@@ -110,7 +110,7 @@ TEST_F(AreaDrop, AFileListWinsOverTheIdListsBesideIt) {
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({first}));
     ILFree(first);
     Paths paths;
-    EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), paths));
+    EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     EXPECT_EQ(paths, files);
     EXPECT_FALSE(korv::PathExists(links)) << "no shortcut made";
     EXPECT_EQ(NewLogLines().back(), L"Drop: 2 Einträge gelesen");
@@ -124,7 +124,7 @@ TEST_F(AreaDrop, APathlessObjectBecomesAShortcutNumberedTheNextTime) {
         auto data = fw::DataObject::Create();
         data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({computer.p}));
         Paths paths;
-        EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), paths));
+        EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
         EXPECT_EQ(paths, Paths{expected});
         EXPECT_TRUE(korvtest::FileExists(expected));
     }
@@ -153,14 +153,13 @@ TEST_F(AreaDrop, NoShortcutWhenEveryNumberedNameIsTakenOrNoLinksFolderIsSet) {
     auto data = fw::DataObject::Create();
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({computer.p}));
     Paths paths;
-    EXPECT_FALSE(CAreaDropTarget::ReadDropData(data.Get(), paths));
+    EXPECT_FALSE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     EXPECT_EQ(korvtest::ReadBytes(links + L"\\" + name + L" (999).lnk"), "taken") << "nothing overwritten";
     const auto log = NewLogLines();
     EXPECT_NE(std::find(log.begin(), log.end(), L"Drop: Verknüpfung nicht anlegbar: " + NormalName(computer.p)),
               log.end());
 
-    SetLinksFolder(L"");
-    EXPECT_EQ(korv::CreateIdListShortcut(computer.p, L"x"), L"");
+    EXPECT_EQ(korv::CreateIdListShortcut(computer.p, L"x", L""), L"");
 }
 
 TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
@@ -175,8 +174,8 @@ TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
         {L"gleich.txt", "1", TYMED_ISTREAM},
         {L"gleich.txt", "2", TYMED_HGLOBAL},
         {L"leer.txt", "", TYMED_ISTREAM},
-        {L"kurz.txt", "four", TYMED_ISTREAM, true, 10},       // fewer bytes than announced
-        {L"genau.bin", "12345XYZ", TYMED_HGLOBAL, true, 5},   // the block is larger than the file
+        {L"kurz.txt", "four", TYMED_ISTREAM, true, 10},      // fewer bytes than announced
+        {L"genau.bin", "12345XYZ", TYMED_HGLOBAL, true, 5},  // the block is larger than the file
         {L"ohne Größe.bin", "all of it", TYMED_HGLOBAL, false},
         {L"NUL.txt", "device", TYMED_ISTREAM},
         {L"punkte. . ", "dots", TYMED_ISTREAM},
@@ -186,10 +185,9 @@ TEST_F(AreaDrop, VirtualFilesAreWrittenWhenCompleteUnderSafeNumberedNames) {
     // Beside an empty ID-list array, as the shell offers virtual files.
     data->SetBytes(korv::ShellIdListFormat(), korvtest::IdListBlock({}));
     Paths paths;
-    EXPECT_TRUE(CAreaDropTarget::ReadDropData(data.Get(), paths));
-    const Paths names{L"Bericht.v2.txt", L"LIESMICH",  L"Frage_ warum_.txt", L"Ordner_Datei.txt",
-                      L"gleich.txt",     L"gleich (2).txt", L"genau.bin",    L"ohne Größe.bin",
-                      L"_NUL.txt",       L"punkte"};
+    EXPECT_TRUE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
+    const Paths names{L"Bericht.v2.txt", L"LIESMICH",  L"Frage_ warum_.txt", L"Ordner_Datei.txt", L"gleich.txt",
+                      L"gleich (2).txt", L"genau.bin", L"ohne Größe.bin",    L"_NUL.txt",         L"punkte"};
     Paths expected;
     for (const std::wstring& n : names)
         expected.push_back(links + L"\\" + n);
@@ -208,12 +206,12 @@ TEST_F(AreaDrop, NothingReadableLogsBothProbesAndTheCount) {
     auto data = fw::DataObject::Create();
     data->SetBytes(CF_TEXT, {'h', 'i', 0});
     Paths paths;
-    EXPECT_FALSE(CAreaDropTarget::ReadDropData(data.Get(), paths));
+    EXPECT_FALSE(AreaDragDrop::ReadDropData(data.Get(), links, paths));
     auto log = NewLogLines();
     ASSERT_GE(log.size(), 3u);
     log.erase(log.begin(), log.end() - 3);
-    EXPECT_EQ(log, (std::vector<std::wstring>{L"CF_HDROP: GetData 0x80040064", L"Shell IDList Array: GetData 0x80040064",
-                                              L"Drop: 0 Einträge gelesen"}));
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"CF_HDROP: GetData 0x80040064",
+                                              L"Shell IDList Array: GetData 0x80040064", L"Drop: 0 Einträge gelesen"}));
 }
 
 TEST_F(AreaDrop, TheAreaSourceIsBelievedOnlyDuringThisProcesssOwnDrag) {
@@ -267,7 +265,9 @@ public:
         return m_inner->GetCanonicalFormatEtc(a, b);
     }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC* f, STGMEDIUM* m, BOOL r) override { return m_inner->SetData(f, m, r); }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD d, IEnumFORMATETC** e) override { return m_inner->EnumFormatEtc(d, e); }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD d, IEnumFORMATETC** e) override {
+        return m_inner->EnumFormatEtc(d, e);
+    }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
@@ -296,7 +296,8 @@ TEST_F(AreaDrop, EveryMediumTakenFromTheDataObjectGoesBackThroughReleaseStgMediu
     const std::wstring file = File(L"a.txt");
     const std::vector<Case> cases{
         {"a file list", [&](fw::DataObject& d) { d.SetBytes(CF_HDROP, korvtest::FileListBlock({file})); }},
-        {"virtual files", [](fw::DataObject& d) {
+        {"virtual files",
+         [](fw::DataObject& d) {
              korvtest::PutVirtualFiles(d, {{L"s.txt", "s", TYMED_ISTREAM}, {L"m.txt", "m", TYMED_HGLOBAL}});
          }},
         {"nothing readable", [](fw::DataObject& d) { d.SetBytes(CF_HDROP, {0}); }},
@@ -308,7 +309,7 @@ TEST_F(AreaDrop, EveryMediumTakenFromTheDataObjectGoesBackThroughReleaseStgMediu
         inner->SetBytes(korv::AreaSourceFormat(), korvtest::AreaSourceBlock(L"x"));
         OwnedMedia data(inner.Get());
         Paths paths;
-        CAreaDropTarget::ReadDropData(&data, paths);
+        AreaDragDrop::ReadDropData(&data, links, paths);
         korv::ReadSourceAreaId(&data);
         EXPECT_GT(data.handedOut, 0);
         EXPECT_EQ(data.outstanding, 0);
@@ -382,7 +383,7 @@ TEST_F(AreaDrop, TheEffectOverTabsPortalsWidgetAndRolledUpAreas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto area = areatest::MakeArea(ThreeTabs(dir, item, c.active));
+        auto area = areatest::MakeAreaWithHost(ThreeTabs(dir, item, c.active), Linked());
         ASSERT_TRUE(area);
         if (c.rolledUp) area->ToggleRollUp();
         ASSERT_EQ(area->IsCollapsed(), c.rolledUp);
@@ -404,14 +405,14 @@ TEST_F(AreaDrop, TheEffectOverTabsPortalsWidgetAndRolledUpAreas) {
         EXPECT_EQ(area->DropFeedback(data.Get(), at), c.effect);
         EXPECT_EQ(area->IsDropHover(), c.effect != DROPEFFECT_NONE);
     }
-    auto clock = areatest::MakeArea(areatest::Record(L"clock"));
+    auto clock = areatest::MakeAreaWithHost(areatest::Record(L"clock"), Linked());
     ASSERT_TRUE(clock);
     auto data = Offered(Offer::Files, item, L"");
     EXPECT_EQ(clock->DropFeedback(data.Get(), Centre(clock->BodyRect())), static_cast<DWORD>(DROPEFFECT_NONE));
 }
 
 TEST_F(AreaDrop, TheDropTargetLogsTheOfferOnEveryEnterAndClearsTheHoverOnLeave) {
-    auto area = areatest::MakeArea(areatest::ItemsRecord({File(L"a.txt")}));
+    auto area = areatest::MakeAreaWithHost(areatest::ItemsRecord({File(L"a.txt")}), Linked());
     ASSERT_TRUE(area);
     IDropTarget* target = area->OleDropTarget();
     ASSERT_NE(target, nullptr);
@@ -456,7 +457,7 @@ TEST_F(AreaDrop, DropsFromOutsideAndFromOtherAreasGoToTheMainWindowInTheTabUnder
     const std::wstring item = File(L"a.txt");
     const std::wstring dropped = File(L"new.txt");
     Slots slots;
-    auto area = areatest::MakeAreaWith(ThreeTabs(dir, item, 0), slots.Callbacks());
+    auto area = areatest::MakeAreaWithHost(ThreeTabs(dir, item, 0), Linked(slots.Callbacks()));
     ASSERT_TRUE(area);
     const auto tabs = area->TabRects();
     auto outside = Offered(Offer::Files, dropped, L"");
@@ -484,7 +485,7 @@ TEST_F(AreaDrop, ADropOnAGroupItemGoesToTheGroupFromAnywhere) {
     ASSERT_TRUE(korv::WriteGroupFile(group, {File(L"m.txt")}));
     const std::wstring dropped = File(L"neu.txt");
     Slots slots;
-    auto area = areatest::MakeAreaWith(areatest::ItemsRecord({group, File(L"b.txt")}), slots.Callbacks());
+    auto area = areatest::MakeAreaWithHost(areatest::ItemsRecord({group, File(L"b.txt")}), Linked(slots.Callbacks()));
     ASSERT_TRUE(area);
     ASSERT_TRUE(area->Items()[0].group);
     const POINT onGroup = Centre(area->ItemRect(0));
@@ -508,7 +509,7 @@ TEST_F(AreaDrop, ADropOnAGroupItemGoesToTheGroupFromAnywhere) {
 TEST_F(AreaDrop, AnItemDroppedOnAnotherTabOfItsAreaMovesThere) {
     const std::wstring item = File(L"a.txt");
     Slots slots;
-    auto area = areatest::MakeAreaWith(ThreeTabs(dir, item, 0), slots.Callbacks());
+    auto area = areatest::MakeAreaWithHost(ThreeTabs(dir, item, 0), Linked(slots.Callbacks()));
     ASSERT_TRUE(area);
     const korv::OwnDragScope own(area->Config().id);
     auto data = Offered(Offer::OwnFiles, item, area->Config().id);
@@ -543,16 +544,23 @@ TEST_F(AreaDrop, ReorderingPutsTheDraggedItemBeforeOrAfterTheCellUnderThePoint) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Slots slots;
-        auto area = areatest::MakeAreaWith(areatest::ItemsRecord(abc, RECT{200, 150, 900, 450}), slots.Callbacks());
+        auto area =
+            areatest::MakeAreaWithHost(areatest::ItemsRecord(abc, RECT{200, 150, 900, 450}), Linked(slots.Callbacks()));
         ASSERT_TRUE(area);
         const RECT a = area->ItemRect(0);
         const RECT cRect = area->ItemRect(2);
         ASSERT_EQ(a.top, cRect.top) << "A, B and C in one row";
         POINT at{};
         switch (c.where) {
-            case RightOfC: at = POINT{cRect.right - 2, cRect.top + 5}; break;
-            case LeftOfC: at = POINT{cRect.left + 2, cRect.top + 5}; break;
-            case BelowTheLastRow: at = POINT{a.left + 2, cRect.bottom + 10}; break;
+            case RightOfC:
+                at = POINT{cRect.right - 2, cRect.top + 5};
+                break;
+            case LeftOfC:
+                at = POINT{cRect.left + 2, cRect.top + 5};
+                break;
+            case BelowTheLastRow:
+                at = POINT{a.left + 2, cRect.bottom + 10};
+                break;
         }
         ASSERT_LT(at.y, area->BodyRect().bottom);
         const korv::OwnDragScope own(area->Config().id);
@@ -585,7 +593,7 @@ TEST_F(AreaDrop, StartMenuShortcutsDroppedFromOutsideAreCopiedIntoTheLinksFolder
     ASSERT_TRUE(korvtest::WriteBytes(links + L"\\Werkzeug.lnk", "taken"));
 
     Slots slots;
-    auto area = areatest::MakeAreaWith(areatest::ItemsRecord({}), slots.Callbacks());
+    auto area = areatest::MakeAreaWithHost(areatest::ItemsRecord({}), Linked(slots.Callbacks()));
     ASSERT_TRUE(area);
     auto data = fw::DataObject::Create();
     data->SetBytes(CF_HDROP, korvtest::FileListBlock({tool, web, exe, elsewhere}));
@@ -607,7 +615,7 @@ TEST_F(AreaDrop, StartMenuShortcutsDroppedFromOutsideAreCopiedIntoTheLinksFolder
 
 TEST_F(AreaDrop, AnEmptyFileListIsNotTaken) {
     Slots slots;
-    auto area = areatest::MakeAreaWith(areatest::ItemsRecord({}), slots.Callbacks());
+    auto area = areatest::MakeAreaWithHost(areatest::ItemsRecord({}), Linked(slots.Callbacks()));
     ASSERT_TRUE(area);
     auto data = fw::DataObject::Create();
     data->SetBytes(CF_HDROP, korvtest::FileListBlock({}));

@@ -1,5 +1,5 @@
 #include "area/AreaGeometry.h"
-#include "area/AreaTestSupport.h"
+#include "area/PixelSupport.h"
 
 #include <gtest/gtest.h>
 

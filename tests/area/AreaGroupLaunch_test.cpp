@@ -5,7 +5,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/GroupLaunch.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -130,7 +130,7 @@ TEST_F(GroupLaunch, ForgedStaleAndRepeatedResultsShowAndFreeNothing) {
     area->OpenItem(0);
     // While the launch runs, a result from anywhere else counts for nothing.
     for (LPARAM forged : {LPARAM{0}, LPARAM{1}, LPARAM{0x12345678}})
-        SendMessageW(area->Hwnd(), CAreaWnd::kMsgGroupLaunched, 0, forged);
+        SendMessageW(area->Hwnd(), korv::area::kMsgGroupLaunched, 0, forged);
     EXPECT_TRUE(area->IsGroupLaunchRunning());
     EXPECT_TRUE(used.empty());
 
@@ -138,19 +138,19 @@ TEST_F(GroupLaunch, ForgedStaleAndRepeatedResultsShowAndFreeNothing) {
     // The posted result is looked at in the queue, before it is handled.
     MSG posted{};
     const ULONGLONG deadline = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (
-        !PeekMessageW(&posted, area->Hwnd(), CAreaWnd::kMsgGroupLaunched, CAreaWnd::kMsgGroupLaunched, PM_NOREMOVE) &&
-        GetTickCount64() < deadline)
+    while (!PeekMessageW(&posted, area->Hwnd(), korv::area::kMsgGroupLaunched, korv::area::kMsgGroupLaunched,
+                         PM_NOREMOVE) &&
+           GetTickCount64() < deadline)
         MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_POSTMESSAGE, 0);
-    ASSERT_EQ(posted.message, CAreaWnd::kMsgGroupLaunched);
+    ASSERT_EQ(posted.message, korv::area::kMsgGroupLaunched);
     const LPARAM token = posted.lParam;
     EXPECT_NE(token, 0);
     ASSERT_TRUE(WaitForResult());
     ASSERT_EQ(used.size(), 1u);
 
     korv::ShowToast(L"anderes", L"", {}, 1000);
-    SendMessageW(area->Hwnd(), CAreaWnd::kMsgGroupLaunched, 0, token);
-    PostMessageW(area->Hwnd(), CAreaWnd::kMsgGroupLaunched, 0, token);
+    SendMessageW(area->Hwnd(), korv::area::kMsgGroupLaunched, 0, token);
+    PostMessageW(area->Hwnd(), korv::area::kMsgGroupLaunched, 0, token);
     korvtest::PumpPending();
     EXPECT_EQ(used.size(), 1u) << "a repeated token is spent";
     EXPECT_EQ(korv::ToastText(), L"anderes");

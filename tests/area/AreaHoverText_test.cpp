@@ -5,7 +5,9 @@
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
 #include "area/HoverTexts.h"
+#include "area/host/AreaMessages.h"
 #include "core/Texts.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +49,8 @@ void PaintNow(CAreaWnd& area) { RedrawWindow(area.Hwnd(), nullptr, nullptr, RDW_
 std::wstring HintAt(CAreaWnd& area, Pointer& pointer, POINT client) {
     pointer.At(client);
     pointer.Move();
-    EXPECT_TRUE(area.IsTimerArmed(CAreaWnd::kTimerHoverText));
-    SendMessageW(area.Hwnd(), WM_TIMER, CAreaWnd::kTimerHoverText, 0);
+    EXPECT_TRUE(area.IsTimerArmed(korv::area::kTimerHoverText));
+    SendMessageW(area.Hwnd(), WM_TIMER, korv::area::kTimerHoverText, 0);
     return area.HoverPopup() ? WindowText(area.HoverPopup()) : L"";
 }
 
@@ -93,16 +95,16 @@ TEST(AreaHoverText, OnlyARealMovementRestartsTheDelayOrHidesTheHint) {
     ASSERT_EQ(HintAt(*area, pointer, POINT{40, 12}), T(186));
     const HWND hint = area->HoverPopup();
     pointer.Move();
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverText));
     EXPECT_EQ(area->HoverPopup(), hint);
     EXPECT_TRUE(IsWindow(hint));
     pointer.At(POINT{41, 12});
     pointer.Move();
     EXPECT_EQ(area->HoverPopup(), nullptr);
     EXPECT_FALSE(IsWindow(hint));
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverText));
     SendMessageW(area->Hwnd(), WM_NCMOUSELEAVE, 0, 0);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverText));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverText));
 }
 
 TEST(AreaHoverText, WidgetButtonsHaveHintsOnlyWhileTheAreaShowsItsContent) {
@@ -112,8 +114,8 @@ TEST(AreaHoverText, WidgetButtonsHaveHintsOnlyWhileTheAreaShowsItsContent) {
     fw::MemoryDc dc(320, 300);
     area->ClearWidgetButtons();
     area->DrawWidgetButtons(dc.Hdc(), RECT{10, 100, 310, 130},
-                            {WidgetButton{1, L"a", true, RGB(40, 90, 160)}, WidgetButton{3, L"b", true, 0},
-                             WidgetButton{4, L"c", false, 0}, WidgetButton{9, L"d", true, 0}},
+                            {korv::WidgetButton{1, L"a", true, RGB(40, 90, 160)}, korv::WidgetButton{3, L"b", true, 0},
+                             korv::WidgetButton{4, L"c", false, 0}, korv::WidgetButton{9, L"d", true, 0}},
                             RGB(30, 30, 30));
     area->UpdateHoverText();
     std::vector<std::wstring> texts;
@@ -126,42 +128,6 @@ TEST(AreaHoverText, WidgetButtonsHaveHintsOnlyWhileTheAreaShowsItsContent) {
     area->ToggleRollUp();
     area->UpdateHoverText();
     EXPECT_EQ(area->HoverRegions().size(), open - 2) << "a rolled-up area offers only its title bar";
-}
-
-TEST(AreaWidgetButtonTexts, ByKindAndCommand) {
-    struct Case {
-        const wchar_t* kind;
-        int command;
-        bool paused;
-        std::wstring expected;
-    };
-    const Case cases[] = {
-        {L"countdown", 3, false, T(274)},
-        {L"stopwatch", 3, false, T(111) + L" (R)"},
-        {L"stopwatch", 2, false, T(110) + L" (L)"},
-        {L"countdown", 7, false, T(278)},
-        {L"mirror", 1, false, T(107) + L" (" + T(189) + L")"},
-        {L"mirror", 1, true, T(137) + L" (" + T(189) + L")"},
-        {L"mirror", 4, false, T(139) + L" (I)"},
-        {L"mirror", 11, false, T(750)},
-        {L"mirror", 9, false, L""},
-        {L"agenda", 5, false, T(164) + L" (" + T(190) + L")"},
-        {L"agenda", 2, false, T(162) + L" (W)"},
-        {L"windows", 1, false, T(941)},
-        {L"windows", 2, false, L""},
-        {L"html", 100, false, L""},
-        {L"clock", 1, false, L""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(korv::WidgetButtonHoverText(c.kind, c.command, c.paused), c.expected) << c.command;
-}
-
-TEST(AreaSnippetHoverText, LongTextsAreCutAndKeywordsFollow) {
-    const std::wstring text(401, L'x');
-    EXPECT_EQ(korv::SnippetHoverText(text, L"", false), std::wstring(400, L'x') + L"\u2026");
-    EXPECT_EQ(korv::SnippetHoverText(std::wstring(400, L'y'), L"", false), std::wstring(400, L'y'));
-    EXPECT_EQ(korv::SnippetHoverText(L"secret", L"", true), T(379));
-    EXPECT_EQ(korv::SnippetHoverText(L"Gruss", L"mail, work", false), L"Gruss\n\n" + T(406) + L" mail, work");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The context menu of real areas: the popup built for each target, the
 // tracking answered through the seam, the commands it carries out with the
 // dialog seam answering, and one real menu closed by real keys.
+#include "app/fakeshell/RealInput.h"
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-
-#include "app/fakeshell/RealInput.h"
+#include "area/host/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Looks.h"
@@ -126,13 +126,13 @@ TEST_F(AreaMenu, AnItemGetsItsCommandsAndBecomesTheSelection) {
     EXPECT_TRUE(run.rows[1].separator == false && run.rows[6].separator) << "the item section ends in a separator";
 
     // Appearance, Layout and Icon size are submenus; the looks are all there, the area's own ticked.
-    const MenuRow* first = FindRow(run.rows, korv::kFirstLayoutCommand);
+    const MenuRow* first = FindRow(run.rows, korv::area::kFirstLayoutCommand);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->depth, 2);
     EXPECT_TRUE(first->checked) << "the standard look";
     for (unsigned i = 0; i < korv::LayoutCount(); ++i)
-        EXPECT_NE(FindRow(run.rows, korv::kFirstLayoutCommand + i), nullptr);
-    EXPECT_EQ(FindRow(run.rows, korv::kFirstLayoutCommand + korv::LayoutCount()), nullptr);
+        EXPECT_NE(FindRow(run.rows, korv::area::kFirstLayoutCommand + i), nullptr);
+    EXPECT_EQ(FindRow(run.rows, korv::area::kFirstLayoutCommand + korv::LayoutCount()), nullptr);
     EXPECT_EQ(FindRow(run.rows, 15)->depth, 2);
     EXPECT_TRUE(FindRow(run.rows, 15)->checked);
 }
@@ -327,7 +327,7 @@ TEST_F(AreaMenu, ColoursLooksAndImagesThroughTheDialogs) {
         EXPECT_EQ(reported.size(), before + (c.answer ? 1 : 0)) << "cancel saves nothing";
     }
 
-    OpenMenu(*area, body, korv::kFirstLayoutCommand + 2);
+    OpenMenu(*area, body, korv::area::kFirstLayoutCommand + 2);
     EXPECT_EQ(area->Config().layout, korv::LayoutByIndex(2).id);
     EXPECT_EQ(area->Config().color, 0u) << "a look removes the custom colour";
 

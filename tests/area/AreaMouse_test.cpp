@@ -4,9 +4,9 @@
 #include "area/AreaGeometry.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-
 #include "core/GroupFile.h"
 #include "support/TempDir.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +249,7 @@ TEST(AreaWidgetButtons, AReleaseActsOnlyOnTheButtonThatWasPressed) {
     ASSERT_TRUE(area);
     HDC dc = CreateCompatibleDC(nullptr);
     area->ClearWidgetButtons();
-    area->DrawWidgetButtons(dc, RECT{10, 100, 210, 130}, {WidgetButton{1, L"a"}, WidgetButton{2, L"b"}}, 0);
+    area->DrawWidgetButtons(dc, RECT{10, 100, 210, 130}, {korv::WidgetButton{1, L"a"}, korv::WidgetButton{2, L"b"}}, 0);
     DeleteDC(dc);
     ASSERT_EQ(area->WidgetButtonRects().size(), 2u);
     const POINT first = Centre(area->WidgetButtonRects()[0]);

@@ -4,7 +4,8 @@
 #include "area/AreaSizing.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
+#include "area/host/AreaMessages.h"
+#include "area/host/DesktopPort.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct Reports {
     int count = 0;
 
     void Attach(CAreaWnd& area) {
-        area.callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
+        area.Host().callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
             last[cfg.id] = cfg;
             ++count;
         };
@@ -259,12 +260,14 @@ protected:
         ASSERT_TRUE(top && middle && bottom);
         for (CAreaWnd* a : {top.get(), middle.get(), bottom.get()})
             reports.Attach(*a);
-        top->callbacks.dockedBelow = [this](const CAreaWnd* area) {
+        top->Host().callbacks.dockedBelow = [this](const CAreaWnd* area) {
             ++stackQueries;
             return area == top.get() ? std::vector<CAreaWnd*>{middle.get(), bottom.get()} : std::vector<CAreaWnd*>{};
         };
-        top->callbacks.alignStack = [this](const CAreaWnd* area, bool moved) { aligned.emplace_back(area, moved); };
-        top->callbacks.updateDockLinks = [this](const CAreaWnd* area, const RECT* proposed) {
+        top->Host().callbacks.alignStack = [this](const CAreaWnd* area, bool moved) {
+            aligned.emplace_back(area, moved);
+        };
+        top->Host().callbacks.updateDockLinks = [this](const CAreaWnd* area, const RECT* proposed) {
             links.push_back(area ? Text(*proposed) : "none");
         };
     }
@@ -394,7 +397,7 @@ TEST(AreaMonitors, ResetPositionGoesToThePrimaryCornerAndFlashes) {
     EXPECT_EQ(reports.last[L"reset"].x, 1660);
     EXPECT_EQ(reports.last[L"reset"].y, 60);
     EXPECT_EQ(area->FlashCounter(), 8);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerFlash));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerFlash));
 }
 
 TEST(AreaMonitors, MoveCentredOnPutsTheTitleBarUnderThePoint) {

@@ -4,8 +4,9 @@
 // back as rows.
 #pragma once
 
-#include "area/ShellOpen.h"
+#include "core/ShellOpen.h"
 #include "fw/Win32.h"
+#include "support/LogScope.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
@@ -19,20 +20,7 @@
 
 namespace areatest {
 
-// The program log goes to a temporary file for the scope.
-class LogScope {
-public:
-    LogScope();
-    ~LogScope();
-    LogScope(const LogScope&) = delete;
-    LogScope& operator=(const LogScope&) = delete;
-
-    std::vector<std::wstring> Messages() const;
-    int Count(const std::wstring& message) const;
-
-private:
-    korvtest::TempDir m_dir;
-};
+using LogScope = korvtest::LogScope;
 
 // Records every shell open; paths in `failing` fail, all others succeed.
 class ShellOpens {

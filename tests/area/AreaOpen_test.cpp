@@ -1,11 +1,9 @@
 // Opening items through the shell seam, script errors, one real launch of the
-// helper program, and the settings hand-off through the dialog seam.
-#include "area/AreaHandOffs.h"
+// helper program, and the settings hand-off through the host's dialog runner.
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/SettingsCarry.h"
-
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
@@ -87,10 +85,10 @@ TEST_F(AreaOpen, EachKindOfItemGoesItsOwnWay) {
         used.clear();
         areatest::ShellOpens shell({missing});
         std::vector<std::wstring> scripts;
-        korv::ScriptRunSeam runner([&](const korv::AreaItem& item) {
-            scripts.push_back(item.path);
+        area->Host().runScript = [&](const std::wstring& path, HWND) {
+            scripts.push_back(path);
             return c.scriptError;
-        });
+        };
         std::vector<Box> boxes;
         fw::MessageBoxSeam boxSeam([&](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({owner, text, caption, type});
@@ -265,22 +263,24 @@ protected:
             paths.push_back(L"C:\\nowhere\\item" + std::to_wstring(i) + L".txt");
         korv::AreaCallbacks cb;
         cb.areaChanged = [this](const korv::AreaCfg& cfg) { reported.push_back(cfg); };
-        SetNotesFolder(L"C:\\Daten\\Notes");
-        area = areatest::MakeAreaWith(areatest::ItemsRecord(paths, RECT{200, 150, 420, 300}), cb);
+        korv::AreaHost host = areatest::Host(cb);
+        host.notesFolder = L"C:\\Daten\\Notes";
+        area = areatest::MakeAreaWithHost(areatest::ItemsRecord(paths, RECT{200, 150, 420, 300}), host);
         ASSERT_TRUE(area);
     }
 
     // Answers the dialog once with `edit`, or cancels it when it is empty.
     void RunDialog(const std::function<void(korv::AreaCfg&)>& edit) {
-        korv::AreaSettingsSeam seam([&](korv::AreaCfg& copy, HWND parent, const std::wstring& notes) {
+        area->Host().runSettingsDialog = [&](korv::AreaCfg& copy, HWND parent, const std::wstring& notes) {
             EXPECT_EQ(parent, area->Hwnd());
             EXPECT_TRUE(area->IsModal()) << "hover states are held while the dialog is open";
             notesFolder = notes;
             if (!edit) return false;
             edit(copy);
             return true;
-        });
+        };
         area->ShowSettings();
+        area->Host().runSettingsDialog = nullptr;
         EXPECT_FALSE(area->IsModal());
     }
 
@@ -307,7 +307,7 @@ TEST_F(SettingsHandOff, ANewIconSizeReReadsTheItemsAndScrollsToTheTop) {
 }
 
 TEST_F(SettingsHandOff, OnTopPlacesTheAreaAtOnce) {
-    areatest::DesktopPortScope port;
+    area->Host().desktop = areatest::RealDesktopPort();
     ASSERT_FALSE(areatest::HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
     RunDialog([](korv::AreaCfg& c) { c.onTop = true; });
     EXPECT_TRUE(areatest::HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
@@ -333,12 +333,12 @@ TEST(SettingsHandOffStopwatch, ARunningStopwatchKeepsRunningWithItsLaps) {
     cb.areaChanged = [&](const korv::AreaCfg& c) { reported.push_back(c); };
     auto area = areatest::MakeAreaWith(record, cb);
     ASSERT_TRUE(area);
-    korv::AreaSettingsSeam seam([](korv::AreaCfg& copy, HWND, const std::wstring&) {
+    area->Host().runSettingsDialog = [](korv::AreaCfg& copy, HWND, const std::wstring&) {
         copy.swFraction = false;
         copy.swStartedAt = 0;  // whatever the copy says, the run state is the widget's
         copy.swLaps.clear();
         return true;
-    });
+    };
     area->ShowSettings();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_FALSE(reported[0].swFraction);
@@ -348,16 +348,17 @@ TEST(SettingsHandOffStopwatch, ARunningStopwatchKeepsRunningWithItsLaps) {
 }
 
 TEST(SettingsHandOffNotes, ANotesAreaHandsItsNotesFolderToTheDialog) {
-    SetNotesFolder(L"C:\\Daten\\Notes");
     korv::AreaCfg record = areatest::Record(L"notes");
     record.id = L"n-1";
-    auto area = areatest::MakeArea(record);
+    korv::AreaHost host = areatest::Host();
+    host.notesFolder = L"C:\\Daten\\Notes";
+    auto area = areatest::MakeAreaWithHost(record, host);
     ASSERT_TRUE(area);
     std::wstring folder;
-    korv::AreaSettingsSeam seam([&](korv::AreaCfg&, HWND, const std::wstring& notes) {
+    area->Host().runSettingsDialog = [&](korv::AreaCfg&, HWND, const std::wstring& notes) {
         folder = notes;
         return false;
-    });
+    };
     area->ShowSettings();
     EXPECT_EQ(folder, L"C:\\Daten\\Notes\\n-1");
 }

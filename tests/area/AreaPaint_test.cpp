@@ -8,6 +8,7 @@
 #include "core/KnownFolders.h"
 #include "core/Looks.h"
 #include "support/TempDir.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 

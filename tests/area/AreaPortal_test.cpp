@@ -3,9 +3,9 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/PortalListing.h"
-#include "core/KnownFolders.h"
-
+#include "area/host/AreaMessages.h"
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Texts.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
@@ -199,7 +199,7 @@ TEST_F(TwoDesktops, UnsortedListsBothDesktopsInterleavedMinusPlacedPaths) {
     EXPECT_TRUE(area->StatusText().empty());
     EXPECT_TRUE(area->IsWatchingPortal());
 
-    area->callbacks.placedItems = [] { return std::set<std::wstring>{}; };
+    area->Host().callbacks.placedItems = [] { return std::set<std::wstring>{}; };
     area->RefreshPortal();
     EXPECT_EQ(area->Items().size(), 5u) << "taken out of its area, a desktop file is unsorted again";
 }
@@ -330,13 +330,13 @@ TEST(PortalWatch, ChangeMessagesAreCoalescedIntoOneReadByTimer77) {
     korvtest::PumpPending();
     const int before = lister.Reads();
     for (int i = 0; i < 3; ++i)
-        PostMessageW(area->Hwnd(), CAreaWnd::kMsgPortalChanged, 0, 0);
+        PostMessageW(area->Hwnd(), korv::area::kMsgPortalChanged, 0, 0);
     korvtest::PumpPending();
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerPortalRefresh));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerPortalRefresh));
     EXPECT_EQ(lister.Reads(), before) << "nothing is read before the timer";
     ASSERT_TRUE(korvtest::PumpUntil([&] { return lister.Reads() > before; }));
     EXPECT_EQ(lister.Reads(), before + 1);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerPortalRefresh));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerPortalRefresh));
 }
 
 TEST(PortalWatch, ABurstOfThreeFilesInARealFolderIsReadOnce) {

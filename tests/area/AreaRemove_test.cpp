@@ -3,11 +3,10 @@
 // unsorted desktop entries through the file-operation seam.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/ShellFileOp.h"
-#include "core/KnownFolders.h"
-
 #include "core/FileUtil.h"
+#include "core/KnownFolders.h"
 #include "core/Log.h"
+#include "core/ShellFileOp.h"
 #include "core/Texts.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigLoad.h"
@@ -232,21 +231,6 @@ TEST_F(UnsortedDelete, SelectedEntriesOfBothDesktopsGoToTheShellAsOneRecycleBinD
                   std::wstring::npos);
     }
     EXPECT_TRUE(korvtest::FileExists(user / L"a.txt")) << "the seam deleted nothing";
-}
-
-TEST_F(UnsortedDelete, OnlyPathsDirectlyOnADesktopQualify) {
-    struct Case {
-        std::wstring path;
-        bool onDesktop;
-    };
-    const Case cases[] = {{user / L"a.txt", true},
-                          {korv::ToLower(pub / L"B.TXT"), true},
-                          {user / L"sub\\a.txt", false},
-                          {logDir / L"a.txt", false},
-                          {L"a.txt", false},
-                          {L"", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(korv::IsOnDesktop(c.path), c.onDesktop) << c.path;
 }
 
 }  // namespace

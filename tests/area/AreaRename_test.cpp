@@ -3,7 +3,6 @@
 // opacity meanwhile; and the search box of a news area.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-
 #include "core/FileUtil.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
@@ -38,7 +37,7 @@ struct Reports {
 // An area with its callbacks and translucency set before creation, as the main window does.
 std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, Reports& reports, int alpha = 255) {
     auto area = std::make_unique<CAreaWnd>();
-    area->callbacks = reports.Callbacks();
+    area->Host().callbacks = reports.Callbacks();
     area->itemsAlpha = alpha;
     area->otherAlpha = alpha;
     area->ApplyOpacity();

@@ -4,8 +4,8 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/DesktopPort.h"
-
+#include "area/host/AreaMessages.h"
+#include "area/host/DesktopPort.h"
 #include "fw/ClockSeam.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +64,14 @@ protected:
             RecordAt(L"lower", RECT{upperRect.left, lowerTop, upperRect.right, lowerTop + 200}, false));
         ASSERT_TRUE(upper && lower);
         for (CAreaWnd* a : {upper.get(), lower.get()})
-            a->callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
+            a->Host().callbacks.areaChanged = [this](const korv::AreaCfg& cfg) {
                 reports[cfg.id] = cfg;
                 ++reportCount;
             };
-        upper->callbacks.dockedBelow = [this](const CAreaWnd* area) {
+        upper->Host().callbacks.dockedBelow = [this](const CAreaWnd* area) {
             return area == upper.get() ? std::vector<CAreaWnd*>{lower.get()} : std::vector<CAreaWnd*>{};
         };
-        upper->callbacks.updateDockLinks = [this](const CAreaWnd*, const RECT*) { ++linkUpdates; };
+        upper->Host().callbacks.updateDockLinks = [this](const CAreaWnd*, const RECT*) { ++linkUpdates; };
     }
 
     areatest::MonitorsScope monitor{{{RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960}}}};
@@ -103,26 +103,26 @@ TEST_F(AreaRollStack, HoverOpensAfterTheRestAndClosesWhenTheCursorLeavesWithoutS
     ASSERT_TRUE(upper->IsCollapsed());
     pointer.Over(upper.get());
     NcMouseMove(*upper);
-    EXPECT_TRUE(upper->IsTimerArmed(CAreaWnd::kTimerAutoExpand));
-    Tick(*upper, CAreaWnd::kTimerAutoExpand);
-    EXPECT_FALSE(upper->IsTimerArmed(CAreaWnd::kTimerAutoExpand));
+    EXPECT_TRUE(upper->IsTimerArmed(korv::area::kTimerAutoExpand));
+    Tick(*upper, korv::area::kTimerAutoExpand);
+    EXPECT_FALSE(upper->IsTimerArmed(korv::area::kTimerAutoExpand));
     EXPECT_TRUE(upper->IsHoverExpanded());
     EXPECT_FALSE(upper->IsCollapsed());
     EXPECT_TRUE(upper->Config().rolledUp) << "the record stays rolled up";
     EXPECT_EQ(Text(WindowRectOf(*upper)), "300,100,600,400");
     EXPECT_EQ(Text(WindowRectOf(*lower)), "300,400,600,600") << "pushed down by the opening";
-    EXPECT_TRUE(upper->IsTimerArmed(CAreaWnd::kTimerAutoCollapse));
+    EXPECT_TRUE(upper->IsTimerArmed(korv::area::kTimerAutoCollapse));
 
-    Tick(*upper, CAreaWnd::kTimerAutoCollapse);
+    Tick(*upper, korv::area::kTimerAutoCollapse);
     EXPECT_TRUE(upper->IsHoverExpanded()) << "the cursor is still there";
     pointer.Over(nullptr);
     pointer.ButtonDown(true);
-    Tick(*upper, CAreaWnd::kTimerAutoCollapse);
+    Tick(*upper, korv::area::kTimerAutoCollapse);
     EXPECT_TRUE(upper->IsHoverExpanded()) << "a held button keeps it open";
     pointer.ButtonDown(false);
-    Tick(*upper, CAreaWnd::kTimerAutoCollapse);
+    Tick(*upper, korv::area::kTimerAutoCollapse);
     EXPECT_FALSE(upper->IsHoverExpanded());
-    EXPECT_FALSE(upper->IsTimerArmed(CAreaWnd::kTimerAutoCollapse));
+    EXPECT_FALSE(upper->IsTimerArmed(korv::area::kTimerAutoCollapse));
     EXPECT_EQ(Text(WindowRectOf(*upper)), "300,100,600,126");
     EXPECT_EQ(Text(WindowRectOf(*lower)), "300,126,600,326");
     EXPECT_EQ(reportCount, 0) << "neither the opening nor the closing is stored";
@@ -133,7 +133,7 @@ TEST_F(AreaRollStack, NoOpeningWhenTheCursorHasLeftBeforeTheDelayEnds) {
     pointer.Over(upper.get());
     NcMouseMove(*upper);
     pointer.Over(nullptr);
-    Tick(*upper, CAreaWnd::kTimerAutoExpand);
+    Tick(*upper, korv::area::kTimerAutoExpand);
     EXPECT_FALSE(upper->IsHoverExpanded());
     EXPECT_EQ(WindowRectOf(*upper).bottom, 126);
 }
@@ -142,11 +142,11 @@ TEST_F(AreaRollStack, UnrollingWhileOpenByHoverKeepsThePlacesTheOpeningGave) {
     Make(true);
     pointer.Over(upper.get());
     NcMouseMove(*upper);
-    Tick(*upper, CAreaWnd::kTimerAutoExpand);
+    Tick(*upper, korv::area::kTimerAutoExpand);
     ASSERT_TRUE(upper->IsHoverExpanded());
     upper->ToggleRollUp();
     EXPECT_FALSE(upper->IsHoverExpanded());
-    EXPECT_FALSE(upper->IsTimerArmed(CAreaWnd::kTimerAutoCollapse));
+    EXPECT_FALSE(upper->IsTimerArmed(korv::area::kTimerAutoCollapse));
     EXPECT_FALSE(reports[L"upper"].rolledUp);
     EXPECT_EQ(reports[L"upper"].h, 300);
     ASSERT_EQ(reports.count(L"lower"), 1u);
@@ -159,7 +159,7 @@ TEST_F(AreaRollStack, NearTheBottomOfTheWorkAreaTheOpeningGoesUpward) {
     ASSERT_EQ(Text(WindowRectOf(*upper)), "300,900,600,926");
     pointer.Over(upper.get());
     NcMouseMove(*upper);
-    Tick(*upper, CAreaWnd::kTimerAutoExpand);
+    Tick(*upper, korv::area::kTimerAutoExpand);
     EXPECT_TRUE(upper->IsExpandedUpward());
     EXPECT_EQ(Text(WindowRectOf(*upper)), "300,626,600,926") << "the bottom stays where the title bar ended";
     EXPECT_EQ(upper->TitleBarRect().top, 274) << "the title bar is drawn at the bottom";
@@ -167,7 +167,7 @@ TEST_F(AreaRollStack, NearTheBottomOfTheWorkAreaTheOpeningGoesUpward) {
     EXPECT_EQ(upper->SyncGeometryToConfig(), 300);
     EXPECT_EQ(upper->Config().y, 900) << "stored where the collapsed title bar is";
     pointer.Over(nullptr);
-    Tick(*upper, CAreaWnd::kTimerAutoCollapse);
+    Tick(*upper, korv::area::kTimerAutoCollapse);
     EXPECT_FALSE(upper->IsExpandedUpward());
     EXPECT_EQ(Text(WindowRectOf(*upper)), "300,900,600,926");
 }
@@ -179,7 +179,7 @@ TEST(AreaRollUp, AnOpeningThatFitsNeitherWayGoesDown) {
     ASSERT_TRUE(area);
     pointer.Over(area.get());
     NcMouseMove(*area);
-    Tick(*area, CAreaWnd::kTimerAutoExpand);
+    Tick(*area, korv::area::kTimerAutoExpand);
     EXPECT_FALSE(area->IsExpandedUpward());
     EXPECT_EQ(WindowRectOf(*area).top, 200);
 }
@@ -190,13 +190,13 @@ TEST(AreaRollUp, AnOpenOrRaisedAreaArmsNoOpening) {
     ASSERT_TRUE(open);
     pointer.Over(open.get());
     NcMouseMove(*open);
-    EXPECT_FALSE(open->IsTimerArmed(CAreaWnd::kTimerAutoExpand));
+    EXPECT_FALSE(open->IsTimerArmed(korv::area::kTimerAutoExpand));
     auto rolled = areatest::MakeArea(RecordAt(L"rolled", RECT{300, 200, 600, 500}, true));
     ASSERT_TRUE(rolled);
     rolled->SetRaised(true);
     pointer.Over(rolled.get());
     NcMouseMove(*rolled);
-    EXPECT_FALSE(rolled->IsTimerArmed(CAreaWnd::kTimerAutoExpand));
+    EXPECT_FALSE(rolled->IsTimerArmed(korv::area::kTimerAutoExpand));
 }
 
 TEST(AreaHoverReveal, RaisesFadesInAndGoesBackWhenTheCursorLeaves) {
@@ -206,32 +206,32 @@ TEST(AreaHoverReveal, RaisesFadesInAndGoesBackWhenTheCursorLeaves) {
     auto area = areatest::MakeArea(areatest::ItemsRecord({}), nullptr, 150);
     ASSERT_TRUE(area);
     int reports = 0;
-    area->callbacks.areaChanged = [&reports](const korv::AreaCfg&) { ++reports; };
+    area->Host().callbacks.areaChanged = [&reports](const korv::AreaCfg&) { ++reports; };
     ASSERT_EQ(LayeredAlpha(area->Hwnd()), 150);
     pointer.Over(area.get());
     NcMouseMove(*area);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerHoverReveal));
-    Tick(*area, CAreaWnd::kTimerHoverReveal);
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverReveal));
+    Tick(*area, korv::area::kTimerHoverReveal);
     EXPECT_TRUE(area->IsHoverRaised());
     EXPECT_TRUE(area->IsHoverFadedIn());
     EXPECT_TRUE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 150) << "in front at its present translucency first";
     EXPECT_TRUE(area->IsFading());
     now += 500;
-    Tick(*area, CAreaWnd::kTimerFade);
+    Tick(*area, korv::area::kTimerFade);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 255);
 
-    Tick(*area, CAreaWnd::kTimerHoverLeave);
+    Tick(*area, korv::area::kTimerHoverLeave);
     EXPECT_TRUE(area->IsHoverRaised()) << "still under the cursor";
     pointer.Over(nullptr);
-    Tick(*area, CAreaWnd::kTimerHoverLeave);
+    Tick(*area, korv::area::kTimerHoverLeave);
     EXPECT_FALSE(area->IsHoverRaised());
     EXPECT_FALSE(area->IsHoverFadedIn());
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverLeave));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverLeave));
     EXPECT_FALSE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 255) << "fades back from full opacity";
     now += 250;
-    Tick(*area, CAreaWnd::kTimerFade);
+    Tick(*area, korv::area::kTimerFade);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 150);
     EXPECT_EQ(reports, 0) << "hover reveal stores nothing";
 }
@@ -245,16 +245,16 @@ TEST(AreaHoverReveal, AnInFrontItemsAreaWithRevealOffHasNothingToReveal) {
     pointer.Over(area.get());
     area->SetHoverReveal(false);
     NcMouseMove(*area);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverReveal));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverReveal));
     area->SetHoverReveal(true);
     NcMouseMove(*area);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerHoverReveal)) << "now it may fade in";
-    Tick(*area, CAreaWnd::kTimerHoverReveal);
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverReveal)) << "now it may fade in";
+    Tick(*area, korv::area::kTimerHoverReveal);
     EXPECT_TRUE(area->IsHoverFadedIn());
     EXPECT_FALSE(area->IsHoverRaised()) << "an area in front is not raised";
     area->SetHoverReveal(false);
     EXPECT_FALSE(area->IsHoverFadedIn());
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerHoverLeave));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerHoverLeave));
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 150);
 }
 
@@ -267,7 +267,7 @@ TEST(AreaHoverReveal, OtherKindsFadeInWhateverTheSetting) {
     area->SetHoverReveal(false);
     pointer.Over(area.get());
     NcMouseMove(*area);
-    EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerHoverReveal));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverReveal));
 }
 
 TEST(AreaFlash, EightStepsOf160MsThenTheTimerStops) {
@@ -276,13 +276,13 @@ TEST(AreaFlash, EightStepsOf160MsThenTheTimerStops) {
     area->Flash();
     EXPECT_EQ(area->FlashCounter(), 8);
     for (int step = 7; step >= 1; --step) {
-        Tick(*area, CAreaWnd::kTimerFlash);
+        Tick(*area, korv::area::kTimerFlash);
         EXPECT_EQ(area->FlashCounter(), step);
-        EXPECT_TRUE(area->IsTimerArmed(CAreaWnd::kTimerFlash));
+        EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerFlash));
     }
-    Tick(*area, CAreaWnd::kTimerFlash);
+    Tick(*area, korv::area::kTimerFlash);
     EXPECT_EQ(area->FlashCounter(), 0);
-    EXPECT_FALSE(area->IsTimerArmed(CAreaWnd::kTimerFlash));
+    EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerFlash));
 }
 
 TEST(AreaCountdown, ChangingTheDurationResetsTheRunningCountdown) {

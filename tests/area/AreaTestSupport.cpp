@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace areatest {
 
 namespace {
@@ -37,7 +39,22 @@ private:
 
 [[maybe_unused]] ::testing::Environment* const g_ole = ::testing::AddGlobalTestEnvironment(new OleEnvironment);
 
+// The port that the helpers put into the hosts of the areas they make.
+korv::DesktopPort& ScopedPort() {
+    static korv::DesktopPort port;
+    return port;
+}
+
 }  // namespace
+
+korv::AreaHost Host(korv::AreaCallbacks callbacks) {
+    korv::AreaHost host;
+    host.callbacks = std::move(callbacks);
+    host.desktop = ScopedPort();
+    return host;
+}
+
+korv::DesktopPort RealDesktopPort() { return korv::dhost::AreaDesktopPort(); }
 
 korv::AreaCfg Record(const std::wstring& kind, RECT r) {
     korv::AreaCfg cfg;
@@ -60,25 +77,28 @@ korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r) {
     return cfg;
 }
 
-std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host, int itemsAlpha, int otherAlpha) {
-    auto area = std::make_unique<CAreaWnd>();
+std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND desktopHost, int itemsAlpha, int otherAlpha) {
+    auto area = std::make_unique<CAreaWnd>(Host());
     area->itemsAlpha = itemsAlpha;
     area->otherAlpha = otherAlpha;
     area->ApplyOpacity();
-    if (!area->CreateArea(record, host, 0)) return nullptr;
+    if (!area->CreateArea(record, desktopHost, 0)) return nullptr;
     return area;
 }
 
 std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks) {
-    auto area = std::make_unique<CAreaWnd>();
-    area->callbacks = std::move(callbacks);
+    return MakeAreaWithHost(record, Host(std::move(callbacks)));
+}
+
+std::unique_ptr<CAreaWnd> MakeAreaWithHost(const korv::AreaCfg& record, korv::AreaHost host) {
+    auto area = std::make_unique<CAreaWnd>(std::move(host));
     if (!area->CreateArea(record, nullptr, 0)) return nullptr;
     return area;
 }
 
-DesktopPortScope::DesktopPortScope() { korv::SetDesktopPort(korv::dhost::AreaDesktopPort()); }
+DesktopPortScope::DesktopPortScope() : m_previous(std::exchange(ScopedPort(), RealDesktopPort())) {}
 
-DesktopPortScope::~DesktopPortScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
+DesktopPortScope::~DesktopPortScope() { ScopedPort() = std::move(m_previous); }
 
 MonitorsScope::MonitorsScope(std::vector<Screen> screens, size_t primary)
     : m_state(std::make_shared<State>(State{std::move(screens), primary})) {
@@ -93,10 +113,10 @@ MonitorsScope::MonitorsScope(std::vector<Screen> screens, size_t primary)
         if (primaryOut) *primaryOut = state->primary;
         return monitors;
     };
-    korv::SetDesktopPort(port);
+    m_previous = std::exchange(ScopedPort(), std::move(port));
 }
 
-MonitorsScope::~MonitorsScope() { korv::SetDesktopPort(korv::DesktopPort{}); }
+MonitorsScope::~MonitorsScope() { ScopedPort() = std::move(m_previous); }
 
 void MonitorsScope::Set(std::vector<Screen> screens, size_t primary) {
     m_state->screens = std::move(screens);

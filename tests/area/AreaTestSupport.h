@@ -1,11 +1,13 @@
-// Fixtures of the area tests: records, the desktop port over the real desktop
-// host functions, painting into a DIB section and saving screenshots.
+// Fixtures of the area tests: records, the hosts of the areas they make, the
+// desktop port over the real desktop host functions and painting an area into
+// a DIB section (the pixel helpers are in PixelSupport.h).
 #pragma once
 
 #include "area/AreaWnd.h"
-#include "area/DesktopPort.h"
 #include "area/ItemIcons.h"
 #include "area/PaintHelpers.h"
+#include "area/PixelSupport.h"
+#include "area/host/AreaHost.h"
 #include "core/KnownFolders.h"
 #include "core/config/AreaCfg.h"
 #include "fw/MemoryDc.h"
@@ -22,19 +24,31 @@ korv::AreaCfg Record(const std::wstring& kind = L"items", RECT r = RECT{200, 150
 // A record with one plain tab holding these paths.
 korv::AreaCfg ItemsRecord(const std::vector<std::wstring>& paths, RECT r = RECT{200, 150, 520, 450});
 
+// The host the helpers hand to the areas they make: the callbacks given and
+// the desktop port of the innermost DesktopPortScope or MonitorsScope (none
+// outside them: no desktop host, no monitors).
+korv::AreaHost Host(korv::AreaCallbacks callbacks = {});
+// The desktop host's own functions, as the main window hands them to areas.
+korv::DesktopPort RealDesktopPort();
+
 // An area made from the record; null when creation failed.
-std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND host = nullptr, int itemsAlpha = 255,
+std::unique_ptr<CAreaWnd> MakeArea(const korv::AreaCfg& record, HWND desktopHost = nullptr, int itemsAlpha = 255,
                                    int otherAlpha = 255);
 // An area whose callback slots are filled before it is created.
 std::unique_ptr<CAreaWnd> MakeAreaWith(const korv::AreaCfg& record, korv::AreaCallbacks callbacks);
+// An area made with that host.
+std::unique_ptr<CAreaWnd> MakeAreaWithHost(const korv::AreaCfg& record, korv::AreaHost host);
 
-// The desktop host functions installed for the scope, removed again after.
+// While it lives, the areas the helpers make reach the desktop host's own functions.
 class DesktopPortScope {
 public:
     DesktopPortScope();
     ~DesktopPortScope();
     DesktopPortScope(const DesktopPortScope&) = delete;
     DesktopPortScope& operator=(const DesktopPortScope&) = delete;
+
+private:
+    korv::DesktopPort m_previous;
 };
 
 // The user's and the public desktop as two temporary folders for the scope.
@@ -52,7 +66,7 @@ private:
 };
 
 // The monitors the areas see: a stand-in list, since the test display has one
-// monitor of unknown size. Installed as the desktop port for the scope.
+// monitor of unknown size. The desktop port of the areas made in the scope.
 class MonitorsScope {
 public:
     struct Screen {
@@ -73,6 +87,7 @@ private:
         size_t primary;
     };
     std::shared_ptr<State> m_state;
+    korv::DesktopPort m_previous;
 };
 
 // Every icon request answered with a solid square icon of this colour; counts them.
@@ -90,16 +105,6 @@ HICON MakeSolidIcon(int size, uint32_t rgb);
 
 // The whole client area painted in one mode.
 std::unique_ptr<fw::MemoryDc> Paint(CAreaWnd& area, PaintMode mode = PaintMode::Normal);
-uint32_t Rgb(COLORREF c);
-// The pixel as 0xRRGGBB (alpha dropped).
-uint32_t RgbAt(const fw::MemoryDc& dc, int x, int y);
-// Pixels in the rectangle that differ from the colour.
-int CountDiffering(const fw::MemoryDc& dib, const RECT& r, uint32_t rgb);
-// Into build/.../tests/screenshots/<name>.png; false when it could not be written.
-bool SaveScreenshot(const fw::MemoryDc& dib, const std::wstring& name);
-
-// "left,top,right,bottom", for messages of failed checks.
-std::string Text(const RECT& r);
 RECT WindowRectOf(const CAreaWnd& area);
 
 int LayeredAlpha(HWND w);

@@ -1,12 +1,13 @@
 // Area windows made from records: styles, parent, opacity, icon layer, fades,
 // configuration updates and teardown.
-#include "area/AreaTestSupport.h"
-#include "area/AreaWnd.h"
-#include "area/HighContrast.h"
-
 #include "app/DesktopHost.h"
 #include "app/fakeshell/FakeShellClient.h"
 #include "app/fakeshell/ShellFixture.h"
+#include "area/AreaTestSupport.h"
+#include "area/AreaWnd.h"
+#include "area/HighContrast.h"
+#include "area/IconLayerWnd.h"
+#include "area/host/AreaMessages.h"
 #include "fw/ClockSeam.h"
 #include "support/MessagePump.h"
 
@@ -103,7 +104,7 @@ TEST_F(AreaWithShell, AnEmbeddedTranslucentItemsAreaGetsAChildIconLayerAboveIt) 
     ASSERT_TRUE(area);
     const HWND layer = area->IconLayerWindow();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(ClassOf(layer), CAreaWnd::kIconLayerClass);
+    EXPECT_EQ(ClassOf(layer), CIconLayerWnd::kClassName);
     EXPECT_EQ(GetAncestor(layer, GA_PARENT), m_host);
     EXPECT_TRUE(HasStyle(layer, WS_CHILD | WS_CLIPSIBLINGS));
     EXPECT_TRUE(HasExStyle(layer, WS_EX_LAYERED));
@@ -211,11 +212,11 @@ TEST(AreaFadeWindow, FollowsTheInjectedClockAndEndsExactlyOnTheTarget) {
     EXPECT_TRUE(area->IsFading());
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 60) << "nothing moves before the clock does";
     now = 100250;
-    SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerFade, 0);
+    SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerFade, 0);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 158);
     EXPECT_EQ(area->CurrentAlpha(), 158);
     now = 100600;
-    SendMessageW(area->Hwnd(), WM_TIMER, CAreaWnd::kTimerFade, 0);
+    SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerFade, 0);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 255);
     EXPECT_FALSE(area->IsFading());
 }
@@ -276,7 +277,7 @@ TEST(AreaTeardown, RunsInItsOrderAndTakesTheIconLayerWithIt) {
     const HWND layer = area->IconLayerWindow();
     ASSERT_NE(layer, nullptr);
     auto held = std::make_shared<int>(0);
-    area->callbacks.areaChanged = [held](const korv::AreaCfg&) {};
+    area->Host().callbacks.areaChanged = [held](const korv::AreaCfg&) {};
     area->SetTeardownTrace([&steps](std::wstring_view step) { steps.emplace_back(step); });
     area.reset();
     const std::vector<std::wstring> expected = {L"accessibility", L"window",          L"icon layer",  L"hover popup",

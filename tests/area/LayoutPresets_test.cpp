@@ -1,7 +1,8 @@
 // The layout presets submenu: swatches checked by pixel samples at 96 and
 // 144 dpi, and the entries read back from the built menu.
-#include "area/AreaTestSupport.h"
 #include "area/LayoutPresets.h"
+#include "area/PaintHelpers.h"
+#include "area/PixelSupport.h"
 #include "core/Looks.h"
 #include "fw/MemoryDc.h"
 

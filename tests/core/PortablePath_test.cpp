@@ -68,6 +68,37 @@ TEST(PortablePath, Rooted) {
         EXPECT_EQ(IsRootedMirrorPath(c.path), c.rooted) << c.path;
 }
 
+TEST(PortablePath, FullFolderPath) {
+    struct Case {
+        const wchar_t* path;
+        bool full;
+    } cases[] = {
+        {L"C:\\Daten", true},
+        {L"c:/x", true},
+        {L"C:\\", true},
+        {L"\\\\srv\\share", true},
+        {L"\\\\srv\\share\\x", true},
+        {L"\\\\?\\C:\\x", false},
+        {L"\\\\?\\UNC\\srv\\s", false},
+        {L"C:", false},
+        {L"C:Daten", false},
+        {L"Daten", false},
+        {L"\\Daten", false},
+        {L"\\\\srv", false},
+        {L"\\\\.\\nul", false},
+        {L"[USB]\\x", false},
+        {L"[USB]", false},
+        {L"%VAR%\\x", false},
+        {L" C:\\x", false},
+        {L"", false},
+        {L"..\\x", false},
+        {L"\\\\srv\\\\x", false},
+        {L"//srv/share", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFullFolderPath(c.path), c.full) << c.path;
+}
+
 PortableContext FakeContext() {
     PortableContext ctx;
     ctx.userProfile = L"C:\\Users\\Erika";
@@ -111,6 +142,8 @@ TEST(PortablePath, ExpandPortable) {
     EXPECT_EQ(ExpandPortablePath(L"%userprofile%", ctx), L"C:\\Users\\Erika");
     EXPECT_EQ(ExpandPortablePath(L"[STICK]\\Fotos", ctx), L"E:\\Fotos");
     EXPECT_EQ(ExpandPortablePath(L"[OTHER]\\Fotos", ctx), L"[OTHER]\\Fotos");
+    EXPECT_EQ(ExpandPortablePath(L"[STICK]", ctx), L"E:\\") << "the drive's root, not its current folder";
+    EXPECT_EQ(ExpandPortablePath(L"[OTHER]\\%USERPROFILE%", ctx), L"[OTHER]\\%USERPROFILE%");
     EXPECT_EQ(ExpandPortablePath(L"D:\\[STICK]", ctx), L"D:\\[STICK]");
     EXPECT_EQ(ExpandPortablePath(L"", ctx), L"");
 

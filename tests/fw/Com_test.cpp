@@ -1,8 +1,11 @@
+#include "fw/ComObject.h"
 #include "fw/ComPtr.h"
 #include "fw/ComScope.h"
 #include "fw/OleScope.h"
 
 #include <gtest/gtest.h>
+
+#include <ole2.h>
 
 #include <thread>
 #include <utility>
@@ -19,6 +22,51 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 };
+
+struct IFirst : IUnknown {
+    virtual int STDMETHODCALLTYPE One() = 0;
+};
+struct ISecond : IUnknown {
+    virtual int STDMETHODCALLTYPE Two() = 0;
+};
+constexpr IID kIidFirst = {0x5d3c1f60, 0x1a2b, 0x4c3d, {0x8e, 0x9f, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65}};
+constexpr IID kIidSecond = {0x5d3c1f61, 0x1a2b, 0x4c3d, {0x8e, 0x9f, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65}};
+
+class Both final : public fw::ComObject<fw::ComInterface<IFirst, kIidFirst>, fw::ComInterface<ISecond, kIidSecond>> {
+public:
+    explicit Both(bool& deleted) : m_deleted(deleted) {}
+    int STDMETHODCALLTYPE One() override { return 1; }
+    int STDMETHODCALLTYPE Two() override { return 2; }
+
+private:
+    ~Both() override { m_deleted = true; }
+    bool& m_deleted;
+};
+
+TEST(ComObject, AnswersItsInterfacesAndGoesWithTheLastReference) {
+    bool deleted = false;
+    auto* object = new Both(deleted);
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(unknown, static_cast<IUnknown*>(static_cast<IFirst*>(object))) << "IUnknown is the first interface";
+    ISecond* second = nullptr;
+    ASSERT_EQ(unknown->QueryInterface(kIidSecond, reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_EQ(second->Two(), 2);
+    IFirst* first = nullptr;
+    ASSERT_EQ(second->QueryInterface(kIidFirst, reinterpret_cast<void**>(&first)), S_OK);
+    EXPECT_EQ(first->One(), 1);
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(object->QueryInterface(IID_IDropTarget, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(object->QueryInterface(kIidFirst, nullptr), E_POINTER);
+
+    EXPECT_EQ(first->Release(), 3u);
+    EXPECT_EQ(second->Release(), 2u);
+    EXPECT_EQ(unknown->Release(), 1u);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(object->Release(), 0u) << "the creator's reference is the last";
+    EXPECT_TRUE(deleted);
+}
 
 TEST(ComPtr, ReleasesItsOneReference) {
     Counted obj;

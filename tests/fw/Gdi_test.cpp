@@ -1,4 +1,5 @@
 #include "fw/ClientDc.h"
+#include "fw/CompatibleDc.h"
 #include "fw/GdiObject.h"
 #include "fw/MemoryDc.h"
 #include "fw/PaintDc.h"
@@ -36,18 +37,18 @@ public:
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
-        case WM_PAINT: {
-            fw::PaintDc dc(Hwnd());
-            lastDirty = dc.Dirty();
-            ++paints;
-            Paint(dc.Hdc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            Paint(reinterpret_cast<HDC>(wp));
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
+            case WM_PAINT: {
+                fw::PaintDc dc(Hwnd());
+                lastDirty = dc.Dirty();
+                ++paints;
+                Paint(dc.Hdc());
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                Paint(reinterpret_cast<HDC>(wp));
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
         }
         return Window::OnMessage(msg, wp, lp);
     }
@@ -75,9 +76,10 @@ TEST(MemoryDc, AWindowPaintsIntoIt) {
         int x, y;
         COLORREF expected;
     };
-    const Probe probes[] = {{0, 0, kBack}, {39, 29, kBack}, {10, 10, kMark}, {13, 13, kMark}, {14, 14, kBack},
-                            {9, 10, kBack}};
-    for (const Probe& p : probes) EXPECT_EQ(GetPixel(mem.Hdc(), p.x, p.y), p.expected) << p.x << "," << p.y;
+    const Probe probes[] = {{0, 0, kBack},   {39, 29, kBack}, {10, 10, kMark},
+                            {13, 13, kMark}, {14, 14, kBack}, {9, 10, kBack}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(GetPixel(mem.Hdc(), p.x, p.y), p.expected) << p.x << "," << p.y;
 }
 
 TEST(MemoryDc, IsATopDown32BitSurfaceWithReachablePixels) {
@@ -183,6 +185,20 @@ TEST(PaintDc, ValidatesWhatItPainted) {
     EXPECT_EQ(w.paints, before + 1);
     EXPECT_TRUE(EqualRect(&w.lastDirty, &part));
     EXPECT_FALSE(GetUpdateRect(w.Hwnd(), &pending, FALSE));
+}
+
+TEST(CompatibleDc, IsAMemoryDcForItsScopeOnly) {
+    HDC kept = nullptr;
+    {
+        fw::CompatibleDc dc;
+        ASSERT_TRUE(dc);
+        kept = dc.Hdc();
+        EXPECT_EQ(GetObjectType(kept), static_cast<DWORD>(OBJ_MEMDC));
+        fw::ClientDc screen(nullptr);
+        fw::CompatibleDc beside(screen.Hdc());
+        EXPECT_EQ(GetDeviceCaps(beside.Hdc(), BITSPIXEL), GetDeviceCaps(screen.Hdc(), BITSPIXEL));
+    }
+    EXPECT_EQ(GetObjectType(kept), 0u) << "deleted with its scope";
 }
 
 TEST(SelectScope, PutsThePreviousObjectBack) {

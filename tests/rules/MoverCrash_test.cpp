@@ -3,7 +3,7 @@
 // the file exists once with its content, no partial copy is left, and the
 // move can still be undone.
 #include "RulesTestSupport.h"
-#include "SecondDrive.h"
+#include "support/SecondDrive.h"
 
 #include "core/FileUtil.h"
 #include "rules/SafeMover.h"
@@ -137,7 +137,7 @@ TEST(MoverCrash, OneDriveEveryStep) {
 }
 
 TEST(MoverCrash, AcrossDrivesEveryStep) {
-    rulestest::SecondDrive drive;
+    korvtest::SecondDrive drive;
     KORV_REQUIRE_SECOND_DRIVE(drive);
     for (const CrashCase& c : kAcrossDrives)
         RunCrashCase(c, drive.NewFolder());

@@ -4,13 +4,16 @@
 #include "RulesTestSupport.h"
 
 #include "core/FileUtil.h"
+#include "core/LocalZone.h"
 #include "core/Json.h"
 #include "rules/RuleLogRows.h"
 #include "support/TempDir.h"
+#include "support/TimeZones.h"
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,25 +21,11 @@ using korv::BuildRuleLogCsv;
 using korv::CsvField;
 using korv::RuleLog;
 using korv::RuleLogEntry;
+using korvtest::CentralEurope;
 using rulestest::LanguageScope;
 using rulestest::Narrow;
 
 namespace {
-
-// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
-// March 02:00 to the last Sunday of October 03:00.
-TIME_ZONE_INFORMATION CentralEurope() {
-    TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
-    z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
-    return z;
-}
 
 RuleLogEntry Entry(int action, int state, int via = 0, const std::wstring& err = L"") {
     RuleLogEntry e;
@@ -70,7 +59,7 @@ TEST(RuleLogRows, TimeTexts) {
 }
 
 TEST(RuleLogRows, LocalTimesFollowSummerTimeOfEachInstant) {
-    korv::LocalZoneSeam zone(CentralEurope());
+    korv::LocalZoneSeam zone(korvtest::CentralEurope());
     EXPECT_EQ(korv::LocalOffsetMinutes(1705320000), 60);   // 2024-01-15 12:00 UTC
     EXPECT_EQ(korv::LocalOffsetMinutes(1721044800), 120);  // 2024-07-15 12:00 UTC
     // 2024-03-31: the clocks go from 02:00 to 03:00 local, at 01:00 UTC.
@@ -85,6 +74,22 @@ TEST(RuleLogRows, LocalTimesFollowSummerTimeOfEachInstant) {
     EXPECT_EQ(korv::FormatLogTimeLocal(1711846800), L"2024-03-31 03:00");
     // Without the flag one offset serves every row.
     EXPECT_EQ(RuleLog::DisplayRows(entries, false, 0)[1].time, L"2024-03-31 01:00");
+}
+
+TEST(RuleLogRows, AHostileTimeHasNoOffsetAndStillATimeText) {
+    korv::LocalZoneSeam zone(CentralEurope());
+    // Each times 10,000,000 overflows; the third wraps round to a time in 1969.
+    for (const int64_t ts : {INT64_MAX, INT64_MIN, int64_t{1844674407371}, int64_t{-1844674407371},
+                             int64_t{922337203686}, int64_t{-922337203686}}) {
+        EXPECT_EQ(korv::LocalOffsetMinutes(ts), 0) << ts;
+        EXPECT_FALSE(korv::FormatLogTime(ts, 120).empty()) << ts;
+    }
+    // An ordinary time keeps its offset.
+    EXPECT_EQ(korv::LocalOffsetMinutes(0), 60);
+    std::vector<RuleLogEntry> entries(1, Entry(korv::kLogMove, korv::kLogDone));
+    entries[0].ts = INT64_MAX;
+    EXPECT_EQ(RuleLog::DisplayRows(entries, true, 0).size(), 1u);
+    EXPECT_EQ(RuleLog::DisplayRows(entries, false, 60).size(), 1u);
 }
 
 TEST(RuleLogRows, ActionAndResultTexts) {

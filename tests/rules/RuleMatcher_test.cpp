@@ -1,6 +1,9 @@
 #include "RulesTestSupport.h"
+#include "support/TempDir.h"
 
 #include "core/CivilDate.h"
+#include "core/FileUtil.h"
+#include "core/Log.h"
 #include "rules/RuleSet.h"
 
 #include <gtest/gtest.h>
@@ -370,4 +373,49 @@ TEST(RuleMatcher, LocalOffsetIsAWholeNumberOfMinutes) {
     EXPECT_GT(offset, -24 * 60);
     EXPECT_LT(offset, 24 * 60);
     EXPECT_EQ(korv::LocalUtcOffsetMinutes(INT64_MAX), 0);
+}
+
+TEST(RuleMatcher, AFileHasOneStepBudgetAcrossTheWholeSet) {
+    // Each of these backreference patterns would spend a budget of its own
+    // on a long run of one letter.
+    const std::wstring run(200, L'a');
+    const FileInfo f = File(L"C:\\in\\" + run + L"11.pdf");
+    const RuleSet set = RuleSet::FromRules({
+        Rule(L"rule-1", Group(RuleCond::kOr, {Leaf(L"nameRegex", L"^((a+)+\\2)x"), Leaf(L"nameRegex", L"^((a+)+\\2)y"),
+                                              Leaf(L"nameRegex", L"^((a+)+\\2)z")})),
+        Rule(L"rule-2", Leaf(L"nameRegex", L"(\\d)\\1")),
+        // Nested too, but without backreferences: always a definite answer.
+        Rule(L"rule-3", Leaf(L"nameRegex", L"^(a+)+\\.pdf$")),
+        Rule(L"rule-4", Leaf(L"nameRegex", L"^(a+)+\\d+\\.pdf$")),
+    });
+    EXPECT_EQ(set.FirstMatch(f, kNow), 3);
+    // The first rule spent the budget: the second one's search is given up.
+    EXPECT_EQ(set.tooComplex, (std::vector<bool>{true, true, false, false}));
+    // On its own, the second rule has a budget of its own and matches.
+    const RuleSet alone = RuleSet::FromRules(set.rules);
+    EXPECT_TRUE(alone.Matches(1, f, kNow));
+    EXPECT_EQ(alone.tooComplex, (std::vector<bool>(4, false)));
+    // The next file starts afresh.
+    EXPECT_EQ(set.FirstMatch(File(L"C:\\in\\x22.pdf"), kNow), 1);
+    EXPECT_EQ(set.MatchingRules(f, kNow), (std::vector<int>{3}));
+}
+
+TEST(RuleMatcher, ARuleTooComplexIsLoggedOncePerSet) {
+    korvtest::TempDir dir;
+    const std::wstring log = dir / L"app.log";
+    korv::Log::Init(log, korv::Log::kInfo, 1 << 20);
+    const FileInfo f = File(L"C:\\in\\" + std::wstring(200, L'a') + L".pdf");
+    for (int pass = 0; pass < 2; ++pass) {
+        const RuleSet set = RuleSet::FromRules({Rule(L"rule-1", Leaf(L"nameRegex", L"^((a+)+\\2)x"))});
+        for (int file = 0; file < 3; ++file)
+            EXPECT_EQ(set.FirstMatch(f, kNow), -1);
+    }
+    korv::Log::SetLevel(korv::Log::kOff);
+    std::wstring text;
+    ASSERT_TRUE(korv::ReadUtf8File(log, text));
+    int lines = 0;
+    for (size_t at = text.find(L"(rule-1)"); at != std::wstring::npos; at = text.find(L"(rule-1)", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(text.find(L"^((a+)+\\\\2)x"), std::wstring::npos);  // the pattern, escaped as JSON
 }

@@ -1,5 +1,6 @@
 #include "RulesTestSupport.h"
 
+#include "core/SmallBlockHeap.h"
 #include "rules/model/RuleCfg.h"
 #include "rules/model/RuleCond.h"
 
@@ -103,6 +104,21 @@ TEST(RuleModel, ConditionsReadAndCheck) {
         int counter = 0;
         ASSERT_TRUE(RuleCond::FromJson(Json(text), node, 1, counter));
         EXPECT_TRUE(korv::IsValidCondition(node));
+    }
+}
+
+TEST(RuleModel, ALongItemListIsRefusedBeforeRoomIsTakenForIt) {
+    for (const size_t count : {size_t{65}, size_t{100000}}) {
+        std::wstring text = LR"({"op":"or","items":[)";
+        for (size_t i = 0; i < count; ++i)
+            text += i ? LR"(,{"c":"screenshot"})" : LR"({"c":"screenshot"})";
+        text += L"]}";
+        const korv::JsonValue json = Json(text);
+        RuleCond node;
+        int counter = 0;
+        const korv::LargeBlockWatch watch;
+        EXPECT_FALSE(RuleCond::FromJson(json, node, 1, counter)) << count;
+        EXPECT_LT(watch.Largest(), 64 * sizeof(RuleCond)) << count;
     }
 }
 
@@ -328,9 +344,8 @@ TEST(RuleModel, SourceFoldersMappedAtAnyDepth) {
     RuleCond tree = rulestest::Group(
         RuleCond::kAnd,
         {rulestest::Leaf(L"sourceFolder", L"a"), rulestest::Leaf(L"nameContains", L"a"),
-         rulestest::Group(RuleCond::kOr,
-                          {rulestest::Group(RuleCond::kNot, {rulestest::Leaf(L"sourceFolder", L"b")}),
-                           rulestest::Leaf(L"sourceFolder", L"")})});
+         rulestest::Group(RuleCond::kOr, {rulestest::Group(RuleCond::kNot, {rulestest::Leaf(L"sourceFolder", L"b")}),
+                                          rulestest::Leaf(L"sourceFolder", L"")})});
     tree.MapSourceFolders([](const std::wstring& v) { return L"[" + v + L"]"; });
     EXPECT_EQ(tree.children[0].value, L"[a]");
     EXPECT_EQ(tree.children[1].value, L"a");

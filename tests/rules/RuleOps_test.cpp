@@ -197,9 +197,45 @@ TEST(RuleOps, TargetChecks) {
     const struct {
         const wchar_t* folder;
         bool valid;
-    } folders[] = {{L"D:\\Ablage", true}, {L"\\\\nas\\share", true}, {L"   ", false},          {L"", false},
-                   {L"Ablage", false},    {L"D:Ablage", false},      {L"\\\\.\\D:\\x", false}, {L"\\\\?\\D:\\x", false},
-                   {L"\\Ablage", false}};
+    } folders[] = {{L"D:\\Ablage", true},
+                   {L"\\\\nas\\share", true},
+                   {L"   ", false},
+                   {L"", false},
+                   {L"Ablage", false},
+                   {L"D:Ablage", false},
+                   {L"\\\\.\\D:\\x", false},
+                   {L"\\\\?\\D:\\x", false},
+                   {L"\\Ablage", false},
+                   // A folder that is another place than it reads, or none.
+                   {L"C:\\x\\NUL", false},
+                   {L"C:\\x\\nul.txt", false},
+                   {L"C:\\COM1", false},
+                   {L"C:\\x\\com9\\y", false},
+                   {L"C:\\x\\LPT1 .log", false},
+                   {L"C:\\x\\COM\u00B9", false},
+                   {L"C:\\x\\conout$", false},
+                   {L"\\\\nas\\aux", false},
+                   {L"C:\\x:ads", false},
+                   {L"C:\\x\\y:ads:$DATA", false},
+                   {L"C:\\x\\a*b", false},
+                   {L"C:\\x\\a?b", false},
+                   {L"C:\\x\\<a>", false},
+                   {L"C:\\x\\a|b", false},
+                   {L"C:\\x\\a\tb", false},
+                   {L"C:\\x\\sub.", false},
+                   {L"C:\\x\\sub \\y", false},
+                   {L"C:\\x\\sub\\..\\..\\escaped", false},
+                   {L"C:\\x\\..", false},
+                   {L"C:/x/../y", false},
+                   {L"C:\\x\\.\\y", false},
+                   // Names that only look like those.
+                   {L"C:\\x\\COM10", true},
+                   {L"C:\\x\\Nullen", true},
+                   {L"C:\\x\\CONSOLE", true},
+                   {L"C:\\x\\..a\\b.c", true},
+                   {L"C:\\x y\\z", true},
+                   {L"D:\\Ablage\\", true},
+                   {L"D:\\", true}};
     for (const auto& f : folders) {
         move.moveTo = f.folder;
         EXPECT_EQ(c.RuleTargetValid(move), f.valid) << Narrow(f.folder);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -157,7 +158,7 @@ TEST(RuleRegex, OrdinarySearchesOnTheLongestNamesEndWithAVerdict) {
     EXPECT_EQ(RuleRegex::Compile(L"^(x)\\1*$")->Search(longName), RuleRegex::Result::kMatch);
 }
 
-TEST(RuleRegex, HostilePatternsEndWithTheBudgetVerdictOnASmallStack) {
+TEST(RuleRegex, HostilePatternsEndOnASmallStack) {
     std::wstring nested;
     for (int i = 0; i < 250; ++i)
         nested += L'(';
@@ -165,23 +166,251 @@ TEST(RuleRegex, HostilePatternsEndWithTheBudgetVerdictOnASmallStack) {
     for (int i = 0; i < 250; ++i)
         nested += L")+";
     nested += L'b';
-    const std::vector<std::pair<std::wstring, wchar_t>> hostile = {
-        {L"(a+)+$", L'a'},
-        {L"(a|aa)*c", L'a'},
-        {L"(x+x+)+y", L'x'},
-        {nested, L'a'},
-        {L"(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x", L'a'},
-        {L"^((a*)*\\2)*$", L'a'},
+    struct Hostile {
+        std::wstring pattern;
+        wchar_t unit;
+        bool linear;
+    };
+    // Nesting costs a backtracking matcher its budget; the automaton reads
+    // each unit once and says no. Backreferences keep the backtracking
+    // matcher and its budget.
+    const std::vector<Hostile> hostile = {
+        {L"(a+)+$", L'a', true},
+        {L"(a|aa)*c", L'a', true},
+        {L"(x+x+)+y", L'x', true},
+        {nested, L'a', true},
+        {L"(.*)(.*)(.*)(.*)(.*)\\5\\4\\3\\2\\1x", L'a', false},
+        {L"^((a*)*\\2)*$", L'a', false},
+        {L"^((a+)+\\2)x", L'a', false},
     };
     OnSmallStack([&] {
         for (size_t length : {size_t{255}, size_t{32767}}) {
-            for (const auto& [pattern, unit] : hostile) {
-                std::wstring error;
-                const auto re = RuleRegex::Compile(pattern, &error);
-                ASSERT_NE(re, nullptr) << Narrow(error);
-                const std::wstring name = std::wstring(length - 1, unit) + L'!';
-                EXPECT_EQ(re->Search(name), RuleRegex::Result::kTooComplex) << Narrow(pattern) << " " << length;
+            for (const Hostile& h : hostile) {
+                const auto re = RuleRegex::Compile(h.pattern);
+                ASSERT_NE(re, nullptr);
+                EXPECT_EQ(re->Linear(), h.linear) << Narrow(h.pattern);
+                const std::wstring name = std::wstring(length - 1, h.unit) + L'!';
+                EXPECT_EQ(re->Search(name), h.linear ? RuleRegex::Result::kNoMatch : RuleRegex::Result::kTooComplex)
+                    << Narrow(h.pattern) << " " << length;
             }
         }
     });
+}
+
+TEST(RuleRegex, UnitsComparedByABackreferenceAreSteps) {
+    // Few choices, but each backreference compares thousands of units.
+    const auto re = RuleRegex::Compile(L"(a*)\\1\\1\\1\\1b");
+    EXPECT_EQ(re->Search(std::wstring(32767, L'a')), RuleRegex::Result::kTooComplex);
+    EXPECT_EQ(re->Search(std::wstring(40, L'a') + L'b'), RuleRegex::Result::kMatch);
+}
+
+TEST(RuleRegex, OneBudgetServesSeveralSearches) {
+    const auto hostile = RuleRegex::Compile(L"^((a+)+\\2)x");
+    const auto ordinary = RuleRegex::Compile(L"(\\d)\\1");
+    const auto linear = RuleRegex::Compile(L"^(a+)+x");
+    const std::wstring name = std::wstring(254, L'a') + L'!';
+
+    korv::RegexBudget budget;
+    EXPECT_EQ(ordinary->Search(L"scan 2011.pdf", budget), RuleRegex::Result::kMatch);
+    EXPECT_LT(budget.steps, korv::RegexBudget::kSteps);
+    EXPECT_GT(budget.steps, 0u);
+    EXPECT_EQ(hostile->Search(name, budget), RuleRegex::Result::kTooComplex);
+    EXPECT_EQ(budget.steps, 0u);
+    // Spent for every search that backtracks; the automaton needs none.
+    EXPECT_EQ(ordinary->Search(L"scan 2011.pdf", budget), RuleRegex::Result::kTooComplex);
+    EXPECT_EQ(linear->Search(name, budget), RuleRegex::Result::kNoMatch);
+    EXPECT_EQ(linear->Search(L"aax", budget), RuleRegex::Result::kMatch);
+    korv::RegexBudget fresh;
+    EXPECT_EQ(ordinary->Search(L"scan 2011.pdf", fresh), RuleRegex::Result::kMatch);
+}
+
+namespace {
+
+struct Verdict {
+    const wchar_t* pattern;
+    std::wstring name;
+    bool match;
+    // False where the backtracking matcher would run two thousand million
+    // empty iterations to reach the count.
+    bool backtrack = true;
+};
+
+// A repeated group's captures are cleared at the start of each iteration.
+const Verdict kRepeatCaptures[] = {
+    {L"^(?:(a)|b)+\\1$", L"ab", true},
+    {L"^(?:(a)|b)+\\1$", L"aa", true},
+    {L"^(?:(a)|b)+\\1$", L"aba", false},
+    {L"(?:(a)|b){2}\\1", L"ab", true},
+    {L"^(?:(a)|(b))+\\1\\2$", L"abb", true},
+    {L"^(z)((a+)?(b+)?(c))*\\4$", L"zaacbbbcac", true},
+    {L"^(z)((a+)?(b+)?(c))*\\4$", L"zaacbbbcacbbb", false},
+};
+
+// Corners of the syntax, on the automaton and on the backtracking matcher.
+const Verdict kCorners[] = {
+    // Empty alternatives and empty groups.
+    {L"a|", L"b", true},
+    {L"|a", L"", true},
+    {L"^(?:a|)$", L"", true},
+    {L"^(?:a|)$", L"a", true},
+    {L"^(?:a|)$", L"b", false},
+    {L"^x(|y)z$", L"xz", true},
+    {L"^x(|y)z$", L"xyyz", false},
+    {L"(?:)*", L"", true},
+    {L"^(?:)*$", L"a", false},
+    {L"^(?:)+x$", L"x", true},
+    {L"^(?:a*)*$", L"aaa", true},
+    {L"^(?:a*)*$", L"ab", false},
+    {L"^(?:a?)+?$", L"aa", true},
+    {L"^(?:|a|b)*c$", L"abac", true},
+    // Counted repeats, up to the largest count that compiles.
+    {L"x{0}", L"", true},
+    {L"^a{0}$", L"a", false},
+    {L"^(?:a{2}){3}$", L"aaaaaa", true},
+    {L"^(?:a{2}){3}$", L"aaaaa", false},
+    {L"a{2147483646}", std::wstring(300, L'a'), false},
+    {L"a{2147483646,}", L"aaa", false},
+    {L"^(?:a?){2147483646}$", L"", true, false},
+    {L"^(?:a?){2147483646}$", std::wstring(300, L'a'), true, false},
+    {L"^(?:a?){2147483646}$", std::wstring(300, L'a') + L'b', false, false},
+    {L"^(?:\\b|a){2147483646}$", L"", false, false},
+    {L"^(?:\\b|a){2147483646}$", L"aa", true, false},
+    {L"^(?:ab){300}$",
+     []() {
+         std::wstring s;
+         for (int i = 0; i < 300; ++i)
+             s += L"Ab";
+         return s;
+     }(),
+     true},
+    {L"^(?:ab){300}$",
+     []() {
+         std::wstring s;
+         for (int i = 0; i < 299; ++i)
+             s += L"ab";
+         return s + L'a';
+     }(),
+     false},
+    {L"^a{257,}$", std::wstring(257, L'a'), true},
+    {L"^a{257,}$", std::wstring(256, L'a'), false},
+    {L"^(?:a|b){0,300}$", std::wstring(300, L'b'), true},
+    {L"^(?:a|b){0,300}$", std::wstring(301, L'b'), false},
+    {L"^(?:a|b){0,300}?$", std::wstring(299, L'a'), true},
+    {L"^(?:(?:a|b){300}){2}$", std::wstring(600, L'a'), true},
+    {L"^(?:(?:a|b){300}){2}$", std::wstring(599, L'a'), false},
+    // Classes with escapes.
+    {L"[\\d]", L"x5", true},
+    {L"[\\D]", L"55", false},
+    {L"[^\\w]", L"a-", true},
+    {L"[^\\w]", L"a_", false},
+    {L"^[\\s\\S]$", L"\n", true},
+    {L"[\\b]", L"\b", true},
+    {L"[\\b]", L"b", false},
+    {L"^[a\\-z]$", L"-", true},
+    {L"^[a\\-z]$", L"m", false},
+    {L"^[\\w-]+$", L"a-b_1", true},
+    {L"^[\\x41-\\x43]$", L"b", true},
+    {L"^[\\x41-\\x43]$", L"d", false},
+    {L"[\\u00e4]", L"\u00C4", true},
+    {L"^[\\]]$", L"]", true},
+    {L"[]", L"a", false},
+    {L"^[^]$", L"\n", true},
+    {L"^[^\\d\\s]+$", L"ab", true},
+    {L"^[^\\d\\s]+$", L"a b", false},
+    // Word boundaries.
+    {L"\\bfoo", L"a foo", true},
+    {L"\\bfoo", L"afoo", false},
+    {L"foo\\b", L"foo.", true},
+    {L"foo\\b", L"foob", false},
+    {L"\\b", L"", false},
+    {L"\\B", L"", true},
+    {L"\\B", L"a", false},
+    {L"^\\B$", L"", true},
+    {L"a\\b\\u00e9", L"a\u00E9", true},
+    {L"\\b\\u00e9", L"\u00E9", false},
+    {L"\\B_\\B", L"a_b", true},
+    // Anchors in the middle.
+    {L"a^b", L"ab", false},
+    {L"a$b", L"ab", false},
+    {L"(?:^|_)x", L"_x", true},
+    {L"(?:^|_)x", L"ax", false},
+    {L"x(?:$|_)", L"x", true},
+    {L"x(?:$|_)", L"xa", false},
+    {L"^$|a", L"", true},
+    {L"a|^$", L"b", false},
+    {L"(^a|b$)", L"ba", false},
+    {L"(^a|b$)", L"cb", true},
+    {L"(?:^)+a", L"ba", false},
+    {L"(?:$)*a", L"ba", true},
+    {L"a(?:$)?b", L"ab", true},
+    // Line terminators are no "." and no anchor.
+    {L"^.$", L"\r", false},
+    {L"a.b", L"a\u2028b", false},
+    {L"a$", L"a\n", false},
+};
+
+void ExpectVerdicts(const Verdict* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const Verdict& c = cases[i];
+        std::wstring error;
+        const auto re = RuleRegex::Compile(c.pattern, &error);
+        ASSERT_NE(re, nullptr) << Narrow(c.pattern) << ": " << Narrow(error);
+        const RuleRegex::Result want = c.match ? RuleRegex::Result::kMatch : RuleRegex::Result::kNoMatch;
+        korv::RegexBudget plenty;
+        plenty.steps = uint64_t{1} << 40;
+        EXPECT_EQ(re->Search(c.name), want) << Narrow(c.pattern) << " on \"" << Narrow(c.name) << "\"";
+        if (!c.backtrack) continue;
+        EXPECT_EQ(re->Backtrack(c.name, plenty), want) << Narrow(c.pattern) << " on \"" << Narrow(c.name) << "\"";
+    }
+}
+
+}  // namespace
+
+TEST(RuleRegex, RepeatedGroupsStartEachIterationWithoutCaptures) {
+    ExpectVerdicts(kRepeatCaptures, std::size(kRepeatCaptures));
+}
+
+TEST(RuleRegex, SyntaxCorners) { ExpectVerdicts(kCorners, std::size(kCorners)); }
+
+TEST(RuleRegex, CountsThatCompileToday) {
+    EXPECT_NE(RuleRegex::Compile(L"a{2147483646}"), nullptr);
+    EXPECT_EQ(RuleRegex::Compile(L"a{2147483647}"), nullptr);
+    // One quantifier to an atom, as ECMAScript has it.
+    EXPECT_EQ(RuleRegex::Compile(L"a**"), nullptr);
+    EXPECT_EQ(RuleRegex::Compile(L"x{2}{3}"), nullptr);
+    EXPECT_EQ(RuleRegex::Compile(L"\\b+"), nullptr);
+}
+
+TEST(RuleRegex, AnAutomatonTooLargeForTheTextBacktracksInstead) {
+    // A million states when written out: the backtracking matcher answers.
+    const auto re = RuleRegex::Compile(L"^((?:a{100}){100}){100}$");
+    ASSERT_NE(re, nullptr);
+    EXPECT_TRUE(re->Linear());
+    EXPECT_EQ(re->Search(L"b"), RuleRegex::Result::kNoMatch);
+    EXPECT_EQ(re->Search(std::wstring(300, L'a')), RuleRegex::Result::kNoMatch);
+}
+
+TEST(RuleRegex, ManyLargeAutomataStillAnswer) {
+    // Sixty thousand states each: past what all automata may hold together,
+    // the later patterns backtrack.
+    std::vector<std::shared_ptr<const RuleRegex>> patterns;
+    for (int i = 0; i < 100; ++i)
+        patterns.push_back(RuleRegex::Compile(L"^(?:a{250}){250}b{" + std::to_wstring(i + 1) + L"}$"));
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            ASSERT_NE(patterns[i], nullptr);
+            EXPECT_EQ(patterns[i]->Search(L"aab"), RuleRegex::Result::kNoMatch) << i;
+        }
+}
+
+TEST(RuleRegex, RepeatedSearchesAgreeWithTheFirst) {
+    // The first searches simulate the automaton, later ones run its DFA.
+    const auto re = RuleRegex::Compile(L"(\\w+\\s?)+\\.pdf$");
+    const std::vector<std::pair<std::wstring, bool>> names = {
+        {L"Scan 2024 05.pdf", true},      {L"Scan-.pdf", false}, {L"rechnung.PDF", true},
+        {L"r\u00E9sum\u00E9.pdf", false}, {L"a.pdf.bak", false}, {L".pdf", false},
+    };
+    for (int round = 0; round < 6; ++round)
+        for (const auto& [name, match] : names)
+            EXPECT_EQ(re->Found(name), match) << Narrow(name) << " round " << round;
 }

@@ -247,3 +247,28 @@ TEST(RuleText, RowsCarryStatusMatchesAndOverlaps) {
               L"Überholt die Regel „Unten“ weiter unten (z. B. b.pdf).");
     EXPECT_TRUE(rows[4].overlapText.empty());
 }
+
+TEST(RuleRows, ARuleWithASearchGivenUpSaysSoInItsStatus) {
+    LanguageScope en(L"en");
+    Config c = Office();
+    RuleCfg hostile = Rule(L"rule-1", L"Doppelt", Leaf(L"nameRegex", L"^((a+)+\\2)x"));
+    RuleCfg off = hostile;
+    off.id = L"rule-2";
+    off.active = false;
+    RuleCfg nested = Rule(L"rule-3", L"Verschachtelt", Leaf(L"nameRegex", L"^(a+)+\\.pdf$"));
+    c.rules = {hostile, off, nested};
+    const std::vector<korv::FileInfo> files = {
+        korv::MakeFileInfo(L"C:\\in\\" + std::wstring(200, L'a') + L".pdf", 1, 1, 1, false),
+        korv::MakeFileInfo(L"C:\\in\\aax", 1, 1, 1, false)};
+    const std::vector<korv::RuleRow> rows = korv::BuildRuleRows(c, files, 1715774400);
+    ASSERT_EQ(rows.size(), 3u);
+    // Too complex on the long name, a match on the short one; off or on.
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        EXPECT_EQ(rows[i].status, 5) << i;
+        EXPECT_EQ(rows[i].statusText, L"Too complex") << i;
+        EXPECT_EQ(rows[i].matches, 1) << i;
+    }
+    // Nested as well, but answered by the automaton.
+    EXPECT_EQ(rows[2].status, 0);
+    EXPECT_EQ(rows[2].matches, 1);
+}

@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "fw/Win32.h"
 #include "rules/model/RuleCond.h"
+#include "support/EnvScope.h"
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
@@ -76,28 +77,6 @@ private:
 
 // Sets an environment variable (null: removes it) for one test and restores
 // the previous value.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const wchar_t* name, const wchar_t* value) : m_name(name) {
-        wchar_t probe[1];
-        const DWORD n = GetEnvironmentVariableW(name, probe, 1);
-        if (n > 0) {
-            std::wstring old(n, L'\0');
-            const DWORD got = GetEnvironmentVariableW(name, old.data(), n);
-            old.resize(got);
-            m_old = old;
-            m_had = true;
-        }
-        SetEnvironmentVariableW(name, value);
-    }
-    ~EnvironmentScope() { SetEnvironmentVariableW(m_name, m_had ? m_old.c_str() : nullptr); }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const wchar_t* m_name;
-    std::wstring m_old;
-    bool m_had = false;
-};
+using EnvironmentScope = korvtest::EnvScope;
 
 }  // namespace rulestest

@@ -2,7 +2,7 @@
 // spelt, refusals, moves across drives with their order of steps, failures
 // that must leave the file as it was, and the undo with its refusals.
 #include "RulesTestSupport.h"
-#include "SecondDrive.h"
+#include "support/SecondDrive.h"
 
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
@@ -224,7 +224,7 @@ TEST(SafeMover, MovesOnOneDriveAndJournalsIt) {
 
 class SafeMoverAcrossDrives : public testing::Test {
 protected:
-    rulestest::SecondDrive drive;
+    korvtest::SecondDrive drive;
 };
 
 TEST_F(SafeMoverAcrossDrives, CopiesFlushesRenamesThenDeletesTheSource) {
@@ -282,6 +282,84 @@ TEST_F(SafeMoverAcrossDrives, SourceThatCannotBeDeletedStaysTheOnlyCopy) {
         EXPECT_EQ(e.state, korv::kMoveFailed);
         EXPECT_EQ(e.err, korv::WindowsErrorText(c.error));
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(SafeMoverAcrossDrives, ACopyThatCannotBeRemovedStaysPlannedForTheNextStart) {
+    KORV_REQUIRE_SECOND_DRIVE(drive);
+    struct Case {
+        const char* what;
+        int copyRefusals;  // deletes of the finished copy refused before one goes through
+        int state;
+        bool copyStays;
+    };
+    for (const Case c : {Case{"removed on a later try", 2, korv::kMoveFailed, false},
+                         Case{"never removed", 100, korv::kMovePlanned, true}}) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const std::wstring file = f.File(L"a.txt", "keep me");
+        const std::wstring target = drive.NewFolder();
+        const std::wstring copy = target + L"\\a.txt";
+        int copyTries = 0;
+        {
+            MoverSeam seam({nullptr,
+                            [&](const std::wstring& p) -> DWORD {
+                                if (p == file) return ERROR_SHARING_VIOLATION;
+                                if (p == copy && ++copyTries <= c.copyRefusals) return ERROR_ACCESS_DENIED;
+                                return 0;
+                            },
+                            nullptr});
+            const korv::MoveResult r = korv::SafeMoveFile(f.journal, file, target, L"rule-1", kNow);
+            EXPECT_EQ(r.code, korv::kMoveBusy);
+            EXPECT_EQ(ReadBytes(file), "keep me");
+            EXPECT_EQ(FileExists(copy), c.copyStays);
+            MoveJournalEntry e;
+            ASSERT_TRUE(f.journal.Find(r.journalId, e));
+            EXPECT_EQ(e.state, c.state);
+        }
+        EXPECT_GT(copyTries, 0);
+        if (!c.copyStays) continue;
+        // The next start finds source and a whole copy: the move is finished.
+        MoveJournal next;
+        next.Open(f.journalPath, 5000);
+        EXPECT_EQ(korv::RecoverMoves(next).done, 1);
+        EXPECT_FALSE(FileExists(file));
+        EXPECT_EQ(ReadBytes(copy), "keep me");
+    }
+}
+
+TEST_F(SafeMoverAcrossDrives, ASourceChangedAfterItsCopyIsKept) {
+    KORV_REQUIRE_SECOND_DRIVE(drive);
+    struct Case {
+        const char* what;
+        bool sameSize;
+    };
+    for (const Case c : {Case{"grown", false}, Case{"rewritten, same size", true}}) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const std::wstring file = f.File(L"a.txt", "first words");
+        const std::wstring target = drive.NewFolder();
+        const std::string later = c.sameSize ? "later words" : "later words, and more of them";
+        MoverSeam seam({[&](MoveStep s, const std::wstring&) {
+                            if (s != MoveStep::kRenamed) return;
+                            // Written after the copy, before the source goes.
+                            WriteBytes(file, later);
+                            FILETIME t{};
+                            const uint64_t moved = korv::StatPath(file).mtime + 10 * 10000000ULL;
+                            t.dwLowDateTime = static_cast<DWORD>(moved);
+                            t.dwHighDateTime = static_cast<DWORD>(moved >> 32);
+                            fw::UniqueHandle h(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                                           OPEN_EXISTING, 0, nullptr));
+                            SetFileTime(h.Get(), nullptr, nullptr, &t);
+                        },
+                        nullptr, nullptr});
+        const korv::MoveResult r = korv::SafeMoveFile(f.journal, file, target, L"rule-1", kNow);
+        EXPECT_EQ(r.code, korv::kMoveBusy);
+        EXPECT_EQ(ReadBytes(file), later);
+        EXPECT_FALSE(FileExists(target + L"\\a.txt"));
+        MoveJournalEntry e;
+        ASSERT_TRUE(f.journal.Find(r.journalId, e));
+        EXPECT_EQ(e.state, korv::kMoveFailed);
     }
 }
 
@@ -527,4 +605,29 @@ TEST(SafeMoverRecovery, PartialCopyWithoutItsSourceIsKeptAsTheTarget) {
     MoveJournalEntry after;
     ASSERT_TRUE(f.journal.Find(id, after));
     EXPECT_EQ(after.state, korv::kMoveFailed);
+}
+
+TEST(SafeMoverRecovery, SettledEntriesAreThinnedLikeTheRest) {
+    TempDir dir;
+    const std::wstring journalPath = dir / L"moves.jsonl";
+    std::wstring text;
+    for (int i = 1; i <= 4; ++i) {
+        MoveJournalEntry e;
+        e.id = i;
+        e.from = dir / (L"gone-" + std::to_wstring(i));
+        e.to = dir / (L"moved-" + std::to_wstring(i));
+        text += MoveJournalEntry::ToJson(e).ToString() + L"\n";
+    }
+    ASSERT_TRUE(korv::WriteFileAtomic(journalPath, text));
+    MoveJournal journal;
+    journal.Open(journalPath, 2);
+    ASSERT_EQ(journal.Entries().size(), 4u);
+    EXPECT_EQ(korv::RecoverMoves(journal).toCheck, 4);
+    const auto kept = journal.Entries();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].id, 3);
+    EXPECT_EQ(kept[1].state, korv::kMoveLost);
+    MoveJournal reread;
+    reread.Open(journalPath, 5000);
+    EXPECT_EQ(reread.Entries().size(), 2u);
 }

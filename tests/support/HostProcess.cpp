@@ -49,17 +49,22 @@ std::string HostPathOf(const std::wstring& windowsPath) {
     return out;
 }
 
+bool StartHostCommand(const std::wstring& commandLine, const wchar_t* application) {
+    std::wstring cmd = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(application, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    if (pi.hThread) CloseHandle(pi.hThread);
+    return true;
+}
+
 bool StartHostPython(const std::string& script, const std::vector<std::string>& args) {
     std::wstring cmd = Quote(kHostPython) + L" " + Quote(Widen(script));
     for (const std::string& a : args)
         cmd += L" " + Quote(Widen(a));
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(kHostPython, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (pi.hThread) CloseHandle(pi.hThread);
-    return true;
+    return StartHostCommand(cmd, kHostPython);
 }
 
 bool WaitForFile(const std::wstring& path, unsigned timeoutMs) {

@@ -9,6 +9,7 @@
 
 namespace korvtest {
 
+// With the "\\?\" prefix on the path, deep trees go too.
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
@@ -18,8 +19,12 @@ void RemoveTree(const std::wstring& path) {
             if (name == L"." || name == L"..") continue;
             std::wstring full = path + L"\\" + name;
             SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            // A junction goes without what it points to.
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 RemoveTree(full);
+            else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryW(full.c_str());
             else
                 DeleteFileW(full.c_str());
         } while (FindNextFileW(h, &fd));
@@ -49,7 +54,10 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    if (!m_path.empty()) RemoveTree(m_path);
+    if (m_path.size() > 2 && m_path[1] == L':')
+        RemoveTree(L"\\\\?\\" + m_path);
+    else if (!m_path.empty())
+        RemoveTree(m_path);
 }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
@@ -79,7 +87,8 @@ std::string ReadBytes(const std::wstring& path) {
     std::string out;
     char buf[65536];
     DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0)
+        out.append(buf, got);
     CloseHandle(h);
     return out;
 }

@@ -115,6 +115,22 @@ void RenumberRepeatedAreaIds(Config& cfg) {
         RenumberList(p.areas, p.rules, fresh, seen);
 }
 
+void RenumberAreasHeldElsewhere(const Config& cfg, std::vector<AreaCfg>& incoming) {
+    FreshIdSource fresh(L"area-");
+    IdSet elsewhere;
+    for (const AreaCfg& a : cfg.areas)
+        fresh.Take(a.id);
+    for (const Profile& p : cfg.profiles)
+        for (const AreaCfg& a : p.areas) {
+            fresh.Take(a.id);
+            elsewhere.insert(a.id);
+        }
+    for (const AreaCfg& a : incoming)
+        fresh.Take(a.id);
+    for (AreaCfg& a : incoming)
+        if (elsewhere.count(a.id)) a.id = fresh.Next();
+}
+
 void DropUnknownDesktopBindings(Config& cfg) {
     IdSet known;
     for (const Profile& p : cfg.profiles)

@@ -56,6 +56,12 @@ void RepairProfileIds(Config& cfg);
 // list leaves the rules alone, since they resolved to the earlier area.
 void RenumberRepeatedAreaIds(Config& cfg);
 
+// Areas about to become the active configuration's (a loaded arrangement)
+// whose ids a stored configuration holds get fresh ids. Otherwise the next
+// read would keep the id for the active area and renumber the stored one,
+// whose notes folder would then change hands.
+void RenumberAreasHeldElsewhere(const Config& cfg, std::vector<AreaCfg>& incoming);
+
 // Removes the desktop bindings that name no configuration.
 void DropUnknownDesktopBindings(Config& cfg);
 

@@ -6,35 +6,14 @@
 #pragma once
 
 #include "core/Json.h"
+#include "mirror/engine/MirrorPair.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace korv {
 
-constexpr size_t kMaxMirrorPairs = 50;
 constexpr size_t kMaxMirrorPatternChars = 2000;
-
-// One folder pair. An absent override means the area's setting applies.
-// Enumerations are ints, named by the functions of mirror/engine/MirrorNames.h.
-struct MirrorPair {
-    std::wstring src;  // as stored: may hold a portable form
-    std::wstring dst;
-    bool enabled = true;
-    std::optional<bool> deleteExtra;
-    std::optional<int> deleteMode;
-    std::optional<std::wstring> excludes;
-    std::optional<std::wstring> includes;
-    std::optional<int> mode;
-    std::optional<int> conflict;
-    std::optional<int> run;
-    std::optional<int> intervalMin;
-    std::optional<int> dailyMinute;
-    std::optional<int> speed;
-
-    bool operator==(const MirrorPair&) const = default;
-};
 
 // The mirror settings block of an area, at the defaults of a new area.
 struct MirrorSettings {

@@ -8,6 +8,13 @@
 
 namespace korv {
 
+// The five settings enumerations are stored as ints; these names say which.
+using DeleteMode = int;
+using MirrorMode = int;
+using ConflictRule = int;
+using RunMode = int;
+using MirrorSpeed = int;
+
 constexpr int kDeletePermanent = 0;
 constexpr int kDeleteRecycle = 1;
 constexpr int kDeleteVersions = 2;
@@ -43,5 +50,11 @@ const wchar_t* RunModeName(int mode);
 int ParseRunMode(const std::wstring& text, int def);
 const wchar_t* SpeedName(int speed);
 int ParseSpeed(const std::wstring& text, int def);
+
+// Mirror and update carry changes from the source to the target only.
+inline bool IsOneWayMode(MirrorMode mode) { return mode == kMirrorModeMirror || mode == kMirrorModeUpdate; }
+
+// The versions folder in a mirror root; the same German word in both UI languages.
+constexpr wchar_t kVersionsFolderName[] = L"_Versionen";
 
 }  // namespace korv

@@ -1,7 +1,10 @@
 #include "rules/model/RuleCfg.h"
 
+#include "core/SafeFileName.h"
+
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace korv {
 
@@ -18,21 +21,25 @@ int ReadTargetTab(const JsonValue& json) {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+// A folder name that names that folder and no other: no device, no stream
+// (":"), no wildcard or character that names cannot hold, no ".." that leaves
+// the folder, no trailing dot or blank that the system would drop.
+bool IsPlainSegment(std::wstring_view segment) { return segment.empty() || !IsWin32AliasName(segment); }
 
 }  // namespace
 
-bool IsFullFolderPath(const std::wstring& p) {
-    if (p.size() >= 3 && IsDriveLetter(p[0]) && p[1] == L':' && IsSeparator(p[2])) return true;
-    if (p.size() < 5 || !IsSeparator(p[0]) || !IsSeparator(p[1])) return false;
-    // "\\.\" and "\\?\" lead to devices and raw namespaces, not to a share.
-    if (p[2] == L'.' || p[2] == L'?') return false;
-    const size_t serverEnd = std::find_if(p.begin() + 2, p.end(), IsSeparator) - p.begin();
-    if (serverEnd == 2 || serverEnd + 1 >= p.size()) return false;
-    return !IsSeparator(p[serverEnd + 1]);
+bool IsUsableMoveTarget(const std::wstring& path) {
+    if (path.size() > kMaxMoveTo || !IsFullFolderPath(path)) return false;
+    // After the drive's "X:\" or the share's leading "\\".
+    const size_t from = IsSeparator(path[0]) ? 2 : 3;
+    size_t start = from;
+    for (size_t i = from; i <= path.size(); ++i) {
+        if (i < path.size() && !IsSeparator(path[i])) continue;
+        if (!IsPlainSegment(std::wstring_view(path).substr(start, i - start))) return false;
+        start = i + 1;
+    }
+    return true;
 }
-
-bool IsUsableMoveTarget(const std::wstring& path) { return path.size() <= kMaxMoveTo && IsFullFolderPath(path); }
 
 RuleCfg RuleCfg::FromJson(const JsonValue& json, bool* errorFlag) {
     RuleCfg r;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Json.h"
+#include "core/PortablePath.h"
 #include "rules/model/RuleCond.h"
 
 #include <string>
@@ -13,6 +14,8 @@ namespace korv {
 constexpr size_t kMaxRules = 200;
 constexpr int kMaxTargetTab = 1000;
 constexpr size_t kMaxMoveTo = 500;
+// What the editor's name field takes.
+constexpr size_t kMaxRuleName = 32767;
 
 struct RuleCfg {
     enum Mode : int { kSuggest = 0, kAuto = 1 };
@@ -45,9 +48,6 @@ bool AppendReadRule(std::vector<RuleCfg>& rules, RuleCfg rule);
 void ReadRulesJson(const JsonValue* json, std::vector<RuleCfg>& rules, int* errorCount = nullptr);
 JsonValue WriteRulesJson(const std::vector<RuleCfg>& rules);
 
-// A folder that names one place whatever the current folder is: a drive path
-// ("C:\x") or a share ("\\server\share"); device paths do not count.
-bool IsFullFolderPath(const std::wstring& path);
 // A move target the mover can use: a full path of at most 500 characters.
 bool IsUsableMoveTarget(const std::wstring& path);
 

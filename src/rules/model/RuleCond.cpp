@@ -113,6 +113,8 @@ bool RuleCond::FromJson(const JsonValue& json, RuleCond& node, int depth, int& c
             return false;
         const JsonValue* items = json.Find(L"items");
         if (!items || !items->IsArray()) return false;
+        // Each item is a node: a longer list fails anyway, before its room is taken.
+        if (items->Elements().size() > static_cast<size_t>(kMaxConditionNodes - counter)) return false;
         n.children.reserve(items->Elements().size());
         for (const JsonValue& e : items->Elements()) {
             RuleCond child;

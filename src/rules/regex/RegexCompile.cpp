@@ -3,8 +3,11 @@
 // which is limited.
 #include "rules/regex/RegexProgram.h"
 
+#include "rules/regex/RegexAutomata.h"
+
 #include "core/FileUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 
@@ -17,19 +20,6 @@ constexpr int kMaxNesting = 512;
 bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiHexDigit(wchar_t c) { return IsAsciiDigit(c) || ((c | 0x20) >= L'a' && (c | 0x20) <= L'f'); }
 
-struct Node {
-    enum Kind { kEmpty, kUnit, kAssert, kBackref, kGroup, kLook, kConcat, kAlt, kRepeat };
-    Kind kind = kEmpty;
-    RegexOp op = kReChar;  // kUnit: kReChar, kReAny, kReClass; kAssert: kReBol .. kReNotWordB
-    wchar_t ch = 0;
-    int index = 0;  // class, group (0 none) or backreference
-    bool negative = false;
-    int min = 0;
-    int max = -1;
-    bool greedy = true;
-    std::vector<int> kids;
-};
-
 std::vector<wchar_t> BuildFoldTable() {
     std::wstring all(65536, L'\0');
     for (size_t i = 0; i < all.size(); ++i)
@@ -40,10 +30,12 @@ std::vector<wchar_t> BuildFoldTable() {
 
 }  // namespace
 
-wchar_t FoldChar(wchar_t c) {
+const wchar_t* FoldTable() {
     static const std::vector<wchar_t> table = BuildFoldTable();
-    return table[static_cast<uint16_t>(c)];
+    return table.data();
 }
+
+wchar_t FoldChar(wchar_t c) { return FoldTable()[static_cast<uint16_t>(c)]; }
 
 bool IsRegexWordChar(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
@@ -104,6 +96,8 @@ RuleRegex::RuleRegex() = default;
 RuleRegex::~RuleRegex() = default;
 
 class RegexCompiler {
+    using Node = RuleRegex::Node;
+
 public:
     explicit RegexCompiler(const std::wstring& p) : m_p(p) {}
 
@@ -121,6 +115,12 @@ public:
         re.m_groups = m_totalGroups;
         re.m_loops = m_loops;
         re.m_classes = std::move(m_classes);
+        // Backreferences and lookahead need the backtracking matcher; every
+        // other pattern is a plain regular language.
+        const bool linear = std::none_of(m_nodes.begin(), m_nodes.end(), [](const Node& n) {
+            return n.kind == Node::kBackref || n.kind == Node::kLook;
+        });
+        if (linear) re.m_automata = std::make_unique<RegexAutomata>(std::move(m_nodes), root, re.m_classes);
         return true;
     }
 
@@ -584,13 +584,32 @@ private:
             t.c = n.max;
             t.greedy = n.greedy;
         }
-        Inst(kReLoopBody).a = loop;
+        {
+            RuleRegex::Inst& b = Inst(kReLoopBody);
+            b.a = loop;
+            GroupRange(n.kids[0], b.b, b.c);
+        }
         Emit(n.kids[0]);
         RuleRegex::Inst& e = Inst(kReLoopEnd);
         e.a = loop;
         e.b = test;
         e.c = n.min;
         m_re->m_code[test].d = Pc();
+    }
+
+    // The capturing groups inside a subtree: consecutive numbers, first .. last;
+    // first stays 0 when there are none.
+    void GroupRange(int index, int32_t& first, int32_t& last) const {
+        std::vector<int> open = {index};
+        while (!open.empty()) {
+            const Node& n = m_nodes[open.back()];
+            open.pop_back();
+            if (n.kind == Node::kGroup && n.index > 0) {
+                if (first == 0 || n.index < first) first = n.index;
+                last = std::max(last, n.index);
+            }
+            open.insert(open.end(), n.kids.begin(), n.kids.end());
+        }
     }
 
     const std::wstring& m_p;

@@ -1,4 +1,5 @@
-// The compiled form of a RuleRegex, shared by its compiler and its matcher.
+// The compiled form of a RuleRegex, shared by its compiler and its matchers:
+// the parsed pattern as a tree, and the program of the backtracking matcher.
 #pragma once
 
 #include "rules/regex/RuleRegex.h"
@@ -24,7 +25,7 @@ enum RegexOp : uint8_t {
     kReRepeat,     // one-unit atom repeated: sub = its op, ch/a as for it; b = min, c = max (-1 none); greedy
     kReLoopInit,   // a = loop
     kReLoopTest,   // a = loop, b = min, c = max (-1 none), d = exit; greedy; the body follows
-    kReLoopBody,   // a = loop
+    kReLoopBody,   // a = loop; b .. c = the groups inside the body (b = 0: none), cleared per iteration
     kReLoopEnd,    // a = loop, b = its test, c = min
     kReLookStart,  // b = continuation; negative
     kReLookEnd,
@@ -43,6 +44,20 @@ struct RuleRegex::Inst {
     int32_t d = 0;
 };
 
+// One node of the parsed pattern.
+struct RuleRegex::Node {
+    enum Kind { kEmpty, kUnit, kAssert, kBackref, kGroup, kLook, kConcat, kAlt, kRepeat };
+    Kind kind = kEmpty;
+    RegexOp op = kReChar;  // kUnit: kReChar, kReAny, kReClass; kAssert: kReBol .. kReNotWordB
+    wchar_t ch = 0;        // kReChar: folded
+    int index = 0;         // class, group (0 none) or backreference
+    bool negative = false;
+    int min = 0;
+    int max = -1;
+    bool greedy = true;
+    std::vector<int> kids;
+};
+
 struct RuleRegex::CharClass {
     enum Escape : uint8_t { kDigit = 1, kNotDigit = 2, kWord = 4, kNotWord = 8, kSpace = 16, kNotSpace = 32 };
 
@@ -55,6 +70,9 @@ struct RuleRegex::CharClass {
     void Finish();
     bool Contains(wchar_t c) const;
 };
+
+// FoldChar of every unit, indexed by the unit: for loops over a text.
+const wchar_t* FoldTable();
 
 bool IsRegexWordChar(wchar_t c);
 bool IsRegexSpace(wchar_t c);

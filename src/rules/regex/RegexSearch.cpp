@@ -1,6 +1,9 @@
-// The matcher: a backtracking machine whose choices live on an explicit stack,
-// so the native stack stays flat whatever the pattern and the text.
+// The backtracking matcher: a machine whose choices live on an explicit stack,
+// so the native stack stays flat whatever the pattern and the text. Every
+// step, including each unit a backreference compares, is paid from the budget.
 #include "rules/regex/RegexProgram.h"
+
+#include "rules/regex/RegexAutomata.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +37,9 @@ public:
           m_caps(2 * (re.m_groups + 1), -1),
           m_count(re.m_loops, 0),
           m_start(re.m_loops, -1) {}
+
+    // What the searches took, at most the budget.
+    uint64_t Spent() const { return std::min(m_steps, m_budget); }
 
     RuleRegex::Result Search() {
         const RuleRegex::Inst& first = m_code[0];
@@ -154,8 +160,10 @@ private:
                     if (s >= 0 && e >= s) {
                         const int32_t len = e - s;
                         ok = pos + len <= m_n;
-                        for (int32_t k = 0; ok && k < len; ++k)
+                        int32_t k = 0;
+                        for (; ok && k < len; ++k)
                             ok = FoldChar(m_s[s + k]) == FoldChar(m_s[pos + k]);
+                        m_steps += static_cast<uint64_t>(k);
                         if (ok) pos += len;
                     }
                     ++pc;
@@ -210,6 +218,11 @@ private:
                 case kReLoopBody:
                     if (!SaveLoop(i.a)) return R::kTooComplex;
                     m_start[i.a] = pos;
+                    // Each iteration starts with the body's groups unset, so a
+                    // backreference never sees what an earlier iteration took.
+                    if (i.b > 0)
+                        for (int32_t slot = 2 * i.b; slot <= 2 * i.c + 1; ++slot)
+                            if (m_caps[slot] >= 0 && !SetCap(slot, -1)) return R::kTooComplex;
                     ++pc;
                     break;
                 case kReLoopEnd:
@@ -312,10 +325,27 @@ private:
     std::vector<Frame> m_stack;
 };
 
-RuleRegex::Result RuleRegex::Search(std::wstring_view text, uint64_t stepBudget) const {
+RuleRegex::Result RuleRegex::Backtrack(std::wstring_view text, RegexBudget& budget) const {
     if (text.size() > static_cast<size_t>(INT32_MAX / 2)) return Result::kTooComplex;
-    RegexRunner runner(*this, text, stepBudget);
-    return runner.Search();
+    RegexRunner runner(*this, text, budget.steps);
+    const Result r = runner.Search();
+    budget.steps = r == Result::kTooComplex ? 0 : budget.steps - runner.Spent();
+    return r;
+}
+
+RuleRegex::Result RuleRegex::Search(std::wstring_view text, RegexBudget& budget) const {
+    if (m_automata) {
+        const RegexAutomata::Verdict v = m_automata->Search(text);
+        if (v != RegexAutomata::Verdict::kTooLarge)
+            return v == RegexAutomata::Verdict::kMatch ? Result::kMatch : Result::kNoMatch;
+    }
+    return Backtrack(text, budget);
+}
+
+RuleRegex::Result RuleRegex::Search(std::wstring_view text, uint64_t stepBudget) const {
+    RegexBudget budget;
+    budget.steps = stepBudget;
+    return Search(text, budget);
 }
 
 }  // namespace korv

@@ -131,11 +131,27 @@ std::wstring EditMatchText(const Config& config, const MatchLineInput& in) {
         text = std::wstring(Tr(997)) + L": " + std::to_wstring(s.matched) + L" / " + std::to_wstring(s.examined) +
                L"   (" + MatchExampleText(s) + L")";
     }
+    // Right under the sentence that shows the pattern.
+    if (in.tooComplex) text += L"\r\n\u26A0 " + std::wstring(Tr(985));
     if (in.rule.action != RuleCfg::kRemove)
         for (const std::wstring& folder : in.unwatched)
             text += L"\r\n\u26A0 " +
                     RulesUi::FillPlaceholders(Tr(1142), {L"\u201E" + FolderDisplayName(folder) + L"\u201C"});
     return text;
+}
+
+bool ConditionTooComplex(const Config& config, const RuleCond& condition, const std::vector<FileInfo>& files,
+                         int64_t now, size_t limit) {
+    // Id and target are only there so that the set does not skip the rule.
+    RuleCfg probe;
+    probe.id = L"probe";
+    probe.name = L"probe";
+    probe.targetArea = L"-";
+    probe.when = condition;
+    const RuleSet set = CompileRuleSet(config, {probe}, now);
+    for (size_t i = 0; i < files.size() && i < limit && !set.tooComplex[0]; ++i)
+        set.Matches(0, files[i], now);
+    return set.tooComplex[0];
 }
 
 std::wstring EditValidationText(int validation, bool simple, const SimpleRuleForm& form) {

@@ -58,8 +58,13 @@ struct MatchLineInput {
     std::vector<FileInfo> tabFiles;       // a remove rule's existing tab items
     std::vector<std::wstring> unwatched;  // source folders no watched place covers
     int64_t now = 0;
+    bool tooComplex = false;  // see ConditionTooComplex
 };
 std::wstring EditMatchText(const Config& config, const MatchLineInput& in);
+// Whether a search of the condition's patterns is given up as too complex on
+// one of the first `limit` files; stops at the first such file.
+bool ConditionTooComplex(const Config& config, const RuleCond& condition, const std::vector<FileInfo>& files,
+                         int64_t now, size_t limit);
 
 // Empty for a valid rule; the missing condition of an incomplete simple form
 // is left to the match line.

@@ -121,6 +121,7 @@ bool CRuleEditDlg::OnInitDialog() {
     SetDlgItemTextW(Hwnd(), kRuleEditFolderId, m_rule.moveTo.c_str());
     m_autoName = m_isNew && m_simple && (m_rule.name == Tr(971) || m_rule.name == AutoRuleName(m_form));
     const std::wstring name = m_autoName ? AutoRuleName(m_form) : m_rule.name;
+    SendDlgItemMessageW(Hwnd(), kRuleEditNameId, EM_SETLIMITTEXT, kMaxRuleName, 0);
     SetDlgItemTextW(Hwnd(), kRuleEditNameId, name.c_str());
 
     UpdateControls();
@@ -235,6 +236,12 @@ void CRuleEditDlg::UpdateMatches() {
     in.rule = r;
     in.now = NowUnixSeconds();
     in.unwatched = m_unwatchedSources;
+    if (!m_simple && !m_complexityKnown) {
+        m_tooComplex = ConditionTooComplex(config, condition, m_inboxFiles, in.now, kFormMatchLimit);
+        m_complexityKnown = true;
+    }
+    // A simple form holds no pattern.
+    in.tooComplex = !m_simple && m_tooComplex;
     if (m_simple && IsFormComplete(m_form)) {
         if (r.action == RuleCfg::kRemove)
             in.tabFiles = ListTargetTabFiles(config, r, StatFileInfo);

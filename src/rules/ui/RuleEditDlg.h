@@ -88,6 +88,9 @@ private:
     std::vector<std::wstring> m_scannedFolders;
     std::vector<std::wstring> m_inboxFolders;
     std::vector<std::wstring> m_unwatchedSources;
+    // Looked up once: an advanced condition stays as it is while the dialog is open.
+    bool m_complexityKnown = false;
+    bool m_tooComplex = false;
     std::vector<FormOption> m_typeOptions;
     std::vector<FormOption> m_ageOptions;
     std::vector<FormOption> m_originOptions;

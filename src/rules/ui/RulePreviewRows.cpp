@@ -52,6 +52,8 @@ std::wstring PreviewNotesText(bool remove, const PreviewResult& result, const st
     if (result.examined == 0) notes += std::wstring(Tr(remove ? 1163 : 1123)) + L" ";
     for (const RegexError& e : result.regexErrors)
         if (e.ruleId == ruleId) notes += L"\u26A0 " + e.pattern + L" ";
+    for (const std::wstring& id : result.tooComplex)
+        if (id == ruleId) notes += L"\u26A0 " + std::wstring(Tr(985)) + L" ";
     return notes;
 }
 

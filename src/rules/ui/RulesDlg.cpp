@@ -194,6 +194,7 @@ void CRulesDlg::OnNew() {
         fw::ShowMessageBox(Hwnd(), Tr(1092), Tr(0), MB_OK | MB_ICONINFORMATION);
         return;
     }
+    if (RulesUi::RefuseAtRuleLimit(*m_env.config, Hwnd())) return;
     CRuleEditDlg editor(m_env, fresh, true, Hwnd());
     if (editor.DoModal(Hwnd()) != IDOK) return;
     const RuleCfg result = editor.Result();
@@ -230,6 +231,7 @@ void CRulesDlg::OnEdit() {
 void CRulesDlg::OnOK() { OnEdit(); }
 
 void CRulesDlg::OnDuplicate() {
+    if (!m_env.config->FindRule(SelectedRuleId()) || RulesUi::RefuseAtRuleLimit(*m_env.config, Hwnd())) return;
     std::wstring copyId;
     if (!m_env.config->DuplicateRule(SelectedRuleId(), &copyId)) return;
     if (m_env.save) m_env.save();
@@ -332,8 +334,12 @@ void CRulesDlg::OnImport() {
     const std::vector<std::wstring> paths = fw::ShowOpenFileDialog(Hwnd(), options);
     if (paths.empty()) return;
     std::wstring text;
-    if (!ReadUtf8File(paths.front(), text)) {
-        fw::ShowMessageBox(Hwnd(), Tr(49), Tr(0), MB_OK | MB_ICONWARNING);
+    FileReadReport report;
+    if (!ReadUtf8File(paths.front(), text, &report, kMaxRulesDocumentBytes)) {
+        if (report.tooLarge)
+            fw::ShowMessageBox(Hwnd(), ImportErrorText({kImportTooLarge, 0}), Tr(1066), MB_OK | MB_ICONWARNING);
+        else
+            fw::ShowMessageBox(Hwnd(), Tr(49), Tr(0), MB_OK | MB_ICONWARNING);
         return;
     }
     std::vector<RuleCfg> rules;

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "core/config/AreaReadHelpers.h"
 #include "core/Texts.h"
 #include "rules/RuleSet.h"
 
@@ -36,6 +37,7 @@ bool ReadEntry(const JsonValue& entry, const PortableContext& ctx, ReadRule& out
     if (!entry.IsObject()) return false;
     bool error = false;
     RuleCfg rule = RuleCfg::FromJson(entry, &error);
+    rule.name = CutText(std::move(rule.name), kMaxRuleName);
     if (error || !IsValidCondition(rule.when) || TrimSpaces(rule.name).empty()) return false;
     rule.when.MapSourceFolders([&](const std::wstring& folder) { return ExpandPortablePath(folder, ctx); });
     if (!rule.moveTo.empty()) rule.moveTo = ExpandPortablePath(rule.moveTo, ctx);
@@ -117,6 +119,8 @@ RuleImportResult ImportRulesJson(const std::wstring& text, const Config& config,
     rules.clear();
     counts = RuleImportCounts();
     RuleImportResult result;
+    // UTF-8 takes at least one byte per UTF-16 unit: the file's limit holds for the text.
+    if (text.size() > kMaxRulesDocumentBytes) return {kImportTooLarge, 0};
     JsonValue root;
     if (!JsonParse(text, root) || !root.IsObject()) return {kImportNotJson, 0};
     const JsonValue* format = root.Find(L"format");
@@ -156,6 +160,7 @@ std::wstring ImportErrorText(const RuleImportResult& result) {
         case kImportNotJson:
             return Tr(1051);
         case kImportNotRules:
+        case kImportTooLarge:
             return Tr(1052);
         case kImportNewer:
             return Tr(1053);

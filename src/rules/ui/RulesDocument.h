@@ -7,6 +7,7 @@
 #include "core/config/Config.h"
 #include "rules/model/RuleCfg.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ enum RuleImportCode : int {
     kImportNewer = 3,
     kImportTooMany = 4,
     kImportBadRule = 5,
+    kImportTooLarge = 6,
 };
+
+// Far above what 200 rules of any use take; a larger text is not parsed.
+constexpr uint64_t kMaxRulesDocumentBytes = 8u << 20;
 
 struct RuleImportResult {
     int code = kImportRead;

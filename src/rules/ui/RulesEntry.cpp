@@ -6,6 +6,7 @@
 #include "rules/ui/RuleEditDlg.h"
 #include "rules/ui/RulePreviewDlg.h"
 #include "rules/ui/RulesDlg.h"
+#include "rules/ui/RulesUi.h"
 
 namespace korv::RulesUi {
 
@@ -16,7 +17,7 @@ void OpenRulesDialog(RuleUiEnv env, HWND parent) {
 }
 
 void CreateRuleForItem(RuleUiEnv env, const FileInfo& file, HWND parent) {
-    if (!env.IsUsable()) return;
+    if (!env.IsUsable() || RefuseAtRuleLimit(*env.config, parent)) return;
     const RuleCfg proposed = ProposeRuleForFile(*env.config, file, L"", 0).rule;
     CRuleEditDlg editor(env, proposed, true, parent);
     if (editor.DoModal(parent) != IDOK) return;

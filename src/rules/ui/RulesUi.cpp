@@ -1,6 +1,8 @@
 #include "rules/ui/RulesUi.h"
 
+#include "core/Texts.h"
 #include "fw/Dpi.h"
+#include "fw/MessageBoxSeam.h"
 #include "rules/Inbox.h"
 #include "rules/RuleForm.h"
 
@@ -13,8 +15,17 @@ namespace korv::RulesUi {
 namespace {
 
 constexpr size_t kMaxFolderListing = 5000;
+// "At most %d rules are possible."
+constexpr int kRuleLimitText = 1044;
 
 }  // namespace
+
+bool RefuseAtRuleLimit(const Config& config, HWND parent) {
+    if (config.rules.size() < kMaxRules) return false;
+    fw::ShowMessageBox(parent, FillPlaceholders(Tr(kRuleLimitText), {std::to_wstring(kMaxRules)}), Tr(1066),
+                       MB_OK | MB_ICONWARNING);
+    return true;
+}
 
 std::wstring FillPlaceholders(const std::wstring& format, const std::vector<std::wstring>& args) {
     std::wstring out;

@@ -26,6 +26,9 @@ std::wstring FillPlaceholders(const std::wstring& format, const std::vector<std:
 // widened to the list's right edge when the list is wider than the columns.
 void SetupListColumns(HWND list, const std::vector<ListColumn>& columns, HWND dialog);
 void SetupListColumns(HWND list, const std::vector<ListColumn>& columns, UINT dpi);
+// At the limit of rules the configuration keeps: says so over the parent and
+// gives true, before any editor opens for a rule that could not be stored.
+bool RefuseAtRuleLimit(const Config& config, HWND parent);
 // The watched folders' files, then those of every source folder the rules
 // name that no watched place and no earlier rule covers; each folder once.
 std::vector<FileInfo> CollectRuleFiles(const RuleUiEnv& env, const std::vector<RuleCfg>& rules);

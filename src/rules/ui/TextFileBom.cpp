@@ -6,12 +6,12 @@ namespace korv {
 
 bool WriteTextFileBom(const std::wstring& path, const std::wstring& text, bool withMark) {
     // U+FEFF in UTF-8 is the mark's three bytes EF BB BF.
-    if (!withMark) return WriteFileAtomic(path, text);
+    if (!withMark) return WriteFileAtomicFreshTemp(path, text);
     std::wstring marked;
     marked.reserve(text.size() + 1);
     marked += L'\xFEFF';
     marked += text;
-    return WriteFileAtomic(path, marked);
+    return WriteFileAtomicFreshTemp(path, marked);
 }
 
 }  // namespace korv

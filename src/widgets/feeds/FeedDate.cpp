@@ -1,5 +1,7 @@
 #include "widgets/feeds/FeedDate.h"
 
+#include "core/CivilCalendar.h"
+#include "core/CivilDate.h"
 #include "core/FileUtil.h"
 #include "widgets/feeds/FeedText.h"
 
@@ -9,7 +11,11 @@ namespace korv {
 
 namespace {
 
-constexpr int64_t kFileTimePerMinute = 600000000LL;
+constexpr int64_t kFileTimePerSecond = 10000000LL;
+// 1970-01-01 as a FILETIME count.
+constexpr int64_t kFileTimeEpoch = 116444736000000000LL;
+constexpr int kFirstFileTimeYear = 1601;
+constexpr int kLastSystemTimeYear = 30827;
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -48,6 +54,20 @@ void SkipSpaces(const std::wstring& s, size_t& pos) {
         ++pos;
 }
 
+// A zone with its sign at pos: "+hh", "+hhmm", "+hh:mm", "+hh:mm:ss" (the
+// seconds are dropped), in minutes east of UTC.
+int ZoneOffsetAt(const std::wstring& s, size_t pos) {
+    const int sign = s[pos] == L'-' ? -1 : 1;
+    size_t at = pos + 1;
+    int hours = 0;
+    if (!ScanInt(s, at, 2, hours)) return 0;
+    size_t minuteAt = pos + 3;
+    if (minuteAt < s.size() && s[minuteAt] == L':') minuteAt = pos + 4;
+    int minutes = 0;
+    if (!ScanInt(s, minuteAt, 2, minutes)) minutes = 0;
+    return sign * (hours * 60 + minutes);
+}
+
 bool ParseIso(const std::wstring& s, SYSTEMTIME& out) {
     size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, offset = 0;
@@ -66,18 +86,7 @@ bool ParseIso(const std::wstring& s, SYSTEMTIME& out) {
             while (pos < s.size() && IsDigit(s[pos]))
                 ++pos;
         }
-        if (pos < s.size() && (s[pos] == L'+' || s[pos] == L'-')) {
-            const int sign = s[pos] == L'-' ? -1 : 1;
-            size_t at = pos + 1;
-            int hours = 0;
-            if (ScanInt(s, at, 2, hours)) {
-                size_t minuteAt = pos + 3;
-                if (minuteAt < s.size() && s[minuteAt] == L':') minuteAt = pos + 4;
-                int minutes = 0;
-                if (!ScanInt(s, minuteAt, 2, minutes)) minutes = 0;
-                offset = sign * (hours * 60 + minutes);
-            }
-        }
+        if (pos < s.size() && (s[pos] == L'+' || s[pos] == L'-')) offset = ZoneOffsetAt(s, pos);
     }
     return ApplyZoneOffset(year, month, day, hour, minute, second, offset, out);
 }
@@ -134,10 +143,7 @@ bool ParseRfc822(const std::wstring& s, SYSTEMTIME& out) {
     zone = Lower(zone);
     int offset = 0;
     if (zone.size() >= 5 && (zone[0] == L'+' || zone[0] == L'-')) {
-        int n = 0;
-        for (size_t i = 1; i < zone.size() && IsDigit(zone[i]) && n < 100000000; ++i)
-            n = n * 10 + (zone[i] - L'0');
-        offset = (zone[0] == L'-' ? -1 : 1) * (n - (n / 100) * 40);
+        offset = ZoneOffsetAt(zone, 0);
     } else {
         offset = NamedZoneOffset(zone);
     }
@@ -148,23 +154,17 @@ bool ParseRfc822(const std::wstring& s, SYSTEMTIME& out) {
 
 bool ApplyZoneOffset(int year, int month, int day, int hour, int minute, int second, int offsetMinutes,
                      SYSTEMTIME& out) {
-    for (int v : {year, month, day, hour, minute, second})
-        if (v < 0 || v > 0xFFFF) return false;
-    SYSTEMTIME local{};
-    local.wYear = static_cast<WORD>(year);
-    local.wMonth = static_cast<WORD>(month);
-    local.wDay = static_cast<WORD>(day);
-    local.wHour = static_cast<WORD>(hour);
-    local.wMinute = static_cast<WORD>(minute);
-    local.wSecond = static_cast<WORD>(second);
-    FILETIME ft{};
-    if (!SystemTimeToFileTime(&local, &ft)) return false;
-    ULARGE_INTEGER v{};
-    v.LowPart = ft.dwLowDateTime;
-    v.HighPart = ft.dwHighDateTime;
-    v.QuadPart -= static_cast<ULONGLONG>(static_cast<int64_t>(offsetMinutes) * kFileTimePerMinute);
-    ft.dwLowDateTime = v.LowPart;
-    ft.dwHighDateTime = v.HighPart;
+    // Checked by our own calendar: not every platform refuses 29 February of
+    // a common year.
+    if (year < kFirstFileTimeYear || year > kLastSystemTimeYear || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
+        return false;
+    const int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second -
+                            static_cast<int64_t>(offsetMinutes) * 60;
+    const int64_t ticks = seconds * kFileTimePerSecond + kFileTimeEpoch;
+    if (ticks < 0) return false;
+    FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
     return FileTimeToSystemTime(&ft, &out) != FALSE;
 }
 

@@ -101,8 +101,8 @@ FeedItem ReadEntry(IXMLDOMNode* node, const std::wstring& feedTitle, const TIME_
     }
 
     item.feedTitle = feedTitle;
-    const std::wstring fullText = HtmlToText(SelectNodeText(node, kSummaryPath), 0);
-    item.summary = fullText.size() <= kSummaryMax ? fullText : HtmlToText(fullText, kSummaryMax);
+    const std::wstring fullText = CleanFeedText(SelectNodeText(node, kSummaryPath));
+    item.summary = CutFeedText(fullText, kSummaryMax);
     if (item.title.empty()) item.title = item.summary.substr(0, std::min(kTitleFromSummary, item.summary.size()));
     item.searchText = ToLower(item.title + L" " + fullText);
     if (item.searchText.size() > kSearchTextMax) item.searchText.resize(kSearchTextMax);
@@ -161,7 +161,7 @@ bool ParseFeedXml(const std::string& bytes, int maxItems, FeedResult& result, st
             CoCreateInstance(kClsidDomDocument60, nullptr, CLSCTX_INPROC_SERVER, kIidXmlDomDocument2, doc.PutVoid())))
         return Fail(error, L"MSXML nicht verfügbar");
     // The parser is told to refuse DTDs too; this check holds where it does not listen.
-    if (DeclaresDocumentType(bytes)) return Fail(error, L"Kein gültiger Feed (XML-Fehler)");
+    if (PrologRefused(bytes)) return Fail(error, L"Kein gültiger Feed (XML-Fehler)");
     if (!LoadDocument(doc.Get(), bytes, error)) return false;
 
     VARIANT xpath;

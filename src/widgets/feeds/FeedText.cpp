@@ -1,5 +1,6 @@
 #include "widgets/feeds/FeedText.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace korv {
@@ -7,6 +8,8 @@ namespace korv {
 namespace {
 
 constexpr wchar_t kEllipsis = L'\u2026';
+// The farthest an entity's ";" stands from its "&".
+constexpr size_t kEntityReach = 10;
 
 bool IsSpace(wchar_t c) { return std::iswspace(c) != 0; }
 
@@ -60,6 +63,22 @@ wchar_t EntityChar(const std::wstring& name) {
     return (value >= 1 && value <= 0xFFFF) ? static_cast<wchar_t>(value) : 0;
 }
 
+// A "<" followed by a letter, "/", "!" or "?" opens markup; any other is text.
+bool OpensTag(const std::wstring& text, size_t pos) {
+    if (pos + 1 >= text.size()) return false;
+    const wchar_t c = text[pos + 1];
+    return std::iswalpha(c) || c == L'/' || c == L'!' || c == L'?';
+}
+
+// The ";" that ends an entity begun at pos, or npos: only as far as an entity
+// can reach, so that text full of "&" is read in one pass.
+size_t EntityEnd(const std::wstring& text, size_t pos) {
+    const size_t last = std::min(text.size(), pos + kEntityReach + 1);
+    for (size_t i = pos + 1; i < last; ++i)
+        if (text[i] == L';') return i;
+    return std::wstring::npos;
+}
+
 bool IsBreakTag(const std::wstring& text, size_t pos) {
     static constexpr const wchar_t* kBreaks[] = {L"<br", L"<p", L"</p", L"<li", L"<div", L"</div"};
     for (const wchar_t* b : kBreaks)
@@ -73,7 +92,7 @@ std::wstring StripMarkup(const std::wstring& text) {
     size_t i = 0;
     while (i < text.size()) {
         const wchar_t c = text[i];
-        if (c == L'<') {
+        if (c == L'<' && OpensTag(text, i)) {
             const wchar_t* block = HasPrefixAt(text, i, L"<script")  ? L"script"
                                    : HasPrefixAt(text, i, L"<style") ? L"style"
                                                                      : nullptr;
@@ -90,8 +109,8 @@ std::wstring StripMarkup(const std::wstring& text) {
             continue;
         }
         if (c == L'&') {
-            const size_t semi = text.find(L';', i);
-            if (semi != std::wstring::npos && semi - i <= 10) {
+            const size_t semi = EntityEnd(text, i);
+            if (semi != std::wstring::npos) {
                 const wchar_t ch = EntityChar(text.substr(i + 1, semi - i - 1));
                 if (ch) {
                     out += ch;
@@ -108,7 +127,9 @@ std::wstring StripMarkup(const std::wstring& text) {
 
 }  // namespace
 
-std::wstring HtmlToText(const std::wstring& text, size_t maxLen) {
+std::wstring HtmlToText(const std::wstring& text, size_t maxLen) { return CutFeedText(CleanFeedText(text), maxLen); }
+
+std::wstring CleanFeedText(const std::wstring& text) {
     const std::wstring raw = StripMarkup(text);
     std::wstring out;
     out.reserve(raw.size());
@@ -122,13 +143,16 @@ std::wstring HtmlToText(const std::wstring& text, size_t maxLen) {
         pendingSpace = false;
         out += c;
     }
-    if (maxLen > 0 && out.size() > maxLen) {
-        out.resize(maxLen);
-        while (!out.empty() && out.back() == L' ')
-            out.pop_back();
-        out += kEllipsis;
-    }
     return out;
+}
+
+std::wstring CutFeedText(std::wstring text, size_t maxLen) {
+    if (maxLen == 0 || text.size() <= maxLen) return text;
+    text.resize(maxLen);
+    while (!text.empty() && text.back() == L' ')
+        text.pop_back();
+    text += kEllipsis;
+    return text;
 }
 
 }  // namespace korv

@@ -62,19 +62,41 @@ private:
 
 bool IsXmlSpace(int c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D; }
 
+// A letter, "_", ":" or anything beyond ASCII (a name's first character or
+// the first byte of one).
+bool IsNameStart(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+// U+FEFF once more, in either width: a parser may take a document type
+// behind a second mark that a check reading one mark would not see.
+bool SkipMark(Units& u) {
+    if (u.Peek() == 0xFEFF) {
+        u.Skip(1);
+        return true;
+    }
+    if (u.At("\xEF\xBB\xBF")) {
+        u.Skip(3);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool DeclaresDocumentType(const std::string& bytes) {
+bool PrologRefused(const std::string& bytes) {
     Units u(bytes);
+    while (SkipMark(u)) {
+    }
     for (;;) {
         while (IsXmlSpace(u.Peek()))
             u.Skip(1);
         if (u.At("<?")) {
-            if (!u.SkipPast("?>")) return false;
+            if (!u.SkipPast("?>")) return true;
         } else if (u.At("<!--")) {
-            if (!u.SkipPast("-->")) return false;
+            if (!u.SkipPast("-->")) return true;
         } else {
-            return u.At("<!");
+            return u.Peek() != '<' || !IsNameStart(u.Peek(1));
         }
     }
 }

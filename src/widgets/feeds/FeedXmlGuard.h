@@ -7,10 +7,11 @@
 
 namespace korv {
 
-// True when the prolog (after an optional byte-order mark, the XML
-// declaration, processing instructions, comments and white space) holds a
-// markup declaration, "<!DOCTYPE" or any other "<!" that is no comment.
-// UTF-8 and other byte encodings, UTF-16 in both byte orders.
-bool DeclaresDocumentType(const std::string& bytes);
+// True when the document is refused before it is parsed: after every leading
+// byte-order mark, the first markup that is no comment, processing
+// instruction or white space must open an element. A document type, any
+// other "<!", text, or a prolog that never ends is refused. UTF-8 and other
+// byte encodings, UTF-16 in both byte orders.
+bool PrologRefused(const std::string& bytes);
 
 }  // namespace korv

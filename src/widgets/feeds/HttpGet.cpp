@@ -7,11 +7,14 @@
 
 #include <winhttp.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace korv {
 
@@ -32,9 +35,16 @@ struct InternetHandle {
     InternetHandle& operator=(const InternetHandle&) = delete;
 };
 
-// Closes the request handle when the call's deadline passes while it waits in
-// WinHTTP: closing is the one way to end a synchronous wait. Between calls the
-// handle is left alone, so it is never used again after being closed.
+std::function<void(void* request)>& StepSeam() {
+    static std::function<void(void* request)> hook;
+    return hook;
+}
+
+// Ends the call once its deadline has passed: no step starts after it, and
+// the request is closed. Steps run under the lock the handle is closed under,
+// so it is never closed between the check and the call that uses it (a closed
+// handle's value may already name another thread's request); a wait in
+// progress ends by its own time-out.
 class RequestDeadline {
 public:
     RequestDeadline(HINTERNET request, unsigned deadlineMs) : m_request(request) {
@@ -46,13 +56,14 @@ public:
     }
     ~RequestDeadline() {
         {
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(m_wakeMutex);
             m_done = true;
-            if (!m_closed) WinHttpCloseHandle(m_request);
-            m_closed = true;
         }
         m_wake.notify_all();
         if (m_thread.joinable()) m_thread.join();
+        std::lock_guard lock(m_mutex);
+        if (!m_closed) WinHttpCloseHandle(m_request);
+        m_closed = true;
     }
     RequestDeadline(const RequestDeadline&) = delete;
     RequestDeadline& operator=(const RequestDeadline&) = delete;
@@ -61,24 +72,15 @@ public:
     // deadline has passed.
     template <class Step>
     bool Run(Step step) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_expired) return false;
-            m_inCall = true;
-        }
+        std::lock_guard lock(m_mutex);
+        if (m_expired) return false;
+        if (StepSeam()) StepSeam()(m_request);
         const bool ok = step(m_request);
-        const DWORD err = ok ? ERROR_SUCCESS : GetLastError();
-        std::lock_guard lock(m_mutex);
-        m_inCall = false;
-        m_lastError = err;
-        return ok && !m_expired;
+        m_lastError = ok ? ERROR_SUCCESS : GetLastError();
+        return ok;
     }
-    bool Expired() {
-        std::lock_guard lock(m_mutex);
-        return m_expired;
-    }
-    // The text of the failed step; a wait ended by the deadline reports the
-    // cancellation, which the user sees as a time-out.
+    bool Expired() const { return m_expired; }
+    // The text of the failed step, or the time-out once the deadline passed.
     std::wstring ErrorText() {
         std::lock_guard lock(m_mutex);
         return HttpErrorText(m_expired ? ERROR_WINHTTP_TIMEOUT : m_lastError);
@@ -86,21 +88,23 @@ public:
 
 private:
     void Watch(unsigned deadlineMs) {
-        std::unique_lock lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::milliseconds(deadlineMs), [this] { return m_done; })) return;
-        m_expired = true;
-        if (m_inCall && !m_closed) {
-            WinHttpCloseHandle(m_request);
-            m_closed = true;
+        {
+            std::unique_lock wait(m_wakeMutex);
+            if (m_wake.wait_for(wait, std::chrono::milliseconds(deadlineMs), [this] { return m_done; })) return;
         }
+        // Seen by the next step at once; the close waits for a running one.
+        m_expired = true;
+        std::lock_guard lock(m_mutex);
+        if (!m_closed) WinHttpCloseHandle(m_request);
+        m_closed = true;
     }
 
     HINTERNET m_request;
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // the request handle: every step and the close
+    std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_done = false;
-    bool m_expired = false;
-    bool m_inCall = false;
+    std::atomic<bool> m_expired{false};
     bool m_closed = false;
     DWORD m_lastError = ERROR_SUCCESS;
     std::thread m_thread;
@@ -186,6 +190,10 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
 }
 
 }  // namespace
+
+HttpStepSeam::HttpStepSeam(std::function<void(void* request)> beforeStep)
+    : m_previous(std::exchange(StepSeam(), std::move(beforeStep))) {}
+HttpStepSeam::~HttpStepSeam() { StepSeam() = std::move(m_previous); }
 
 bool HttpGet(std::wstring address, uint64_t cap, const wchar_t* extraHeader, std::string& body, std::wstring* error,
              const HttpTimeouts& timeouts) {

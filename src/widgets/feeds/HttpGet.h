@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace korv {
@@ -32,6 +33,19 @@ struct HttpTimeouts {
 bool HttpGet(std::wstring address, uint64_t cap, const wchar_t* extraHeader, std::string& body, std::wstring* error,
              const HttpTimeouts& timeouts = HttpTimeouts{});
 std::wstring HttpErrorText(uint32_t code);
+
+// Lets a test hold each WinHTTP step of a call just before it is made, with
+// the request handle it is made on. For one test thread at a time.
+class HttpStepSeam {
+public:
+    explicit HttpStepSeam(std::function<void(void* request)> beforeStep);
+    ~HttpStepSeam();
+    HttpStepSeam(const HttpStepSeam&) = delete;
+    HttpStepSeam& operator=(const HttpStepSeam&) = delete;
+
+private:
+    std::function<void(void* request)> m_previous;
+};
 bool IsHttpUrl(const std::wstring& text);
 
 }  // namespace korv

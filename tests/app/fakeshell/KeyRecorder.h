@@ -86,7 +86,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<RecordedKey> m_keys;
     fw::UniqueHandle m_changed{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-    korv::HookThread m_thread;
+    fw::HookThread m_thread;
     bool m_ok = false;
 };
 

@@ -5,7 +5,7 @@
 // (the test deletes the area meanwhile), reads the name once more and ends.
 // "walk" also walks the children with UiaNavigate and selects the child at
 // the index through its SelectionItem pattern, which needs a complete client side.
-#include "area/UiaDeclarations.h"
+#include "fw/UiaDeclarations.h"
 
 #include <cstdio>
 #include <string>

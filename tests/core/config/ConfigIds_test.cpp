@@ -81,6 +81,21 @@ TEST(ConfigIds, SharedAreaKeepsItsIdOverAStoredAreaOfTheSameId) {
     EXPECT_EQ(TargetOf(c.profiles[1].rules[0]), L"area-2");
 }
 
+TEST(ConfigIds, LoadedAreasGiveWayToTheIdsOfStoredConfigurations) {
+    const Config c = ReadConfig(
+        LR"({
+        "areas": [{"id": "area-1"}, {"id": "area-2"}],
+        "profiles": [{"id": "profile-1"}, {"id": "profile-2", "areas": [{"id": "area-3"}, {"id": "notes-7"}]}],
+        "activeProfile": "profile-1"
+    })");
+    std::vector<korv::AreaCfg> loaded = {Area(L"notes-7"), Area(L"area-1"), Area(L"area-3"), Area(L"area-9")};
+    loaded[0].title = L"geladen";
+    korv::RenumberAreasHeldElsewhere(c, loaded);
+    // The areas being replaced hold no id that the loaded ones must give up.
+    EXPECT_EQ(IdsOf(loaded), (Ids{L"area-4", L"area-1", L"area-5", L"area-9"}));
+    EXPECT_EQ(loaded[0].title, L"geladen");
+}
+
 TEST(ConfigIds, ConfigurationIdsAreMadeSafeAndUnique) {
     const Config c = ReadConfig(
         LR"({

@@ -220,6 +220,33 @@ TEST_F(RuleEditTest, AnAdvancedConditionIsKeptUntilSetAnew) {
     }
 }
 
+TEST_F(RuleEditTest, AnExpressionTooComplexForAnInboxNameIsShownUnderTheSentence) {
+    Files(inbox, {std::wstring(200, L'a') + L".pdf", L"aax.txt"});
+    const std::wstring notice = std::wstring(L"\r\n") + kWarn + korv::Tr(985);
+    struct Case {
+        const wchar_t* pattern;
+        std::wstring match;
+    };
+    const Case cases[] = {
+        {L"^((a+)+\\2)x", korv::Tr(1001) + notice},
+        // Nested without backreferences: the automaton always answers.
+        {L"^(a+)+x", korv::Tr(1001)},
+    };
+    for (const Case& c : cases) {
+        const RuleCfg rule = Rule(Group(RuleCond::kAnd, {Leaf(L"nameRegex", c.pattern), Leaf(L"minSizeKb", L"0")}));
+        Edit(rule, false, [&](HWND d) {
+            EXPECT_EQ(Text(d, korv::kRuleEditMatchId), c.match) << Narrow(c.pattern);
+            // Still a valid rule: the names given up only count as no match.
+            EXPECT_TRUE(Enabled(d, IDOK));
+            Type(d, korv::kRuleEditNameId, L"Anders");
+            EXPECT_EQ(Text(d, korv::kRuleEditMatchId), c.match) << Narrow(c.pattern);
+            Click(d, korv::kRuleEditResetId);
+            EXPECT_EQ(Text(d, korv::kRuleEditMatchId), korv::Tr(1000));
+            Click(d, IDCANCEL);
+        });
+    }
+}
+
 TEST_F(RuleEditTest, CustomAgesGetAnEntryOfTheirOwnThatSurvivesOtherChoices) {
     struct Case {
         RuleCond age;

@@ -7,16 +7,19 @@
 #include "support/Waits.h"
 
 #include "core/FileUtil.h"
+#include "core/LocalZone.h"
 #include "core/Json.h"
 #include "core/Texts.h"
 #include "fw/Controls.h"
 #include "fw/DialogSeam.h"
 #include "fw/FormatText.h"
+#include "fw/UniqueHandle.h"
 #include "rules/RuleLog.h"
 #include "rules/RuleLogRows.h"
 #include "rules/ui/RuleLogDlg.h"
 
 #include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -387,16 +390,20 @@ TEST_F(RuleLogDialog, CancelledOrFailedExport) {
     // The file to replace stays as it was when the new one cannot be written.
     const std::wstring target = m_dir / L"alt.csv";
     ASSERT_TRUE(korvtest::WriteBytes(target, "alte Zeilen\r\n"));
-    ASSERT_TRUE(CreateDirectoryW((target + L".tmp").c_str(), nullptr));
     fw::DialogSeam::Handlers fail;
     fail.saveFile = [&](HWND, const fw::FileDialogOptions&) -> std::optional<std::wstring> { return target; };
-    Run([&](HWND d) { Click(d, korv::kRuleLogExportId); }, fail);
+    {
+        // Held open by a program that lets nobody replace it.
+        fw::UniqueHandle held(
+            CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        Run([&](HWND d) { Click(d, korv::kRuleLogExportId); }, fail);
+    }
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, L"The file could not be saved.");
     EXPECT_EQ(m_boxes[0].caption, L"Korvala");
     EXPECT_EQ(m_boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(korvtest::ReadBytes(target), "alte Zeilen\r\n");
-    RemoveDirectoryW((target + L".tmp").c_str());
 }
 
 // The exported file read by Python's csv module on the host gives back the

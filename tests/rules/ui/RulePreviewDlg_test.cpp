@@ -303,6 +303,13 @@ TEST_F(RulePreviewTest, SummaryAndNotesTable) {
         {L"bad regex",
          [&] { config.rules[1].when = Group(RuleCond::kOr, {Leaf(L"nameRegex", L"(["), Leaf(L"extension", L"png")}); },
          Fill(1094, {L"0", L"6"}), L"\u26A0 ([ ", false},
+        // Last: the file it adds would change the counts of any case after it.
+        {L"too complex",
+         [&] {
+             ASSERT_TRUE(ruledlgtest::MakeFile(In(L"") + std::wstring(200, L'a') + L".txt"));
+             config.rules[1].when = Leaf(L"nameRegex", L"^((a+)+\\2)x");
+         },
+         Fill(1094, {L"0", L"7"}), L"\u26A0 " + std::wstring(korv::Tr(985)) + L" ", false},
     };
     for (const Case& k : cases) {
         SetUp();

@@ -6,6 +6,7 @@
 #include "fw/PopupMenu.h"
 #include "rules/ui/RuleTemplates.h"
 #include "rules/ui/RulesDocument.h"
+#include "rules/ui/RulesUi.h"
 
 using korv::RuleCfg;
 using korv::RuleCheckChange;
@@ -364,6 +365,29 @@ TEST_F(RulesList, NewRuleNeedsAnItemsArea) {
     EXPECT_EQ(saves, 0);
 }
 
+TEST_F(RulesList, NewAndDuplicateAtTheLimitSaySoBeforeAnEditorOpens) {
+    const std::wstring limitText = korv::RulesUi::FillPlaceholders(Tr(1044), {L"200"});
+    for (const int button : {korv::kRulesNewId, korv::kRulesDuplicateId}) {
+        SCOPED_TRACE(button);
+        config.rules.clear();
+        for (int i = 1; i <= 200; ++i)
+            AddRule(L"rule-" + std::to_wstring(i), L"txt", false);
+        opened.clear();
+        boxes.clear();
+        saves = 0;
+        RunList([&](HWND dialog) {
+            SelectRow(dialog, 0);
+            Click(dialog, button);
+        });
+        EXPECT_EQ(opened, std::vector<std::string>{"rules"});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, limitText);
+        EXPECT_EQ(boxes[0].caption, Tr(1066));
+        EXPECT_EQ(config.rules.size(), 200u);
+        EXPECT_EQ(saves, 0);
+    }
+}
+
 TEST_F(RulesList, NewRuleIsStoredOffAndOffersThePreview) {
     AddRule(L"rule-1", L"pdf");
     // The editor comes with an empty rule; written as images into the office.
@@ -499,6 +523,9 @@ TEST_F(RulesList, ImportRefusals) {
         {"missing", "", 0, Tr(49), MB_OK | MB_ICONWARNING},
         {"not json", "{kein", 0, Tr(1051), MB_OK | MB_ICONWARNING},
         {"too many in all", document, 199, korv::ReplaceIntPlaceholder(Tr(1054), 200), MB_OK | MB_ICONWARNING},
+        // Refused before it is read, however well-formed.
+        {"too large", document + std::string(korv::kMaxRulesDocumentBytes, ' '), 0,
+         korv::ImportErrorText({korv::kImportTooLarge, 0}), MB_OK | MB_ICONWARNING},
     };
     for (const Case& k : cases) {
         config.rules.clear();
@@ -626,6 +653,20 @@ TEST_F(RulesEntry, RuleForAnItemStoredOffWithThePreviewOffered) {
     EXPECT_EQ(rulesdlg::CondJson(saved.rules[0].when), rulesdlg::CondJson(proposed.when));
     EXPECT_EQ(saved.rules[0].targetArea, L"area-1");
     EXPECT_FALSE(saved.rules[0].active);
+}
+
+TEST_F(RulesEntry, RuleForAnItemAtTheLimitSaysSoBeforeTheEditorOpens) {
+    for (int i = 1; i <= 200; ++i)
+        AddRule(L"rule-" + std::to_wstring(i), L"txt", false);
+    korv::FileInfo file;
+    ASSERT_TRUE(korv::WriteFileAtomic(inbox + L"\\Rechnung.pdf", L"x"));
+    ASSERT_TRUE(korv::StatFileInfo(inbox + L"\\Rechnung.pdf", file));
+    Seamed([&] { korv::RulesUi::CreateRuleForItem(env, file, nullptr); });
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, korv::RulesUi::FillPlaceholders(Tr(1044), {L"200"}));
+    EXPECT_EQ(config.rules.size(), 200u);
+    EXPECT_EQ(saves, 0);
 }
 
 TEST_F(RulesEntry, RuleForAnItemCancelledSavesNothing) {

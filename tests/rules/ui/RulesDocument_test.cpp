@@ -207,6 +207,11 @@ TEST(RulesImport, DocumentsThatAreNotRulesDocumentsAreRefused) {
         {Document(L"[]", L"1.9"), korv::kImportRead},
         {Document(RuleArray(200)), korv::kImportRead},
         {Document(RuleArray(201)), korv::kImportTooMany},
+        // A text past the limit is not parsed at all; one at the limit is.
+        {Document(L"[]") + std::wstring(korv::kMaxRulesDocumentBytes - Document(L"[]").size(), L' '),
+         korv::kImportRead},
+        {Document(L"[]") + std::wstring(korv::kMaxRulesDocumentBytes - Document(L"[]").size() + 1, L' '),
+         korv::kImportTooLarge},
         // The version is checked before the rules.
         {L"{\"format\":\"korvala-rules\",\"version\":3,\"rules\":7}", korv::kImportNewer},
     };
@@ -226,11 +231,33 @@ TEST(RulesImport, DocumentsThatAreNotRulesDocumentsAreRefused) {
     EXPECT_EQ(korv::ImportErrorText({korv::kImportNotRules, 0}), L"The file is not a rules file of this program.");
     EXPECT_EQ(korv::ImportErrorText({korv::kImportNewer, 0}), L"The file comes from a newer version of the program.");
     EXPECT_EQ(korv::ImportErrorText({korv::kImportTooMany, 0}), L"The file contains more than 200 rules.");
+    EXPECT_EQ(korv::ImportErrorText({korv::kImportTooLarge, 0}), L"The file is not a rules file of this program.");
     EXPECT_EQ(korv::ImportErrorText({korv::kImportBadRule, 3}), L"Rule 3 in the file is invalid.");
     EXPECT_EQ(korv::ImportErrorText({korv::kImportRead, 0}), L"");
     EXPECT_EQ(korv::ImportErrorText({9, 0}), L"");
     LanguageScope german(L"de");
     EXPECT_EQ(korv::ImportErrorText({korv::kImportBadRule, 12}), L"Regel 12 in der Datei ist ungültig.");
+}
+
+TEST(RulesImport, ANameIsCutToWhatTheEditorTakes) {
+    Config config;
+    const std::wstring pair = L"\U0001F4C4";
+    struct Case {
+        std::wstring name;
+        std::wstring kept;
+    } cases[] = {
+        {std::wstring(1000000, L'n'), std::wstring(korv::kMaxRuleName, L'n')},
+        {std::wstring(korv::kMaxRuleName, L'n'), std::wstring(korv::kMaxRuleName, L'n')},
+        // A pair of surrogates is not split at the cut.
+        {std::wstring(korv::kMaxRuleName - 1, L'n') + pair, std::wstring(korv::kMaxRuleName - 1, L'n')},
+        {std::wstring(korv::kMaxRuleName - 2, L'n') + pair, std::wstring(korv::kMaxRuleName - 2, L'n') + pair},
+    };
+    for (const Case& c : cases) {
+        const Imported got = Import(Document(L"[" + RuleObject(c.name) + L"]"), config);
+        ASSERT_EQ(got.result.code, korv::kImportRead) << c.name.size();
+        ASSERT_EQ(got.rules.size(), 1u);
+        EXPECT_EQ(got.rules[0].name, c.kept) << c.name.size();
+    }
 }
 
 TEST(RulesImport, AnInvalidEntryRefusesTheWholeDocumentByItsPosition) {

@@ -4,13 +4,27 @@
 
 #include "rules/ui/TextFileBom.h"
 
+#include "core/FileUtil.h"
+#include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<korv::ListedFile> files;
+    std::vector<std::wstring> names;
+    korv::ListFiles(folder, files);
+    for (const korv::ListedFile& f : files)
+        names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(WriteTextFileBom, WritesUtf8WithAndWithoutMark) {
     korvtest::TempDir dir;
@@ -44,15 +58,32 @@ TEST(WriteTextFileBom, WritesUtf8WithAndWithoutMark) {
     EXPECT_EQ(korvtest::ReadBytes(path), "\xEF\xBB\xBF\xC3\xA4");
 }
 
+TEST(WriteTextFileBom, AFileOfTheUserBesideTheTargetIsLeftAlone) {
+    korvtest::TempDir dir;
+    const std::wstring path = dir / L"Regeln.json";
+    for (const wchar_t* name : {L"Regeln.json.tmp", L"Regeln.json.korv-1.tmp"})
+        ASSERT_TRUE(korvtest::WriteBytes(dir / name, "des Benutzers"));
+    ASSERT_TRUE(korv::WriteTextFileBom(path, L"{}", false));
+    EXPECT_EQ(korvtest::ReadBytes(path), "{}");
+    EXPECT_EQ(korvtest::ReadBytes(dir / L"Regeln.json.tmp"), "des Benutzers");
+    EXPECT_EQ(korvtest::ReadBytes(dir / L"Regeln.json.korv-1.tmp"), "des Benutzers");
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::vector<std::wstring>{L"Regeln.json", L"Regeln.json.korv-1.tmp", L"Regeln.json.tmp"}));
+}
+
 TEST(WriteTextFileBom, AFailedWriteLeavesTheOldFileAsItWas) {
     korvtest::TempDir dir;
     const std::wstring path = dir / L"Regelprotokoll.csv";
     ASSERT_TRUE(korvtest::WriteBytes(path, "alter Inhalt"));
-    // The temporary file cannot be created where a folder of its name stands.
-    ASSERT_TRUE(CreateDirectoryW((path + L".tmp").c_str(), nullptr));
-    EXPECT_FALSE(korv::WriteTextFileBom(path, L"neuer Inhalt mit Ümlaut", true));
+    // Held open by a program that lets nobody replace it.
+    {
+        fw::UniqueHandle held(
+            CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(korv::WriteTextFileBom(path, L"neuer Inhalt mit Ümlaut", true));
+    }
     EXPECT_EQ(korvtest::ReadBytes(path), "alter Inhalt");
-    RemoveDirectoryW((path + L".tmp").c_str());
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"Regelprotokoll.csv"});
 
     // A read-only file is not replaced either.
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));

@@ -194,6 +194,30 @@ TEST(ParseFeedXml, LongTextsAreCut) {
     EXPECT_EQ(p.result.items[1].dateText, std::wstring(40, L'z'));
 }
 
+TEST(ParseFeedXml, ALongSummaryIsCleanedOnce) {
+    // Escaped markup is text of the entry: after one cleaning it reads "<b>".
+    const std::string doc =
+        "<rss><channel><title>t</title><item><title>x</title><description>"
+        "&amp;lt;b&amp;gt;bold&amp;lt;/b&amp;gt; &amp;amp;lt; " +
+        std::string(500, 'w') + "</description></item></channel></rss>";
+    Parsed p = Parse(doc);
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.result.items.size(), 1u);
+    const std::wstring& summary = p.result.items[0].summary;
+    EXPECT_EQ(summary.substr(0, 18), L"<b>bold</b> &lt; w");
+    EXPECT_EQ(summary.size(), 401u);
+}
+
+TEST(ParseFeedXml, ATitleWithALoneLessThanKeepsIt) {
+    Parsed p = Parse(
+        "<rss><channel><title>I &lt;3 feeds</title><item><title>1 &lt; 2</title></item>"
+        "</channel></rss>");
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.result.title, L"I <3 feeds");
+    ASSERT_EQ(p.result.items.size(), 1u);
+    EXPECT_EQ(p.result.items[0].title, L"1 < 2");
+}
+
 TEST(ParseFeedXml, OtherRootWithItemsHasNoTitle) {
     Parsed p = Parse("<export><group><item><title>Inside</title></item></group></export>");
     ASSERT_TRUE(p.ok) << p.error;
@@ -300,7 +324,20 @@ TEST(ParseFeedXml, NestedEntityExpansionFailsAtOnce) {
     EXPECT_EQ(p.error, L"Kein gültiger Feed (XML-Fehler)");
 }
 
-TEST(DeclaresDocumentType, PrologForms) {
+TEST(ParseFeedXml, ADocumentTypeBehindSeveralMarksIsRefused) {
+    const std::string doc = "<!DOCTYPE rss [<!ENTITY e \"EXPANDED\">]><rss><channel><title>&e;</title></channel></rss>";
+    for (int marks = 1; marks <= 3; ++marks) {
+        std::string bytes;
+        for (int i = 0; i < marks; ++i)
+            bytes += "\xEF\xBB\xBF";
+        Parsed p = Parse(bytes + doc);
+        EXPECT_FALSE(p.ok) << marks;
+        EXPECT_EQ(p.error, L"Kein gültiger Feed (XML-Fehler)") << marks;
+        EXPECT_EQ(p.result.title.find(L"EXPANDED"), std::wstring::npos) << marks;
+    }
+}
+
+TEST(PrologRefused, PrologForms) {
     auto utf16 = [](const std::string& ascii, bool little, bool mark) {
         std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
         for (char c : ascii) {
@@ -310,7 +347,7 @@ TEST(DeclaresDocumentType, PrologForms) {
     };
     struct Case {
         std::string bytes;
-        bool declares;
+        bool refused;
     };
     const Case cases[] = {
         {"<!DOCTYPE rss><rss/>", true},
@@ -328,11 +365,26 @@ TEST(DeclaresDocumentType, PrologForms) {
         {"<!-- <!DOCTYPE in a comment> --><rss/>", false},
         {"<rss><!DOCTYPE late></rss>", false},
         {utf16("<?xml version=\"1.0\"?><rss/>", true, true), false},
-        {"", false},
-        {"<?xml unterminated", false},
+        // Every leading mark is skipped, in either width.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF<!DOCTYPE rss><rss/>", true},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF<rss/>", false},
+        {utf16("<!DOCTYPE r><r/>", true, true).insert(2, "\xFF\xFE"), true},
+        {utf16("<r/>", false, true).insert(2, "\xFE\xFF\xFE\xFF"), false},
+        // The first markup opens an element, or the document is refused.
+        {"<rss/>", false},
+        {"\n<_x:rss/>", false},
+        {"<?xml version=\"1.0\"?><!-- c --><?pi x?>\n<\xC3\xA9/>", false},
+        {"", true},
+        {"not xml at all", true},
+        {"text<rss/>", true},
+        {"<3<rss/>", true},
+        {"<![CDATA[x]]><rss/>", true},
+        {"\xEF\xBB\xBF \xEF\xBB\xBF<rss/>", true},
+        {"<?xml unterminated", true},
+        {"<!-- unterminated <rss/>", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(korv::DeclaresDocumentType(c.bytes), c.declares) << c.bytes;
+        EXPECT_EQ(korv::PrologRefused(c.bytes), c.refused) << c.bytes;
 }
 
 }  // namespace

@@ -19,7 +19,13 @@ TEST(HtmlToText, Cases) {
         {L"a<script>alert(1)</script>b", 0, L"ab"},
         {L"a<SCRIPT type='x'>if (a<b) x();</Script >b", 0, L"ab"},
         {L"a<style>p{}</style>b<style>never closed", 0, L"ab"},
-        {L"a < b", 0, L"a"},
+        // A "<" that opens no tag is text.
+        {L"a < b", 0, L"a < b"},
+        {L"I <3 feeds", 0, L"I <3 feeds"},
+        {L"1<2 and 3>2", 0, L"1<2 and 3>2"},
+        {L"<> <= <", 0, L"<> <= <"},
+        {L"x<!-- note -->y<?pi?>z</b>!", 0, L"xyz!"},
+        {L"a <b", 0, L"a"},
         {L"<p>one</p><p>two</p><li>three<div>four</div>", 0, L"one two three four"},
         {L"<pre>x</pre>y", 0, L"x y"},
         {L"<b>bold</b>text", 0, L"boldtext"},
@@ -37,6 +43,24 @@ TEST(HtmlToText, Cases) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HtmlToText(c.in, c.maxLen), c.out) << c.in;
+}
+
+TEST(HtmlToText, AmpersandsFarFromAnySemicolonStayText) {
+    std::wstring text;
+    for (int i = 0; i < 1000; ++i)
+        text += L"& ";
+    const std::wstring out = HtmlToText(text + L"x;&amp;", 0);
+    EXPECT_EQ(out.size(), 2003u);
+    EXPECT_EQ(out.substr(out.size() - 4), L" x;&");
+    // The ";" of an entity is looked for as far as an entity reaches.
+    EXPECT_EQ(HtmlToText(L"&#x0000041;", 0), L"A");
+    EXPECT_EQ(HtmlToText(L"&#x00000041;", 0), L"&#x00000041;");
+}
+
+TEST(HtmlToText, CutTextIsNotCleanedAgain) {
+    EXPECT_EQ(korv::CutFeedText(L"&lt;b&gt; <i>x</i>", 0), L"&lt;b&gt; <i>x</i>");
+    EXPECT_EQ(korv::CutFeedText(L"abc   defg", 4), L"abc\u2026");
+    EXPECT_EQ(korv::CleanFeedText(L"&lt;b&gt;"), L"<b>");
 }
 
 TEST(HtmlToText, CutNeverEndsWithASpace) {

@@ -6,6 +6,8 @@
 
 #include <winsock2.h>
 
+#include <winhttp.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +151,28 @@ TEST(HttpGet, TricklingServerEndsAtTheCallsDeadline) {
     Got g = Fetch(LocalServer::Get().Url(L"/slow?every=1"), kCap, t);
     EXPECT_FALSE(g.ok);
     EXPECT_EQ(g.error, L"Zeitüberschreitung");
+}
+
+TEST(HttpGet, AStepHeldPastTheDeadlineStillHasItsHandle) {
+    korv::HttpTimeouts t;
+    t.deadlineMs = 100;
+    int steps = 0;
+    bool openAtEveryStep = true;
+    {
+        korv::HttpStepSeam seam([&](void* request) {
+            // The deadline passes between the check and the call.
+            if (++steps == 1) Sleep(600);
+            DWORD_PTR context = 0;
+            DWORD size = sizeof(context);
+            openAtEveryStep =
+                openAtEveryStep && WinHttpQueryOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, &size) != FALSE;
+        });
+        Got g = Fetch(LocalServer::Get().Url(L"/hello"), kCap, t);
+        EXPECT_FALSE(g.ok);
+        EXPECT_EQ(g.error, L"Zeitüberschreitung");
+    }
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(openAtEveryStep);
 }
 
 TEST(HttpGet, RefusedPortFailsToConnect) {

@@ -1,0 +1,51 @@
+// Drag and drop of one area window: the OLE drop target that shows what a
+// drag over the area would do and takes its drop into the tab under the
+// pointer, a group item or the main window; and dragging the selected items
+// out. The area keeps it for its window's life.
+#pragma once
+
+#include "core/config/AreaCfg.h"
+#include "fw/DropTarget.h"
+
+#include <string>
+#include <vector>
+
+class CAreaWnd;
+
+class AreaDragDrop final : public fw::DropTarget {
+public:
+    explicit AreaDragDrop(CAreaWnd& area) : m_area(area) {}
+
+    // The paths the data object carries, from the first reader that yields
+    // any: file list, shell items, ID lists, virtual files (those without a
+    // path go into the links folder). True when any.
+    static bool ReadDropData(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths);
+
+    // RegisterDragDrop on the area's window; a failure is logged.
+    bool RegisterArea();
+    // Revoked, and the drop-hover mark gone.
+    void RevokeArea();
+    // The acceptance test of a drag (a DROPEFFECT); sets the drop-hover mark.
+    DWORD DropFeedback(IDataObject* data, POINT client);
+    // True when the drop was taken.
+    bool HandleDrop(IDataObject* data, POINT client);
+    // The group item under the point, or -1.
+    int GroupItemAtPoint(POINT client);
+    // The area's frame shows the accent while a drag it would take is over it.
+    void SetDropHover(bool on);
+    bool IsDropHover() const { return m_dropHover; }
+    // The drag loop with the selected items.
+    void StartDrag();
+
+protected:
+    DWORD OnDragEnter(IDataObject* data, DWORD keys, POINT client) override;
+    DWORD OnDragOver(IDataObject* data, DWORD keys, POINT client) override;
+    void OnDragLeave() override;
+    bool OnDrop(IDataObject* data, DWORD effect, POINT client) override;
+
+private:
+    const korv::AreaTab& DropTab(int index) const;
+
+    CAreaWnd& m_area;
+    bool m_dropHover = false;
+};

@@ -1,0 +1,68 @@
+// The area window's side of its widget: it makes the widget of the area's
+// kind, answers what the widget asks of the area, and keeps what every widget
+// shares: the registered widget buttons with their hovered and pressed
+// indices. Without a made widget it holds a NullWidget.
+#pragma once
+
+#include "widgets/Widget.h"
+
+#include <memory>
+#include <vector>
+
+class CAreaWnd;
+
+class AreaWidgetHost final : public korv::WidgetHost {
+public:
+    explicit AreaWidgetHost(CAreaWnd& area);
+    ~AreaWidgetHost() override;
+    AreaWidgetHost(const AreaWidgetHost&) = delete;
+    AreaWidgetHost& operator=(const AreaWidgetHost&) = delete;
+
+    // The widget of the area's kind, through the host's factory or the widget library's.
+    void Make();
+    korv::Widget& Widget() const { return *m_widget; }
+    // Start and stop do nothing while the area has no window.
+    void Start();
+    void Stop();
+
+    // The registered buttons in drawing order; the index of the one under the point, or -1.
+    int HitTestButton(POINT client) const;
+    const std::vector<RECT>& ButtonRects() const { return m_rects; }
+    const std::vector<int>& ButtonIds() const { return m_ids; }
+    int PressedButton() const { return m_pressed; }
+    // A press on a button, its release (the command when it is the pressed
+    // one, else -1; the press is forgotten either way) and a move (true when
+    // the hovered button changed).
+    void Press(POINT client);
+    int Release(POINT client);
+    bool Hover(POINT client);
+
+    // korv::WidgetHost
+    HWND Window() const override;
+    const korv::AreaHost& Program() const override;
+    const korv::AreaCfg& Record() const override;
+    korv::AreaCfg& EditRecord() override;
+    void RecordChanged() override;
+    UINT Dpi() const override;
+    int Scale(int px) const override;
+    RECT BodyRect() const override;
+    bool BodyVisible() const override;
+    HFONT AreaFont() override;
+    void DrawWidgetButtons(HDC dc, const RECT& row, const std::vector<korv::WidgetButton>& buttons,
+                           COLORREF base) override;
+    void ClearWidgetButtons() override;
+    void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text,
+                              COLORREF base) override;
+    void ArmTimer(UINT_PTR id, UINT ms) override;
+    void DisarmTimer(UINT_PTR id) override;
+    void Invalidate(const RECT* r, bool erase) override;
+    void ShowSettings() override;
+
+private:
+    CAreaWnd& m_area;
+    std::unique_ptr<korv::Widget> m_widget;
+    std::vector<RECT> m_rects;
+    std::vector<int> m_ids;
+    int m_hovered = -1;
+    int m_pressed = -1;
+};

@@ -1,0 +1,47 @@
+// What an area window needs of the program, handed to it at creation: the
+// calls into the main window, the way to the desktop host, the data folders
+// and the runners of dialogs and tools that live above the area. An empty
+// runner does nothing (false, an empty text); an empty folder is not used.
+#pragma once
+
+#include "area/host/AreaCallbacks.h"
+#include "area/host/DesktopPort.h"
+#include "core/config/AreaCfg.h"
+#include "fw/Win32.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+class Widget;
+class WidgetHost;
+
+struct AreaHost {
+    AreaCallbacks callbacks;
+    DesktopPort desktop;
+    // Where dropped objects without a path and virtual files become files.
+    std::wstring linksFolder;
+    // The notes areas keep their notes in sub-folders of it, named by area id.
+    std::wstring notesFolder;
+
+    // The area settings dialog on a copy of the record; true on OK, the copy
+    // then holds the edited values. notesFolder is empty for other kinds.
+    std::function<bool(AreaCfg& copy, HWND parent, const std::wstring& notesFolder)> runSettingsDialog;
+    // Starts a script file (a question it asks is owned by parent); the error
+    // text, empty when the script was started or the user declined.
+    std::function<std::wstring(const std::wstring& path, HWND parent)> runScript;
+    // One Markdown link per path; with two or more each line starts "- ".
+    std::function<std::wstring(const std::vector<std::wstring>& paths)> markdownLinkList;
+    // The Windows tools a system-information area offers, by file name.
+    std::function<bool(const std::wstring& program)> systemToolExists;
+    std::function<void(const std::wstring& program)> openSystemTool;
+    // Opens the help file (F1).
+    std::function<void()> openHelp;
+    // The widget of a kind; when empty or null, the widget library's own.
+    std::function<std::unique_ptr<Widget>(const std::wstring& kind, WidgetHost& host)> makeWidget;
+};
+
+}  // namespace korv

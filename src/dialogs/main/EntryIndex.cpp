@@ -1,0 +1,106 @@
+#include "dialogs/main/EntryIndex.h"
+
+#include "core/Log.h"
+#include "dialogs/main/EntryScan.h"
+#include "fw/ClockSeam.h"
+#include "fw/ComScope.h"
+
+#include <system_error>
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+EntryList AppsFolderEntries(const AppsFolderLister& listApps, const std::wstring& label) noexcept {
+    try {
+        return listApps(label);
+    } catch (...) {
+        Log::Write(Log::kWarn, L"Programmverzeichnis: Apps-Ordner nicht lesbar");
+        return {};
+    }
+}
+
+EntryList BuildEntries(const std::vector<EntryRoot>& roots, const AppsFolderLister& listApps,
+                       const std::wstring& appsLabel) noexcept {
+    try {
+        fw::ComScope com(COINIT_APARTMENTTHREADED);
+        EntryList entries = ScanEntryRoots(roots, EntryIndex::kMaxDepth);
+        EntryList apps = AppsFolderEntries(listApps, appsLabel);
+        entries.insert(entries.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
+        DedupSortEntries(entries);
+        return entries;
+    } catch (...) {
+        Log::Write(Log::kError, L"Programmverzeichnis: Aufbau abgebrochen");
+    }
+    return {};
+}
+
+}  // namespace
+
+EntryIndex::~EntryIndex() { Shutdown(); }
+
+EntryIndex& EntryIndex::Instance() {
+    static EntryIndex index;
+    return index;
+}
+
+void EntryIndex::Preload() { Instance().StartRebuild(); }
+
+void EntryIndex::StartRebuild() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_building) return;
+    if (m_snapshot && fw::TickCount() - m_buildTick < kRebuildIntervalMs) return;
+    // A previous worker has published already and only finishes its clean-up.
+    if (m_worker.joinable()) m_worker.join();
+    std::vector<EntryRoot> roots = EntryRootFolders();
+    std::wstring appsLabel = roots.size() > 2 ? roots[2].source : std::wstring();
+    AppsFolderLister listApps = CurrentAppsFolderLister();
+    m_building = true;
+    try {
+        m_worker = std::thread([this, roots = std::move(roots), appsLabel = std::move(appsLabel),
+                                listApps = std::move(listApps)]() noexcept {
+            std::shared_ptr<const EntryList> entries;
+            try {
+                entries = std::make_shared<const EntryList>(BuildEntries(roots, listApps, appsLabel));
+            } catch (...) {
+                // Published without a list all the same, so that no reader waits for ever.
+            }
+            Publish(std::move(entries));
+        });
+    } catch (const std::system_error&) {
+        m_building = false;
+        Log::Write(Log::kError, L"Programmverzeichnis: Thread nicht gestartet");
+    }
+}
+
+void EntryIndex::Publish(std::shared_ptr<const EntryList> entries) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Without a list (out of memory) the previous one stays.
+        if (entries) {
+            m_snapshot = std::move(entries);
+            m_buildTick = fw::TickCount();
+        }
+        m_building = false;
+    }
+    m_published.notify_all();
+}
+
+std::shared_ptr<const EntryList> EntryIndex::Snapshot() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_published.wait(lock, [this] { return m_snapshot || !m_building; });
+    if (m_snapshot) return m_snapshot;
+    return std::make_shared<const EntryList>();
+}
+
+void EntryIndex::Shutdown() {
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        worker = std::move(m_worker);
+    }
+    if (worker.joinable()) worker.join();
+}
+
+}  // namespace korv

@@ -1,0 +1,47 @@
+// Earlier states of the notes of one notes area, as complete note files named
+// by their time in "Verlauf\<note id>\" of the area folder.
+#pragma once
+
+#include "notes/store/Note.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+struct NoteVersion {
+    int64_t timestamp = 0;  // seconds since 1970, from the file name
+    std::wstring path;
+    uint64_t size = 0;
+};
+
+class NoteHistory {
+public:
+    static constexpr int kMaxVersions = 500;
+    static constexpr int kMaxIntervalMinutes = 1440;
+    // The kept versions of one note never pass this together, the newest aside.
+    static constexpr uint64_t kMaxBytes = 4194304;
+
+    void Configure(const std::wstring& root, int maximum, int intervalMinutes);
+    std::wstring FolderOf(const Note& note) const;
+    // Newest first.
+    std::vector<NoteVersion> List(const Note& note) const;
+    bool Save(const Note& note, int64_t now, bool force);
+    bool Restore(const Note& note, int64_t timestamp, Note& out) const;
+    void Prune(const Note& note);
+    void DeleteAll(const Note& note);
+
+    const std::wstring& Root() const { return m_root; }
+    int Maximum() const { return m_maximum; }
+    int IntervalSeconds() const { return m_interval; }
+
+private:
+    bool Usable(const Note& note) const;
+
+    std::wstring m_root;
+    int m_maximum = 0;
+    int m_interval = 0;
+};
+
+}  // namespace korv

@@ -1,0 +1,99 @@
+#include "notes/store/NoteLinks.h"
+
+#include "core/FileUtil.h"
+
+namespace korv {
+
+namespace {
+
+wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= text.size() || AsciiLower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+// "ftp:", "file:", "javascript:" ...: a scheme of two or more characters.
+bool HasOtherScheme(const std::wstring& t) {
+    const size_t colon = t.find(L':');
+    if (colon == std::wstring::npos || colon < 2) return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const wchar_t c = t[i];
+        const bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'+' ||
+                        c == L'-' || c == L'.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::wstring CleanTarget(const std::wstring& text) { return TrimSpacesTabs(DecodeParenEscapes(text)); }
+
+std::wstring LinkLabelOf(const std::wstring& path) {
+    std::wstring label = FileNameOf(path);
+    if (label.empty()) label = path;
+    while (!label.empty() && (label.back() == L'\\' || label.back() == L'/'))
+        label.pop_back();
+    std::wstring out;
+    for (wchar_t c : label)
+        if (c != L'[' && c != L']') out += c;
+    return out.empty() ? L"Link" : out;
+}
+
+std::wstring LinkFor(const std::wstring& path, const std::wstring& portable) {
+    std::wstring target;
+    for (wchar_t c : portable) {
+        if (c == L')') {
+            target += L"%29";
+        } else {
+            target += c;
+        }
+    }
+    return L"[" + LinkLabelOf(path) + L"](" + target + L")";
+}
+
+}  // namespace
+
+std::wstring TrimSpacesTabs(const std::wstring& text) { return TrimChars(text, L" \t"); }
+
+std::wstring DecodeParenEscapes(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, L"%29") == 0) {
+            out += L')';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+LinkTarget ClassifyLinkTarget(const std::wstring& text) {
+    std::wstring t = CleanTarget(text);
+    if (t.empty()) return {};
+    if (StartsWithNoCase(t, L"http://") || StartsWithNoCase(t, L"https://")) return {LinkTarget::kWeb, t};
+    if (StartsWithNoCase(t, L"www.") && t.size() > 4) return {LinkTarget::kWeb, L"https://" + t};
+    if (StartsWithNoCase(t, L"mailto:") && t.size() > 7) return {LinkTarget::kMail, t};
+    if (HasOtherScheme(t)) return {};
+    return {LinkTarget::kLocalPath, t};
+}
+
+std::wstring ResolveLinkTarget(const std::wstring& target) {
+    return ResolveLinkTarget(target, SystemPortableContext());
+}
+
+std::wstring ResolveLinkTarget(const std::wstring& target, const PortableContext& ctx) {
+    const std::wstring t = CleanTarget(target);
+    return t.empty() ? std::wstring() : ExpandPortablePath(t, ctx);
+}
+
+std::wstring MarkdownLinkForPath(const std::wstring& path) { return LinkFor(path, MakePortablePath(path)); }
+
+std::wstring MarkdownLinkForPath(const std::wstring& path, const PortableContext& ctx) {
+    return LinkFor(path, MakePortablePath(path, ctx));
+}
+
+}  // namespace korv

@@ -1,0 +1,43 @@
+// The text layer of iCalendar documents: logical lines, content lines, date,
+// date-time and duration values, and escaped text.
+#pragma once
+
+#include "fw/Win32.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korv {
+
+// Turns a UTC wall-clock time into the local one; false when it cannot. The
+// one way "Z" times reach the local zone, so tests can set a zone of their own.
+using UtcToLocal = std::function<bool(const SYSTEMTIME& utc, SYSTEMTIME& local)>;
+// The platform's conversion in the current zone.
+bool SystemUtcToLocal(const SYSTEMTIME& utc, SYSTEMTIME& local);
+
+struct ContentLine {
+    std::wstring name;    // upper case
+    std::wstring params;  // upper case, double quotes removed
+    std::wstring value;
+};
+
+// Unfolds on the bytes before decoding, so a fold inside a multi-byte UTF-8
+// character is restored. Empty lines are dropped.
+std::vector<std::wstring> UnfoldICalLines(std::string_view bytes);
+// False when the line has no colon outside double quotes.
+bool ParseContentLine(const std::wstring& line, ContentLine& out);
+// A date gives local midnight and allDay; "Z" times go through toLocal.
+bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, int64_t& ms, bool& allDay,
+                       const UtcToLocal& toLocal = SystemUtcToLocal);
+// Weeks, days, hours, minutes and seconds, with an optional sign.
+bool ParseIsoDuration(const std::wstring& value, int64_t& ms);
+// Escapes resolved; every line feed becomes a blank.
+std::wstring UnescapeICalText(const std::wstring& text);
+std::wstring ICalUpper(std::wstring text);
+// Empty fields kept; an empty text gives one empty field.
+std::vector<std::wstring> SplitAtChar(const std::wstring& text, wchar_t separator);
+
+}  // namespace korv

@@ -1,0 +1,80 @@
+// Plays the other program that snippets go into: a top-level window filled by
+// one edit control that keeps the keyboard focus. "password" on the command
+// line makes it a password field; "class:NAME" registers the window class
+// under NAME instead (to play a desktop or taskbar window). The window's title reads "ready" once the
+// edit has the focus; it closes on WM_CLOSE or after two minutes, so that a
+// forgotten instance ends by itself.
+#include "fw/Win32.h"
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+constexpr UINT_PTR kGiveUpTimer = 1;
+constexpr UINT kGiveUpMs = 120000;
+constexpr int kEditId = 100;
+
+HWND g_edit = nullptr;
+
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_SIZE:
+            if (g_edit) MoveWindow(g_edit, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE && g_edit) SetFocus(g_edit);
+            return 0;
+        case WM_SETFOCUS:
+            if (g_edit) SetFocus(g_edit);
+            return 0;
+        case WM_TIMER:
+            if (wp == kGiveUpTimer) DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+    const bool password = commandLine && std::wcsstr(commandLine, L"password");
+    std::wstring className = L"KorvSnippetTarget";
+    if (const wchar_t* named = commandLine ? std::wcsstr(commandLine, L"class:") : nullptr) {
+        className.assign(named + 6);
+        const size_t end = className.find_first_of(L" \t");
+        if (end != std::wstring::npos) className.erase(end);
+    }
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &TargetProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+    wc.lpszClassName = className.c_str();
+    RegisterClassExW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW, 120, 120, 420, 260, nullptr, nullptr,
+                             instance, nullptr);
+    if (!w) return 1;
+    const DWORD editStyle =
+        password ? (ES_PASSWORD | ES_AUTOHSCROLL) : (ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
+    RECT client{};
+    GetClientRect(w, &client);
+    g_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | editStyle, 0, 0, client.right, client.bottom, w,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
+    if (!g_edit) return 1;
+    ShowWindow(w, SW_SHOW);
+    SetForegroundWindow(w);
+    SetFocus(g_edit);
+    SetTimer(w, kGiveUpTimer, kGiveUpMs, nullptr);
+    SetWindowTextW(w, L"ready");
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include "widgets/feeds/Recurrence.h"
+
+#include "IcsSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using icstest::Local;
+using icstest::Stamp;
+
+korv::RRule Parsed(const wchar_t* text, bool ok = true) {
+    korv::RRule rule;
+    EXPECT_EQ(korv::ParseRRule(text, rule, icstest::InUtc()), ok) << text;
+    return rule;
+}
+
+std::vector<std::string> Starts(const std::vector<korv::AgendaEvent>& events) {
+    std::vector<std::string> starts;
+    for (const korv::AgendaEvent& e : events)
+        starts.push_back(Stamp(e.start));
+    return starts;
+}
+
+std::vector<int> MonthDays(const std::vector<int64_t>& days) {
+    std::vector<int> result;
+    for (const int64_t d : days) {
+        int y = 0, m = 0, dom = 0;
+        korv::CivilFromDays(d, y, m, dom);
+        result.push_back(dom);
+    }
+    return result;
+}
+
+korv::ICalEvent Series(int64_t start, const wchar_t* rrule, int64_t length = 0) {
+    korv::ICalEvent e;
+    e.dtStart = start;
+    e.hasStart = true;
+    e.rrule = rrule;
+    e.summary = L"S";
+    if (length != 0) {
+        e.hasEnd = true;
+        e.dtEnd = start + length;
+    }
+    return e;
+}
+
+}  // namespace
+
+TEST(Recurrence, RulePartsAndTheirLimits) {
+    korv::RRule r = Parsed(L"freq=weekly;interval=0;count=-3;wkst=su;bysetpos=1;junk");
+    EXPECT_EQ(r.freq, L"WEEKLY");
+    EXPECT_EQ(r.interval, 1);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_FALSE(r.hasUntil);
+
+    r = Parsed(L"FREQ=DAILY;INTERVAL= +5000;COUNT=250000;FREQ=MONTHLY");
+    EXPECT_EQ(r.freq, L"MONTHLY");
+    EXPECT_EQ(r.interval, korv::kMaxRRuleInterval);
+    EXPECT_EQ(r.count, korv::kMaxRRuleCount);
+    EXPECT_EQ(Parsed(L"FREQ=DAILY;INTERVAL=3x;COUNT=99999999999999").interval, 3);
+    EXPECT_EQ(Parsed(L"FREQ=DAILY;COUNT=99999999999999").count, korv::kMaxRRuleCount);
+
+    // UNTIL: a date runs to the last millisecond of its day; one that does not
+    // parse leaves the earlier one.
+    r = Parsed(L"FREQ=DAILY;UNTIL=20240105;UNTIL=2024-01-09");
+    EXPECT_TRUE(r.hasUntil);
+    EXPECT_EQ(r.until, Local(2024, 1, 6) - 1);
+    EXPECT_EQ(Parsed(L"FREQ=DAILY;UNTIL=20240105T101500Z").until, Local(2024, 1, 5, 10, 15));
+
+    r = Parsed(L"FREQ=MONTHLY;BYDAY=+2MO,-1fr,SU,XX,M,3;BYDAY=1TH;BYMONTHDAY=0,32,-31,15,-32;BYMONTH=0,13,12,2");
+    ASSERT_EQ(r.byDay.size(), 4u);
+    EXPECT_EQ(r.byDay[0].ordinal, 2);
+    EXPECT_EQ(r.byDay[0].weekday, 0);
+    EXPECT_EQ(r.byDay[1].ordinal, -1);
+    EXPECT_EQ(r.byDay[1].weekday, 4);
+    EXPECT_EQ(r.byDay[2].ordinal, 0);
+    EXPECT_EQ(r.byDay[2].weekday, 6);
+    EXPECT_EQ(r.byDay[3].weekday, 3);
+    EXPECT_EQ(r.byMonthDay, (std::vector<int>{-31, 15}));
+    EXPECT_EQ(r.byMonth, (std::vector<int>{12, 2}));
+
+    Parsed(L"FREQ=HOURLY", false);
+    Parsed(L"COUNT=3", false);
+    Parsed(L"FREQ=DAILYX", false);
+    Parsed(L"", false);
+}
+
+TEST(Recurrence, DaysOfAMonthForARule) {
+    struct Case {
+        const wchar_t* rule;
+        int year;
+        int month;
+        int startDay;
+        std::vector<int> days;
+    };
+    const Case cases[] = {
+        {L"FREQ=MONTHLY", 2024, 4, 31, {}},
+        {L"FREQ=MONTHLY", 2024, 5, 31, {31}},
+        {L"FREQ=YEARLY", 2023, 2, 29, {}},
+        {L"FREQ=MONTHLY;BYMONTHDAY=-1,1,1", 2024, 2, 10, {1, 29}},
+        {L"FREQ=MONTHLY;BYMONTHDAY=31,-31", 2024, 2, 10, {}},
+        {L"FREQ=MONTHLY;BYDAY=5MO,-1FR", 2024, 4, 1, {26, 29}},
+        {L"FREQ=MONTHLY;BYDAY=5MO", 2024, 5, 1, {}},
+        {L"FREQ=MONTHLY;BYDAY=TU,-5TU,6TU", 2024, 10, 1, {1, 8, 15, 22, 29}},
+        // With both, only days that satisfy both: the 13th that is a Friday.
+        {L"FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13", 2024, 9, 1, {13}},
+        {L"FREQ=MONTHLY;BYDAY=FR;BYMONTHDAY=13", 2024, 10, 1, {}},
+        {L"FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=1,2,3,4,5,6,7", 2024, 7, 1, {1}},
+        {L"FREQ=MONTHLY;BYDAY=-1SU;BYMONTHDAY=-1,-2", 2024, 3, 1, {31}},
+    };
+    for (const Case& c : cases) {
+        const korv::RRule rule = Parsed(c.rule);
+        EXPECT_EQ(MonthDays(korv::MonthDaysForRule(rule, c.year, c.month, c.startDay)), c.days)
+            << c.rule << " " << c.year << "-" << c.month;
+    }
+}
+
+TEST(Recurrence, YearlyWeekdaysWithoutMonthsCoverTheWholeYear) {
+    const std::vector<int64_t> mondays = korv::YearDaysForRule(Parsed(L"FREQ=YEARLY;BYDAY=MO"), 2024);
+    ASSERT_EQ(mondays.size(), 53u);
+    EXPECT_EQ(Stamp(mondays.front() * korv::kMsPerDay), "20240101T000000");
+    EXPECT_EQ(Stamp(mondays.back() * korv::kMsPerDay), "20241230T000000");
+    const std::vector<int64_t> ordinals = korv::YearDaysForRule(Parsed(L"FREQ=YEARLY;BYDAY=20MO,-1SU,54MO"), 2024);
+    EXPECT_EQ(MonthDays(ordinals), (std::vector<int>{13, 29}));  // 13 May and 29 December
+}
+
+TEST(Recurrence, SingleEventAndOverriddenInstances) {
+    korv::ICalEvent single = Series(Local(2024, 3, 1, 9), L"");
+    std::vector<korv::AgendaEvent> out;
+    korv::ExpandRecurrence(single, Local(2024, 1, 1), Local(2025, 1, 1), nullptr, out, icstest::InUtc());
+    EXPECT_EQ(Starts(out), (std::vector<std::string>{"20240301T090000"}));
+
+    // An instance replaced by an override counts against COUNT but is not shown.
+    const korv::ICalEvent daily = Series(Local(2024, 3, 1, 9), L"FREQ=DAILY;COUNT=4");
+    const std::set<int64_t> overrides = {Local(2024, 3, 2, 9), Local(2024, 3, 3, 10)};
+    out.clear();
+    korv::ExpandRecurrence(daily, Local(2024, 1, 1), Local(2025, 1, 1), &overrides, out, icstest::InUtc());
+    EXPECT_EQ(Starts(out), (std::vector<std::string>{"20240301T090000", "20240303T090000", "20240304T090000"}));
+}
+
+TEST(Recurrence, LongOccurrencesThatBeganBeforeTheWindowStillShow) {
+    // Without COUNT the walk starts shortly before the window, pulled back by
+    // the event's length, so occurrences that began long before it and still
+    // run into it are found.
+    struct Case {
+        const wchar_t* rule;
+        int64_t lengthDays;
+        int64_t from;
+        std::vector<std::string> starts;
+    };
+    // From 2020-01-02 every 5 days hits 2024-02-25, every 21 days 2024-02-01.
+    const Case cases[] = {
+        {L"FREQ=DAILY;INTERVAL=5", 10, Local(2024, 3, 3), {"20240225T120000", "20240301T120000", "20240306T120000"}},
+        {L"FREQ=WEEKLY;INTERVAL=3", 50, Local(2024, 3, 20), {"20240201T120000", "20240222T120000", "20240314T120000"}},
+    };
+    for (const Case& c : cases) {
+        const korv::ICalEvent e = Series(Local(2020, 1, 2, 12), c.rule, c.lengthDays * korv::kMsPerDay);
+        std::vector<korv::AgendaEvent> out;
+        korv::ExpandRecurrence(e, c.from, c.from + 5 * korv::kMsPerDay, nullptr, out, icstest::InUtc());
+        EXPECT_EQ(Starts(out), c.starts) << c.rule;
+    }
+}
+
+TEST(Recurrence, RulesThatNeverMatchEndAfterThePeriodLimit) {
+    std::vector<korv::AgendaEvent> out;
+    for (const wchar_t* rule : {L"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=31", L"FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=30",
+                                L"FREQ=YEARLY;BYDAY=1MO;BYMONTHDAY=8"})
+        korv::ExpandRecurrence(Series(Local(2024, 1, 1, 9), rule), Local(2024, 1, 1), Local(9000, 1, 1), nullptr, out,
+                               icstest::InUtc());
+    EXPECT_TRUE(out.empty());
+}
