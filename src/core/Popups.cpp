@@ -39,9 +39,7 @@ ToastState& State() {
     return state;
 }
 
-int Scaled(int value) {
-    return fw::ScaleForDpi(value, State().dpi);
-}
+int Scaled(int value) { return fw::ScaleForDpi(value, State().dpi); }
 
 bool RegisterToastClass() {
     WNDCLASSEXW wc{};
@@ -105,45 +103,45 @@ bool CursorInAction(HWND hwnd) {
 
 LRESULT HandleToastMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        fw::PaintDc paint(hwnd);
-        PaintToast(hwnd, paint.Hdc());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintToast(hwnd, reinterpret_cast<HDC>(wp));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-        SetCursor(LoadCursorW(nullptr, CursorInAction(hwnd) ? IDC_HAND : IDC_ARROW));
-        return TRUE;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_TIMER:
-        if (wp == kCloseTimer) {
-            CloseToast();
+        case WM_PAINT: {
+            fw::PaintDc paint(hwnd);
+            PaintToast(hwnd, paint.Hdc());
             return 0;
         }
-        break;
-    case WM_LBUTTONUP: {
-        const ToastState& s = State();
-        const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        const bool onAction = !s.actionText.empty() && PtInRect(&s.actionRect, pt);
-        // The action may show the next toast: run it only after this one is gone.
-        ToastAction action = onAction ? s.action : ToastAction{};
-        CloseToast();
-        if (action) action();
-        return 0;
-    }
-    case WM_NCDESTROY:
-        if (State().window == hwnd) {
-            State().window = nullptr;
-            State().closeTimer.Stop();
+        case WM_PRINTCLIENT:
+            PaintToast(hwnd, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETCURSOR:
+            SetCursor(LoadCursorW(nullptr, CursorInAction(hwnd) ? IDC_HAND : IDC_ARROW));
+            return TRUE;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_TIMER:
+            if (wp == kCloseTimer) {
+                CloseToast();
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP: {
+            const ToastState& s = State();
+            const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            const bool onAction = !s.actionText.empty() && PtInRect(&s.actionRect, pt);
+            // The action may show the next toast: run it only after this one is gone.
+            ToastAction action = onAction ? s.action : ToastAction{};
+            CloseToast();
+            if (action) action();
+            return 0;
         }
-        break;
-    default:
-        break;
+        case WM_NCDESTROY:
+            if (State().window == hwnd) {
+                State().window = nullptr;
+                State().closeTimer.Stop();
+            }
+            break;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -188,20 +186,20 @@ void PaintHint(HWND hwnd, HDC dc) {
 
 LRESULT HandleHintMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        fw::PaintDc paint(hwnd);
-        PaintHint(hwnd, paint.Hdc());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintHint(hwnd, reinterpret_cast<HDC>(wp));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_PAINT: {
+            fw::PaintDc paint(hwnd);
+            PaintHint(hwnd, paint.Hdc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            PaintHint(hwnd, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -288,17 +286,11 @@ LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcep
     }
 }
 
-HWND ToastWindow() {
-    return State().window;
-}
+HWND ToastWindow() { return State().window; }
 
-const std::wstring& ToastText() {
-    return State().text;
-}
+const std::wstring& ToastText() { return State().text; }
 
-const std::wstring& ToastActionText() {
-    return State().actionText;
-}
+const std::wstring& ToastActionText() { return State().actionText; }
 
 RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre) {
     const int width = textSize.cx + 22;
@@ -323,9 +315,9 @@ HWND ShowHint(const std::wstring& text, int x, int y, bool centre) {
         GetTextExtentPoint32W(screen.Hdc(), text.c_str(), static_cast<int>(text.size()), &size);
     }
     const RECT r = ComputeHintRect(PopupWorkAreaNear(POINT{x, y}), size, x, y, centre);
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, text.c_str(),
-                                WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                fw::ModuleInstance(), nullptr);
+    HWND hwnd =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHintClass, text.c_str(), WS_POPUP, r.left,
+                        r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, fw::ModuleInstance(), nullptr);
     if (!hwnd) return nullptr;
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     return hwnd;

@@ -23,7 +23,8 @@ TEST(SmallBlockHeap, EverySizeIsAlignedAndKeepsItsBytes) {
         }
     }
     for (const auto& [p, size] : blocks) {
-        for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xFF)) << size;
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(p[i], static_cast<unsigned char>(size & 0xFF)) << size;
         ::operator delete(p);
     }
     // Arrays and the nothrow forms share the same blocks.
@@ -49,7 +50,8 @@ TEST(SmallBlockHeap, BlocksMoveBetweenThreads) {
             }
         });
     }
-    for (auto& th : makers) th.join();
+    for (auto& th : makers)
+        th.join();
     // Each thread frees what another one made, while making more.
     std::vector<std::thread> swappers;
     for (int t = 0; t < kThreads; ++t) {
@@ -64,7 +66,8 @@ TEST(SmallBlockHeap, BlocksMoveBetweenThreads) {
             }
         });
     }
-    for (auto& th : swappers) th.join();
+    for (auto& th : swappers)
+        th.join();
     for (int t = 0; t < kThreads; ++t) {
         for (size_t i = 0; i < made[t].size(); ++i) {
             for (uint32_t v : *made[t][i]) {
