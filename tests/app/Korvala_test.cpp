@@ -205,12 +205,13 @@ TEST(Korvala, TrayCommandsTakeEffect) {
 
     PostMessageW(hwnd, WM_COMMAND, korv::kCmdToggleAutostart, 0);
     ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Autostart eingeschaltet"); }));
-    EXPECT_TRUE(ReadConfigBool(data / L"config.json", L"autostart", false));
+    // The log line comes before the save.
+    EXPECT_TRUE(apptest::WaitUntil([&] { return ReadConfigBool(data / L"config.json", L"autostart", false); }));
     EXPECT_EQ(apptest::ReadAutostartValue(), L"\"" + apptest::KorvalaExePath() + L"\"");
 
     PostMessageW(hwnd, WM_COMMAND, korv::kCmdToggleAutostart, 0);
     ASSERT_TRUE(apptest::WaitUntil([&] { return LogHas(ReadLog(data / L"app.log"), L"Autostart ausgeschaltet"); }));
-    EXPECT_FALSE(ReadConfigBool(data / L"config.json", L"autostart", true));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return !ReadConfigBool(data / L"config.json", L"autostart", true); }));
     EXPECT_EQ(apptest::ReadAutostartValue(), L"");
 
     // Explorer restarted: the tray icon comes back.
