@@ -10,27 +10,6 @@ std::vector<BenchEntry>& Registry() {
     static std::vector<BenchEntry> entries;
     return entries;
 }
-
-std::wstring TempFolder() {
-    std::wstring buf(MAX_PATH + 1, L'\0');
-    for (;;) {
-        DWORD n = GetTempPathW(static_cast<DWORD>(buf.size()), buf.data());
-        if (n == 0) return {};
-        if (n < buf.size()) {
-            buf.resize(n);
-            return buf;
-        }
-        buf.resize(n);
-    }
-}
-
-std::wstring MakeBenchFolder(const std::wstring& name) {
-    const std::wstring base = TempFolder();
-    if (base.empty()) return {};
-    const std::wstring dir = base + L"korvbench-" + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return {};
-    return dir;
-}
 }  // namespace korvbench
 
 int wmain(int argc, wchar_t** argv) {

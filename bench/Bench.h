@@ -20,16 +20,9 @@ struct BenchEntry {
 
 std::vector<BenchEntry>& Registry();
 
-// The system's temporary folder, with its trailing backslash; empty on failure.
-std::wstring TempFolder();
-
 struct Register {
     Register(const wchar_t* name, BenchFn fn, bool onlyByName = false) { Registry().push_back({name, fn, onlyByName}); }
 };
-
-// A fresh folder "korvbench-<name>-<process id>" under the temporary folder;
-// empty when there is none. The bench removes what it puts there.
-std::wstring MakeBenchFolder(const std::wstring& name);
 
 inline double SecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

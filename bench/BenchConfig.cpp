@@ -9,6 +9,7 @@
 #include "core/config/ConfigLoad.h"
 
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,8 +85,8 @@ size_t ItemCount(const korv::Config& c) {
 }
 
 void Run() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"config");
-    if (dir.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::wstring path = dir + L"\\config.json";
     const std::wstring rapidPath = dir + L"\\rapid.json";
 
@@ -147,10 +148,6 @@ void Run() {
                 stepRead * 1000, stepBytes * 1000, stepDecode * 1000, stepParse * 1000, stepFrom * 1000);
     std::printf("save steps: ToJson %.1f, ToString %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
                 stepFile * 1000);
-
-    DeleteFileW(path.c_str());
-    DeleteFileW(rapidPath.c_str());
-    RemoveDirectoryW(dir.c_str());
 }
 
 // About 200 MB on disk, with paths of many lengths: the shape of a document
@@ -160,8 +157,8 @@ constexpr int kHugeTabs = 5;
 constexpr int kHugeItems = 4500;
 
 void RunHuge() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"huge");
-    if (dir.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::wstring path = dir + L"\\config.json";
 
     bool ok = true;
@@ -182,8 +179,6 @@ void RunHuge() {
         std::printf("save %d after the load: ToJson %.2f s, ToString %.2f s, write %.2f s, freeing %.2f s%s\n", r,
                     toJson, toString, write, drop, ok ? "" : " (FAILED)");
     }
-    DeleteFileW(path.c_str());
-    RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace

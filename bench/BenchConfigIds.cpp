@@ -8,6 +8,7 @@
 #include "core/config/ConfigLoad.h"
 
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <cstdio>
@@ -126,8 +127,8 @@ bool IdsDistinct(const korv::Config& c) {
 }
 
 void Run() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"configids");
-    if (dir.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::wstring path = dir + L"\\config.json";
 
     for (size_t n : kSizes) {
@@ -153,9 +154,6 @@ void Run() {
             std::fflush(stdout);
         }
     }
-
-    DeleteFileW(path.c_str());
-    RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // "entry-match": MatchesAllWords of one query over 5,000 entries, for
 // queries of one, two and three words that hit many, few or none.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "core/FileUtil.h"
@@ -76,7 +77,8 @@ bool MakePlaces(const std::wstring& base, std::vector<korv::EntryRoot>& roots) {
 
 void RunScan() {
     fw::ComScope com;
-    const std::wstring base = korvbench::MakeBenchFolder(L"entry-scan");
+    const korvtest::TempDir temp;
+    const std::wstring& base = temp.Path();
     std::vector<korv::EntryRoot> roots;
     bool ok = !base.empty();
     const double made = korvbench::TimeOnce([&] { ok = ok && MakePlaces(base, roots); });
@@ -90,7 +92,6 @@ void RunScan() {
     } else {
         std::printf("cannot make the places\n");
     }
-    if (!base.empty()) korvbench::RemoveTree(base);
 }
 
 void RunMatch() {

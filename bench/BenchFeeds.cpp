@@ -4,6 +4,7 @@
 #include "fw/Win32.h"
 
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "core/FileUtil.h"
 #include "widgets/feeds/FeedFetch.h"
 #include "widgets/feeds/FeedMerge.h"
@@ -79,8 +80,8 @@ void BenchMerge() {
 }
 
 void BenchFetch() {
-    const std::wstring folder = korvbench::TempFolder() + L"korv-bench-feeds-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     std::vector<std::wstring> paths;
     for (int f = 0; f < kFeeds; ++f) {
         paths.push_back(folder + L"\\feed" + std::to_wstring(f) + L".xml");
@@ -94,9 +95,6 @@ void BenchFetch() {
         korvbench::BestSeconds(kRounds, [&] { korv::FetchFeeds({paths[0]}, 200, r, nullptr, {}, &loaded); });
     std::printf("fetch %d local feeds at once: %8.2f ms (%d loaded); one alone: %8.2f ms\n", kFeeds, s * 1000,
                 loadedAll, one * 1000);
-    for (const std::wstring& p : paths)
-        DeleteFileW(p.c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 // Every "&" is followed by text and a ";" only at the very end.

@@ -6,6 +6,7 @@
 #include "area/PortalListing.h"
 
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,14 +30,6 @@ bool AddFiles(const std::wstring& folder, int from, int to) {
         CloseHandle(h);
     }
     return true;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-    std::vector<korv::FolderEntry> entries;
-    korv::ListFolder(folder, entries, SIZE_MAX);
-    for (const korv::FolderEntry& e : entries)
-        DeleteFileW(e.path.c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 void ReadFigures(CAreaWnd& area, int entries) {
@@ -89,8 +82,8 @@ void HitTestFigures() {
 
 void Run() {
     HitTestFigures();
-    const std::wstring folder = korvbench::MakeBenchFolder(L"items");
-    if (folder.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     const korv::AreaCfg cfg = BenchRecord(folder);
     if (AddFiles(folder, 0, 20000)) {
         CAreaWnd area;
@@ -99,7 +92,6 @@ void Run() {
             if (AddFiles(folder, 20000, 25000)) ReadFigures(area, 25000);
         }
     }
-    RemoveFolder(folder);
 }
 
 korvbench::Register reg(L"items", Run);

@@ -23,9 +23,9 @@ size_t Utf8Size(const std::wstring& text) { return korv::WideToUtf8(text).size()
 
 JsonValue MakeItem(int n) {
     JsonValue item;
-    item.Set(L"path", JsonValue::MakeString(L"C:\\Users\\J\u00fcrgen\\Dokumente\\Gr\u00fc\u00dfe \"" +
-                                            std::to_wstring(n) + L"\"\\B\u00fcro\\Datei " + std::to_wstring(n) +
-                                            L".txt"));
+    item.Set(L"path",
+             JsonValue::MakeString(L"C:\\Users\\J\u00fcrgen\\Dokumente\\Gr\u00fc\u00dfe \"" + std::to_wstring(n) +
+                                   L"\"\\B\u00fcro\\Datei " + std::to_wstring(n) + L".txt"));
     item.Set(L"name", JsonValue::MakeString(L"\u00c4nderung " + std::to_wstring(n) + L"\tNotiz\nzweite Zeile"));
     item.Set(L"added", JsonValue::MakeNumber(1700000000000.0 + n * 1000.0));
     item.Set(L"pinned", JsonValue::MakeBool(n % 3 == 0));
@@ -47,7 +47,8 @@ JsonValue MakeArea(int areaNo, int& itemNo) {
         JsonValue& tab = tabs.Push(JsonValue::MakeObject());
         tab.Set(L"name", JsonValue::MakeString(L"Reiter " + std::to_wstring(t)));
         JsonValue& items = tab.Set(L"items", JsonValue::MakeArray());
-        for (int i = 0; i < 25; ++i) items.Push(MakeItem(itemNo++));
+        for (int i = 0; i < 25; ++i)
+            items.Push(MakeItem(itemNo++));
     }
     return area;
 }
@@ -66,7 +67,8 @@ JsonValue MakeDocument() {
         JsonValue& cfg = configs.Push(JsonValue::MakeObject());
         cfg.Set(L"id", JsonValue::MakeString(L"cfg-" + std::to_wstring(configs.Elements().size())));
         JsonValue& areas = cfg.Set(L"areas", JsonValue::MakeArray());
-        for (int a = 0; a < 10; ++a) areas.Push(MakeArea(areaNo++, itemNo));
+        for (int a = 0; a < 10; ++a)
+            areas.Push(MakeArea(areaNo++, itemNo));
         approx += Utf8Size(cfg.ToString());
     }
     return doc;
@@ -93,12 +95,8 @@ void Run() {
     bool ok = true;
     JsonValue ours;
     rapidjson::Document theirs;
-    auto oursParse = [&](const std::wstring& text) {
-        return [&] { ok = korv::JsonParse(text, ours) && ok; };
-    };
-    auto rapidParse = [&](const std::string& text) {
-        return [&] { ok = korvbench::RapidParse(text, theirs) && ok; };
-    };
+    auto oursParse = [&](const std::wstring& text) { return [&] { ok = korv::JsonParse(text, ours) && ok; }; };
+    auto rapidParse = [&](const std::string& text) { return [&] { ok = korvbench::RapidParse(text, theirs) && ok; }; };
     auto drop = [&] {
         ours = JsonValue();
         rapidjson::Document().Swap(theirs);

@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -19,29 +20,23 @@ double LinesPerSecond(int threads) {
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
-            for (int i = 0; i < kLinesPerThread; ++i) korv::Log::Write(korv::Log::kInfo, message);
+            for (int i = 0; i < kLinesPerThread; ++i)
+                korv::Log::Write(korv::Log::kInfo, message);
         });
-    for (auto& th : pool) th.join();
+    for (auto& th : pool)
+        th.join();
     return threads * kLinesPerThread / korvbench::SecondsSince(t0);
 }
 
 void Run() {
-    std::wstring base = korvbench::TempFolder();
-    if (base.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
-    const std::wstring folder = base + L"korvbench-log-" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring path = folder + L"\\app.log";
+    const korvtest::TempDir folder;
+    const std::wstring path = folder / L"app.log";
     korv::Log::Init(path, korv::Log::kInfo, 0x100000);
 
     std::printf("1 thread:  %.0f lines/s\n", LinesPerSecond(1));
     std::printf("4 threads: %.0f lines/s\n", LinesPerSecond(4));
 
     korv::Log::Init(L"", korv::Log::kInfo, 0x100000);
-    DeleteFileW(path.c_str());
-    DeleteFileW((path + L".1").c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // "mirror-patterns": MatchesAnyPattern of 20 exclude patterns (components,
 // anchored and multi-part ones) over 100,000 relative paths of mixed depth.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchHost.h"
 #include "BenchRuleFiles.h"
 
@@ -32,14 +33,14 @@ bool AddFiles(const std::wstring& folder, int count) {
 }
 
 void RunScan() {
-    const std::wstring folder = korvbench::MakeBenchFolder(L"mirror-scan");
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     double made = 0;
     bool ok = !folder.empty();
     if (ok) made = korvbench::TimeOnce([&] { ok = AddFiles(folder, kFiles); });
     std::printf("%d files made in %.1f s\n", kFiles, made);
     if (!ok) {
         std::printf("cannot make %d files\n", kFiles);
-        korvbench::RemoveFlatFolder(folder);
         return;
     }
     size_t listed = 0;
@@ -50,7 +51,6 @@ void RunScan() {
     });
     std::printf("ScanMirrorFolder %zu entries%s: %.0f entries/s (%.0f ms, best of 3)\n", listed, ok ? "" : " (failed)",
                 listed / best, best * 1000.0);
-    korvbench::RemoveFlatFolder(folder);
 }
 
 std::vector<std::wstring> BenchPaths() {

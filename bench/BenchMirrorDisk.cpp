@@ -5,6 +5,7 @@
 // "mirror-count": CountFilesBelow of a tree of 100,000 entries (1,000
 // folders of 99 files).
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchHost.h"
 
 #include "fw/UniqueHandle.h"
@@ -55,7 +56,8 @@ void PrintBeside(const char* what, double ours, double host, const char* hostNam
 }
 
 void RunHash() {
-    const std::wstring folder = korvbench::MakeBenchFolder(L"mirror-hash");
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     const std::wstring file = folder + L"\\big.bin";
     if (folder.empty() || !MakeBigFile(file)) {
         std::printf("cannot make a 1 GiB file\n");
@@ -78,7 +80,8 @@ void RunHash() {
 }
 
 void RunCopy() {
-    const std::wstring folder = korvbench::MakeBenchFolder(L"mirror-copy");
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     const std::wstring from = folder + L"\\big.bin";
     const std::wstring ours = folder + L"\\ours.bin.korv-partial";
     const std::wstring theirs = folder + L"\\theirs.bin";
@@ -139,7 +142,8 @@ void RemoveTree(const std::wstring& root) {
 }
 
 void RunCount() {
-    const std::wstring root = korvbench::MakeBenchFolder(L"mirror-count");
+    const korvtest::TempDir temp;
+    const std::wstring& root = temp.Path();
     const double made = korvbench::TimeOnce([&] {
         if (!MakeTree(root, 1000, 99)) std::printf("cannot make the tree\n");
     });

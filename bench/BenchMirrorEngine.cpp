@@ -5,6 +5,7 @@
 // (which walks only that path). A full pass over the 100,000 unchanged files
 // beside the host's rsync -rt on the same trees.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchHost.h"
 
 #include "fw/UniqueHandle.h"
@@ -59,7 +60,8 @@ korv::MirrorPair Pair(const std::wstring& root, int run) {
 }
 
 void RunEngine() {
-    const std::wstring root = korvbench::MakeBenchFolder(L"mirror-engine");
+    const korvtest::TempDir temp;
+    const std::wstring& root = temp.Path();
     if (root.empty() || !MakeEqualPair(root)) {
         std::printf("the trees need the host's python3 (Wine)\n");
         return;

@@ -5,6 +5,7 @@
 // of the host's rsync -rtn --delete on the same trees.
 // "mirror-state": ReadSyncState and WriteSyncState of 100,000 entries.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchHost.h"
 
 #include "core/FileUtil.h"
@@ -75,7 +76,8 @@ struct Counted {
 };
 
 void RunWalk() {
-    const std::wstring root = korvbench::MakeBenchFolder(L"mirror-walk");
+    const korvtest::TempDir temp;
+    const std::wstring& root = temp.Path();
     double made = 0;
     bool ok = !root.empty();
     if (ok) made = korvbench::TimeOnce([&] { ok = MakePair(root); });
@@ -134,7 +136,8 @@ void RunState() {
             map[folder + L"\\datei-" + std::to_wstring(f) + L".txt"] = {false, 1000u + f,
                                                                         133000000000000000ull + d * 1000 + f};
     }
-    const std::wstring folder = korvbench::MakeBenchFolder(L"mirror-state");
+    const korvtest::TempDir temp;
+    const std::wstring& folder = temp.Path();
     const std::wstring path = folder + L"\\state.sync";
     bool ok = true;
     const double write = korvbench::BestSeconds(3, [&] { ok = korv::WriteSyncState(path, map) && ok; });

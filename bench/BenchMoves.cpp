@@ -10,6 +10,7 @@
 #include "core/FileUtil.h"
 #include "rules/Inbox.h"
 #include "rules/SafeMover.h"
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,24 +23,6 @@ namespace {
 constexpr int kMoves = 1000;
 constexpr int kDropped = 5000;
 constexpr int kLargeJournal = 50000;
-
-void RemoveTree(const std::wstring& path) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring full = path + L"\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(path.c_str());
-}
 
 std::vector<std::wstring> MakeFiles(const std::wstring& folder, int count, size_t bytes) {
     korv::EnsureDirectory(folder);
@@ -100,8 +83,8 @@ void RunLargeJournal(const std::wstring& dir) {
 }
 
 void RunMoves() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"moves");
-    if (dir.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::wstring journalPath = dir + L"\\moves.jsonl";
     {
         korv::MoveJournal journal;
@@ -111,7 +94,7 @@ void RunMoves() {
         if (other && !other->empty()) {
             const std::wstring target = *other + L"\\korvbench-moves-" + std::to_wstring(GetCurrentProcessId());
             MoveAll(L"across drives, 4 KB files", journal, MakeFiles(dir + L"\\in2", kMoves, 4096), target);
-            RemoveTree(target);
+            korvtest::RemoveTree(target);
         } else {
             std::printf("across drives: set KORV_BENCH_OTHER_DRIVE to a folder on another volume\n");
         }
@@ -133,12 +116,11 @@ void RunMoves() {
     std::printf("MoveJournal::Open of %zu planned: %.1f ms; RecoverMoves: %.1f ms (%d done, %d to check)\n",
                 journal.Entries().size(), reopen * 1000, recovered * 1000, counts.done, counts.toCheck);
     RunLargeJournal(dir);
-    RemoveTree(dir);
 }
 
 void RunIntake() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"intake");
-    if (dir.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     std::atomic<int> got{0};
     std::atomic<int> batches{0};
     auto last = std::chrono::steady_clock::now();
@@ -167,7 +149,6 @@ void RunIntake() {
         std::printf("intake of %d files (dropped in %.2f s, settle 1500 ms): last batch after %.2f s, %d batches\n",
                     kDropped, dropped, std::chrono::duration<double>(last - t0).count(), batches.load());
     }
-    RemoveTree(dir);
 }
 
 }  // namespace

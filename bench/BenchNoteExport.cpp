@@ -1,6 +1,7 @@
 // Notes leaving the program: one long note as HTML, 10,000 notes exported as
 // HTML pages into a folder, and the ZIP archive of 10,000 notes.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "core/FileUtil.h"
@@ -71,11 +72,8 @@ void RunHtml() {
 }
 
 void RunExport() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"noteexport");
-    if (dir.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::vector<korv::Note> notes = BenchNotes();
     size_t pages = 0;
     const double convert = korvbench::TimeOnce([&] {
@@ -101,15 +99,11 @@ void RunExport() {
     // system is case-sensitive, so it reads the whole folder to be sure.
     const double miss = korvbench::BestSeconds(20, [&] { korv::PathExists(dir + L"\\nicht da.html"); });
     std::printf("PathExists of a missing name in that folder of %d files: %.2f ms\n", kNotes, miss * 1000);
-    korvbench::RemoveTree(dir);
 }
 
 void RunZip() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"notezip");
-    if (dir.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::vector<korv::Note> notes = BenchNotes();
     std::vector<std::string> texts;
     std::vector<std::wstring> names;
@@ -132,7 +126,6 @@ void RunZip() {
     });
     std::printf("ZipWriter archive of %d notes: %.0f ms, %.1f MB, %.1f MB/s%s\n", kNotes, s * 1000, Megabytes(size),
                 Megabytes(size) / s, ok ? "" : " (failed)");
-    korvbench::RemoveTree(dir);
 }
 
 }  // namespace

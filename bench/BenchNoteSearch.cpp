@@ -3,6 +3,7 @@
 // and through the notes index with snippets (ms per keystroke, warm); the
 // index refresh cold and warm; the reminder refresh warm.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "core/FileUtil.h"
@@ -32,17 +33,13 @@ double MsPerKeystroke(const std::wstring& query, Fn&& onKeystroke) {
 }
 
 void Run() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"notesearch");
-    if (dir.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     std::vector<std::wstring> folders;
     for (int a = 0; a < kAreas; ++a) {
         folders.push_back(dir + L"\\area" + std::to_wstring(a));
         if (!korvbench::WriteNoteFiles(folders.back(), kNotesPerArea, 0)) {
             std::printf("could not write the notes\n");
-            korvbench::RemoveTree(dir);
             return;
         }
     }
@@ -101,8 +98,6 @@ void Run() {
             reminders.RefreshArea(L"area" + std::to_wstring(a), folders[a]);
     });
     std::printf("NoteReminderIndex::RefreshArea warm, 4 areas of %d: %.1f ms\n", kNotesPerArea, refresh * 1000);
-
-    korvbench::RemoveTree(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The note store over one folder of 10,000 notes of 2 KB: opening it, one
 // edit saved with its version, and the sorted list.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "notes/store/NoteHistory.h"
@@ -14,15 +15,11 @@ constexpr int kNotes = 10000;
 constexpr size_t kBodySize = 2048;
 
 void Run() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"notestore");
-    if (dir.empty()) {
-        std::printf("no temporary folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::wstring folder = dir + L"\\area1";
     if (!korvbench::WriteNoteFiles(folder, kNotes, kBodySize)) {
         std::printf("could not write the notes\n");
-        korvbench::RemoveTree(dir);
         return;
     }
 
@@ -52,8 +49,6 @@ void Run() {
     size_t listed = 0;
     const double list = korvbench::BestSeconds(10, [&] { listed = store.List(false).size(); });
     std::printf("NoteStore::List of %zu: %.2f ms\n", listed, list * 1000);
-
-    korvbench::RemoveTree(dir);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What the note benches share: folders of note files with bodies of a given
-// size, and the removal of a folder tree.
+// size.
 #pragma once
 
 #include <string>
@@ -11,7 +11,5 @@ std::wstring NoteBenchBody(int index, size_t size);
 // `count` note files "n<index>.md" in the folder, of about `size` characters
 // each, or, with size 0, of a mix from 200 characters to 40 KB, mostly short.
 bool WriteNoteFiles(const std::wstring& folder, int count, size_t size);
-// Removes the folder with everything in it.
-void RemoveTree(const std::wstring& folder);
 
 }  // namespace korvbench

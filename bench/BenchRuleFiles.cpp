@@ -21,14 +21,6 @@ bool AddMixedFiles(const std::wstring& folder, int count) {
     return true;
 }
 
-void RemoveFlatFolder(const std::wstring& folder) {
-    std::vector<korv::FileInfo> entries;
-    korv::ScanFolderFiles(folder, false, nullptr, entries, SIZE_MAX);
-    for (const korv::FileInfo& e : entries)
-        DeleteFileW(e.path.c_str());
-    RemoveDirectoryW(folder.c_str());
-}
-
 korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value) {
     korv::RuleCond c;
     c.op = korv::RuleCond::kLeaf;

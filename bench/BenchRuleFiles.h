@@ -11,8 +11,6 @@ namespace korvbench {
 
 // `count` empty files in the folder, named and typed in a fixed mix.
 bool AddMixedFiles(const std::wstring& folder, int count);
-// Removes the files of a flat folder and the folder.
-void RemoveFlatFolder(const std::wstring& folder);
 korv::RuleCond Leaf(const std::wstring& key, const std::wstring& value);
 // A configuration with one area of items, "area-1", as the rules' target.
 korv::Config OneAreaConfig();

@@ -12,6 +12,7 @@
 #include "rules/RulePreview.h"
 #include "rules/ui/RuleUiEnv.h"
 #include "rules/ui/RulesUi.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -19,9 +20,8 @@
 
 namespace {
 
-using korvbench::Leaf;
 using korvbench::AddMixedFiles;
-using korvbench::RemoveFlatFolder;
+using korvbench::Leaf;
 
 constexpr int kWatchedFiles = 4000;
 constexpr int kNamedFiles = 1000;
@@ -61,8 +61,8 @@ korv::RuleCond Condition(int i, const std::wstring& named) {
 }
 
 void Run() {
-    const std::wstring root = korvbench::MakeBenchFolder(L"ruleui");
-    if (root.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& root = temp.Path();
     const std::wstring watched = root + L"\\Eingang";
     const std::wstring named = root + L"\\Scans";
     CreateDirectoryW(watched.c_str(), nullptr);
@@ -129,9 +129,6 @@ void Run() {
                     many.size(), korv::kFormMatchLimit, count * 1000.0, static_cast<long long>(summary.examined),
                     summary.matched);
     }
-    RemoveFlatFolder(watched);
-    RemoveFlatFolder(named);
-    RemoveDirectoryW(root.c_str());
 }
 
 korvbench::Register reg(L"rule-ui", Run);

@@ -7,6 +7,7 @@
 #include "rules/RuleLogRows.h"
 #include "rules/ui/RulesDocument.h"
 #include "rules/ui/TextFileBom.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <string>
@@ -74,11 +75,8 @@ korv::Config RulesConfig() {
 }
 
 void Run() {
-    const std::wstring dir = korvbench::MakeBenchFolder(L"rulesio");
-    if (dir.empty()) {
-        std::printf("rulesio: no temporary folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& dir = temp.Path();
     const std::vector<korv::RuleLogEntry> entries = LogEntries();
     const std::wstring csvPath = dir + L"\\Regelprotokoll.csv";
     size_t csvChars = 0;
@@ -109,9 +107,6 @@ void Run() {
                 csvChars, csvSeconds * 1000.0);
     std::printf("rules import: %zu of %d rules (%d without target), read and checked in %.1f ms (best of 5)\n",
                 imported, kRules, withoutTarget, importSeconds * 1000.0);
-    DeleteFileW(csvPath.c_str());
-    DeleteFileW(docPath.c_str());
-    RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "rules/ui/RulesDlg.h"
 #include "rules/ui/RulesEntry.h"
 #include "rules/ui/RulesUi.h"
+#include "support/TempDir.h"
 
 #include <commctrl.h>
 
@@ -24,9 +25,8 @@
 
 namespace {
 
-using korvbench::Leaf;
 using korvbench::AddMixedFiles;
-using korvbench::RemoveFlatFolder;
+using korvbench::Leaf;
 
 constexpr int kFiles = 5000;
 constexpr int kRules = 200;
@@ -62,8 +62,8 @@ korv::RuleCond Condition(int i) {
 void Run() {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    const std::wstring root = korvbench::MakeBenchFolder(L"ruleslist");
-    if (root.empty()) return;
+    const korvtest::TempDir temp;
+    const std::wstring& root = temp.Path();
     const std::wstring watched = root + L"\\Eingang";
     CreateDirectoryW(watched.c_str(), nullptr);
     if (AddMixedFiles(watched, kFiles)) {
@@ -129,8 +129,6 @@ void Run() {
         std::printf("Rules list refill after a move: %d rows over %zu files: %.1f ms (best of %d)\n", kRules,
                     files.size(), refill * 1000.0, refills);
     }
-    RemoveFlatFolder(watched);
-    RemoveDirectoryW(root.c_str());
 }
 
 korvbench::Register reg(L"rules-list", Run);

@@ -5,6 +5,7 @@
 // "search-rows": BuildSearchRows over 20,000 existing files in 40 areas of
 // two configurations and a desktop folder of 200 entries.
 #include "Bench.h"
+#include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "app/SearchRows.h"
@@ -111,11 +112,8 @@ void RunDialog() {
 }
 
 void RunRows() {
-    const std::wstring base = korvbench::MakeBenchFolder(L"search-rows");
-    if (base.empty()) {
-        std::printf("no bench folder\n");
-        return;
-    }
+    const korvtest::TempDir temp;
+    const std::wstring& base = temp.Path();
     const std::wstring desktop = base + L"\\Desktop";
     bool ok = korv::EnsureDirectory(desktop);
     korv::Config config;
@@ -148,7 +146,6 @@ void RunRows() {
     } else {
         std::printf("cannot make the files\n");
     }
-    korvbench::RemoveTree(base);
 }
 
 }  // namespace

@@ -8,11 +8,12 @@ packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth
 # user's machine has them, so that no test can lean on which fonts exist; the
 # recurrence tests compare with python-dateutil's expansion, the note pages are
 # parsed by html5lib, the notes archives are checked by unzip and zipinfo,
-# rsync plans the mirror's one-way passes as the tests' oracle and the snippet
-# file tests compare with PyYAML's reading of YAML; lnkinfo reads back the
-# shortcuts the new-entry dialog writes.
+# rsync plans the mirror's one-way passes as the tests' oracle, the snippet
+# file tests compare with PyYAML's reading of YAML, lnkinfo reads back the
+# shortcuts the new-entry dialog writes and clang-format checks the layout of
+# the code.
 if [ "${1:-}" = test ]; then
-  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-html5lib unzip rsync python3-yaml liblnk-utils)
+  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-html5lib unzip rsync python3-yaml liblnk-utils clang-format)
 fi
 
 missing=()

@@ -9,7 +9,8 @@ namespace korv {
 namespace {
 
 void LogFailure(const wchar_t* function, LSTATUS status) {
-    Log::Write(Log::kWarn, std::wstring(L"Autostart: ") + function + L" fehlgeschlagen, Code " + std::to_wstring(status));
+    Log::Write(Log::kWarn,
+               std::wstring(L"Autostart: ") + function + L" fehlgeschlagen, Code " + std::to_wstring(status));
 }
 
 }  // namespace
@@ -17,8 +18,8 @@ void LogFailure(const wchar_t* function, LSTATUS status) {
 bool SetAutostartValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName, bool on,
                        const std::wstring& programPath) {
     fw::UniqueRegKey key;
-    LSTATUS status = RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                     nullptr, key.Put(), nullptr);
+    LSTATUS status = RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                     key.Put(), nullptr);
     if (status != ERROR_SUCCESS) {
         LogFailure(L"RegCreateKeyExW", status);
         return false;

@@ -9,7 +9,8 @@ namespace korv {
 
 long long LeadingInteger(const std::wstring& text) {
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
     long long value = 0;
@@ -40,7 +41,8 @@ std::vector<std::wstring> ProcessArguments() {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!argv) return args;
-    for (int i = 0; i < count; ++i) args.emplace_back(argv[i]);
+    for (int i = 0; i < count; ++i)
+        args.emplace_back(argv[i]);
     LocalFree(argv);
     return args;
 }

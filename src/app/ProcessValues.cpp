@@ -10,24 +10,14 @@ const UINT g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 
 }  // namespace
 
-void SetProcessDataDir(const std::wstring& dir) {
-    g_dataDir = dir;
-}
+void SetProcessDataDir(const std::wstring& dir) { g_dataDir = dir; }
 
-const std::wstring& ProcessDataDir() {
-    return g_dataDir;
-}
+const std::wstring& ProcessDataDir() { return g_dataDir; }
 
-void SetCrashTestArmed(bool armed) {
-    g_crashTestArmed = armed;
-}
+void SetCrashTestArmed(bool armed) { g_crashTestArmed = armed; }
 
-bool CrashTestArmed() {
-    return g_crashTestArmed;
-}
+bool CrashTestArmed() { return g_crashTestArmed; }
 
-UINT TaskbarCreatedMessage() {
-    return g_taskbarCreated;
-}
+UINT TaskbarCreatedMessage() { return g_taskbarCreated; }
 
 }  // namespace korv

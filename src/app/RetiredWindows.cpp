@@ -6,9 +6,7 @@ namespace korv {
 
 RetiredWindows::RetiredWindows(std::function<void()> requestDrain) : m_requestDrain(std::move(requestDrain)) {}
 
-RetiredWindows::~RetiredWindows() {
-    DestroyAll();
-}
+RetiredWindows::~RetiredWindows() { DestroyAll(); }
 
 void RetiredWindows::RetireWindow(std::unique_ptr<fw::Window> window, ModalDepth& depth) {
     if (!window) return;
@@ -43,7 +41,8 @@ size_t RetiredWindows::Drain() {
 void RetiredWindows::DestroyAll() {
     std::vector<Kept> all = std::move(m_kept);
     m_kept.clear();
-    for (Kept& k : all) k.depth->SetOnIdle({});
+    for (Kept& k : all)
+        k.depth->SetOnIdle({});
     all.clear();
 }
 

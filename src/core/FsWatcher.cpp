@@ -41,7 +41,8 @@ bool FsWatcher::Start(FsWatcher* w, const std::wstring& folder, Callback callbac
 
     std::wstring root = folder;
     // "C:\" keeps its separator.
-    while (root.size() > 3 && EndsWithSeparator(root)) root.pop_back();
+    while (root.size() > 3 && EndsWithSeparator(root))
+        root.pop_back();
 
     fw::UniqueHandle dir(CreateFileW(root.c_str(), FILE_LIST_DIRECTORY,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

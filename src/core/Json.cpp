@@ -90,8 +90,8 @@ template <bool kSurrogates>
 int SpecialLanes(const wchar_t* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(L'"')), _mm_cmpeq_epi16(v, _mm_set1_epi16(L'\\')));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))),
-                                            _mm_setzero_si128()));
+    hit = _mm_or_si128(
+        hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))), _mm_setzero_si128()));
     if (kSurrogates) {
         hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
                                                 _mm_set1_epi16(static_cast<short>(0xD800))));
@@ -123,14 +123,22 @@ bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // The letter of a two-character escape ("\\n" for a line feed), or 0.
 wchar_t ShortEscape(wchar_t c) {
     switch (c) {
-    case L'"': return L'"';
-    case L'\\': return L'\\';
-    case L'\b': return L'b';
-    case L'\f': return L'f';
-    case L'\n': return L'n';
-    case L'\r': return L'r';
-    case L'\t': return L't';
-    default: return 0;
+        case L'"':
+            return L'"';
+        case L'\\':
+            return L'\\';
+        case L'\b':
+            return L'b';
+        case L'\f':
+            return L'f';
+        case L'\n':
+            return L'n';
+        case L'\r':
+            return L'r';
+        case L'\t':
+            return L't';
+        default:
+            return 0;
     }
 }
 
@@ -225,87 +233,97 @@ class JsonWriter {
 public:
     static size_t Length(const JsonValue& v, bool pretty, size_t depth) {
         switch (v.m_kind) {
-        case JsonValue::kBool: return v.m_bool ? 4 : 5;
-        case JsonValue::kNumber: {
-            char buf[kNumberBuffer];
-            return FormatNumber(v.m_number, buf, sizeof(buf));
-        }
-        case JsonValue::kString: return QuotedLength(v.m_string);
-        case JsonValue::kArray: {
-            const size_t n = v.m_elements.size();
-            if (n == 0) return 2;
-            size_t len = 2 + (n - 1);
-            if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
-            for (const JsonValue& e : v.m_elements) len += Length(e, pretty, depth + 1);
-            return len;
-        }
-        case JsonValue::kObject: {
-            const size_t n = v.m_members.size();
-            if (n == 0) return 2;
-            size_t len = 2 + (n - 1) + n * (pretty ? 2 : 1);
-            if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
-            for (const JsonValue::Member& m : v.m_members)
-                len += QuotedLength(m.first) + Length(m.second, pretty, depth + 1);
-            return len;
-        }
-        default: return 4;
+            case JsonValue::kBool:
+                return v.m_bool ? 4 : 5;
+            case JsonValue::kNumber: {
+                char buf[kNumberBuffer];
+                return FormatNumber(v.m_number, buf, sizeof(buf));
+            }
+            case JsonValue::kString:
+                return QuotedLength(v.m_string);
+            case JsonValue::kArray: {
+                const size_t n = v.m_elements.size();
+                if (n == 0) return 2;
+                size_t len = 2 + (n - 1);
+                if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
+                for (const JsonValue& e : v.m_elements)
+                    len += Length(e, pretty, depth + 1);
+                return len;
+            }
+            case JsonValue::kObject: {
+                const size_t n = v.m_members.size();
+                if (n == 0) return 2;
+                size_t len = 2 + (n - 1) + n * (pretty ? 2 : 1);
+                if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
+                for (const JsonValue::Member& m : v.m_members)
+                    len += QuotedLength(m.first) + Length(m.second, pretty, depth + 1);
+                return len;
+            }
+            default:
+                return 4;
         }
     }
 
     static wchar_t* Put(wchar_t* out, const JsonValue& v, bool pretty, size_t depth) {
         switch (v.m_kind) {
-        case JsonValue::kBool: return PutAscii(out, v.m_bool ? "true" : "false");
-        case JsonValue::kNumber: {
-            char buf[kNumberBuffer];
-            const size_t n = FormatNumber(v.m_number, buf, sizeof(buf));
-            for (size_t i = 0; i < n; ++i) *out++ = static_cast<wchar_t>(buf[i]);
-            return out;
-        }
-        case JsonValue::kString: return PutQuoted(out, v.m_string);
-        case JsonValue::kArray: {
-            if (v.m_elements.empty()) return PutAscii(out, "[]");
-            *out++ = L'[';
-            bool first = true;
-            for (const JsonValue& e : v.m_elements) {
-                if (!first) *out++ = L',';
-                first = false;
-                if (pretty) out = PutIndent(out, depth + 1);
-                out = Put(out, e, pretty, depth + 1);
+            case JsonValue::kBool:
+                return PutAscii(out, v.m_bool ? "true" : "false");
+            case JsonValue::kNumber: {
+                char buf[kNumberBuffer];
+                const size_t n = FormatNumber(v.m_number, buf, sizeof(buf));
+                for (size_t i = 0; i < n; ++i)
+                    *out++ = static_cast<wchar_t>(buf[i]);
+                return out;
             }
-            if (pretty) out = PutIndent(out, depth);
-            *out++ = L']';
-            return out;
-        }
-        case JsonValue::kObject: {
-            if (v.m_members.empty()) return PutAscii(out, "{}");
-            *out++ = L'{';
-            bool first = true;
-            for (const JsonValue::Member& m : v.m_members) {
-                if (!first) *out++ = L',';
-                first = false;
-                if (pretty) out = PutIndent(out, depth + 1);
-                out = PutQuoted(out, m.first);
-                *out++ = L':';
-                if (pretty) *out++ = L' ';
-                out = Put(out, m.second, pretty, depth + 1);
+            case JsonValue::kString:
+                return PutQuoted(out, v.m_string);
+            case JsonValue::kArray: {
+                if (v.m_elements.empty()) return PutAscii(out, "[]");
+                *out++ = L'[';
+                bool first = true;
+                for (const JsonValue& e : v.m_elements) {
+                    if (!first) *out++ = L',';
+                    first = false;
+                    if (pretty) out = PutIndent(out, depth + 1);
+                    out = Put(out, e, pretty, depth + 1);
+                }
+                if (pretty) out = PutIndent(out, depth);
+                *out++ = L']';
+                return out;
             }
-            if (pretty) out = PutIndent(out, depth);
-            *out++ = L'}';
-            return out;
-        }
-        default: return PutAscii(out, "null");
+            case JsonValue::kObject: {
+                if (v.m_members.empty()) return PutAscii(out, "{}");
+                *out++ = L'{';
+                bool first = true;
+                for (const JsonValue::Member& m : v.m_members) {
+                    if (!first) *out++ = L',';
+                    first = false;
+                    if (pretty) out = PutIndent(out, depth + 1);
+                    out = PutQuoted(out, m.first);
+                    *out++ = L':';
+                    if (pretty) *out++ = L' ';
+                    out = Put(out, m.second, pretty, depth + 1);
+                }
+                if (pretty) out = PutIndent(out, depth);
+                *out++ = L'}';
+                return out;
+            }
+            default:
+                return PutAscii(out, "null");
         }
     }
 
 private:
     static wchar_t* PutAscii(wchar_t* out, const char* text) {
-        while (*text) *out++ = static_cast<wchar_t>(*text++);
+        while (*text)
+            *out++ = static_cast<wchar_t>(*text++);
         return out;
     }
 
     static wchar_t* PutIndent(wchar_t* out, size_t depth) {
         *out++ = L'\n';
-        for (size_t i = 0; i < 2 * depth; ++i) *out++ = L' ';
+        for (size_t i = 0; i < 2 * depth; ++i)
+            *out++ = L' ';
         return out;
     }
 };
@@ -335,10 +353,17 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
 
 void JsonValue::Destroy() noexcept {
     switch (m_kind) {
-    case kString: m_string.~basic_string(); break;
-    case kArray: m_elements.~vector(); break;
-    case kObject: m_members.~vector(); break;
-    default: break;
+        case kString:
+            m_string.~basic_string();
+            break;
+        case kArray:
+            m_elements.~vector();
+            break;
+        case kObject:
+            m_members.~vector();
+            break;
+        default:
+            break;
     }
     m_kind = kNull;
     m_number = 0.0;
@@ -346,11 +371,21 @@ void JsonValue::Destroy() noexcept {
 
 void JsonValue::ConstructFrom(const JsonValue& other) {
     switch (other.m_kind) {
-    case kString: new (&m_string) std::wstring(other.m_string); break;
-    case kArray: new (&m_elements) std::vector<JsonValue>(other.m_elements); break;
-    case kObject: new (&m_members) std::vector<Member>(other.m_members); break;
-    case kBool: m_bool = other.m_bool; break;
-    default: m_number = other.m_number; break;
+        case kString:
+            new (&m_string) std::wstring(other.m_string);
+            break;
+        case kArray:
+            new (&m_elements) std::vector<JsonValue>(other.m_elements);
+            break;
+        case kObject:
+            new (&m_members) std::vector<Member>(other.m_members);
+            break;
+        case kBool:
+            m_bool = other.m_bool;
+            break;
+        default:
+            m_number = other.m_number;
+            break;
     }
     m_kind = other.m_kind;
 }
@@ -358,11 +393,21 @@ void JsonValue::ConstructFrom(const JsonValue& other) {
 // A moved-from value keeps its kind with an empty field.
 void JsonValue::ConstructFrom(JsonValue&& other) noexcept {
     switch (other.m_kind) {
-    case kString: new (&m_string) std::wstring(std::move(other.m_string)); break;
-    case kArray: new (&m_elements) std::vector<JsonValue>(std::move(other.m_elements)); break;
-    case kObject: new (&m_members) std::vector<Member>(std::move(other.m_members)); break;
-    case kBool: m_bool = other.m_bool; break;
-    default: m_number = other.m_number; break;
+        case kString:
+            new (&m_string) std::wstring(std::move(other.m_string));
+            break;
+        case kArray:
+            new (&m_elements) std::vector<JsonValue>(std::move(other.m_elements));
+            break;
+        case kObject:
+            new (&m_members) std::vector<Member>(std::move(other.m_members));
+            break;
+        case kBool:
+            m_bool = other.m_bool;
+            break;
+        default:
+            m_number = other.m_number;
+            break;
     }
     m_kind = other.m_kind;
 }
@@ -580,7 +625,8 @@ public:
 
 private:
     void SkipSpace() {
-        while (m_p < m_end && IsJsonSpace(*m_p)) ++m_p;
+        while (m_p < m_end && IsJsonSpace(*m_p))
+            ++m_p;
     }
 
     bool Fail(const wchar_t* message) {
@@ -739,7 +785,8 @@ private:
             }
             if (count + 1 == kIndexedMemberCount) {
                 index = std::make_unique<KeyIndex>();
-                for (size_t i = 0; i <= count; ++i) index->emplace(KeyAt(keyBase + i), i);
+                for (size_t i = 0; i <= count; ++i)
+                    index->emplace(KeyAt(keyBase + i), i);
             }
             return kNone;
         }
@@ -791,7 +838,8 @@ private:
     bool ParseNumber() {
         const wchar_t* start = m_p;
         if (*m_p == L'-') ++m_p;
-        while (m_p < m_end && IsNumberRunChar(*m_p)) ++m_p;
+        while (m_p < m_end && IsNumberRunChar(*m_p))
+            ++m_p;
         double d = 0.0;
         if (!FastNumber(start, m_p, d) && !SlowNumber(start, m_p, d)) return Fail(L"Ungueltige Zahl");
         JsonValue& v = m_values.emplace_back();
@@ -861,7 +909,8 @@ private:
             large.resize(n);
             run = large.data();
         }
-        for (size_t i = 0; i < n; ++i) run[i] = static_cast<char>(start[i]);
+        for (size_t i = 0; i < n; ++i)
+            run[i] = static_cast<char>(start[i]);
         const auto r = std::from_chars(run, run + n, out);
         if (r.ptr != run + n) return false;
         if (r.ec == std::errc::result_out_of_range) {
@@ -898,27 +947,44 @@ private:
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
             const wchar_t e = *m_p++;
             switch (e) {
-            case L'"': buf.push_back(L'"'); break;
-            case L'/': buf.push_back(L'/'); break;
-            case L'\\': buf.push_back(L'\\'); break;
-            case L'b': buf.push_back(L'\b'); break;
-            case L'f': buf.push_back(L'\f'); break;
-            case L'n': buf.push_back(L'\n'); break;
-            case L'r': buf.push_back(L'\r'); break;
-            case L't': buf.push_back(L'\t'); break;
-            case L'u': {
-                if (m_end - m_p < 4) return Fail(L"Ungueltige \\u-Sequenz");
-                unsigned unit = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int h = HexDigitValue(*m_p++);
-                    if (h < 0) return Fail(L"Ungueltige \\u-Sequenz");
-                    unit = unit * 16 + static_cast<unsigned>(h);
+                case L'"':
+                    buf.push_back(L'"');
+                    break;
+                case L'/':
+                    buf.push_back(L'/');
+                    break;
+                case L'\\':
+                    buf.push_back(L'\\');
+                    break;
+                case L'b':
+                    buf.push_back(L'\b');
+                    break;
+                case L'f':
+                    buf.push_back(L'\f');
+                    break;
+                case L'n':
+                    buf.push_back(L'\n');
+                    break;
+                case L'r':
+                    buf.push_back(L'\r');
+                    break;
+                case L't':
+                    buf.push_back(L'\t');
+                    break;
+                case L'u': {
+                    if (m_end - m_p < 4) return Fail(L"Ungueltige \\u-Sequenz");
+                    unsigned unit = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        const int h = HexDigitValue(*m_p++);
+                        if (h < 0) return Fail(L"Ungueltige \\u-Sequenz");
+                        unit = unit * 16 + static_cast<unsigned>(h);
+                    }
+                    // Appended as is: surrogate pairs come out paired, lone halves stay lone.
+                    buf.push_back(static_cast<wchar_t>(unit));
+                    break;
                 }
-                // Appended as is: surrogate pairs come out paired, lone halves stay lone.
-                buf.push_back(static_cast<wchar_t>(unit));
-                break;
-            }
-            default: return Fail(L"Ungueltige Escape-Sequenz");
+                default:
+                    return Fail(L"Ungueltige Escape-Sequenz");
             }
             run = m_p;
             m_p = FindSpecial<false>(m_p, m_end);

@@ -26,10 +26,14 @@ LogState& State() {
 
 const wchar_t* LevelName(int level) {
     switch (level) {
-    case Log::kDebug: return L"DEBUG";
-    case Log::kInfo: return L"INFO";
-    case Log::kWarn: return L"WARN";
-    default: return L"ERROR";
+        case Log::kDebug:
+            return L"DEBUG";
+        case Log::kInfo:
+            return L"INFO";
+        case Log::kWarn:
+            return L"WARN";
+        default:
+            return L"ERROR";
     }
 }
 

@@ -45,8 +45,6 @@ PopupScreenSeam::PopupScreenSeam(Sources sources) : m_previous(Current()) {
     if (sources.workAreaNear) cur.workAreaNear = std::move(sources.workAreaNear);
 }
 
-PopupScreenSeam::~PopupScreenSeam() {
-    Current() = std::move(m_previous);
-}
+PopupScreenSeam::~PopupScreenSeam() { Current() = std::move(m_previous); }
 
 }  // namespace korv

@@ -24,9 +24,7 @@ App::~App() {
     if (g_current == this) g_current = nullptr;
 }
 
-App* App::Current() {
-    return g_current;
-}
+App* App::Current() { return g_current; }
 
 int App::Run() {
     bool started = false;
@@ -106,9 +104,7 @@ bool App::InitInstance() {
     return true;
 }
 
-int App::ExitInstance() {
-    return m_exitCode;
-}
+int App::ExitInstance() { return m_exitCode; }
 
 bool App::RouteToModelessDialog(MSG& msg) {
     if (!msg.hwnd) return false;

@@ -22,9 +22,7 @@ struct Spec {
     wchar_t conversion = 0;
 };
 
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 int ReadNumber(const wchar_t*& p) {
     int value = 0;
@@ -50,11 +48,16 @@ void SkipLength(const wchar_t*& p) {
 // Reads a printf placeholder after its "%"; false when it is none we know.
 bool ParseSpec(const wchar_t* p, Spec& spec, const wchar_t*& end) {
     for (;; ++p) {
-        if (*p == L'-') spec.left = true;
-        else if (*p == L'0') spec.zero = true;
-        else if (*p == L'+') spec.plus = true;
-        else if (*p == L' ') spec.space = true;
-        else break;
+        if (*p == L'-')
+            spec.left = true;
+        else if (*p == L'0')
+            spec.zero = true;
+        else if (*p == L'+')
+            spec.plus = true;
+        else if (*p == L' ')
+            spec.space = true;
+        else
+            break;
     }
     spec.width = ReadNumber(p);
     if (*p == L'.') {
@@ -63,26 +66,24 @@ bool ParseSpec(const wchar_t* p, Spec& spec, const wchar_t*& end) {
     }
     SkipLength(p);
     switch (*p) {
-    case L'u':
-        // As in printf, an unsigned conversion has no sign to force.
-        spec.plus = spec.space = false;
-        [[fallthrough]];
-    case L'd':
-    case L'i':
-    case L'f':
-    case L'F':
-    case L's':
-        spec.conversion = *p;
-        end = p + 1;
-        return true;
-    default:
-        return false;
+        case L'u':
+            // As in printf, an unsigned conversion has no sign to force.
+            spec.plus = spec.space = false;
+            [[fallthrough]];
+        case L'd':
+        case L'i':
+        case L'f':
+        case L'F':
+        case L's':
+            spec.conversion = *p;
+            end = p + 1;
+            return true;
+        default:
+            return false;
     }
 }
 
-std::wstring Ascii(const char* first, const char* last) {
-    return std::wstring(first, last);
-}
+std::wstring Ascii(const char* first, const char* last) { return std::wstring(first, last); }
 
 std::wstring Digits(uint64_t magnitude) {
     char buf[24];
@@ -107,14 +108,14 @@ std::wstring Fixed(double value, int precision) {
 
 std::wstring Natural(const FmtArg& arg) {
     switch (arg.GetKind()) {
-    case FmtArg::Kind::kText:
-        return std::wstring(arg.Text());
-    case FmtArg::Kind::kSigned:
-        return arg.Signed() < 0 ? L"-" + Digits(0 - static_cast<uint64_t>(arg.Signed())) : Digits(arg.Signed());
-    case FmtArg::Kind::kUnsigned:
-        return Digits(arg.Unsigned());
-    case FmtArg::Kind::kFloat:
-        return Shortest(arg.Float());
+        case FmtArg::Kind::kText:
+            return std::wstring(arg.Text());
+        case FmtArg::Kind::kSigned:
+            return arg.Signed() < 0 ? L"-" + Digits(0 - static_cast<uint64_t>(arg.Signed())) : Digits(arg.Signed());
+        case FmtArg::Kind::kUnsigned:
+            return Digits(arg.Unsigned());
+        case FmtArg::Kind::kFloat:
+            return Shortest(arg.Float());
     }
     return std::wstring();
 }
@@ -153,25 +154,25 @@ void EmitInteger(std::wstring& out, const Spec& spec, const FmtArg& arg) {
     bool negative = false;
     uint64_t magnitude = 0;
     switch (arg.GetKind()) {
-    case FmtArg::Kind::kText:
-        EmitText(out, spec, arg.Text());
-        return;
-    case FmtArg::Kind::kSigned:
-        negative = arg.Signed() < 0;
-        magnitude = negative ? 0 - static_cast<uint64_t>(arg.Signed()) : arg.Signed();
-        break;
-    case FmtArg::Kind::kUnsigned:
-        magnitude = arg.Unsigned();
-        break;
-    case FmtArg::Kind::kFloat: {
-        // Cut towards zero, saturated: a plain cast of an out-of-range double is undefined.
-        const double v = std::trunc(arg.Float());
-        if (std::isnan(v)) break;
-        negative = v < 0;
-        const double a = std::fabs(v);
-        magnitude = a >= 18446744073709551616.0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(a);
-        break;
-    }
+        case FmtArg::Kind::kText:
+            EmitText(out, spec, arg.Text());
+            return;
+        case FmtArg::Kind::kSigned:
+            negative = arg.Signed() < 0;
+            magnitude = negative ? 0 - static_cast<uint64_t>(arg.Signed()) : arg.Signed();
+            break;
+        case FmtArg::Kind::kUnsigned:
+            magnitude = arg.Unsigned();
+            break;
+        case FmtArg::Kind::kFloat: {
+            // Cut towards zero, saturated: a plain cast of an out-of-range double is undefined.
+            const double v = std::trunc(arg.Float());
+            if (std::isnan(v)) break;
+            negative = v < 0;
+            const double a = std::fabs(v);
+            magnitude = a >= 18446744073709551616.0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(a);
+            break;
+        }
     }
     std::wstring digits = (spec.precision == 0 && magnitude == 0) ? std::wstring() : Digits(magnitude);
     if (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
@@ -182,23 +183,24 @@ void EmitInteger(std::wstring& out, const Spec& spec, const FmtArg& arg) {
 void EmitFloat(std::wstring& out, const Spec& spec, const FmtArg& arg) {
     double value = 0;
     switch (arg.GetKind()) {
-    case FmtArg::Kind::kText:
-        EmitText(out, spec, arg.Text());
-        return;
-    case FmtArg::Kind::kSigned:
-        value = static_cast<double>(arg.Signed());
-        break;
-    case FmtArg::Kind::kUnsigned:
-        value = static_cast<double>(arg.Unsigned());
-        break;
-    case FmtArg::Kind::kFloat:
-        value = arg.Float();
-        break;
+        case FmtArg::Kind::kText:
+            EmitText(out, spec, arg.Text());
+            return;
+        case FmtArg::Kind::kSigned:
+            value = static_cast<double>(arg.Signed());
+            break;
+        case FmtArg::Kind::kUnsigned:
+            value = static_cast<double>(arg.Unsigned());
+            break;
+        case FmtArg::Kind::kFloat:
+            value = arg.Float();
+            break;
     }
     std::wstring body = Fixed(value, spec.precision >= 0 ? spec.precision : 6);
     const bool finite = std::isfinite(value);
     if (!finite && spec.conversion == L'F')
-        for (wchar_t& c : body) c = static_cast<wchar_t>(c - L'a' + L'A');
+        for (wchar_t& c : body)
+            c = static_cast<wchar_t>(c - L'a' + L'A');
     Emit(out, spec, SignOf(std::signbit(value) && !std::isnan(value), spec), body, spec.zero && finite);
 }
 

@@ -21,8 +21,6 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
 
 MessageBoxSeam::MessageBoxSeam(Handler handler) : m_previous(std::exchange(CurrentHandler(), std::move(handler))) {}
 
-MessageBoxSeam::~MessageBoxSeam() {
-    CurrentHandler() = std::move(m_previous);
-}
+MessageBoxSeam::~MessageBoxSeam() { CurrentHandler() = std::move(m_previous); }
 
 }  // namespace fw

@@ -46,7 +46,8 @@ bool FindHeadingText(ULONG_PTR key, std::wstring& out) {
 void RemoveHeadingTexts(const std::vector<ULONG_PTR>& keys) {
     HeadingTable& t = Headings();
     std::lock_guard<std::mutex> lock(t.mutex);
-    for (ULONG_PTR key : keys) t.texts.erase(key);
+    for (ULONG_PTR key : keys)
+        t.texts.erase(key);
 }
 
 GdiObject<HFONT> CreateMenuFont() {
@@ -58,9 +59,7 @@ GdiObject<HFONT> CreateMenuFont() {
 
 // Where the system puts the text of its own string items: after the room for
 // a check mark.
-int TextIndent() {
-    return GetSystemMetrics(SM_CXMENUCHECK) + 4;
-}
+int TextIndent() { return GetSystemMetrics(SM_CXMENUCHECK) + 4; }
 
 bool MeasureHeading(MEASUREITEMSTRUCT& mis) {
     std::wstring text;
@@ -98,9 +97,7 @@ bool DrawHeading(const DRAWITEMSTRUCT& dis) {
 
 PopupMenu::PopupMenu() : m_menu(CreatePopupMenu()) {}
 
-PopupMenu::~PopupMenu() {
-    Reset();
-}
+PopupMenu::~PopupMenu() { Reset(); }
 
 PopupMenu::PopupMenu(PopupMenu&& other) noexcept
     : m_menu(std::exchange(other.m_menu, nullptr)), m_headingKeys(std::move(other.m_headingKeys)) {

@@ -77,7 +77,8 @@ private:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_closed) return 0;
         LPARAM token = 0;
-        while (token == 0 || m_items.count(token)) token = static_cast<LPARAM>(m_random() >> 1);
+        while (token == 0 || m_items.count(token))
+            token = static_cast<LPARAM>(m_random() >> 1);
         m_items.emplace(token, std::move(payload));
         return token;
     }

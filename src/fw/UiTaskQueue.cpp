@@ -5,9 +5,7 @@
 
 namespace fw {
 
-UiTaskQueue::~UiTaskQueue() {
-    Stop();
-}
+UiTaskQueue::~UiTaskQueue() { Stop(); }
 
 bool UiTaskQueue::Start() {
     if (m_started) return false;

@@ -25,9 +25,7 @@ private:
 
 }  // namespace
 
-HINSTANCE ModuleInstance() {
-    return reinterpret_cast<HINSTANCE>(&__ImageBase);
-}
+HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
 Window::~Window() {
     if (m_hwnd) {
@@ -102,13 +100,9 @@ Window* Window::FromHwnd(HWND hwnd) {
     return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-bool Window::PreTranslateMessage(MSG&) {
-    return false;
-}
+bool Window::PreTranslateMessage(MSG&) { return false; }
 
-LRESULT Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(m_hwnd, msg, wp, lp);
-}
+LRESULT Window::OnMessage(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(m_hwnd, msg, wp, lp); }
 
 void Window::OnDestroy() {}
 

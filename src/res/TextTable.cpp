@@ -2,6 +2,9 @@
 // Numbers without a wording are empty in both languages.
 #include "res/TextTable.h"
 
+// One numbered pair per line, so that a text is found by its number.
+// clang-format off
+
 namespace korv {
 
 const wchar_t* const kTextTable[1369][2] = {
@@ -1377,3 +1380,5 @@ const wchar_t* const kTextTable[1369][2] = {
 };
 
 }  // namespace korv
+
+// clang-format on

@@ -14,7 +14,6 @@ namespace korv {
 
 namespace {
 
-
 std::wstring ResultText(const RuleLogEntry& e) {
     if (e.state == kLogFailed) return e.err.empty() ? std::wstring(Tr(1027)) : std::wstring(Tr(1027)) + L": " + e.err;
     if (e.state == kLogUndone) return Tr(1026);

@@ -15,8 +15,7 @@ protected:
         wchar_t buffer[1024] = {};
         DWORD size = sizeof(buffer);
         DWORD type = 0;
-        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Korvala", RRF_RT_ANY, &type, buffer, &size) !=
-            ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Korvala", RRF_RT_ANY, &type, buffer, &size) != ERROR_SUCCESS)
             return L"<none>";
         return type == REG_SZ ? std::wstring(buffer) : L"<type>";
     }

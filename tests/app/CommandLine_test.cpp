@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{L"k.exe", L"--wait-for", L"-5"}, 0, false},
                       ArgsCase{{L"k.exe", L"--wait-for", L"99999999999"}, 0, false},
                       ArgsCase{{L"k.exe", L"--WAIT-FOR", L"7"}, 0, false},
-                      ArgsCase{{L"k.exe", L"--Crash-Test"}, 0, false},
-                      ArgsCase{{L"k.exe", L"--crash-test"}, 0, true},
+                      ArgsCase{{L"k.exe", L"--Crash-Test"}, 0, false}, ArgsCase{{L"k.exe", L"--crash-test"}, 0, true},
                       // The argument after the switch is its id, even another switch.
                       ArgsCase{{L"k.exe", L"--wait-for", L"--crash-test"}, 0, false},
                       ArgsCase{{L"k.exe", L"x", L"--crash-test", L"--wait-for", L"9", L"y"}, 9, true},

@@ -32,7 +32,8 @@ TEST(DataDir, AnEmptyOrMissingVariableMeansTheRoamingFolder) {
 
 TEST(DataDir, LongValuesAreNeverCut) {
     std::wstring longDir = L"C:\\";
-    while (longDir.size() < 700) longDir += L"ein-langer-ordnername\\";
+    while (longDir.size() < 700)
+        longDir += L"ein-langer-ordnername\\";
     apptest::EnvScope env(L"KORV_DATA_DIR", longDir);
     EXPECT_EQ(korv::GetDataDir(), longDir);
 }

@@ -158,12 +158,17 @@ TEST_F(KorvalaRules, FilesDroppedFilesAndUndoesTheMoveFromItsToast) {
     const std::wstring movedPdf = target + L"\\brief.pdf";
     ASSERT_TRUE(korvtest::WriteBytes(pdf, "pdf"));
     ASSERT_TRUE(apptest::WaitUntil([&] { return FileExists(movedPdf) && !FileExists(pdf); }));
+    // The rule log is written once the move and its journal entry are done.
+    std::vector<korv::JsonValue> logged;
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        logged = RecordsWith(DataFile(L"rulelog.jsonl"), L"path", pdf);
+        return !logged.empty();
+    }));
     const std::vector<korv::JsonValue> moves = RecordsWith(DataFile(L"moves.jsonl"), L"from", pdf);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].GetString(L"to", L""), movedPdf);
     EXPECT_EQ(moves[0].GetString(L"state", L""), L"done");
     EXPECT_EQ(moves[0].GetString(L"rule", L""), L"rule-1");
-    std::vector<korv::JsonValue> logged = RecordsWith(DataFile(L"rulelog.jsonl"), L"path", pdf);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].GetString(L"action", L""), L"move");
     EXPECT_EQ(logged[0].GetString(L"state", L""), L"done");
@@ -186,7 +191,10 @@ TEST_F(KorvalaRules, FilesDroppedFilesAndUndoesTheMoveFromItsToast) {
     ASSERT_TRUE(korvtest::WriteBytes(txt, "txt"));
     ASSERT_TRUE(korvtest::WriteBytes(png, "png"));
     ASSERT_TRUE(apptest::WaitUntil([&] { return SavedItems(DataFile(L"config.json")) == std::vector{txt}; }));
-    logged = RecordsWith(DataFile(L"rulelog.jsonl"), L"path", txt);
+    ASSERT_TRUE(apptest::WaitUntil([&] {
+        logged = RecordsWith(DataFile(L"rulelog.jsonl"), L"path", txt);
+        return !logged.empty();
+    }));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].GetString(L"action", L""), L"assign");
     // The notices of the two (the assignment and the proposal) come as toasts.

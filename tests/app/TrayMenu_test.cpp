@@ -30,25 +30,25 @@ void ExpectEntries(HMENU menu, const std::vector<Entry>& expected, const std::ws
         const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
         EXPECT_EQ(state & MF_CHECKED, 0u);
         switch (e.kind) {
-        case Kind::kSeparator:
-            EXPECT_NE(state & MF_SEPARATOR, 0u);
-            break;
-        case Kind::kSubmenu:
-            EXPECT_NE(GetSubMenu(menu, pos), nullptr);
-            EXPECT_EQ(TextAt(menu, pos), korv::Tr(e.text));
-            break;
-        case Kind::kHeading:
-            // Disabled, without a command, drawn by the owner.
-            EXPECT_NE(state & MF_DISABLED, 0u);
-            EXPECT_NE(state & MF_OWNERDRAW, 0u);
-            EXPECT_EQ(GetMenuItemID(menu, pos), 0u);
-            EXPECT_EQ(TextAt(menu, pos), korv::Tr(e.text));
-            break;
-        case Kind::kItem:
-            EXPECT_EQ(state & (MF_DISABLED | MF_GRAYED), 0u);
-            EXPECT_EQ(GetMenuItemID(menu, pos), e.command);
-            EXPECT_EQ(TextAt(menu, pos), e.text < 0 ? undoText : std::wstring(korv::Tr(e.text)));
-            break;
+            case Kind::kSeparator:
+                EXPECT_NE(state & MF_SEPARATOR, 0u);
+                break;
+            case Kind::kSubmenu:
+                EXPECT_NE(GetSubMenu(menu, pos), nullptr);
+                EXPECT_EQ(TextAt(menu, pos), korv::Tr(e.text));
+                break;
+            case Kind::kHeading:
+                // Disabled, without a command, drawn by the owner.
+                EXPECT_NE(state & MF_DISABLED, 0u);
+                EXPECT_NE(state & MF_OWNERDRAW, 0u);
+                EXPECT_EQ(GetMenuItemID(menu, pos), 0u);
+                EXPECT_EQ(TextAt(menu, pos), korv::Tr(e.text));
+                break;
+            case Kind::kItem:
+                EXPECT_EQ(state & (MF_DISABLED | MF_GRAYED), 0u);
+                EXPECT_EQ(GetMenuItemID(menu, pos), e.command);
+                EXPECT_EQ(TextAt(menu, pos), e.text < 0 ? undoText : std::wstring(korv::Tr(e.text)));
+                break;
         }
     }
 }

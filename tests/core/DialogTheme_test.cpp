@@ -395,7 +395,6 @@ TEST_F(DialogThemeTest, TitleBarAttributes) {
                 static_cast<unsigned long>(hr));
 }
 
-
 TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     auto tmpl = korvtest::SampleTemplate();
     SampleDialog dlg(tmpl.Data());
@@ -403,7 +402,8 @@ TEST_F(DialogThemeTest, CustomDrawGoesToThePainterOfTheControl) {
     HWND ownerDrawn = CreateWindowExW(0, L"BUTTON", L"o", WS_CHILD | BS_OWNERDRAW, 0, 0, 40, 20, dlg.Hwnd(), nullptr,
                                       nullptr, nullptr);
     // The button class turns BS_USERBUTTON into a push button at creation.
-    HWND userButton = CreateWindowExW(0, L"BUTTON", L"u", WS_CHILD, 0, 0, 40, 20, dlg.Hwnd(), nullptr, nullptr, nullptr);
+    HWND userButton =
+        CreateWindowExW(0, L"BUTTON", L"u", WS_CHILD, 0, 0, 40, 20, dlg.Hwnd(), nullptr, nullptr, nullptr);
     SetWindowLongW(userButton, GWL_STYLE, (GetWindowLongW(userButton, GWL_STYLE) & ~BS_TYPEMASK) | BS_USERBUTTON);
     struct Case {
         const char* name;

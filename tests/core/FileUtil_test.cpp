@@ -119,7 +119,8 @@ TEST(WriteFileAtomic, ReadOnlyLeftoverTemporaryFileFails) {
 TEST(WriteFileAtomic, PathLongerThanMaxPath) {
     TempDir dir;
     std::wstring folder = dir.Path();
-    while (folder.size() < 400) folder += L"\\" + std::wstring(60, L'd');
+    while (folder.size() < 400)
+        folder += L"\\" + std::wstring(60, L'd');
     const std::wstring path = folder + L"\\" + std::wstring(80, L'f') + L".txt";
     ASSERT_GT(path.size(), static_cast<size_t>(MAX_PATH));
     ASSERT_TRUE(korv::WriteFileAtomic(path, L"lang"));
@@ -137,9 +138,15 @@ TEST(ReadUtf8File, MarksAndInvalidBytes) {
     const Case cases[] = {
         {"", L""},
         {"\xEF\xBB\xBF", L""},
-        {"\xEF\xBB\xBF" "abc", L"abc"},
-        {"\xC3\xA4" "x", L"\u00e4x"},
-        {"a\xFF" "b", L"a\uFFFDb"},
+        {"\xEF\xBB\xBF"
+         "abc",
+         L"abc"},
+        {"\xC3\xA4"
+         "x",
+         L"\u00e4x"},
+        {"a\xFF"
+         "b",
+         L"a\uFFFDb"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -352,12 +359,8 @@ TEST(PathParts, NameAndParent) {
         const wchar_t* parent;
     };
     const Case cases[] = {
-        {L"a/b\\c.txt", L"c.txt", L"a/b"},
-        {L"C:\\x.txt", L"x.txt", L"C:"},
-        {L"plain", L"plain", L""},
-        {L"dir\\", L"", L"dir"},
-        {L"\\root", L"root", L""},
-        {L"", L"", L""},
+        {L"a/b\\c.txt", L"c.txt", L"a/b"}, {L"C:\\x.txt", L"x.txt", L"C:"}, {L"plain", L"plain", L""},
+        {L"dir\\", L"", L"dir"},           {L"\\root", L"root", L""},       {L"", L"", L""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(korv::FileNameOf(c.path), c.name) << c.path;
@@ -407,7 +410,8 @@ TEST(FileTimes, JoinAndCompare) {
         {100 + 20000001, 100, true},
         {0, ~0ull, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(korv::DiffersByMoreThan2s(c.a, c.b), c.differs) << c.a << " " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::DiffersByMoreThan2s(c.a, c.b), c.differs) << c.a << " " << c.b;
 
     uint64_t before = korv::NowFileTime();
     FILETIME now;

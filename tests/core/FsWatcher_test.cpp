@@ -136,11 +136,13 @@ TEST(FsWatcher, MissingFolderDoesNotStart) {
     TempDir dir;
     std::atomic<int> calls{0};
     auto w = FsWatcher::Create();
-    EXPECT_FALSE(FsWatcher::Start(w.get(), dir / L"missing", [&](const FsEvent&) { ++calls; }, false));
+    EXPECT_FALSE(FsWatcher::Start(
+        w.get(), dir / L"missing", [&](const FsEvent&) { ++calls; }, false));
     FsWatcher::Stop(w.get());
     // A file is no folder either.
     ASSERT_TRUE(WriteBytes(dir / L"file", "x"));
-    EXPECT_FALSE(FsWatcher::Start(w.get(), dir / L"file", [&](const FsEvent&) { ++calls; }, false));
+    EXPECT_FALSE(FsWatcher::Start(
+        w.get(), dir / L"file", [&](const FsEvent&) { ++calls; }, false));
     EXPECT_EQ(calls.load(), 0);
 }
 
@@ -148,7 +150,8 @@ TEST(FsWatcher, StopTwiceAndDestroyUnstarted) {
     TempDir dir;
     auto w = FsWatcher::Create();
     FsWatcher::Stop(w.get());
-    ASSERT_TRUE(FsWatcher::Start(w.get(), dir.Path(), [](const FsEvent&) {}, false));
+    ASSERT_TRUE(FsWatcher::Start(
+        w.get(), dir.Path(), [](const FsEvent&) {}, false));
     FsWatcher::Stop(w.get());
     FsWatcher::Stop(w.get());
 
@@ -249,7 +252,8 @@ TEST(FsWatcher, BurstWhileBusyGivesOverflowAndWatchGoesOn) {
 
     ASSERT_TRUE(WriteBytes(dir / L"first.txt", "x"));
     // About 400 bytes per record: far more than the 64 KiB buffer.
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(WriteBytes(dir / (std::to_wstring(i) + std::wstring(190, L'n')), ""));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(WriteBytes(dir / (std::to_wstring(i) + std::wstring(190, L'n')), ""));
     release();
     ASSERT_GE(rec.WaitFor(FsEvent::kOverflow, dir.Path()), 0);
 
@@ -259,6 +263,8 @@ TEST(FsWatcher, BurstWhileBusyGivesOverflowAndWatchGoesOn) {
 }
 
 TEST(IsWatchUnsupportedError, Codes) {
-    for (int code : {1, 50, 87}) EXPECT_TRUE(korv::IsWatchUnsupportedError(code)) << code;
-    for (int code : {0, 2, 5, 1022}) EXPECT_FALSE(korv::IsWatchUnsupportedError(code)) << code;
+    for (int code : {1, 50, 87})
+        EXPECT_TRUE(korv::IsWatchUnsupportedError(code)) << code;
+    for (int code : {0, 2, 5, 1022})
+        EXPECT_FALSE(korv::IsWatchUnsupportedError(code)) << code;
 }

@@ -35,9 +35,9 @@ TEST(ParseHotkey, AcceptedTexts) {
 
 TEST(ParseHotkey, RejectedTextsLeaveRecord) {
     const wchar_t* cases[] = {
-        L"",          L"space",   L"ctrl+alt", L"a+ctrl",  L"ctrl+a+b", L"ctrl++a",   L"ctrl+a+",
-        L"+ctrl+a",   L"ctrl+ +a", L"ctrl+tab", L"ctrl+f0", L"ctrl+f25", L"ctrl+f01", L"ctrl+f-1",
-        L"ctrl+f1x",  L"ctrl+ab", L"ctrl\tA",  L"ctrl+\u00e4",
+        L"",         L"space",    L"ctrl+alt", L"a+ctrl",   L"ctrl+a+b", L"ctrl++a",
+        L"ctrl+a+",  L"+ctrl+a",  L"ctrl+ +a", L"ctrl+tab", L"ctrl+f0",  L"ctrl+f25",
+        L"ctrl+f01", L"ctrl+f-1", L"ctrl+f1x", L"ctrl+ab",  L"ctrl\tA",  L"ctrl+\u00e4",
     };
     for (const wchar_t* text : cases) {
         korv::Hotkey h{5, 99};

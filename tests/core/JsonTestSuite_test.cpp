@@ -32,9 +32,9 @@ const std::set<std::wstring> kAcceptedOnPurpose = {
     L"n_number_neg_real_without_int_part.json",
 };
 
-// The suite lives beside the repository; under Wine the host's Unix paths are on drive Z:.
+// The suite's files are kept in the repository; under Wine the host's Unix paths are on drive Z:.
 std::wstring SuiteFolder() {
-    const std::wstring path = korvtest::HostPathUnderWine(std::string(KORV_SHARED_DIR) + "/acceptance/jsontestsuite");
+    const std::wstring path = korvtest::HostPathUnderWine(std::string(KORV_TEST_DATA_DIR) + "/jsontestsuite");
     wchar_t full[MAX_PATH];
     const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
     return n > 0 && n < MAX_PATH ? std::wstring(full, n) : path;
@@ -66,12 +66,8 @@ std::wstring FromUtf8(const std::string& bytes) {
 
 TEST(JsonTestSuite, AcceptsValidAndRefusesInvalid) {
     const std::wstring folder = SuiteFolder();
-    const DWORD attrs = GetFileAttributesW(folder.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
-        GTEST_SKIP() << "no test suite at " << testing::PrintToString(folder);
-    }
     const std::vector<std::wstring> names = JsonFilesIn(folder);
-    ASSERT_FALSE(names.empty());
+    ASSERT_FALSE(names.empty()) << "no test suite at " << testing::PrintToString(folder);
 
     int yes = 0;
     int no = 0;

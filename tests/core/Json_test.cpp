@@ -174,7 +174,8 @@ TEST(JsonReader, DepthLimit) {
     EXPECT_EQ(ParseError(Nested(65, L"1")), L"Verschachtelung zu tief (Position 65)");
 
     std::wstring objects;
-    for (int i = 0; i < 64; ++i) objects += L"{\"a\":";
+    for (int i = 0; i < 64; ++i)
+        objects += L"{\"a\":";
     objects += L"{}" + std::wstring(64, L'}');
     EXPECT_TRUE(Parsed(objects).IsObject());
 }
@@ -185,9 +186,17 @@ TEST(JsonReader, NumberLeniencies) {
         double value;
     };
     const Case cases[] = {
-        {L"007", 7}, {L"1.", 1}, {L"-.5", -0.5}, {L"0.e1", 0}, {L"1E+2", 100},
-        {L"2.5e-1", 0.25}, {L"1e400", kInf}, {L"-1e400", -kInf}, {L"1e-400", 0},
-        {L"0.00001e99999999999999999999", kInf}, {L"123456789012345678901234567890", 1.2345678901234568e29},
+        {L"007", 7},
+        {L"1.", 1},
+        {L"-.5", -0.5},
+        {L"0.e1", 0},
+        {L"1E+2", 100},
+        {L"2.5e-1", 0.25},
+        {L"1e400", kInf},
+        {L"-1e400", -kInf},
+        {L"1e-400", 0},
+        {L"0.00001e99999999999999999999", kInf},
+        {L"123456789012345678901234567890", 1.2345678901234568e29},
     };
     for (const auto& c : cases) {
         const JsonValue v = Parsed(c.text);
@@ -220,7 +229,8 @@ TEST(JsonReader, RepeatedKeyReplacesInPlace) {
 
     // Long objects are read through a key index; the rule must not change.
     std::wstring text = L"{";
-    for (int i = 0; i < 200; ++i) text += L"\"k" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
+    for (int i = 0; i < 200; ++i)
+        text += L"\"k" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
     text += L"\"k5\":-5,\"k150\":-150,\"k200\":200}";
     const JsonValue big = Parsed(text);
     ASSERT_EQ(big.Members().size(), 201u);
@@ -390,17 +400,70 @@ TEST(JsonWriter, LoneSurrogatesAreEscapedAndReadBack) {
 
 // The fast number path must give the bits the C library's conversion gives.
 TEST(JsonReader, NumbersMatchTheCLibrary) {
-    const char* const cases[] = {
-        "0", "-0", "1", "-1", "7", "42", "0.1", "0.2", "0.3", "-0.3", "1.5", "3.14159", "2.718281828459045",
-        "123456789012345", "1234567890123456", "12345678901234567890", "9007199254740993", "9007199254740992",
-        "0.000001", "1e-7", "1e22", "1e23", "1e-22", "1e-23", "123456789012345e22", "123456789012345e-22",
-        "1.7976931348623157e308", "1.7976931348623159e308", "2.2250738585072014e-308", "2.2250738585072011e-308",
-        "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "0.1e1", "100e-2",
-        "1.00000000000000011102230246251565404236316680908203125", "8.589973e9", "1700000000000", "1700000000000.5",
-        "0.37", "370.37", "0.0000000000000000000000000000001", "1e308", "1e309", "1e-324", "-1e-324", "007", "1.",
-        "-.5", "0.e1", "1E+2", "2.5e-1", "5e-324", "1e0", "1e-0", "1e+0", "000000000000000000001",
-        "0.000000000000000000000000000000000000000000000000000000001e57", "999999999999999", "999999999999999.9",
-        "72057594037927945", "1.4e-45", "3.4028235e38", "17976931348623157e292"};
+    const char* const cases[] = {"0",
+                                 "-0",
+                                 "1",
+                                 "-1",
+                                 "7",
+                                 "42",
+                                 "0.1",
+                                 "0.2",
+                                 "0.3",
+                                 "-0.3",
+                                 "1.5",
+                                 "3.14159",
+                                 "2.718281828459045",
+                                 "123456789012345",
+                                 "1234567890123456",
+                                 "12345678901234567890",
+                                 "9007199254740993",
+                                 "9007199254740992",
+                                 "0.000001",
+                                 "1e-7",
+                                 "1e22",
+                                 "1e23",
+                                 "1e-22",
+                                 "1e-23",
+                                 "123456789012345e22",
+                                 "123456789012345e-22",
+                                 "1.7976931348623157e308",
+                                 "1.7976931348623159e308",
+                                 "2.2250738585072014e-308",
+                                 "2.2250738585072011e-308",
+                                 "4.9406564584124654e-324",
+                                 "2.4703282292062327e-324",
+                                 "2.4703282292062328e-324",
+                                 "0.1e1",
+                                 "100e-2",
+                                 "1.00000000000000011102230246251565404236316680908203125",
+                                 "8.589973e9",
+                                 "1700000000000",
+                                 "1700000000000.5",
+                                 "0.37",
+                                 "370.37",
+                                 "0.0000000000000000000000000000001",
+                                 "1e308",
+                                 "1e309",
+                                 "1e-324",
+                                 "-1e-324",
+                                 "007",
+                                 "1.",
+                                 "-.5",
+                                 "0.e1",
+                                 "1E+2",
+                                 "2.5e-1",
+                                 "5e-324",
+                                 "1e0",
+                                 "1e-0",
+                                 "1e+0",
+                                 "000000000000000000001",
+                                 "0.000000000000000000000000000000000000000000000000000000001e57",
+                                 "999999999999999",
+                                 "999999999999999.9",
+                                 "72057594037927945",
+                                 "1.4e-45",
+                                 "3.4028235e38",
+                                 "17976931348623157e292"};
     for (const char* text : cases) {
         const double expected = std::strtod(text, nullptr);
         const JsonValue v = Parsed(std::wstring(text, text + std::strlen(text)));
@@ -414,7 +477,8 @@ TEST(JsonReader, DeepAndLongInput) {
     // Long strings, with escapes at their very start and end.
     std::wstring big(100000, L'x');
     std::wstring escaped;
-    for (int i = 0; i < 2000; ++i) escaped += (i % 7 == 0) ? L"\\n" : (i % 11 == 0 ? L"\\u00e4" : L"y");
+    for (int i = 0; i < 2000; ++i)
+        escaped += (i % 7 == 0) ? L"\\n" : (i % 11 == 0 ? L"\\u00e4" : L"y");
     const std::wstring text = L"[\"" + big + L"\",\"\\t" + escaped + L"\\\"\",\"" + big + L"\\\\\"]";
     const JsonValue v = Parsed(text);
     ASSERT_EQ(v.Elements().size(), 3u);
@@ -430,16 +494,19 @@ TEST(JsonReader, DeepAndLongInput) {
     // Several members and elements in each container, nested to the limit:
     // the numbers in the innermost "b" are at depth 64.
     std::wstring deep;
-    for (int i = 0; i < 63; ++i) deep += L"{\"a\":1,\"b\":[1,2,3],\"c\":";
+    for (int i = 0; i < 63; ++i)
+        deep += L"{\"a\":1,\"b\":[1,2,3],\"c\":";
     deep += L"[]";
-    for (int i = 0; i < 63; ++i) deep += L",\"d\":\"e\"}";
+    for (int i = 0; i < 63; ++i)
+        deep += L",\"d\":\"e\"}";
     const JsonValue d = Parsed(deep);
     EXPECT_EQ(d.ToString(), deep);
 }
 
 TEST(JsonValue, CopyAndMoveKeepEveryKind) {
-    const JsonValue original = Parsed(L"{\"n\":1.5,\"b\":true,\"s\":\"text long enough for the heap\",\"z\":null,"
-                                      L"\"a\":[1,\"x\",[2]],\"o\":{\"k\":\"v\"}}");
+    const JsonValue original = Parsed(
+        L"{\"n\":1.5,\"b\":true,\"s\":\"text long enough for the heap\",\"z\":null,"
+        L"\"a\":[1,\"x\",[2]],\"o\":{\"k\":\"v\"}}");
     const std::wstring text = original.ToString();
     JsonValue copy = original;
     EXPECT_EQ(copy.ToString(), text);
@@ -487,7 +554,8 @@ TEST(JsonReader, EscapedKeysCompareByTheirText) {
     EXPECT_EQ(v.ToString(), L"{\"ab\":2,\"x\":{\"\\n\":true},\"a/b\":3}");
 
     std::wstring text = L"{";
-    for (int i = 0; i < 40; ++i) text += L"\"k\\u00e4" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
+    for (int i = 0; i < 40; ++i)
+        text += L"\"k\\u00e4" + std::to_wstring(i) + L"\":" + std::to_wstring(i) + L",";
     text += L"\"k\u00e43\":-3,\"k\\u00e439\":-39,\"k\u00e4\":0}";
     const JsonValue big = Parsed(text);
     ASSERT_EQ(big.Members().size(), 41u);

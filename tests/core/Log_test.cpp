@@ -29,7 +29,8 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(ReadBytes(m_path));
         std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
+        while (std::getline(in, line))
+            lines.push_back(line);
         return lines;
     }
 
@@ -83,9 +84,11 @@ TEST_F(LogTest, LevelNamesAndMinimum) {
     for (const Case& c : cases) {
         DeleteFileW(m_path.c_str());
         korv::Log::SetLevel(c.minLevel);
-        for (int level : {0, 1, 2, 3, 7}) korv::Log::Write(level, L"x");
+        for (int level : {0, 1, 2, 3, 7})
+            korv::Log::Write(level, L"x");
         std::vector<std::wstring> got;
-        for (const auto& line : Lines()) got.push_back(Parse(line).GetString(L"lvl", L""));
+        for (const auto& line : Lines())
+            got.push_back(Parse(line).GetString(L"lvl", L""));
         EXPECT_EQ(got, c.expected) << "minimum " << c.minLevel;
     }
     // Off stays off even for levels above it.
@@ -150,11 +153,12 @@ TEST_F(LogTest, ThreadsWriteCompleteLines) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kPerThread; ++i)
-                korv::Log::Write(korv::Log::kInfo, L"T" + std::to_wstring(t) + L" " + std::to_wstring(i) +
-                                                       L" " + std::wstring(100, L'\u00e4'));
+                korv::Log::Write(korv::Log::kInfo, L"T" + std::to_wstring(t) + L" " + std::to_wstring(i) + L" " +
+                                                       std::wstring(100, L'\u00e4'));
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
 
     auto lines = Lines();
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kPerThread));

@@ -59,15 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToastGeometryCases,
     ::testing::Values(
         ToastCase{"plain", {0, 0, 1600, 1000}, 96, {200, 16}, {0, 0}, false, 0, {1352, 940, 1580, 980}, {}},
-        ToastCase{"action", {0, 0, 1600, 1000}, 96, {200, 16}, {60, 16}, true, 0, {1264, 940, 1580, 980},
-                  {226, 0, 310, 40}},
-        ToastCase{"taller action", {0, 0, 1600, 1000}, 96, {200, 16}, {60, 20}, true, 0, {1264, 936, 1580, 980},
+        ToastCase{
+            "action", {0, 0, 1600, 1000}, 96, {200, 16}, {60, 16}, true, 0, {1264, 940, 1580, 980}, {226, 0, 310, 40}},
+        ToastCase{"taller action",
+                  {0, 0, 1600, 1000},
+                  96,
+                  {200, 16},
+                  {60, 20},
+                  true,
+                  0,
+                  {1264, 936, 1580, 980},
                   {226, 0, 310, 44}},
         // 30 pixels from the edges and at most 840 wide at 144 dpi.
         ToastCase{"144 dpi, long", {0, 0, 1600, 1000}, 144, {3000, 24}, {0, 0}, false, 0, {730, 910, 1570, 970}, {}},
         ToastCase{"narrow work area", {0, 0, 300, 600}, 96, {1000, 16}, {0, 0}, false, 0, {20, 540, 280, 580}, {}},
-        ToastCase{"lifted, 144 dpi", {100, 0, 1700, 1000}, 144, {100, 24}, {0, 0}, false, 56, {1528, 826, 1670, 886},
-                  {}},
+        ToastCase{
+            "lifted, 144 dpi", {100, 0, 1700, 1000}, 144, {100, 24}, {0, 0}, false, 56, {1528, 826, 1670, 886}, {}},
         ToastCase{"offset work area", {-1280, 0, 0, 984}, 96, {100, 16}, {0, 0}, false, 0, {-148, 924, -20, 964}, {}}),
     [](const ::testing::TestParamInfo<ToastCase>& info) {
         std::string n = info.param.name;
@@ -102,7 +109,8 @@ TEST_F(ToastTest, KeepsItsDistanceFromTheWorkAreaAtTheSystemDpi) {
 
 TEST_F(ToastTest, ASecondToastReplacesTheFirstAndItsAction) {
     int firstRuns = 0;
-    korv::ShowToast(L"Erster", L"Rückgängig", [&] { ++firstRuns; }, 5000);
+    korv::ShowToast(
+        L"Erster", L"Rückgängig", [&] { ++firstRuns; }, 5000);
     HWND first = korv::ToastWindow();
     korv::ShowToast(L"Zweiter", L"", {}, 5000);
     HWND second = korv::ToastWindow();
@@ -119,11 +127,14 @@ TEST_F(ToastTest, ASecondToastReplacesTheFirstAndItsAction) {
 TEST_F(ToastTest, AClickOnTheActionClosesTheToastThenRunsTheActionOnce) {
     int runs = 0;
     HWND seenWhileRunning = reinterpret_cast<HWND>(1);
-    korv::ShowToast(L"Bereich gelöscht", L"Rückgängig", [&] {
-        ++runs;
-        seenWhileRunning = korv::ToastWindow();
-        korv::ShowToast(L"Rückgängig gemacht", L"", {}, 3000);
-    }, 5000);
+    korv::ShowToast(
+        L"Bereich gelöscht", L"Rückgängig",
+        [&] {
+            ++runs;
+            seenWhileRunning = korv::ToastWindow();
+            korv::ShowToast(L"Rückgängig gemacht", L"", {}, 3000);
+        },
+        5000);
     HWND toast = korv::ToastWindow();
     ASSERT_NE(toast, nullptr);
     RECT client{};
@@ -139,7 +150,8 @@ TEST_F(ToastTest, AClickOnTheActionClosesTheToastThenRunsTheActionOnce) {
 
 TEST_F(ToastTest, AClickBesideTheActionOnlyCloses) {
     int runs = 0;
-    korv::ShowToast(L"Bereich gelöscht", L"Rückgängig", [&] { ++runs; }, 5000);
+    korv::ShowToast(
+        L"Bereich gelöscht", L"Rückgängig", [&] { ++runs; }, 5000);
     HWND toast = korv::ToastWindow();
     ASSERT_NE(toast, nullptr);
     SendMessageW(toast, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
@@ -151,7 +163,8 @@ TEST_F(ToastTest, EmptyTextOnlyClosesAndTheTimerCloses) {
     korv::ShowToast(L"Eins", L"", {}, 5000);
     ASSERT_NE(korv::ToastWindow(), nullptr);
     int runs = 0;
-    korv::ShowToast(L"", L"Los", [&] { ++runs; }, 5000);
+    korv::ShowToast(
+        L"", L"Los", [&] { ++runs; }, 5000);
     EXPECT_EQ(korv::ToastWindow(), nullptr);
     EXPECT_EQ(runs, 0);
 
@@ -163,7 +176,8 @@ TEST_F(ToastTest, EmptyTextOnlyClosesAndTheTimerCloses) {
 }
 
 TEST_F(ToastTest, PaintsFrameBackgroundTextAndUnderlinedAction) {
-    korv::ShowToast(L"Nachricht", L"Rückgängig", [] {}, 5000);
+    korv::ShowToast(
+        L"Nachricht", L"Rückgängig", [] {}, 5000);
     HWND toast = korv::ToastWindow();
     ASSERT_NE(toast, nullptr);
     RECT client{};
@@ -208,17 +222,16 @@ TEST_P(HintPlacement, StaysInsideTheWorkArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HintPlacement,
-    ::testing::Values(HintCase{"as asked", {0, 0, 1600, 1000}, {100, 16}, 500, 300, false, {500, 300, 622, 328}},
-                      HintCase{"right edge", {0, 0, 1600, 1000}, {100, 16}, 1590, 300, false, {1478, 300, 1600, 328}},
-                      HintCase{"bottom edge", {0, 0, 1600, 1000}, {100, 16}, 10, 995, false, {10, 972, 132, 1000}},
-                      // Centred on x before the clamping: 122 wide, 61 to the left.
-                      HintCase{"centred", {0, 0, 1600, 1000}, {100, 16}, 800, 40, true, {739, 40, 861, 68}},
-                      HintCase{"centred at the edge", {0, 0, 1600, 1000}, {100, 16}, 1590, 40, true,
-                               {1478, 40, 1600, 68}},
-                      HintCase{"second monitor", {1600, 0, 3520, 1040}, {100, 16}, 1000, 20, false,
-                               {1600, 20, 1722, 48}},
-                      // Larger than the work area: the left and top bounds win.
-                      HintCase{"too wide", {0, 0, 100, 20}, {300, 16}, 50, 10, false, {0, 0, 322, 28}}),
+    ::testing::Values(
+        HintCase{"as asked", {0, 0, 1600, 1000}, {100, 16}, 500, 300, false, {500, 300, 622, 328}},
+        HintCase{"right edge", {0, 0, 1600, 1000}, {100, 16}, 1590, 300, false, {1478, 300, 1600, 328}},
+        HintCase{"bottom edge", {0, 0, 1600, 1000}, {100, 16}, 10, 995, false, {10, 972, 132, 1000}},
+        // Centred on x before the clamping: 122 wide, 61 to the left.
+        HintCase{"centred", {0, 0, 1600, 1000}, {100, 16}, 800, 40, true, {739, 40, 861, 68}},
+        HintCase{"centred at the edge", {0, 0, 1600, 1000}, {100, 16}, 1590, 40, true, {1478, 40, 1600, 68}},
+        HintCase{"second monitor", {1600, 0, 3520, 1040}, {100, 16}, 1000, 20, false, {1600, 20, 1722, 48}},
+        // Larger than the work area: the left and top bounds win.
+        HintCase{"too wide", {0, 0, 100, 20}, {300, 16}, 50, 10, false, {0, 0, 322, 28}}),
     [](const ::testing::TestParamInfo<HintCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -21,8 +21,7 @@ protected:
 };
 
 std::vector<std::wstring> Placeholders(const wchar_t* text) {
-    static const std::wregex kPlaceholder(
-        L"%[-+ #0]*[0-9]*(\\.[0-9]+)?(ll|l|h)?[sdufxXc%]|%[0-9]+");
+    static const std::wregex kPlaceholder(L"%[-+ #0]*[0-9]*(\\.[0-9]+)?(ll|l|h)?[sdufxXc%]|%[0-9]+");
     std::vector<std::wstring> found;
     const std::wstring s = text;
     for (std::wsregex_iterator it(s.begin(), s.end(), kPlaceholder), end; it != end; ++it)
@@ -97,7 +96,8 @@ TEST_F(TextsTest, WorkerSeesOneLanguageOrTheOtherDuringSwitches) {
         }
     });
     // The switches go on for as long as the reader reads.
-    for (int i = 0; reads.load() < kReads; ++i) korv::SetUiLanguage(i % 2 ? L"de" : L"en");
+    for (int i = 0; reads.load() < kReads; ++i)
+        korv::SetUiLanguage(i % 2 ? L"de" : L"en");
     reader.join();
     korv::SetUiLanguage(L"de");
     EXPECT_EQ(mixed.load(), 0);

@@ -54,7 +54,6 @@ private:
     fw::MemoryDc m_dc;
 };
 
-
 TEST(ThemedControls, PushButtonColours) {
     korv::ThemeInputs in;
     in.themeVariable = L"dark";
@@ -305,7 +304,8 @@ TEST_F(ThemedControlsTest, DisabledButtons) {
     // pixel lower than Windows, just outside the item.
     {
         Canvas c(rc.right, rc.bottom + 1);
-        EXPECT_EQ(korv::PaintPushButton(korvtest::CustomDraw(ok, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED)), CDRF_SKIPDEFAULT);
+        EXPECT_EQ(korv::PaintPushButton(korvtest::CustomDraw(ok, c.Dc(), rc, CDDS_PREPAINT, CDIS_DISABLED)),
+                  CDRF_SKIPDEFAULT);
         EXPECT_EQ(Hex(c.At(6, rc.bottom / 2)), Hex(P().accentDisabled)) << "disabled accent face";
         EXPECT_TRUE(c.Any(RECT{10, rc.bottom - 1, 11, rc.bottom + 1}, P().accentDisabled)) << "and its bottom edge";
     }
@@ -374,7 +374,8 @@ TEST_F(ThemedControlsTest, TrackbarDrawsNoTicks) {
     Canvas canvas(200, 40);
     const RECT rc{0, 0, 200, 40};
     EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_PREPAINT)), CDRF_NOTIFYITEMDRAW);
-    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_ITEMPREPAINT, 0, TBCD_TICS)), CDRF_SKIPDEFAULT);
+    EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_ITEMPREPAINT, 0, TBCD_TICS)),
+              CDRF_SKIPDEFAULT);
     EXPECT_TRUE(canvas.All(rc, RGB(0, 0, 0))) << "tick marks draw nothing";
     EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), rc, CDDS_POSTPAINT)), CDRF_DODEFAULT);
 
@@ -444,7 +445,7 @@ TEST_F(ThemedControlsTest, RadioDotFollowsTheState) {
         for (int y = 0; y < rc.bottom; ++y)
             for (int x = 0; x < 24; ++x)
                 if (canvas.At(x, y) == P().textOnAccent) ++n;
-        EXPECT_EQ(Hex(canvas.At(3, 15)), Hex(state & CDIS_DISABLED ? P().accentDisabled
+        EXPECT_EQ(Hex(canvas.At(3, 15)), Hex(state & CDIS_DISABLED   ? P().accentDisabled
                                              : state & CDIS_SELECTED ? P().accentPressed
                                              : state & CDIS_HOT      ? P().accentHot
                                                                      : P().accent));
@@ -497,8 +498,9 @@ TEST_F(ThemedControlsTest, TrackbarChannelFilledToTheThumb) {
         EnableWindow(bar, enabled);
         Canvas canvas(client.right, client.bottom);
         const RECT channel{0, cy - 3, client.right, cy + 3};
-        EXPECT_EQ(korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), channel, CDDS_ITEMPREPAINT, 0, TBCD_CHANNEL)),
-                  CDRF_SKIPDEFAULT);
+        EXPECT_EQ(
+            korv::PaintTrackbar(korvtest::CustomDraw(bar, canvas.Dc(), channel, CDDS_ITEMPREPAINT, 0, TBCD_CHANNEL)),
+            CDRF_SKIPDEFAULT);
         const COLORREF fill = enabled ? P().accent : P().accentDisabled;
         const COLORREF track = enabled ? P().strongBorder : P().disabledText;
         EXPECT_EQ(Hex(canvas.At(cx - 10, cy)), Hex(fill)) << enabled;

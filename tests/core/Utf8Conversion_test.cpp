@@ -32,7 +32,8 @@ std::string SystemUtf8(const std::wstring& text) {
 // offset from a sixteen-byte border.
 std::string Around(const std::string& sequence) {
     std::string out;
-    for (int i = 0; i < 40; ++i) out += std::string(static_cast<size_t>(i), 'a') + sequence;
+    for (int i = 0; i < 40; ++i)
+        out += std::string(static_cast<size_t>(i), 'a') + sequence;
     return out;
 }
 
@@ -78,7 +79,9 @@ TEST(Utf8Conversion, LargeFilesReadLikeTheSystemConvertsThem) {
     body += "\xF0\x9F\x98\x80";
     body += std::string(2 * kPiece - 1 - body.size(), 'b');
     body += "\xE2\x82\xAC";
-    body += std::string(1000, 'c') + "Gr\xC3\xBC\xC3\x9F" "e";
+    body += std::string(1000, 'c') +
+            "Gr\xC3\xBC\xC3\x9F"
+            "e";
     const std::string marked = "\xEF\xBB\xBF" + body;
     std::string broken = body;
     broken[broken.size() - 500] = '\xFF';

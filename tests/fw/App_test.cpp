@@ -164,8 +164,8 @@ TEST_P(ModelessTab, TabMovesFocusOnlyInARegisteredDialog) {
     ASSERT_TRUE(dialog.CreateWith(WS_POPUP, nullptr, WS_EX_CONTROLPARENT));
     HWND first = CreateWindowExW(0, L"BUTTON", L"1", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 40, 20, dialog.Hwnd(),
                                  reinterpret_cast<HMENU>(1), nullptr, nullptr);
-    HWND second = CreateWindowExW(0, L"BUTTON", L"2", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 50, 0, 40, 20,
-                                  dialog.Hwnd(), reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    HWND second = CreateWindowExW(0, L"BUTTON", L"2", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 50, 0, 40, 20, dialog.Hwnd(),
+                                  reinterpret_cast<HMENU>(2), nullptr, nullptr);
     ASSERT_TRUE(first && second);
     SetFocus(first);
     ASSERT_EQ(GetFocus(), first);

@@ -40,7 +40,8 @@ std::string Content(STGMEDIUM& m) {
     } else if (m.tymed == TYMED_ISTREAM) {
         char buf[64];
         ULONG got = 0;
-        while (SUCCEEDED(m.pstm->Read(buf, sizeof buf, &got)) && got) out.append(buf, got);
+        while (SUCCEEDED(m.pstm->Read(buf, sizeof buf, &got)) && got)
+            out.append(buf, got);
     }
     ReleaseStgMedium(&m);
     return out;

@@ -63,9 +63,17 @@ TEST_F(PostedPayloadsTest, ForgedTokensGiveNothingAndLeaveThePendingOne) {
     fw::PostedPayloads<Live> payloads;
     ASSERT_TRUE(payloads.Post(m_window.Hwnd(), kMsg, 0, MakeLive(1)));
     const LPARAM token = TakeQueuedToken();
-    const LPARAM forged[] = {0, 1, 2, -1, token + 1, token - 1, static_cast<LPARAM>(0x7fffffffffffffffLL),
-                             reinterpret_cast<LPARAM>(&payloads), reinterpret_cast<LPARAM>(&token)};
-    for (LPARAM f : forged) EXPECT_EQ(payloads.Take(f), nullptr) << f;
+    const LPARAM forged[] = {0,
+                             1,
+                             2,
+                             -1,
+                             token + 1,
+                             token - 1,
+                             static_cast<LPARAM>(0x7fffffffffffffffLL),
+                             reinterpret_cast<LPARAM>(&payloads),
+                             reinterpret_cast<LPARAM>(&token)};
+    for (LPARAM f : forged)
+        EXPECT_EQ(payloads.Take(f), nullptr) << f;
     EXPECT_EQ(payloads.Outstanding(), 1u);
     EXPECT_TRUE(payloads.Take(token));
 }
@@ -140,9 +148,11 @@ TEST_F(PostedPayloadsTest, ThreadsPostingWhileTheReceiverTakesAndClosesFreeEachP
         if (payloads.Take(msg.lParam)) ++taken;
     }
     payloads.Close();
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     EXPECT_EQ(taken, kWorkers * kPosts / 2);
-    while (PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE)) EXPECT_EQ(payloads.Take(msg.lParam), nullptr);
+    while (PeekMessageW(&msg, m_window.Hwnd(), kMsg, kMsg, PM_REMOVE))
+        EXPECT_EQ(payloads.Take(msg.lParam), nullptr);
     EXPECT_EQ(accepted + refused, kWorkers * kPosts);
     EXPECT_GE(accepted.load(), taken);
     EXPECT_EQ(payloads.Outstanding(), 0u);

@@ -48,14 +48,17 @@ TEST_F(UiTaskQueueTest, ManyWorkersEachTaskRunsOnceInPostingOrder) {
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&, w] {
-            for (int i = 0; i < kTasks; ++i) m_queue.Post([&order, w, i] { order[w].push_back(i); });
+            for (int i = 0; i < kTasks; ++i)
+                m_queue.Post([&order, w, i] { order[w].push_back(i); });
         });
     }
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     EXPECT_TRUE(korvtest::PumpUntil([&] { return m_queue.Pending() == 0; }));
     for (int w = 0; w < kWorkers; ++w) {
         ASSERT_EQ(order[w].size(), static_cast<size_t>(kTasks));
-        for (int i = 0; i < kTasks; ++i) EXPECT_EQ(order[w][i], i);
+        for (int i = 0; i < kTasks; ++i)
+            EXPECT_EQ(order[w][i], i);
     }
 }
 
@@ -113,14 +116,14 @@ TEST_F(UiTaskQueueTest, ForgedMessagesRunNothing) {
     int runs = 0;
     ASSERT_TRUE(m_queue.Post(Counting(runs)));
     MSG queued{};
-    ASSERT_TRUE(PeekMessageW(&queued, m_queue.Hwnd(), fw::UiTaskQueue::kRunTask, fw::UiTaskQueue::kRunTask,
-                             PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&queued, m_queue.Hwnd(), fw::UiTaskQueue::kRunTask, fw::UiTaskQueue::kRunTask, PM_REMOVE));
     const LPARAM token = queued.lParam;
 
     // What another process could post: random values, pointers, tokens never issued.
-    const LPARAM forged[] = {0, 1, -1, token ^ 1, reinterpret_cast<LPARAM>(&runs),
-                             static_cast<LPARAM>(0x00007ff612340000LL)};
-    for (LPARAM f : forged) ASSERT_TRUE(PostMessageW(m_queue.Hwnd(), fw::UiTaskQueue::kRunTask, 0, f));
+    const LPARAM forged[] = {
+        0, 1, -1, token ^ 1, reinterpret_cast<LPARAM>(&runs), static_cast<LPARAM>(0x00007ff612340000LL)};
+    for (LPARAM f : forged)
+        ASSERT_TRUE(PostMessageW(m_queue.Hwnd(), fw::UiTaskQueue::kRunTask, 0, f));
     korvtest::PumpPending();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(m_queue.Pending(), 1u);

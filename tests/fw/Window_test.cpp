@@ -200,7 +200,8 @@ TEST(Window, AnObjectFreedByItsLastMessageIsNotTouchedAfterwards) {
     w->onNcDestroy = [&] {
         w->~FreedOnNcDestroy();
         // What reused memory might hold: the old handle in every slot.
-        for (size_t i = 0; i < kSlots; ++i) std::memcpy(storage + i * sizeof(HWND), &hwnd, sizeof(HWND));
+        for (size_t i = 0; i < kSlots; ++i)
+            std::memcpy(storage + i * sizeof(HWND), &hwnd, sizeof(HWND));
     };
     DestroyWindow(hwnd);
     EXPECT_FALSE(IsWindow(hwnd));

@@ -74,7 +74,6 @@ Config Read(const std::wstring& text) {
 
 std::wstring Pretty(const Config& c) { return c.ToJson().ToString(true); }
 
-
 }  // namespace
 
 TEST(RulesNoLoss, DocumentedDocumentsWriteBackIdentically) {

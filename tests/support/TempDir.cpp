@@ -9,9 +9,7 @@
 
 namespace korvtest {
 
-namespace {
-
-// `path` is a full path with the "\\?\" prefix, so that deep trees go too.
+// With the "\\?\" prefix on the path, deep trees go too.
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
@@ -34,8 +32,6 @@ void RemoveTree(const std::wstring& path) {
     }
     RemoveDirectoryW(path.c_str());
 }
-
-}  // namespace
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};

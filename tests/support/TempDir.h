@@ -22,6 +22,8 @@ private:
     std::wstring m_path;
 };
 
+// Removes the folder with everything in it, read-only files too.
+void RemoveTree(const std::wstring& path);
 // Writes raw bytes (no conversion) to a file, creating or truncating it.
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // Reads a file's raw bytes; empty when it cannot be read.

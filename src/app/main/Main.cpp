@@ -8,6 +8,4 @@ korv::CKorvalaApp g_app;
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return g_app.Run();
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return g_app.Run(); }

@@ -23,7 +23,7 @@ enum class ConfigLoadOutcome : int {
 // What the start-up shows and logs about the load.
 struct ConfigLoadReport {
     ConfigLoadOutcome outcome = ConfigLoadOutcome::kLoaded;
-    std::wstring error;       // German; empty unless the document was refused
+    std::wstring error;  // German; empty unless the document was refused
     // kBroken: where the broken file is now; kLoaded: where a copy of a file
     // that was no valid UTF-8 was made (empty when an earlier copy exists).
     std::wstring backupPath;

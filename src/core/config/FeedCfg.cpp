@@ -6,10 +6,7 @@
 
 namespace korv {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<FeedCfg> MergeFeedList(const std::wstring& text, const std::vector<FeedCfg>& old) {
     std::vector<FeedCfg> out;

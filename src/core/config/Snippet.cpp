@@ -9,8 +9,6 @@ namespace korv {
 
 namespace {
 
-
-
 void DropEmptyEnds(std::vector<std::wstring>& lines) {
     size_t first = 0;
     while (first < lines.size() && lines[first].empty())

@@ -51,7 +51,7 @@ std::wstring EditSentenceText(const Config& config, const RuleCfg& rule);
 struct MatchLineInput {
     bool simple = true;
     SimpleRuleForm form;
-    RuleCfg rule;                           // as BuildEditedRule made it
+    RuleCfg rule;  // as BuildEditedRule made it
     // Inbox files and those of scanned source folders; null: none. Not
     // copied: the line is rebuilt after every keystroke.
     const std::vector<FileInfo>* files = nullptr;

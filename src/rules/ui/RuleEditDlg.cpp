@@ -23,11 +23,21 @@ struct StaticText {
 };
 
 constexpr StaticText kTexts[] = {
-    {kRuleEditNameLabelId, 1090},   {kRuleEditIfHeadingId, 1086},  {kRuleEditResetId, 1134},
-    {kRuleEditTypeLabelId, 987},    {kRuleEditContainsLabelId, 990}, {kRuleEditAgeLabelId, 991},
-    {kRuleEditOriginLabelId, 995},  {kRuleEditThenHeadingId, 1087}, {kRuleEditActionLabelId, 1124},
-    {kRuleEditEffectLabelId, 1091}, {kRuleEditAreaLabelId, 1088},  {kRuleEditTabLabelId, 1089},
-    {kRuleEditFolderLabelId, 1127}, {kRuleEditBrowseId, 1128},     {IDOK, 11},
+    {kRuleEditNameLabelId, 1090},
+    {kRuleEditIfHeadingId, 1086},
+    {kRuleEditResetId, 1134},
+    {kRuleEditTypeLabelId, 987},
+    {kRuleEditContainsLabelId, 990},
+    {kRuleEditAgeLabelId, 991},
+    {kRuleEditOriginLabelId, 995},
+    {kRuleEditThenHeadingId, 1087},
+    {kRuleEditActionLabelId, 1124},
+    {kRuleEditEffectLabelId, 1091},
+    {kRuleEditAreaLabelId, 1088},
+    {kRuleEditTabLabelId, 1089},
+    {kRuleEditFolderLabelId, 1127},
+    {kRuleEditBrowseId, 1128},
+    {IDOK, 11},
     {IDCANCEL, 12},
 };
 

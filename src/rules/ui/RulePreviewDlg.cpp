@@ -60,7 +60,8 @@ void CRulePreviewDlg::OnActivate() {
     for (const PreviewRow& row : m_rows)
         if (IsApplicableRow(row, m_result)) ++open;
     if (open > 0) {
-        const std::wstring question = RulesUi::FillPlaceholders(Tr(IsRemoveRule() ? 1160 : 1145), {std::to_wstring(open)});
+        const std::wstring question =
+            RulesUi::FillPlaceholders(Tr(IsRemoveRule() ? 1160 : 1145), {std::to_wstring(open)});
         if (fw::ShowMessageBox(Hwnd(), question, Tr(1093), MB_YESNO | MB_ICONQUESTION) == IDYES) ApplyRows(false);
     } else {
         fw::ShowMessageBox(Hwnd(), Tr(IsRemoveRule() ? 1161 : 1144), Tr(1093), MB_OK | MB_ICONINFORMATION);

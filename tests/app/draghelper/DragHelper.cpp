@@ -28,8 +28,8 @@ std::wstring g_result;
 fw::ComPtr<fw::DataObject> g_data;
 
 bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
     // Written beside and renamed, so the test never reads half a file.
@@ -61,9 +61,9 @@ public:
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) noexcept override {
         POINT p{};
         GetCursorPos(&p);
-        SetWindowTextW(g_window, (L"fb " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" " +
-                                  std::to_wstring(effect))
-                                     .c_str());
+        SetWindowTextW(
+            g_window,
+            (L"fb " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" " + std::to_wstring(effect)).c_str());
         return DRAGDROP_S_USEDEFAULTCURSORS;
     }
 };
@@ -165,8 +165,8 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const HRESULT hr =
             DoDragDrop(g_data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
         g_data.Reset();
-        WriteUtf8(g_result, L"hr=" + std::to_wstring(static_cast<unsigned>(hr)) + L"\neffect=" +
-                                std::to_wstring(effect) + L"\n");
+        WriteUtf8(g_result,
+                  L"hr=" + std::to_wstring(static_cast<unsigned>(hr)) + L"\neffect=" + std::to_wstring(effect) + L"\n");
         PostQuitMessage(0);
         return 0;
     }

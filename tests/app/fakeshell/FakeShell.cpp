@@ -191,11 +191,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         else if (args[i] == fakeshell::kLayeredOption)
             layered = true;
         else if (args[i] == fakeshell::kHoldHotkeyOption && i + 2 < args.size()) {
-            hotkeys.push_back(HeldHotkey{static_cast<UINT>(std::stoul(args[i + 1])),
-                                         static_cast<UINT>(std::stoul(args[i + 2]))});
+            hotkeys.push_back(
+                HeldHotkey{static_cast<UINT>(std::stoul(args[i + 1])), static_cast<UINT>(std::stoul(args[i + 2]))});
             i += 2;
-        }
-        else
+        } else
             return 1;
     }
     if (ready.empty()) return 1;

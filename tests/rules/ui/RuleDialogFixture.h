@@ -33,7 +33,9 @@ inline void Click(HWND dialog, int id) {
 }
 
 // Setting an edit's text sends EN_CHANGE as typing does.
-inline void Type(HWND dialog, int id, const std::wstring& text) { SetWindowTextW(GetDlgItem(dialog, id), text.c_str()); }
+inline void Type(HWND dialog, int id, const std::wstring& text) {
+    SetWindowTextW(GetDlgItem(dialog, id), text.c_str());
+}
 
 inline std::wstring Text(HWND dialog, int id) { return fw::WindowText(GetDlgItem(dialog, id)); }
 inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }

@@ -28,8 +28,8 @@ using korv::RuleCond;
 using ruledlgtest::Click;
 using ruledlgtest::Enabled;
 using ruledlgtest::Entries;
-using ruledlgtest::SelectEntry;
 using ruledlgtest::Selected;
+using ruledlgtest::SelectEntry;
 using ruledlgtest::Text;
 using ruledlgtest::Type;
 using ruledlgtest::Visible;
@@ -114,8 +114,8 @@ TEST_F(RuleEditTest, ANewRuleStartsBlankAndFollowsTheFormWithItsName) {
         EXPECT_EQ(Text(d, korv::kRuleEditValidationId), L"");
         EXPECT_FALSE(Enabled(d, IDOK));
         EXPECT_FALSE(Visible(d, korv::kRuleEditResetId));
-        for (int id : {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId,
-                       korv::kRuleEditOriginId, korv::kRuleEditEffectId, korv::kRuleEditAreaId, korv::kRuleEditTabId})
+        for (int id : {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId, korv::kRuleEditOriginId,
+                       korv::kRuleEditEffectId, korv::kRuleEditAreaId, korv::kRuleEditTabId})
             EXPECT_TRUE(Enabled(d, id)) << id;
         EXPECT_FALSE(Enabled(d, korv::kRuleEditFolderId));
         EXPECT_FALSE(Enabled(d, korv::kRuleEditBrowseId));
@@ -163,21 +163,21 @@ TEST_F(RuleEditTest, TypingANameStopsTheAutomaticNameAndAnEditedRuleNeverHasOne)
         ASSERT_EQ(run.code, IDOK);
         korv::SimpleRuleForm images;
         images.type = L"images";
-        const std::wstring expected =
-            k.follows ? korv::AutoRuleName(images) : k.typeName ? L"Eigener Name" : existing.name;
+        const std::wstring expected = k.follows    ? korv::AutoRuleName(images)
+                                      : k.typeName ? L"Eigener Name"
+                                                   : existing.name;
         EXPECT_EQ(run.result.name, expected) << k.isNew << k.typeName;
     }
 }
 
 TEST_F(RuleEditTest, AnAdvancedConditionIsKeptUntilSetAnew) {
-    const RuleCond either =
-        Group(RuleCond::kOr, {Leaf(L"extension", L"pdf"), Leaf(L"nameContains", L"rechnung")});
+    const RuleCond either = Group(RuleCond::kOr, {Leaf(L"extension", L"pdf"), Leaf(L"nameContains", L"rechnung")});
     const RuleCfg rule = Rule(either);
     enum Step { kOk, kResetCancel, kResetChoose };
     for (Step step : {kOk, kResetCancel, kResetChoose}) {
         const Run run = Edit(rule, false, [&](HWND d) {
-            for (int id : {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId,
-                           korv::kRuleEditOriginId})
+            for (int id :
+                 {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId, korv::kRuleEditOriginId})
                 EXPECT_FALSE(Enabled(d, id)) << id;
             EXPECT_TRUE(Visible(d, korv::kRuleEditResetId));
             EXPECT_EQ(Text(d, korv::kRuleEditMatchId), korv::Tr(1001));
@@ -188,8 +188,8 @@ TEST_F(RuleEditTest, AnAdvancedConditionIsKeptUntilSetAnew) {
                 return;
             }
             Click(d, korv::kRuleEditResetId);
-            for (int id : {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId,
-                           korv::kRuleEditOriginId})
+            for (int id :
+                 {korv::kRuleEditTypeId, korv::kRuleEditContainsId, korv::kRuleEditAgeId, korv::kRuleEditOriginId})
                 EXPECT_TRUE(Enabled(d, id)) << id;
             EXPECT_FALSE(Visible(d, korv::kRuleEditResetId));
             EXPECT_EQ(Selected(d, korv::kRuleEditTypeId), 0);
@@ -309,7 +309,8 @@ TEST_F(RuleEditTest, AnUnwatchedOriginIsAnOtherFolderWithAWarningAndItsFilesCoun
         bool warns;
     };
     std::wstring upper = inbox;
-    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(towupper(c));
     for (const Case& k : {Case{scans, true}, Case{upper, false}}) {
         const RuleCond when = Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"), Leaf(L"sourceFolder", k.folder)});
         const Run run = Edit(Rule(when), false, [&](HWND d) {
@@ -318,8 +319,8 @@ TEST_F(RuleEditTest, AnUnwatchedOriginIsAnOtherFolderWithAWarningAndItsFilesCoun
             EXPECT_EQ(origins.back(), std::wstring(korv::Tr(1130)) + L": " + k.folder);
             EXPECT_EQ(Selected(d, korv::kRuleEditOriginId), 2);
             const std::wstring match = Text(d, korv::kRuleEditMatchId);
-            const std::wstring warning = std::wstring(L"\r\n") + kWarn +
-                                         korv::RulesUi::FillPlaceholders(korv::Tr(1142), {L"\u201EScans\u201C"});
+            const std::wstring warning =
+                std::wstring(L"\r\n") + kWarn + korv::RulesUi::FillPlaceholders(korv::Tr(1142), {L"\u201EScans\u201C"});
             EXPECT_EQ(match.find(warning) != std::wstring::npos, k.warns) << Narrow(match);
             if (!k.warns) return;
             EXPECT_EQ(match.rfind(std::wstring(korv::Tr(997)) + L": 1 / 5   (", 0), 0u) << Narrow(match);
@@ -453,8 +454,7 @@ TEST_F(RuleEditTest, TargetsThatAreGoneOpenOnTheFirstListedOnes) {
         {L"area-9", 0, L"area-1", 0},  // area gone
         {L"area-1", 1, L"area-1", 0},  // the tab became a portal
         {L"area-1", 7, L"area-1", 0},  // tab gone
-        {L"area-2", 0, L"area-2", 0},
-        {L"area-1", 2, L"area-1", 2},
+        {L"area-2", 0, L"area-2", 0}, {L"area-1", 2, L"area-1", 2},
     };
     for (const Case& k : cases) {
         RuleCfg rule = Rule(Leaf(L"category", L"pdf"));
@@ -539,12 +539,11 @@ TEST_F(RuleEditTest, WithoutEngineOnlyANamedFolderIsCounted) {
         EXPECT_EQ(Entries(d, korv::kRuleEditOriginId), std::vector<std::wstring>{korv::Tr(996)});
         EXPECT_EQ(Text(d, korv::kRuleEditMatchId), korv::Tr(1123));
     });
-    Edit(Rule(Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"), Leaf(L"sourceFolder", scans)})), false,
-         [&](HWND d) {
-             EXPECT_EQ(Entries(d, korv::kRuleEditOriginId).size(), 2u);
-             const std::wstring match = Text(d, korv::kRuleEditMatchId);
-             EXPECT_EQ(match.rfind(std::wstring(korv::Tr(997)) + L": 1 / 2   (", 0), 0u) << Narrow(match);
-         });
+    Edit(Rule(Group(RuleCond::kAnd, {Leaf(L"category", L"pdf"), Leaf(L"sourceFolder", scans)})), false, [&](HWND d) {
+        EXPECT_EQ(Entries(d, korv::kRuleEditOriginId).size(), 2u);
+        const std::wstring match = Text(d, korv::kRuleEditMatchId);
+        EXPECT_EQ(match.rfind(std::wstring(korv::Tr(997)) + L": 1 / 2   (", 0), 0u) << Narrow(match);
+    });
 }
 
 TEST_F(RuleEditTest, AChangedRuleIsStoredOffAndAnUnchangedOneKeepsItsState) {

@@ -66,7 +66,9 @@ void Tick(HWND d, const std::wstring& file, bool on) {
     fw::ListView(d, korv::kRulePreviewListId).SetChecked(RowOf(d, file), on);
 }
 
-std::wstring Fill(int text, std::vector<std::wstring> args) { return korv::RulesUi::FillPlaceholders(korv::Tr(text), args); }
+std::wstring Fill(int text, std::vector<std::wstring> args) {
+    return korv::RulesUi::FillPlaceholders(korv::Tr(text), args);
+}
 
 class RulePreviewTest : public ruledlgtest::RuleDialogTest {
 protected:
@@ -287,12 +289,10 @@ TEST_F(RulePreviewTest, SummaryAndNotesTable) {
         bool apply;
     };
     const Case cases[] = {
-        {L"all shadowed",
-         [&] { config.rules[1].when = Leaf(L"extension", L"pdf"); },
-         Fill(1094, {L"0", L"6"}), Fill(1101, {L"2"}) + L" ", false},
-        {L"no files",
-         [&] { config.ruleInput.folders.clear(); },
-         Fill(1094, {L"0", L"0"}), std::wstring(korv::Tr(1123)) + L" ", false},
+        {L"all shadowed", [&] { config.rules[1].when = Leaf(L"extension", L"pdf"); }, Fill(1094, {L"0", L"6"}),
+         Fill(1101, {L"2"}) + L" ", false},
+        {L"no files", [&] { config.ruleInput.folders.clear(); }, Fill(1094, {L"0", L"0"}),
+         std::wstring(korv::Tr(1123)) + L" ", false},
         {L"remove rule, empty tab",
          [&] {
              config.rules[1].action = RuleCfg::kRemove;
@@ -301,7 +301,9 @@ TEST_F(RulePreviewTest, SummaryAndNotesTable) {
          },
          Fill(1158, {L"0", L"0"}), std::wstring(korv::Tr(1163)) + L" ", false},
         {L"bad regex",
-         [&] { config.rules[1].when = Group(RuleCond::kOr, {Leaf(L"nameRegex", L"(["), Leaf(L"extension", L"png")}); },
+         [&] {
+             config.rules[1].when = Group(RuleCond::kOr, {Leaf(L"nameRegex", L"(["), Leaf(L"extension", L"png")});
+         },
          Fill(1094, {L"0", L"6"}), L"\u26A0 ([ ", false},
         // Last: the file it adds would change the counts of any case after it.
         {L"too complex",
@@ -408,7 +410,7 @@ TEST(PreviewRowState, OutcomeTable) {
         bool applied;
     };
     const Case cases[] = {
-        {korv::kApplyAssigned, L"assigned", true}, {korv::kApplyRemoved, L"assigned", true},
+        {korv::kApplyAssigned, L"assigned", true},         {korv::kApplyRemoved, L"assigned", true},
         {korv::kApplyPlaced, L"already in an area", true}, {korv::kApplyFailed, L"failed", false},
         {korv::kApplySkipped, L"failed", false},
     };
