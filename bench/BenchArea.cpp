@@ -186,14 +186,15 @@ void DrawingCosts() {
             DrawIconEx(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, shell.icon, 32, 32, 0, nullptr, DI_NORMAL);
     GdiFlush();
     const double icons = Ms(t0, kRounds);
-    const std::unique_ptr<korv::IconBitmap> cached = korv::IconBitmap::FromIcon(shell.icon);
+    const std::unique_ptr<korv::IconPixels> cached = korv::IconPixels::FromIcon(shell.icon);
+    korv::IconBlitter blitter;
     t0 = Clock::now();
     for (int r = 0; r < kRounds && cached; ++r)
         for (int i = 0; i < kCells; ++i)
-            cached->Draw(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
+            blitter.Draw(dib.Hdc(), *cached, (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
     GdiFlush();
     const double blended = Ms(t0, kRounds);
-    std::printf("    of which %d word-wrapped labels %.2f ms; %d icons as icons %.2f ms, as cached bitmaps %.2f ms\n",
+    std::printf("    of which %d word-wrapped labels %.2f ms; %d icons as icons %.2f ms, as cached pixels %.2f ms\n",
                 kCells, text, kCells, icons, blended);
     if (shell.icon) DestroyIcon(shell.icon);
     SelectObject(dib.Hdc(), old);

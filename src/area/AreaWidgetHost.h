@@ -7,6 +7,7 @@
 #include "widgets/Widget.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAreaWnd;
@@ -36,6 +37,8 @@ public:
     void Press(POINT client);
     int Release(POINT client);
     bool Hover(POINT client);
+    // No button is hovered any more; true when one was.
+    bool ForgetHover() { return std::exchange(m_hovered, -1) >= 0; }
 
     // korv::WidgetHost
     HWND Window() const override;
