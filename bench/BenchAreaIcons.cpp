@@ -9,9 +9,11 @@
 #include "fw/MemoryDc.h"
 #include "fw/Win32.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,11 +48,28 @@ void RemoveFiles(const std::wstring& folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// Some systems count no GUI objects (GetGuiResources gives 0 under Wine): what
+// is left of the process's GDI handles shows the same, found by making
+// brushes until none is given, then deleting them.
+int FreeGdiHandles() {
+    constexpr size_t kMost = 100000;
+    std::vector<HBRUSH> made;
+    made.reserve(kMost);
+    while (made.size() < kMost) {
+        HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+        if (!brush) break;
+        made.push_back(brush);
+    }
+    for (HBRUSH brush : made)
+        DeleteObject(brush);
+    return static_cast<int>(made.size());
+}
+
 void Report(const char* when, const CAreaWnd* area) {
     const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    std::printf("  %-22s GetGuiResources: %5lu GDI, %5lu USER objects", when, static_cast<unsigned long>(gdi),
-                static_cast<unsigned long>(user));
+    std::printf("  %-22s GetGuiResources: %5lu GDI, %5lu USER objects; %6d GDI handles free", when,
+                static_cast<unsigned long>(gdi), static_cast<unsigned long>(user), FreeGdiHandles());
     if (area) {
         const korv::HeldItemIcons held = area->HeldItemIcons();
         std::printf("; the area holds %5d icon handles, %5d converted icons", held.icons, held.converted);
