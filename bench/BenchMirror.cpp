@@ -3,6 +3,7 @@
 // "mirror-patterns": MatchesAnyPattern of 20 exclude patterns (components,
 // anchored and multi-part ones) over 100,000 relative paths of mixed depth.
 #include "Bench.h"
+#include "BenchHost.h"
 #include "BenchRuleFiles.h"
 
 #include "core/FileUtil.h"
@@ -19,45 +20,15 @@ namespace {
 constexpr int kFiles = 100000;
 constexpr int kPaths = 100000;
 
-// The host file-system path of a folder when Wine runs the bench, else empty.
-std::string HostFolderUnderWine(const std::wstring& folder) {
-    using UnixNameFn = char*(CDECL*)(const wchar_t*);
-    auto fn = reinterpret_cast<UnixNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* name = fn ? fn(folder.c_str()) : nullptr;
-    if (!name) return {};
-    std::string out = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
 // Wine compares every new name with the whole folder without regard to case,
 // so that 100,000 files made through it take the better part of an hour;
 // under Wine the host's python3 makes them.
 bool AddFiles(const std::wstring& folder, int count) {
-    const std::string host = HostFolderUnderWine(folder);
+    const std::string host = korvbench::HostPathUnderWine(folder);
     if (host.empty()) return korvbench::AddMixedFiles(folder, count);
-    const std::wstring marker = folder + L".done";
-    std::wstring cmd =
-        L"Z:\\usr\\bin\\python3 -c \"import os,sys;d=sys.argv[1];"
-        L"[open(os.path.join(d,'f%06d.dat'%i),'w').close() for i in range(int(sys.argv[2]))];"
-        L"open(sys.argv[3],'w').close()\" \"" +
-        korv::Utf8ToWide(host) + L"\" " + std::to_wstring(count) + L" \"" +
-        korv::Utf8ToWide(HostFolderUnderWine(marker)) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(L"Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (pi.hThread) CloseHandle(pi.hThread);
-    // Wine hands back no handle that tells when a host program ends.
-    for (int waited = 0; GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 50) {
-        if (waited > 600000) return false;
-        Sleep(50);
-    }
-    DeleteFileW(marker.c_str());
-    return true;
+    return korvbench::RunHostPython(
+        L"[open(os.path.join(args[0],'f%06d.dat'%i),'w').close() for i in range(int(args[1]))]",
+        {host, std::to_string(count)});
 }
 
 void RunScan() {

@@ -7,9 +7,11 @@ packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 xvfb xauth
 # "deps.sh test": the tests also run with more fonts than Wine's own, as a
 # user's machine has them, so that no test can lean on which fonts exist; the
 # recurrence tests compare with python-dateutil's expansion, the note pages are
-# parsed by html5lib and the notes archives are checked by unzip and zipinfo.
+# parsed by html5lib, the notes archives are checked by unzip and zipinfo,
+# rsync plans the mirror's one-way passes as the tests' oracle and the snippet
+# file tests compare with PyYAML's reading of YAML.
 if [ "${1:-}" = test ]; then
-  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-html5lib unzip)
+  packages+=(fonts-dejavu fonts-urw-base35 python3-dateutil python3-html5lib unzip rsync python3-yaml)
 fi
 
 missing=()

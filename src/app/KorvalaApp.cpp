@@ -11,9 +11,6 @@
 #include "fw/Fault.h"
 #include "fw/MessageBoxSeam.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <optional>
 
 namespace korv {
@@ -83,8 +80,7 @@ bool CKorvalaApp::InitInstance() {
     if (!InitOle()) return false;
     if (!ClaimInstance(options.waitForPid)) return false;
 
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    m_gdiplus = std::make_unique<fw::GdiplusScope>();
 
     m_mainWnd = std::make_unique<CMainWnd>();
     return m_mainWnd->Start();
@@ -109,10 +105,7 @@ int CKorvalaApp::ExitInstance() {
         m_mainWnd->Shutdown();
         m_mainWnd.reset();
     }
-    if (m_gdiplusToken != 0) {
-        Gdiplus::GdiplusShutdown(m_gdiplusToken);
-        m_gdiplusToken = 0;
-    }
+    m_gdiplus.reset();
     m_mutex.Reset();
     return fw::App::ExitInstance();
 }

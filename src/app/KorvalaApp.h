@@ -7,6 +7,7 @@
 
 #include "app/MainWnd.h"
 #include "fw/App.h"
+#include "fw/Gdiplus.h"
 #include "fw/UniqueHandle.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ private:
     bool ClaimInstance(DWORD waitedForPid);
 
     fw::UniqueHandle m_mutex;
-    ULONG_PTR m_gdiplusToken = 0;
+    // Declared before the main window: GDI+ ends only after its windows.
+    std::unique_ptr<fw::GdiplusScope> m_gdiplus;
     std::unique_ptr<CMainWnd> m_mainWnd;
 };
 

@@ -11,8 +11,10 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "notes/store/CapturedNote.h"
+#include "dialogs/area/AreaDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
+#include "fw/ClockSeam.h"
 #include "fw/FormatText.h"
 
 #include <algorithm>
@@ -58,7 +60,7 @@ NewKind NewKindOf(const std::wstring& kind) {
 }
 
 std::wstring NewAreaId(const Config& config) {
-    return config.UniqueAreaId(L"area-" + std::to_wstring(GetTickCount64()));
+    return config.UniqueAreaId(L"area-" + std::to_wstring(fw::TickCount()));
 }
 
 bool IsVirtualPortal(const std::wstring& portal) {
@@ -79,10 +81,13 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.desktop = dhost::AreaDesktopPort();
     host.linksFolder = m_dataDir + L"\\Links";
     host.notesFolder = m_dataDir + L"\\Notes";
+    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
+        return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
+    };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
     host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
-    // The settings dialog, the system tools and the help file come with their
-    // own work; until then their runners stay empty and do nothing.
+    // The system tools and the help file come with their own work; until then
+    // their runners stay empty and do nothing.
     return host;
 }
 
@@ -189,7 +194,7 @@ void CMainWnd::OnDesktopMouseDown(WPARAM x, LPARAM y) {
     if (DesktopPressBlocked() || !dhost::IsPointOnDesktop(at)) return;
     m_hold.running = true;
     m_hold.start = at;
-    m_hold.startTick = GetTickCount64();
+    m_hold.startTick = fw::TickCount();
     StartTimer(kTimerDesktopHold, kHoldTickMs);
 }
 
@@ -209,7 +214,7 @@ void CMainWnd::StartNewFromDesktop() {
     const bool still =
         std::abs(cursor.x - m_hold.start.x) <= kHoldSlop && std::abs(cursor.y - m_hold.start.y) <= kHoldSlop;
     if (held && still && !DesktopPressBlocked()) {
-        if (GetTickCount64() - m_hold.startTick < kHoldMs) return;
+        if (fw::TickCount() - m_hold.startTick < kHoldMs) return;
         m_hold.running = false;
         StopTimer(kTimerDesktopHold);
         if (dhost::IsPointOnDesktop(cursor) && !m_rubberBand && !m_typeDialogOpen) BeginDesktopRubberBand(cursor);

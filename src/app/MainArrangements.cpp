@@ -10,9 +10,12 @@
 #include "core/Texts.h"
 #include "core/config/ConfigIds.h"
 #include "core/config/DefaultAreas.h"
+#include "dialogs/main/StarterShortcuts.h"
+#include "fw/ClockSeam.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
+#include "fw/WaitCursor.h"
 
 #include <utility>
 
@@ -156,7 +159,7 @@ void CMainWnd::OnRestoreStarter() {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar");
         if (!ConfirmWithoutBackup(backup)) return;
     }
-    m_config.areas = BuildStarterLayout(GetTickCount64());
+    m_config.areas = BuildStarterLayout(fw::TickCount());
     RestoreAreas();
     SaveConfig();
     Log::Write(Log::kInfo, L"Startkonfiguration wiederhergestellt");
@@ -171,9 +174,12 @@ std::vector<AreaCfg> CMainWnd::BuildStarterLayout(uint64_t tick) {
     const std::wstring module = ModuleFilePath();
     const size_t slash = module.rfind(L'\\');
     const std::wstring pictures = slash == std::wstring::npos ? L"" : module.substr(0, slash) + L"\\Background";
-    // The shortcuts of installed programs come with the program-entry index,
-    // which is not built yet: the starter areas start without them.
-    return MakeDefaultAreas(work.left, work.top, work.right - work.left, work.bottom - work.top, tick, pictures);
+    std::vector<AreaCfg> areas =
+        MakeDefaultAreas(work.left, work.top, work.right - work.left, work.bottom - work.top, tick, pictures);
+    // A first build of the program-entry index may take a while.
+    fw::WaitCursor wait;
+    CreateStarterShortcuts(areas, m_dataDir + L"\\Links");
+    return areas;
 }
 
 }  // namespace korv

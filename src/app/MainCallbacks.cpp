@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "fw/Dpi.h"
 #include "fw/FormatText.h"
 
 #include <algorithm>
@@ -263,9 +264,8 @@ ShownAreas CollectShown(const CMainWnd::AreaWindowList& list, const CAreaWnd* ar
         s.windows.push_back(w.get());
         s.rects.push_back(r);
     }
-    UINT dpi = area && area->Hwnd() ? GetDpiForWindow(area->Hwnd()) : 96;
-    if (dpi == 0) dpi = 96;
-    s.tolerance = MulDiv(kDockTolerance, static_cast<int>(dpi), 96);
+    const UINT dpi = area && area->Hwnd() ? fw::DpiOf(area->Hwnd()) : fw::kDefaultDpi;
+    s.tolerance = fw::ScaleForDpi(kDockTolerance, dpi);
     return s;
 }
 

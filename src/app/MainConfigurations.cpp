@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "dialogs/main/ConfigOrgDlg.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 
@@ -143,6 +144,7 @@ void CMainWnd::OnRenameConfiguration() {
     std::wstring name = m_config.ActiveProfileName();
     if (!PromptName(Tr(286), name) || !m_config.RenameProfile(m_config.activeProfile, name)) return;
     SaveConfig();
+    RefreshHub();
     ShowToast(fw::FormatText(Tr(553), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
@@ -171,9 +173,19 @@ void CMainWnd::OnDeleteConfiguration() {
     ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
-// The organise dialog belongs to the main-window dialogs, which are not built
-// yet; TransferAreasUi is the work it will call.
-void CMainWnd::OnProfileOrganize() {}
+void CMainWnd::OnProfileOrganize() {
+    if (m_configOrgOpen) return;
+    m_configOrgOpen = true;
+    SetForegroundWindow(Hwnd());
+    CConfigOrgDlg dialog(
+        m_config,
+        [this](const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& ids, bool move) {
+            return TransferAreasUi(from, to, ids, move);
+        },
+        Hwnd());
+    dialog.Run();
+    m_configOrgOpen = false;
+}
 
 int CMainWnd::TransferAreasUi(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& ids,
                               bool move) {

@@ -3,6 +3,7 @@
 #include "app/DesktopHost.h"
 #include "app/MainWnd.h"
 #include "area/AreaWnd.h"
+#include "fw/Dpi.h"
 
 namespace korv {
 
@@ -17,7 +18,7 @@ void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
         } else {
             GetWindowRect(w->Hwnd(), &a.rect);
         }
-        a.dpi = GetDpiForWindow(w->Hwnd());
+        a.dpi = fw::DpiOf(w->Hwnd());
         shown.push_back(w.get());
         areas.push_back(a);
     }

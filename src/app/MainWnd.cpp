@@ -246,6 +246,7 @@ void CMainWnd::Shutdown() {
     m_retired.DestroyAll();
     ShutdownEntryIndex();
     SaveConfig();
+    CloseIntroHint();
     m_tray.Remove();
     Destroy();
     // Group launches log and use COM until their last member is open; the
@@ -711,13 +712,8 @@ void CMainWnd::TrayHoverTick() {
     if (m_startMenuMode || GetAsyncKeyState(VK_RBUTTON) < 0) return;
     POINT cursor{};
     GetCursorPos(&cursor);
-    NOTIFYICONIDENTIFIER icon{};
-    icon.cbSize = sizeof(icon);
-    icon.hWnd = Hwnd();
-    icon.uID = kTrayIconId;
     RECT r{};
-    if (SUCCEEDED(Shell_NotifyIconGetRect(&icon, &r)) && r.left < r.right && PtInRect(&r, cursor))
-        SetStartMenuMode(true);
+    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) SetStartMenuMode(true);
 }
 
 void CMainWnd::StartMenuWatchTick() {
@@ -755,26 +751,36 @@ void CMainWnd::OnRestart() {
 }
 
 void CMainWnd::OnToggleAutostart() {
-    const bool on = !m_config.autostart;
-    // The setting follows the registry, not the wish: a value that could not
-    // be written stays as it was, and the user learns why.
-    if (!SetAutostartValue(on)) {
-        Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
+    if (!StoreAutostart(!m_config.autostart)) {
         ShowToast(Tr(552), L"", {}, kAutostartFailureToastMs);
         return;
     }
-    m_config.autostart = on;
     SaveConfig();
+}
+
+// The setting follows the registry, not the wish: a value that could not be
+// written stays as it was, and the caller tells the user why.
+bool CMainWnd::StoreAutostart(bool on) {
+    if (!SetAutostartValue(on)) {
+        Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
+        return false;
+    }
+    m_config.autostart = on;
     Log::Write(Log::kInfo, on ? L"Autostart eingeschaltet" : L"Autostart ausgeschaltet");
+    return true;
 }
 
 void CMainWnd::OnRerunSetup() {
     ApplySetupWizard();
     SetAutostartValue(m_config.autostart);
+    RestartPeek();
+    RestoreAreas();
+}
+
+void CMainWnd::RestartPeek() {
     m_keyboardHook.Stop();
     if (Hwnd()) UnregisterHotKey(Hwnd(), kFirstHotkeyId);
     StartKeyboardHook();
-    RestoreAreas();
 }
 
 void CMainWnd::OnCrashTest() {
@@ -793,29 +799,11 @@ void CMainWnd::ShutdownEntryIndex() { EntryIndex::Instance().Shutdown(); }
 // Not built yet. Each of these is filled in by the part of the program it
 // belongs to; until then it does nothing.
 
-void CMainWnd::ApplySetupWizard() {}
-void CMainWnd::ShowIntro(int) {}
-void CMainWnd::CloseIntroHint() {}
-void CMainWnd::OnGettingStarted() {}
-void CMainWnd::OnHelp() {}
-void CMainWnd::OnDiagnoseMissingIcons() {}
-
-void CMainWnd::OpenSettings(int) {}
-
 void CMainWnd::MigrateNoteTexts() {}
 void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
-void CMainWnd::CreateSnippetExpander() {}
-void CMainWnd::DestroySnippetExpander() {}
-void CMainWnd::InstallSnippetHook() {}
-void CMainWnd::StopSnippetExpander() {}
-void CMainWnd::OnSnippetExpand(WPARAM, LPARAM) {}
-void CMainWnd::OpenHub() {}
-void CMainWnd::OnSearch() {}
-void CMainWnd::RefreshHub() {}
-void CMainWnd::ShowSnippetPicker() {}
 bool CMainWnd::RunNewEntryDialog(const std::wstring&, std::vector<std::wstring>&) { return false; }
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}

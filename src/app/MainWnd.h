@@ -18,11 +18,17 @@
 #include "core/Hotkey.h"
 #include "core/Looks.h"
 #include "core/config/Config.h"
+#include "dialogs/main/HubDlg.h"
+#include "dialogs/main/SearchItem.h"
+#include "dialogs/main/SettingsRecords.h"
 #include "fw/MessageWindow.h"
+#include "fw/PopupMenu.h"
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
+#include "notes/store/NoteIndex.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
+#include "snippets/SnippetGlue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +55,14 @@ struct MainWndSeams {
     std::function<bool(bool on)> setAutostart;
     // Starts a process with that command line; CreateProcessW when empty.
     std::function<bool(const std::wstring& commandLine)> startProcess;
+    // The user's UI language; GetUserDefaultUILanguage when empty.
+    std::function<LANGID()> uiLanguage;
+    // The screen rectangle of the tray icon; Shell_NotifyIconGetRect when empty.
+    std::function<bool(HWND window, RECT& rect)> trayIconRect;
     // False: the window runs as when its rules engine could not start.
     bool rulesEngine = true;
+    // What the text-expansion hook asks of the system; empty members use the system's own.
+    ExpanderSystem snippetKeys;
 };
 
 class CMainWnd : public fw::MessageWindow {
@@ -105,9 +117,13 @@ public:
     bool AllHidden() const { return m_allHidden; }
     bool Peeking() const { return m_peeking; }
     bool InStartMenuMode() const { return m_startMenuMode; }
+    bool SearchOpen() const { return m_searchOpen; }
+    bool HubOpen() const { return m_hubOpen; }
     const Hotkey& PeekHotkey() const { return m_peekHotkey; }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
+    // The snippet picker and text expansion (MainSnippets.cpp).
+    SnippetGlue& Snippets() { return *m_snippets; }
 
     // Configurations (MainConfigurations.cpp)
     void SwitchConfiguration(const std::wstring& id, bool bindDesktop);
@@ -224,14 +240,17 @@ private:
     void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);
     std::vector<std::pair<std::wstring, std::wstring>> NotesAreas() const;
     bool AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text);
-    void RefreshHub();
     // Dock links (MainDockLinks.cpp)
     void UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect);
     void DestroyDockLinks();
-    // Not built yet: first run, intro, help
+    // First run, intro, help and diagnostics (MainFirstRun.cpp)
     void ApplySetupWizard();
+    void AddDownloadsTab();
     void ShowIntro(int step);
     void CloseIntroHint();
+    // The tray icon's screen rectangle, or the notification area's.
+    bool TrayIconPlace(RECT& place) const;
+    bool TrayIconRect(RECT& rect) const;
     void OnGettingStarted();
     void OnHelp();
     void OnDiagnoseMissingIcons();
@@ -263,9 +282,15 @@ private:
     void ChooseOpacity(bool itemsAreas);
     void ChooseBackground();
     void ApplyAlphasToAreaWindows();
-    // Not built yet: settings
+    // Settings (MainSettings.cpp)
     void OpenSettings(int page);
-    // Not built yet: rules, notes, snippets, search and hub, entry index
+    SettingsActions MakeSettingsActions();
+    void ApplySettings(const SettingsValues& values);
+    // Stores the value only when the registry took it.
+    bool StoreAutostart(bool on);
+    // Hotkey 1 and the keyboard hook anew from the peek setting.
+    void RestartPeek();
+    // Not built yet: rules, notes, snippets, entry index
     bool StartRulesEngine();
     void StopRulesEngine();
     void ApplyConfigToRules();
@@ -285,9 +310,20 @@ private:
     void DestroySnippetExpander();
     void InstallSnippetHook();
     void StopSnippetExpander();
-    void OnSnippetExpand(WPARAM entry, LPARAM typed);
+    // lParam: the token of the hook's match.
+    void OnSnippetExpand(WPARAM, LPARAM token);
+    // Search and hub (MainSearch.cpp, MainHub.cpp)
     void OpenHub();
     void OnSearch();
+    std::vector<SearchItem> BuildSearchItems();
+    std::vector<SearchItem> SearchNotes(const std::wstring& query) const;
+    std::vector<HubItem> BuildHubItems() const;
+    void ShowAreaFromHub(const std::wstring& areaId);
+    void BringAreaToPointer(const std::wstring& areaId);
+    void ResetAreaPosition(const std::wstring& areaId);
+    void FillDisplayMenu(fw::PopupMenu& menu);
+    // The open hub's list after a change to the areas.
+    void RefreshHub();
     void PreloadEntryIndex();
     void ShutdownEntryIndex();
     // Hotkeys, peek and start-menu mode (MainHotkeys.cpp)
@@ -333,8 +369,19 @@ private:
     RECT m_pendingFrame{};
     bool m_typeDialogOpen = false;
     bool m_hubOpen = false;
+    // The hub while it runs, for the refreshes of its list.
+    CHubDlg* m_hub = nullptr;
+    bool m_searchOpen = false;
+    // The notes of the live notes areas, brought up to date at every search.
+    NoteIndex m_noteIndex;
     bool m_settingsOpen = false;
+    std::unique_ptr<SnippetGlue> m_snippets;
     bool m_entryDialogOpen = false;
+    bool m_helpOpen = false;
+    bool m_configOrgOpen = false;
+    bool m_wizardOpen = false;
+    // The hint at the tray icon of the introduction's last step.
+    HWND m_introHint = nullptr;
     struct HoldWatch {
         bool running = false;
         POINT start{};

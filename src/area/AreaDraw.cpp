@@ -41,3 +41,9 @@ int CAreaWnd::PressedWidgetButton() const { return m_widgets->PressedButton(); }
 void CAreaWnd::StartWidget() { m_widgets->Start(); }
 void CAreaWnd::StopWidget() { m_widgets->Stop(); }
 void CAreaWnd::FlushNote() { m_widgets->Widget().Flush(); }
+
+void CAreaWnd::ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search) {
+    if (!m_widgets->Widget().ShowsNotes()) return;
+    if (RolledUpNow()) ToggleRollUp();
+    m_widgets->Widget().ShowNote(noteId, search);
+}

@@ -87,6 +87,9 @@ public:
     int ExpandedHeight() const { return m_expandedHeight; }
     // The widget saves what waits to be saved (the open note of a notes area).
     void FlushNote();
+    // Notes areas: unrolls the area and shows that note in its panel, with the
+    // search field set to the text.
+    void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
     // What the area needs of the program; tests fill in what they watch.
     korv::AreaHost& Host() { return m_host; }
     const korv::AreaHost& Host() const { return m_host; }

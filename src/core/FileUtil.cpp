@@ -27,6 +27,8 @@ constexpr size_t kChunk = 0x40000000;
 constexpr size_t kWideChunk = 0x20000000;
 // Files are read and decoded in pieces of this size.
 constexpr size_t kReadPiece = 0x40000;
+// FileRenameInfoEx, which the MinGW headers declare for later systems only.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -306,8 +308,7 @@ fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tm
 }
 
 bool ReplaceWithTemporary(const std::wstring& tmp, const std::wstring& path) {
-    if (IsReadOnlyFile(path) ||
-        !MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (IsReadOnlyFile(path) || !ReplaceByRename(tmp, path)) {
         DeleteFileW(tmp.c_str());
         return false;
     }
@@ -322,12 +323,37 @@ bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text
     return WriteThroughTemporary(path, text, true);
 }
 
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
+    const std::wstring name = FileNameOf(to);
+    {
+        fw::UniqueHandle file(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        if (file.IsValid() && ParentDirOf(from) == ParentDirOf(to) && !name.empty()) {
+            std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+            auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+            info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+            info->RootDirectory = nullptr;
+            info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+            std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+            if (SetFileInformationByHandle(file.Get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())))
+                return true;
+        }
+    }
+    // Systems and file systems without that rename: the classic one, which
+    // refuses a target that is open.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 namespace {
 
 // Opens the file for reading and checks its size against the limit.
 fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadReport* report, uint64_t maxBytes) {
-    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Delete sharing too: a writer that replaces the file (WriteFileAtomic)
+    // while it is read must not fail; the reader keeps what it opened.
+    fw::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
@@ -521,6 +547,20 @@ std::wstring TrimSpaces(const std::wstring& text) {
 std::wstring ToLower(std::wstring text) {
     if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;
+}
+
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find(separator, pos);
+        if (at == std::wstring::npos) {
+            pieces.push_back(text.substr(pos));
+            return pieces;
+        }
+        pieces.push_back(text.substr(pos, at - pos));
+        pos = at + 1;
+    }
 }
 
 uint64_t FileTimeToInt64(const FILETIME& ft) {

@@ -20,6 +20,11 @@ struct ListedFile {
     uint64_t modified = 0;
 };
 
+// A copy of the program's own carries its target's name plus this suffix until
+// it is complete (the safe mover's and the mirror's), so that no reader takes
+// a half-written file for the real one.
+inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
+
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
@@ -32,6 +37,12 @@ fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tm
 // Moves a written and flushed temporary file over the path, write-through; a
 // read-only target is refused. The temporary file is gone afterwards.
 bool ReplaceWithTemporary(const std::wstring& tmp, const std::wstring& path);
+// Moves `from` over `to` in the same folder. Where the system can, a reader
+// that shares the target for deletion keeps its handle to the old file and
+// does not stop the replacement (the rename of POSIX semantics); elsewhere the
+// classic replacing rename with write-through, which refuses an open target.
+// False with the system's last error.
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to);
 // The largest file the readers take; a larger one fails the read.
 constexpr uint64_t kMaxReadFileBytes = 0x0FFFFFFF;
 
@@ -43,6 +54,7 @@ struct FileReadReport {
 };
 
 // Bytes that are no UTF-8 become U+FFFD; a leading byte-order mark is dropped.
+// The readers let others read, write, delete and replace the file meanwhile.
 // A file above `maxBytes` (or kMaxReadFileBytes) is refused as too large.
 bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* report = nullptr,
                   uint64_t maxBytes = kMaxReadFileBytes);
@@ -69,6 +81,8 @@ std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);
 std::wstring TrimChars(const std::wstring& text, std::wstring_view chars);
 // Without leading and trailing white space (iswspace).
 std::wstring TrimSpaces(const std::wstring& text);
+// The text cut at every separator: k separators give k + 1 pieces.
+std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator);
 uint64_t FileTimeToInt64(const FILETIME& ft);
 // Seconds since 1970 of a FILETIME count; 0 stays 0 (unknown).
 int64_t UnixSecondsFromFileTime(uint64_t fileTime);

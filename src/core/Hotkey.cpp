@@ -8,19 +8,15 @@ namespace korv {
 
 namespace {
 
-constexpr int kModAlt = 1;
-constexpr int kModCtrl = 2;
-constexpr int kModShift = 4;
-constexpr int kModWin = 8;
 constexpr int kKeySpace = 32;
 constexpr int kKeyF1 = 112;
 constexpr int kKeyF24 = 135;
 
 int ModifierOf(const std::wstring& w) {
-    if (w == L"ctrl" || w == L"strg") return kModCtrl;
-    if (w == L"alt") return kModAlt;
-    if (w == L"shift" || w == L"umschalt") return kModShift;
-    if (w == L"win") return kModWin;
+    if (w == L"ctrl" || w == L"strg") return kHotkeyCtrl;
+    if (w == L"alt") return kHotkeyAlt;
+    if (w == L"shift" || w == L"umschalt") return kHotkeyShift;
+    if (w == L"win") return kHotkeyWin;
     return 0;
 }
 
@@ -79,10 +75,10 @@ bool ParseHotkey(const std::wstring& text, Hotkey& out) {
 
 std::wstring FormatHotkey(const Hotkey& h) {
     std::wstring s;
-    if (h.modifiers & kModWin) s += L"win+";
-    if (h.modifiers & kModCtrl) s += L"ctrl+";
-    if (h.modifiers & kModAlt) s += L"alt+";
-    if (h.modifiers & kModShift) s += L"shift+";
+    if (h.modifiers & kHotkeyWin) s += L"win+";
+    if (h.modifiers & kHotkeyCtrl) s += L"ctrl+";
+    if (h.modifiers & kHotkeyAlt) s += L"alt+";
+    if (h.modifiers & kHotkeyShift) s += L"shift+";
     if (h.key == kKeySpace) {
         s += L"space";
     } else if (h.key >= kKeyF1 && h.key <= kKeyF24) {
@@ -95,6 +91,6 @@ std::wstring FormatHotkey(const Hotkey& h) {
     return s;
 }
 
-bool IsWinSpaceHotkey(const Hotkey& h) { return h.modifiers == kModWin && h.key == kKeySpace; }
+bool IsWinSpaceHotkey(const Hotkey& h) { return h.modifiers == kHotkeyWin && h.key == kKeySpace; }
 
 }  // namespace korv

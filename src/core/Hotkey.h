@@ -5,6 +5,12 @@
 
 namespace korv {
 
+// The modifier bits of a hotkey, as RegisterHotKey takes them.
+constexpr int kHotkeyAlt = 1;
+constexpr int kHotkeyCtrl = 2;
+constexpr int kHotkeyShift = 4;
+constexpr int kHotkeyWin = 8;
+
 struct Hotkey {
     int modifiers = 0;  // 1 alt, 2 ctrl, 4 shift, 8 win
     int key = 0;        // virtual-key code

@@ -1,6 +1,7 @@
 #include "core/LocalZone.h"
 
 #include "core/FileUtil.h"
+#include "fw/ClockSeam.h"
 
 #include <utility>
 
@@ -28,6 +29,21 @@ const TIME_ZONE_INFORMATION* SeamedLocalZone() { return SeamZone() ? &*SeamZone(
 
 LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std::exchange(SeamZone(), zone)) {}
 LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
+
+bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local) {
+    const FILETIME utc{static_cast<DWORD>(utcFileTime), static_cast<DWORD>(utcFileTime >> 32)};
+    SYSTEMTIME st;
+    return FileTimeToSystemTime(&utc, &st) && SystemTimeToTzSpecificLocalTime(SeamedLocalZone(), &st, &local);
+}
+
+SYSTEMTIME LocalNow() {
+    const uint64_t now = fw::SystemFileTime();
+    SYSTEMTIME local{};
+    if (LocalTimeOf(now, local)) return local;
+    const FILETIME utc{static_cast<DWORD>(now), static_cast<DWORD>(now >> 32)};
+    FileTimeToSystemTime(&utc, &local);
+    return local;
+}
 
 DateFormatSeam::DateFormatSeam(std::wstring localeName)
     : m_previous(std::exchange(SeamLocale(), std::move(localeName))) {}

@@ -11,6 +11,13 @@
 
 namespace korv {
 
+// The local wall-clock time of an instant (a UTC FILETIME value) in the zone
+// in force, summer time included; false when it does not convert.
+bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local);
+// The local time of fw::SystemFileTime (a ClockSeam sets it); the UTC time
+// when the conversion fails.
+SYSTEMTIME LocalNow();
+
 // Another time zone in place of the system's for every local time here. Nests.
 class LocalZoneSeam {
 public:

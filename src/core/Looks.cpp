@@ -139,6 +139,10 @@ uint32_t EnsureContrast(uint32_t rgb, double ratio) {
     return rgb;
 }
 
+uint32_t StoredAreaColor(uint32_t rgb) { return NotBlack(rgb & 0xFFFFFF); }
+
+uint32_t StoredTint(uint32_t rgb) { return (rgb & 0xFFFFFF) | 1; }
+
 ContrastReport CheckAreaContrast(std::wstring_view layoutId, uint32_t color, uint32_t tint) {
     ContrastReport rep;
     uint32_t titleText, titleBg, bodyText, bodyBg;

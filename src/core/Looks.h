@@ -76,6 +76,13 @@ int MinAlphaForContrast(uint32_t text, uint32_t veil, uint32_t backdrop, int sta
 // `rgb` itself when it qualifies or nothing near does. A changed colour is never
 // 0 (black comes back as 0x010101).
 uint32_t EnsureContrast(uint32_t rgb, double ratio);
+// A chosen colour as an area record keeps it: 0 means "no colour" there, so
+// black is kept as 0x010101.
+uint32_t StoredAreaColor(uint32_t rgb);
+// A chosen icon tint as an area record keeps it: always with bit 0 set, so
+// that a black tint differs from 0, "no tint".
+uint32_t StoredTint(uint32_t rgb);
+
 // The checks behind the contrast warnings of the area settings: colour and tint
 // 0 for none.
 ContrastReport CheckAreaContrast(std::wstring_view layoutId, uint32_t color, uint32_t tint);

@@ -296,6 +296,10 @@ const std::wstring& ToastText() {
     return State().text;
 }
 
+const std::wstring& ToastActionText() {
+    return State().actionText;
+}
+
 RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre) {
     const int width = textSize.cx + 22;
     const int height = textSize.cy + 12;

@@ -40,6 +40,8 @@ LRESULT CALLBACK ToastWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcep
 HWND ToastWindow();
 // The text of the last ShowToast, kept after the toast has closed.
 const std::wstring& ToastText();
+// The action text of the last ShowToast, likewise.
+const std::wstring& ToastActionText();
 
 struct ToastGeometry {
     RECT window{};  // screen coordinates

@@ -20,6 +20,13 @@ std::wstring DoubleNullList(const std::vector<std::wstring>& paths);
 // The operation's result code; fAnyOperationsAborted tells whether the user cancelled.
 int ShellFileOperation(SHFILEOPSTRUCTW& op);
 
+// Moves the entries of op.pFrom into the Recycle Bin without asking and
+// without a dialog: an entry the shell would delete for good instead (its
+// drive keeps no bin, or it is too large for the bin) stays where it is, and
+// the result is ERROR_NOT_SUPPORTED. A thread of any apartment may call it.
+// ShellFileOpSeam answers in its place, as for ShellFileOperation.
+int RecycleWithoutLoss(SHFILEOPSTRUCTW& op);
+
 using ShellFileOpSeam = fw::Seam<std::function<int(SHFILEOPSTRUCTW& op)>, struct ShellFileOpTag>;
 
 }  // namespace korv

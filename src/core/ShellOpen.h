@@ -12,9 +12,12 @@
 
 namespace korv {
 
+// Opens the folder that holds the path with the item selected in it.
+inline constexpr wchar_t kShellVerbSelect[] = L"select";
+
 struct ShellOpenRequest {
     HWND owner = nullptr;
-    std::wstring verb;  // "open" or "properties"
+    std::wstring verb;  // "open", "properties" or kShellVerbSelect
     std::wstring path;
 };
 
@@ -26,8 +29,18 @@ bool ShellOpen(const ShellOpenRequest& request);
 // on the UI thread only.
 ShellOpener CurrentShellOpener();
 // The system's own: ShellExecuteW for "open", the invoke-id-list form without
-// error UI for "properties".
+// error UI for "properties", and for kShellVerbSelect the shell's folder view
+// with the item selected, or Explorer from the Windows folder when that fails.
 bool SystemShellOpen(const ShellOpenRequest& request);
+
+// Explorer started to show a path selected in its folder: the program by its
+// full path (a bare name would be looked up along a search path that may hold
+// another program of that name) and its parameters.
+struct ExplorerCommand {
+    std::wstring program;
+    std::wstring parameters;
+};
+ExplorerCommand ExplorerSelectCommand(const std::wstring& windowsFolder, const std::wstring& path);
 
 using ShellOpenSeam = fw::Seam<ShellOpener, struct ShellOpenTag>;
 

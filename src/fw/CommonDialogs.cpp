@@ -159,7 +159,7 @@ std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& tit
     return path;
 }
 
-std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial) {
+std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullOpen) {
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->color ? seam->color(owner, initial) : std::nullopt;
     auto choose = ProcAs<ChooseColorFn>(CommonDialogProc("ChooseColorW"));
@@ -173,7 +173,7 @@ std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial) {
     cc.hwndOwner = owner;
     cc.rgbResult = initial;
     cc.lpCustColors = custom;
-    cc.Flags = CC_RGBINIT | CC_ANYCOLOR;
+    cc.Flags = CC_RGBINIT | CC_ANYCOLOR | (fullOpen ? CC_FULLOPEN : 0);
     if (!choose(&cc)) return std::nullopt;
     return cc.rgbResult;
 }

@@ -39,7 +39,8 @@ std::vector<std::wstring> ShowOpenFileDialog(HWND owner, const FileDialogOptions
 std::optional<std::wstring> ShowSaveFileDialog(HWND owner, const FileDialogOptions& options);
 std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& title, const std::wstring& folder);
 // The custom colours of the dialog are kept for the life of the process.
-std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial);
+// `fullOpen` shows the custom-colour part at once.
+std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullOpen = false);
 std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial);
 
 struct TaskDialogButton {

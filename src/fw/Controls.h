@@ -117,6 +117,9 @@ public:
     void SetExtendedStyle(DWORD style) const { Send(LVM_SETEXTENDEDLISTVIEWSTYLE, style, style); }
     int AddColumn(const std::wstring& text, int width, int format = LVCFMT_LEFT) const;
     int ColumnCount() const;
+    void SetColumnWidth(int column, int width) const {
+        Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+    }
     // The new row's index, or -1.
     int InsertItem(int index, const std::wstring& text, LPARAM data = 0) const;
     int AddItem(const std::wstring& text, LPARAM data = 0) const { return InsertItem(Count(), text, data); }

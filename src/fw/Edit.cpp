@@ -17,8 +17,9 @@ constexpr UINT_PTR kSubclassId = 0x4B45;  // any id unique to this procedure
 Edit::~Edit() {
     if (!m_hwnd) return;
     HWND hwnd = m_hwnd;
+    const bool owned = m_owned;
     Unhook();
-    DestroyWindow(hwnd);
+    if (owned) DestroyWindow(hwnd);
 }
 
 bool Edit::Create(HWND parent, int id, DWORD style, const RECT& r) {
@@ -31,6 +32,17 @@ bool Edit::Create(HWND parent, int id, DWORD style, const RECT& r) {
         return false;
     }
     m_hwnd = hwnd;
+    m_owned = true;
+    return true;
+}
+
+bool Edit::Attach(HWND dialog, int id) {
+    if (m_hwnd || !dialog) return false;
+    HWND hwnd = GetDlgItem(dialog, id);
+    if (!hwnd || !SetWindowSubclass(hwnd, &Edit::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        return false;
+    m_hwnd = hwnd;
+    m_owned = false;
     return true;
 }
 
@@ -51,6 +63,7 @@ LRESULT Edit::Default(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(m
 void Edit::Unhook() {
     RemoveWindowSubclass(m_hwnd, &Edit::SubclassProc, kSubclassId);
     m_hwnd = nullptr;
+    m_owned = false;
 }
 
 LRESULT CALLBACK Edit::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) noexcept {

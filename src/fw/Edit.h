@@ -1,6 +1,7 @@
-// An edit control that the program creates and owns, with a message map of its
-// own: a derived class overrides OnMessage and calls Default for everything it
-// leaves to the control. The subclass is removed before the object goes, so no
+// An edit control with a message map of its own, either created and owned by
+// the program or an edit of a dialog template taken over by subclassing: a
+// derived class overrides OnMessage and calls Default for everything it leaves
+// to the control. The subclass is removed before the object goes, so no
 // message reaches a half-destroyed object.
 #pragma once
 
@@ -20,6 +21,10 @@ public:
     // A child "EDIT" window of the parent; false when it exists already or
     // creation fails.
     bool Create(HWND parent, int id, DWORD style, const RECT& r);
+    // Takes over the dialog's edit with that id; the dialog keeps owning the
+    // window, which this object never destroys. False when this object holds
+    // a control already or there is no such control.
+    bool Attach(HWND dialog, int id);
     // The control sees its own destruction: its handlers still run.
     void Destroy();
 
@@ -37,6 +42,7 @@ private:
     void Unhook();
 
     HWND m_hwnd = nullptr;
+    bool m_owned = false;
 };
 
 }  // namespace fw

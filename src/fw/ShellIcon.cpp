@@ -46,4 +46,17 @@ HICON LoadIconFile(const std::wstring& path, int size) {
     return static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
 }
 
+HIMAGELIST SmallSystemImageList() {
+    SHFILEINFOW info{};
+    return reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+}
+
+int SmallSystemIconIndex(const std::wstring& path) {
+    if (const auto& seam = SystemIconIndexSeam::Current()) return seam(path);
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)) return -1;
+    return info.iIcon;
+}
+
 }  // namespace fw

@@ -1,8 +1,12 @@
 // Icons and display names from the shell, for file items.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
+#include <commctrl.h>
+
+#include <functional>
 #include <string>
 
 namespace fw {
@@ -23,5 +27,13 @@ std::wstring LoadShellDisplayName(const std::wstring& path, bool exists, bool fo
 
 // An icon file loaded at size x size; null when it cannot be loaded.
 HICON LoadIconFile(const std::wstring& path, int size);
+
+// The system's list of small icons, shared by the whole process: a list view
+// that shows it must not own it.
+HIMAGELIST SmallSystemImageList();
+// The path's icon in that list, -1 when the shell gives none; through the
+// seam when one is in scope.
+int SmallSystemIconIndex(const std::wstring& path);
+using SystemIconIndexSeam = Seam<std::function<int(const std::wstring& path)>, struct SystemIconIndexTag>;
 
 }  // namespace fw

@@ -2,9 +2,20 @@
 #pragma once
 
 #define IDI_KORVALA 100
+#define IDD_WIZ_WELCOME 103
+#define IDD_WIZ_OPTIONS 104
+#define IDD_WIZ_FINISH 105
 #define IDD_OPACITY 106
+#define IDD_HUB 110
+#define IDD_SETTINGS 111
+#define IDD_AREA 112
+#define IDD_HELP 113
+#define IDD_WIZARD 114
 #define IDD_NAME 121
+#define IDD_SEARCH 122
 #define IDD_SNIPPET_VARS 130
+#define IDD_SNIPPET_POPUP 131
+#define IDD_CONFIG_ORG 140
 #define IDD_RULES 150
 #define IDD_RULE_EDIT 151
 #define IDD_RULE_PREVIEW 152

@@ -1,6 +1,7 @@
 #include "rules/Inbox.h"
 
 #include "core/FileUtil.h"
+#include "fw/ClockSeam.h"
 #include "fw/UniqueHandle.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ bool Inbox::Impl::StartSrc(Src& src) {
 void Inbox::Impl::OnFsEvent(const std::wstring& root, const FsEvent& e) {
     std::lock_guard lock(mutex);
     if (stop) return;
-    const uint64_t tick = GetTickCount64();
+    const uint64_t tick = fw::TickCount();
     lastEventTime = NowSeconds();
     switch (e.kind) {
         case FsEvent::kAdded:
@@ -210,7 +211,7 @@ void Inbox::Impl::AddPending(const std::wstring& path, uint64_t tick) {
 void Inbox::Impl::RescanFolder(const std::wstring& folder, int64_t since) {
     std::vector<ListedFile> files;
     if (!ListFiles(folder, files)) return;
-    const uint64_t tick = GetTickCount64();
+    const uint64_t tick = fw::TickCount();
     std::lock_guard lock(mutex);
     for (const ListedFile& f : files) {
         if (f.created == 0 || UnixSecondsFromFileTime(f.created) < since) continue;
@@ -224,7 +225,7 @@ void Inbox::Impl::Run() {
     while (!stop) {
         wake.wait_for(lock, std::chrono::milliseconds(options.pollMs));
         if (stop) break;
-        const uint64_t now = GetTickCount64();
+        const uint64_t now = fw::TickCount();
         std::vector<RescanRequest> local = std::move(rescans);
         rescans.clear();
         if (overflowSince > 0 && pending.size() < std::max<uint64_t>(options.maxPending / 2, 1)) {
@@ -276,7 +277,7 @@ void Inbox::Impl::Run() {
                 continue;
             }
             FileInfo info = InfoFromAttributes(p.path, d);
-            const uint64_t t = GetTickCount64();
+            const uint64_t t = fw::TickCount();
             const uint64_t stamp = info.size ^ (static_cast<uint64_t>(info.modified) << 20);
             if (!p.sampled || p.size != info.size || p.stamp != stamp) {
                 p.sampled = true;
@@ -350,7 +351,7 @@ int Inbox::StartBatch(const std::vector<std::wstring>& folders, BatchFn onBatch,
         }
         std::lock_guard lock(m.mutex);
         s.failed = true;
-        s.retryTick = GetTickCount64() + static_cast<uint64_t>(options.retryMs);
+        s.retryTick = fw::TickCount() + static_cast<uint64_t>(options.retryMs);
         s.failedSince = NowSeconds();
     }
     m.thread = std::thread([&m]() noexcept {

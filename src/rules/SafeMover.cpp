@@ -204,7 +204,7 @@ std::wstring UniqueTargetName(const std::wstring& folder, const std::wstring& na
         std::wstring candidate = prefix + stem + L" (" + std::to_wstring(n) + L")" + ext;
         if (isFree(candidate)) return candidate;
     }
-    return prefix + name + L" (" + std::to_wstring(GetTickCount64()) + L")";
+    return prefix + name + L" (" + std::to_wstring(fw::TickCount()) + L")";
 }
 
 namespace {

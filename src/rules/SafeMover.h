@@ -3,6 +3,7 @@
 // unfinished and moves files back on request.
 #pragma once
 
+#include "core/FileUtil.h"
 #include "fw/Win32.h"
 #include "rules/MoveJournal.h"
 
@@ -31,8 +32,6 @@ enum UndoCode : int {
     kTargetBusy = 6,
     kUndoFailed = 7
 };
-
-inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
 
 struct MoveResult {
     int code = kMoveError;

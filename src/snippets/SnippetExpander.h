@@ -65,6 +65,8 @@ public:
     bool Start(HWND owner, UINT message);
     void Stop();
     bool IsRunning() const { return m_thread.Running(); }
+    // The hook thread while it runs, else 0.
+    DWORD HookThreadId() const { return m_thread.Running() ? m_thread.ThreadId() : 0; }
 
     // UI thread, also while the hook runs. Both are lower-cased here; a new
     // shortcut list starts a new generation.

@@ -3,6 +3,7 @@
 #include "core/DialogTheme.h"
 #include "core/Texts.h"
 #include "fw/CenterWindow.h"
+#include "fw/Foreground.h"
 #include "fw/WindowText.h"
 #include "snippets/SnippetInsertion.h"
 
@@ -79,7 +80,7 @@ bool CSnippetVarsDlg::OnInitDialog() {
     theme.mutedIds = {kSnippetVarsHintId};
     theme.footer = true;
     ApplyDialogTheme(this, theme);
-    BringToFront();
+    fw::BringToFrontTopmost(Hwnd());
     if (HWND first = Item(kSnippetVarInputFirstId)) SetFocus(first);
     return false;  // the focus is set
 }
@@ -128,19 +129,6 @@ void CSnippetVarsDlg::PlaceButtons(int& y) {
     // Last in the z-order, so that the tab order runs through the rows first.
     SetWindowPos(Item(IDOK), HWND_BOTTOM, right - 2 * bw - kButtonGapPx, y, bw, bh, SWP_NOACTIVATE);
     SetWindowPos(Item(IDCANCEL), HWND_BOTTOM, right - bw, y, bw, bh, SWP_NOACTIVATE);
-}
-
-void CSnippetVarsDlg::BringToFront() {
-    HWND self = Hwnd();
-    SetWindowPos(self, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    const HWND foreground = GetForegroundWindow();
-    const DWORD ours = GetCurrentThreadId();
-    const DWORD theirs = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-    // The foreground thread lets another thread take the foreground while their input is joined.
-    const bool attached = theirs && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
-    SetForegroundWindow(self);
-    BringWindowToTop(self);
-    if (attached) AttachThreadInput(ours, theirs, FALSE);
 }
 
 void CSnippetVarsDlg::OnOK() {

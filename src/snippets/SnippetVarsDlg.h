@@ -35,7 +35,6 @@ protected:
 private:
     void AddRows(int& y);
     void PlaceButtons(int& y);
-    void BringToFront();
 
     std::map<std::wstring, std::wstring> m_answers;
     std::vector<SnippetVariable> m_variables;

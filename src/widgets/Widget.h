@@ -120,6 +120,10 @@ public:
     virtual void OnSettingsApplied(const AreaCfg& /*edited*/) {}
     // Saves what waits to be saved (an open note) before others read the files.
     virtual void Flush() {}
+    // A notes area's panel: whether it has one, and showing one of its notes
+    // with the search field set to the text.
+    virtual bool ShowsNotes() const { return false; }
+    virtual void ShowNote(const std::wstring& /*noteId*/, const std::wstring& /*search*/) {}
 };
 
 }  // namespace korv

@@ -3,6 +3,9 @@
 #include "app/Autostart.h"
 #include "app/MainWnd.h"
 #include "core/FileUtil.h"
+#include "core/PopupScreen.h"
+#include "core/Popups.h"
+#include "fw/Dpi.h"
 #include "core/Json.h"
 #include "fw/OleScope.h"
 #include "support/HostPath.h"
@@ -102,9 +105,7 @@ EnvScope::EnvScope(const wchar_t* name, const std::wstring& value, bool unset) :
     SetEnvironmentVariableW(name, unset ? nullptr : value.c_str());
 }
 
-EnvScope::~EnvScope() {
-    SetEnvironmentVariableW(m_name.c_str(), m_hadOld ? m_old.c_str() : nullptr);
-}
+EnvScope::~EnvScope() { SetEnvironmentVariableW(m_name.c_str(), m_hadOld ? m_old.c_str() : nullptr); }
 
 std::vector<LogLine> ReadLog(const std::wstring& path) {
     std::vector<LogLine> lines;
@@ -124,9 +125,7 @@ std::vector<LogLine> ReadLog(const std::wstring& path) {
     return lines;
 }
 
-bool LogHas(const std::vector<LogLine>& lines, const std::wstring& msg) {
-    return LogCount(lines, msg) > 0;
-}
+bool LogHas(const std::vector<LogLine>& lines, const std::wstring& msg) { return LogCount(lines, msg) > 0; }
 
 bool LogHasPrefix(const std::vector<LogLine>& lines, const std::wstring& prefix) {
     return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.msg.rfind(prefix, 0) == 0; });
@@ -161,12 +160,28 @@ AutostartValueGuard::~AutostartValueGuard() {
 
 std::wstring KorvalaExePath() { return korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/Korvala.exe"); }
 
-HWND FindMainWindowOf(DWORD pid) {
-    return FindMainWindow(pid, true);
+HWND FindMainWindowOf(DWORD pid) { return FindMainWindow(pid, true); }
+
+HWND FindMainWindowNotOf(DWORD pid) { return FindMainWindow(pid, false); }
+
+void RegisterStandInClass(const wchar_t* name) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
 }
 
-HWND FindMainWindowNotOf(DWORD pid) {
-    return FindMainWindow(pid, false);
+bool ClickToastAction() {
+    HWND toast = korv::ToastWindow();
+    if (!toast) return false;
+    RECT client{};
+    GetClientRect(toast, &client);
+    // The action ends 6 units before the right edge and is at least 24 wide.
+    const int x = client.right - fw::ScaleForDpi(18, korv::PopupSystemDpi());
+    SendMessageW(toast, WM_LBUTTONUP, 0, MAKELPARAM(x, client.bottom / 2));
+    return true;
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -195,8 +210,8 @@ bool KorvalaProcess::Start(const std::wstring& dataDir, const std::wstring& argu
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.data(), nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                        nullptr, &si, &pi))
         return false;
     CloseHandle(pi.hThread);
     m_process.Reset(pi.hProcess);
@@ -214,9 +229,7 @@ bool KorvalaProcess::WaitForExit(DWORD timeoutMs) {
     return m_process && WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
-bool KorvalaProcess::Running() const {
-    return m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT;
-}
+bool KorvalaProcess::Running() const { return m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT; }
 
 DWORD KorvalaProcess::ExitCode() const {
     DWORD code = STILL_ACTIVE;

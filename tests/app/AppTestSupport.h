@@ -87,6 +87,14 @@ private:
     DWORD m_pid = 0;
 };
 
+// A window class of this process that only does what DefWindowProc does, for
+// stand-ins of other programs' windows; registering it again is harmless.
+void RegisterStandInClass(const wchar_t* name);
+
+// A click on the action of the toast shown now, as the user would make it;
+// false when no toast is shown.
+bool ClickToastAction();
+
 // Polls `done` every 50 ms until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = korvtest::kWaitLimitMs);
 

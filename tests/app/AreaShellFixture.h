@@ -67,9 +67,14 @@ protected:
         if (tweak) tweak(cfg);
         EXPECT_TRUE(cfg.Save(data / L"config.json"));
         korv::MainWndSeams seams;
-        seams.setAutostart = [](bool) { return true; };
+        seams.setAutostart = [this](bool on) {
+            autostartCalls.push_back(on);
+            return autostartResult;
+        };
         seams.startProcess = [](const std::wstring&) { return true; };
         seams.rulesEngine = rulesEngine;
+        seams.trayIconRect = trayIconRect;
+        seams.snippetKeys = snippetKeys;
         main = std::make_unique<CMainWnd>(seams);
         EXPECT_TRUE(main->Start());
         korvtest::PumpPending();
@@ -101,6 +106,13 @@ protected:
     std::unique_ptr<CMainWnd> main;
     // False: the main window starts without its rules engine.
     bool rulesEngine = true;
+    // What the registry says to each autostart write, and the writes.
+    bool autostartResult = true;
+    std::vector<bool> autostartCalls;
+    // Where the tray icon is; the system's answer when empty.
+    std::function<bool(HWND, RECT&)> trayIconRect;
+    // The keyboard as the text-expansion hook sees it; empty: the system's.
+    korv::ExpanderSystem snippetKeys;
 };
 
 }  // namespace apptest

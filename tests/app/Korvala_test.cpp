@@ -70,16 +70,38 @@ void Exit(KorvalaProcess& p) {
     ASSERT_TRUE(p.WaitForExit());
 }
 
-TEST(Korvala, FirstStartCreatesItsFilesAndExitCommandEndsIt) {
+// The shown dialog window of a process, or null.
+HWND FindDialogOf(DWORD pid) {
+    HWND found = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w && !found; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (owner == pid && std::wstring(cls) == L"#32770" && IsWindowVisible(w)) found = w;
+    }
+    return found;
+}
+
+TEST(Korvala, FirstStartRunsTheSetupCreatesItsFilesAndExitCommandEndsIt) {
     apptest::AutostartValueGuard keepAutostart;
     TempDir data;
     KorvalaProcess p;
     ASSERT_TRUE(p.Start(data.Path()));
     ASSERT_NE(p.WaitForMainWindow(), nullptr);
 
+    // The setup wizard comes first; Next on each of its three pages finishes it.
+    HWND wizard = nullptr;
+    ASSERT_TRUE(apptest::WaitUntil([&] { return (wizard = FindDialogOf(p.Pid())) != nullptr; }));
+    for (int page = 0; page < 3; ++page)
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(1213, BN_CLICKED), 0);
+    EXPECT_TRUE(apptest::WaitUntil([&] { return !IsWindow(wizard); }));
+
     // Saved once the window exists: the first start with areas marks the
     // introduction as shown.
-    EXPECT_TRUE(apptest::WaitUntil([&] { return korvtest::FileExists(data / L"config.json"); }));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return ReadConfigBool(data / L"config.json", L"introShown", false); }));
+    EXPECT_TRUE(ReadConfigBool(data / L"config.json", L"wizardDone", false));
+    EXPECT_TRUE(LogHasPrefix(ReadLog(data / L"app.log"), L"Einrichtung abgeschlossen: Sprache "));
     EXPECT_TRUE(korv::PathExists(data / L"Notes"));
     EXPECT_TRUE(korv::PathExists(data / L"Links"));
     EXPECT_TRUE(LogHas(ReadLog(data / L"app.log"), L"Start"));

@@ -339,7 +339,9 @@ TEST_F(AreaShell, ARebuildAskedForDuringAModalLoopWaitsForItsEnd) {
     HWND other = w.FindAreaWnd(L"b")->Hwnd();
     {
         fw::ModalDepth::Scope loop(area->Busy());
-        // Running the setup again rebuilds every area window.
+        // Running the setup again rebuilds every area window, also when the
+        // user cancels the wizard.
+        fw::DialogSeam cancelling{fw::DialogSeam::Handlers{}};
         SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdRerunSetup, 0);
         korvtest::PumpPending();
         EXPECT_EQ(w.FindAreaWnd(L"a"), area);

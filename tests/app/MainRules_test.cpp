@@ -4,9 +4,7 @@
 
 #include "app/AppMessages.h"
 #include "core/FileUtil.h"
-#include "core/PopupScreen.h"
 #include "core/Popups.h"
-#include "fw/Dpi.h"
 #include "fw/FormatText.h"
 #include "rules/RuleHost.h"
 #include "support/RuleBuilders.h"
@@ -91,17 +89,6 @@ private:
     HHOOK m_hook;
 };
 
-// A click on the action of the toast shown now, as the user would make it.
-void ClickToastAction() {
-    HWND toast = korv::ToastWindow();
-    ASSERT_NE(toast, nullptr);
-    RECT client{};
-    GetClientRect(toast, &client);
-    // The action ends 6 units before the right edge and is at least 24 wide.
-    const int x = client.right - fw::ScaleForDpi(18, korv::PopupSystemDpi());
-    SendMessageW(toast, WM_LBUTTONUP, 0, MAKELPARAM(x, client.bottom / 2));
-}
-
 bool TabShows(CMainWnd& w, const std::wstring& areaId, const std::wstring& path) {
     const CAreaWnd* area = w.FindAreaWnd(areaId);
     if (!area) return false;
@@ -146,7 +133,7 @@ TEST_F(GlueTest, OneRemovalToastAndUndoStepPerRuleAreaAndTab) {
               fw::FormatText(Tr(1164), {L"rule-gone", L"1", fw::FormatText(Tr(948), {L"Titel a", L"Zwei"})}));
 
     // The Undo of the toast left standing takes back its own group.
-    ClickToastAction();
+    ASSERT_TRUE(apptest::ClickToastAction());
     EXPECT_EQ(w.GetConfig().FindArea(L"a")->tabs[1].items, std::vector<std::wstring>{L"C:\\x\\zwei.tmpx"});
     EXPECT_EQ(*w.Undos().NewestLabel(), fw::FormatText(Tr(1153), {2}));
     w.Undo();
@@ -164,7 +151,7 @@ TEST_F(GlueTest, TheRemovalToastUndoesItsOwnGroupWhateverWasDoneSince) {
     bool laterUndone = false;
     w.PushUndo(L"Später", [&] { laterUndone = true; });
 
-    ClickToastAction();
+    ASSERT_TRUE(apptest::ClickToastAction());
     EXPECT_EQ(w.GetConfig().FindArea(L"a")->tabs[0].items, std::vector<std::wstring>{L"C:\\x\\eins.tmpx"});
     EXPECT_FALSE(laterUndone);
     ASSERT_EQ(w.Undos().Size(), undos);
@@ -248,7 +235,7 @@ TEST_F(GlueTest, DroppedFilesAreFiledShownAndTheMoveUndoneFromItsToast) {
     korv::RuleHost& host = *w.Rules();
     ASSERT_EQ(host.log.Query({}).size(), 1u);
     EXPECT_EQ(host.log.Query({})[0].state, korv::kLogDone);
-    ClickToastAction();
+    ASSERT_TRUE(apptest::ClickToastAction());
     EXPECT_TRUE(korv::PathExists(pdf));
     EXPECT_FALSE(korv::PathExists(movedPdf));
     EXPECT_EQ(host.log.Query({})[0].state, korv::kLogUndone);

@@ -15,6 +15,7 @@
 #include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
+#include "fw/DialogSeam.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/UniqueHandle.h"
 #include "support/MessagePump.h"
@@ -75,14 +76,8 @@ int HandleRefreshRequests(HWND hwnd) {
 class FakeDesktopHost {
 public:
     FakeDesktopHost() {
-        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"}) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof(wc);
-            wc.lpfnWndProc = &DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.lpszClassName = name;
-            RegisterClassExW(&wc);
-        }
+        for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView"})
+            apptest::RegisterStandInClass(name);
         m_host = CreateWindowExW(WS_EX_TOOLWINDOW, L"Progman", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
         if (m_host)
@@ -126,6 +121,8 @@ protected:
             started.push_back(commandLine);
             return startResult;
         };
+        // A German Windows: a first run whose setup is cancelled stays German.
+        seams.uiLanguage = [] { return MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN); };
         main = std::make_unique<CMainWnd>(seams);
         return *main;
     }
@@ -138,13 +135,20 @@ protected:
 
     std::vector<apptest::LogLine> Log() const { return apptest::ReadLog(data / L"app.log"); }
 
+    fw::DialogSeam::Handlers BoxAnswers() {
+        fw::DialogSeam::Handlers h;
+        h.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        return h;
+    }
+
     TempDir data;
     apptest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     std::vector<std::wstring> boxes;
-    fw::MessageBoxSeam boxSeam{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        boxes.push_back(text);
-        return IDOK;
-    }};
+    // A fresh data folder is a first run: its setup wizard is cancelled here.
+    fw::DialogSeam dialogSeam{BoxAnswers()};
     std::vector<bool> autostartCalls;
     bool autostartResult = true;
     std::vector<std::wstring> started;

@@ -135,6 +135,17 @@ TEST(LooksColour, EnsureContrastBlackCandidateIsNotZero) {
     EXPECT_EQ(EnsureContrast(0x020202, need), 0x010101u);
 }
 
+TEST(LooksColour, ChosenColoursAreNeverStoredAsZero) {
+    struct Case {
+        uint32_t chosen, color, tint;
+    };
+    for (const Case& c : {Case{0x000000, 0x010101, 0x000001}, Case{0x112233, 0x112233, 0x112233},
+                          Case{0xFFFFFE, 0xFFFFFE, 0xFFFFFF}, Case{0x01ABCDEF, 0xABCDEF, 0xABCDEF}}) {
+        EXPECT_EQ(StoredAreaColor(c.chosen), c.color) << c.chosen;
+        EXPECT_EQ(StoredTint(c.chosen), c.tint) << c.chosen;
+    }
+}
+
 TEST(LooksContrast, BuiltInLookWithoutColourOrTint) {
     ContrastReport r = CheckAreaContrast(L"contrast", 0, 0);
     EXPECT_NEAR(r.textRatio, 21.0, 1e-9);

@@ -4,6 +4,7 @@
 #include "fw/Edit.h"
 
 #include "fw/RecordingWindow.h"
+#include "fw/WindowText.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,33 @@ TEST(Edit, EveryWayTheControlGoesLeavesNoWindowAndNoCall) {
             }
         }
     }
+}
+
+TEST(Edit, AnAttachedControlStaysWithItsDialogWhenTheObjectGoes) {
+    fwtest::RecordingWindow parent;
+    ASSERT_TRUE(parent.CreateWith(WS_OVERLAPPEDWINDOW));
+    HWND control =
+        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent.Hwnd(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(9)), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(control, nullptr);
+    auto edit = std::make_unique<QuietEdit>();
+    EXPECT_FALSE(edit->Attach(parent.Hwnd(), 10)) << "no control with that id";
+    ASSERT_TRUE(edit->Attach(parent.Hwnd(), 9));
+    EXPECT_EQ(edit->Hwnd(), control);
+    EXPECT_FALSE(edit->Attach(parent.Hwnd(), 9)) << "one control per object";
+    for (wchar_t ch : {L'x', L'q', L'y'})
+        SendMessageW(control, WM_CHAR, ch, 1);
+    EXPECT_EQ(edit->Text(), L"xy");
+
+    edit.reset();
+    ASSERT_TRUE(IsWindow(control)) << "the dialog keeps its control";
+    SendMessageW(control, WM_CHAR, L'q', 1);
+    EXPECT_EQ(fw::WindowText(control), L"xyq") << "the handler is gone with the object";
+
+    QuietEdit again;
+    ASSERT_TRUE(again.Attach(parent.Hwnd(), 9));
+    parent.Destroy();
+    EXPECT_EQ(again.Hwnd(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "RulesTestSupport.h"
 
-#include "core/SmallBlockHeap.h"
+#include "core/heap/SmallBlockHeap.h"
 #include "rules/model/RuleCfg.h"
 #include "rules/model/RuleCond.h"
 

@@ -47,6 +47,37 @@ bool PollUntil(const std::function<bool()>& done) {
     return result;
 }
 
+korv::Snippet MakeSnippet(const std::wstring& title, const std::wstring& text, const std::wstring& group,
+                          const std::wstring& shortcut, const std::wstring& keywords, bool favorite, bool isProtected) {
+    korv::Snippet s;
+    s.title = title;
+    s.text = text;
+    s.group = group;
+    s.shortcut = shortcut;
+    s.keywords = keywords;
+    s.favorite = favorite;
+    s.isProtected = isProtected;
+    return s;
+}
+
+korv::ExpanderSystem HookKeyboard::System() {
+    korv::ExpanderSystem s;
+    s.foreground = [this] { return foreground; };
+    s.programName = [this](HWND w) {
+        const auto it = programs.find(w);
+        return it == programs.end() ? std::wstring(L"notepad.exe") : it->second;
+    };
+    s.passwordFocus = [](HWND) { return false; };
+    s.keyDown = [](int) { return false; };
+    s.capsLockOn = [] { return false; };
+    s.translate = [](UINT vk, UINT, const BYTE*, wchar_t* out, HWND) -> int {
+        if (vk < 'A' || vk > 'Z') return 0;
+        out[0] = static_cast<wchar_t>(vk - 'A' + L'a');
+        return 1;
+    };
+    return s;
+}
+
 std::wstring HelperPath() { return korvtest::HostPathUnderWine(KORV_BUILD_DIR) + L"\\tests\\korv_snippet_target.exe"; }
 
 TargetProgram::~TargetProgram() {

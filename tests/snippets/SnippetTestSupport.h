@@ -5,10 +5,13 @@
 
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+#include "core/config/Snippet.h"
 #include "fw/Window.h"
+#include "snippets/SnippetExpander.h"
 #include "snippets/SnippetPlatform.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +97,19 @@ private:
 };
 
 std::wstring HelperPath();
+
+korv::Snippet MakeSnippet(const std::wstring& title, const std::wstring& text, const std::wstring& group = L"",
+                          const std::wstring& shortcut = L"", const std::wstring& keywords = L"", bool favorite = false,
+                          bool isProtected = false);
+
+// The keyboard as the text-expansion hook sees it: letters (lower-cased) and
+// the end keys, typed into the window `foreground`, which belongs to the
+// program `programs` names for it ("notepad.exe" when none).
+struct HookKeyboard {
+    HWND foreground = nullptr;
+    std::map<HWND, std::wstring> programs;
+    korv::ExpanderSystem System();
+};
 
 // PumpUntil that also looks every 10 ms: for what another process or thread
 // does without a message to this thread.

@@ -4,6 +4,7 @@
 
 #include "core/config/ConfigIds.h"
 
+#include "fw/ClockSeam.h"
 #include "fw/Win32.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ public:
 
     std::wstring Next() {
         for (;;) {
-            std::wstring id = L"area-" + std::to_wstring(m_n++) + L"-" + std::to_wstring(GetTickCount64());
+            std::wstring id = L"area-" + std::to_wstring(m_n++) + L"-" + std::to_wstring(fw::TickCount());
             if (!m_inUse.Holds(id) && m_given.insert(id).second) return id;
         }
     }

@@ -29,28 +29,37 @@ std::wstring KindDisplayName(const std::wstring& kind) {
     return Tr(1);
 }
 
+std::wstring KindOfButton(int id) {
+    return id >= kKindButtonFirstId && id <= kKindButtonLastId ? kKinds[id - kKindButtonFirstId].key : L"";
+}
+
+void CaptionKindButtons(HWND dialog) {
+    // Files, Displays, Tools
+    for (int i = 0; i <= kKindHeadingLastId - kKindHeadingFirstId; ++i)
+        SetDlgItemTextW(dialog, kKindHeadingFirstId + i, Tr(183 + i));
+    for (int i = 0; i < kKindCount; ++i)
+        if (HWND button = GetDlgItem(dialog, kKindButtonFirstId + i))
+            SetWindowTextW(button, KindDisplayName(kKinds[i].key).c_str());
+}
+
 CNewAreaTypeDlg::CNewAreaTypeDlg(HWND parent)
     : fw::Dialog(fw::DialogTemplate::FromResource(kNewAreaTypeDialog)), m_parent(parent) {}
 
 bool CNewAreaTypeDlg::OnInitDialog() {
     SetWindowTextW(Hwnd(), Tr(182));
     SetDlgItemTextW(Hwnd(), kNewAreaTypeTitleId, Tr(1360));
-    SetDlgItemTextW(Hwnd(), 1462, Tr(183));
-    SetDlgItemTextW(Hwnd(), 1463, Tr(184));
-    SetDlgItemTextW(Hwnd(), 1464, Tr(185));
     SetDlgItemTextW(Hwnd(), IDCANCEL, Tr(12));
-    for (int i = 0; i < kKindCount; ++i)
-        if (HWND button = Item(kKindButtonFirstId + i)) SetWindowTextW(button, KindDisplayName(kKinds[i].key).c_str());
+    CaptionKindButtons(Hwnd());
     DialogThemeOptions theme;
     theme.titleIds = {kNewAreaTypeTitleId};
-    theme.headingIds = {1462, 1463, 1464};
+    theme.headingIds = {kKindHeadingFirstId, kKindHeadingFirstId + 1, kKindHeadingLastId};
     ApplyDialogTheme(this, theme);
     return true;
 }
 
 bool CNewAreaTypeDlg::OnCommand(int id, int code, HWND control) {
-    if (id >= kKindButtonFirstId && id <= kKindButtonLastId && code == BN_CLICKED) {
-        m_kind = kKinds[id - kKindButtonFirstId].key;
+    if (code == BN_CLICKED && !KindOfButton(id).empty()) {
+        m_kind = KindOfButton(id);
         End(IDOK);
         return true;
     }

@@ -1,6 +1,6 @@
 // Asks which kind of area to create after the user has drawn a new area's
-// frame on the desktop; also the display text of each area kind, shared with
-// the other main-window dialogs.
+// frame on the desktop; also the display text of each area kind and the kind
+// buttons, shared with the hub.
 #pragma once
 
 #include "fw/Dialog.h"
@@ -23,6 +23,10 @@ const wchar_t* KindKey(int index);
 // The display text of a kind key, compared exactly; unknown keys (and the
 // empty one) read as files and folders.
 std::wstring KindDisplayName(const std::wstring& kind);
+// The key of a kind button's id; empty for any other id.
+std::wstring KindOfButton(int id);
+// The group labels and every kind button that the dialog has, captioned.
+void CaptionKindButtons(HWND dialog);
 
 class CNewAreaTypeDlg : public fw::Dialog {
 public:

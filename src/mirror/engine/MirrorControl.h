@@ -3,7 +3,10 @@
 // threads set its flags.
 #pragma once
 
+#include "fw/Seam.h"
+
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -20,5 +23,17 @@ struct MirrorControl {
 void SetControlPath(MirrorControl* control, const std::wstring& path);
 // currentPath, read under the block's mutex.
 std::wstring ControlPath(MirrorControl& control);
+
+// While `pause` is set and `stop` is not, sleeps 100 ms and looks again; then
+// true unless `stop` is set. Always true without a block.
+bool WaitWhilePaused(MirrorControl* control);
+// True when a block is given and its `stop` is set.
+bool StopRequested(const MirrorControl* control);
+
+// Every wait of the mirror's disk work (pause polls, copy pacing, retry
+// waits) sleeps here. Tests put a function in place that moves a clock of
+// their own instead; it is installed before the work starts.
+void MirrorSleep(unsigned ms);
+using MirrorSleepSeam = fw::Seam<std::function<void(unsigned ms)>, struct MirrorSleepTag>;
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include "mirror/engine/MirrorOptions.h"
 
+#include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorPatterns.h"
 
 #include "core/FileUtil.h"
@@ -49,6 +50,8 @@ bool MirrorOptions::IsFilteredEntry(const std::wstring& relPath, const MirrorEnt
 
 bool MirrorOptions::SkipEntry(const std::wstring& relPath, const MirrorEntry& source, const MirrorEntry& target) const {
     if (relPath.empty()) return false;
+    // A copy of ours that is not complete yet, or that a crash cut short.
+    if (IsPartialCopyName(FileNameOf(relPath))) return true;
     if (IsExcluded(relPath)) return true;
     // The target's versions folder is never deleted, copied back or mirrored;
     // a source's own folder of that name is mirrored in the other cases.

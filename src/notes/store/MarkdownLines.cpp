@@ -1,5 +1,6 @@
 #include "notes/store/MarkdownLines.h"
 
+#include "core/FileUtil.h"
 #include "notes/store/Note.h"
 
 namespace korv {

@@ -129,20 +129,6 @@ std::wstring NormalizeNewlines(const std::wstring& text) {
 
 std::wstring FormatInt64(int64_t value) { return std::to_wstring(value); }
 
-std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator) {
-    std::vector<std::wstring> pieces;
-    size_t pos = 0;
-    for (;;) {
-        const size_t at = text.find(separator, pos);
-        if (at == std::wstring::npos) {
-            pieces.push_back(text.substr(pos));
-            return pieces;
-        }
-        pieces.push_back(text.substr(pos, at - pos));
-        pos = at + 1;
-    }
-}
-
 std::wstring JoinWith(const std::vector<std::wstring>& parts, const wchar_t* separator) {
     std::wstring out;
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -51,8 +51,6 @@ std::wstring CleanNoteColor(const std::wstring& text);
 // CR LF and lone CR become LF.
 std::wstring NormalizeNewlines(const std::wstring& text);
 std::wstring FormatInt64(int64_t value);
-// k separators give k + 1 pieces.
-std::vector<std::wstring> SplitAt(const std::wstring& text, wchar_t separator);
 std::wstring JoinWith(const std::vector<std::wstring>& parts, const wchar_t* separator);
 
 // Seconds since 1970 of a FILETIME count; 0 before 1970.

@@ -2,6 +2,7 @@
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
 
+#include "MirrorTestFiles.h"
 #include "support/HostProcess.h"
 #include "support/SecondDrive.h"
 #include "support/TempDir.h"
@@ -29,66 +30,6 @@ std::vector<std::wstring> SpelledNames(const MirrorListing& listing) {
     return names;
 }
 
-void SetWriteTime(const std::wstring& path, uint64_t time) {
-    fw::UniqueHandle h(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    ASSERT_TRUE(h.IsValid());
-    FILETIME ft{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
-    ASSERT_TRUE(SetFileTime(h.Get(), nullptr, nullptr, &ft));
-}
-
-// A junction made the way the system's own tools make it.
-bool MakeJunction(const std::wstring& link, const std::wstring& target, DWORD& error) {
-    if (!CreateDirectoryW(link.c_str(), nullptr)) return (error = GetLastError()), false;
-    fw::UniqueHandle h(CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!h) return (error = GetLastError()), false;
-    const std::wstring substitute = L"\\??\\" + target;
-    const size_t subBytes = substitute.size() * sizeof(wchar_t);
-    const size_t printBytes = target.size() * sizeof(wchar_t);
-    // Tag, data length, reserved; then offsets and lengths of the two names,
-    // each name followed by a NUL.
-    std::vector<BYTE> buf(8 + 8 + subBytes + 2 + printBytes + 2, 0);
-    auto put16 = [&](size_t at, size_t v) {
-        const WORD w = static_cast<WORD>(v);
-        std::memcpy(buf.data() + at, &w, 2);
-    };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
-    std::memcpy(buf.data(), &tag, 4);
-    put16(4, buf.size() - 8);
-    put16(8, 0);
-    put16(10, subBytes);
-    put16(12, subBytes + 2);
-    put16(14, printBytes);
-    std::memcpy(buf.data() + 16, substitute.c_str(), subBytes);
-    std::memcpy(buf.data() + 16 + subBytes + 2, target.c_str(), printBytes);
-    DWORD got = 0;
-    if (DeviceIoControl(h.Get(), FSCTL_SET_REPARSE_POINT, buf.data(), static_cast<DWORD>(buf.size()), nullptr, 0, &got,
-                        nullptr)) {
-        return true;
-    }
-    error = GetLastError();
-    h.Reset();
-    RemoveDirectoryW(link.c_str());
-    return false;
-}
-
-// Runs the host helper on a folder and waits for its marker.
-::testing::AssertionResult OnTheHost(const std::wstring& folder, const std::vector<std::string>& ops) {
-    static int round = 0;
-    const std::wstring marker = ParentPath(folder) + L"\\host-done-" + std::to_wstring(++round);
-    const std::string hostFolder = korvtest::HostPathOf(folder);
-    if (hostFolder.empty()) return ::testing::AssertionFailure() << "no host path";
-    std::vector<std::string> args = {korvtest::HostPathOf(marker), hostFolder};
-    args.insert(args.end(), ops.begin(), ops.end());
-    if (!korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/mirror/engine/host_entries.py", args))
-        return ::testing::AssertionFailure() << "python3 did not start";
-    if (!korvtest::WaitForFile(marker, korvtest::kWaitLimitMs))
-        return ::testing::AssertionFailure() << "the host helper gave no answer";
-    DeleteFileW(marker.c_str());
-    return ::testing::AssertionSuccess();
-}
-
 #define KORV_REQUIRE_WINE() \
     if (!korvtest::RunningUnderWine()) GTEST_SKIP() << "host-side entries need Wine's host file system"
 
@@ -101,7 +42,7 @@ TEST(MirrorListing, EntriesInOrderWithTheirData) {
     ASSERT_TRUE(CreateDirectoryW((root + L"\\Sub").c_str(), nullptr));
     ASSERT_TRUE(korvtest::WriteBytes(root + L"\\Sub\\inner", "x"));
     const uint64_t written = 133500000000000000ull;
-    SetWriteTime(root + L"\\Beta.TXT", written);
+    mirrortest::SetWriteTime(root + L"\\Beta.TXT", written);
 
     MirrorListing listing;
     uint32_t error = 99;
@@ -160,10 +101,11 @@ TEST(MirrorListing, JunctionIsAReparseFolder) {
     ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
     ASSERT_TRUE(korvtest::WriteBytes(target + L"\\inside.txt", "i"));
     DWORD error = 0;
-    const bool junction = MakeJunction(root + L"\\link", target, error);
+    const bool junction = mirrortest::MakeJunction(root + L"\\link", target, error);
     if (!junction) {
         if (!korvtest::RunningUnderWine()) FAIL() << "no junction, error " << error;
-        ASSERT_TRUE(OnTheHost(root, {"--link", "link", korvtest::HostPathOf(target)})) << "junction error " << error;
+        ASSERT_TRUE(mirrortest::OnTheHost(root, {"--link", "link", korvtest::HostPathOf(target)}))
+            << "junction error " << error;
     }
     MirrorListing listing;
     ASSERT_TRUE(ScanMirrorFolder(root, listing));
@@ -178,7 +120,7 @@ TEST(MirrorListing, JunctionIsAReparseFolder) {
     if (junction)
         EXPECT_TRUE(RemoveDirectoryW((root + L"\\link").c_str()));
     else
-        ASSERT_TRUE(OnTheHost(root, {"--remove", "link"}));
+        ASSERT_TRUE(mirrortest::OnTheHost(root, {"--remove", "link"}));
     EXPECT_TRUE(korvtest::FileExists(target + L"\\inside.txt")) << "the link went, not what it pointed to";
 }
 
@@ -318,7 +260,7 @@ TEST(MirrorListing, NamesThatCannotBeMirroredSafely) {
     std::vector<std::string> ops;
     for (const char* name : {"A.txt", "a.txt", "Doc", "DOC", "nul", "CON.txt", "COM1", "x.", "y ", "a:b", "ok.txt"})
         ops.insert(ops.end(), {"--file", name});
-    ASSERT_TRUE(OnTheHost(root, ops));
+    ASSERT_TRUE(mirrortest::OnTheHost(root, ops));
 
     MirrorListing listing;
     ASSERT_TRUE(ScanMirrorFolder(root, listing));

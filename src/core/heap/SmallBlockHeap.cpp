@@ -4,7 +4,7 @@
 // few nanoseconds. Blocks up to kMaxSmall bytes come from 16-byte size classes
 // carved out of large slabs and are kept for reuse in their class; larger ones
 // go to the C runtime. Every block carries a 16-byte header naming its class.
-#include "core/SmallBlockHeap.h"
+#include "core/heap/SmallBlockHeap.h"
 #include "fw/Win32.h"
 
 #include <atomic>

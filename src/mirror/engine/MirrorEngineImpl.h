@@ -1,0 +1,114 @@
+// The inside of korv::MirrorEngine: its lock, its per-pair runtime and the
+// steps of the worker and of a pass. The engine mutex guards everything but
+// the control block's path (its own mutex, taken inside the engine mutex),
+// the counters (atomic) and what only the worker touches while it runs (the
+// two-way state maps and the pruning times). Passes, watcher starts and stops
+// and the note callback run without the engine mutex.
+#pragma once
+
+#include "mirror/engine/MirrorControl.h"
+#include "mirror/engine/MirrorEngine.h"
+#include "mirror/engine/SyncState.h"
+
+#include "core/FsWatcher.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korv {
+
+// The changes of a pair waiting for a pass.
+struct Dirty {
+    bool full = false;
+    std::set<std::wstring> paths;
+
+    bool Empty() const { return !full && paths.empty(); }
+    void MakeFull() {
+        full = true;
+        paths.clear();
+    }
+};
+
+struct PairRuntime {
+    PairStatus status;
+    Dirty dirty;
+    bool confirmed = false;
+    bool forced = false;
+    bool runNow = false;
+    uint64_t errorRetryTick = 0;
+    std::set<std::wstring> failedPaths;
+    uint64_t failedRetryTick = 0;
+    FsWatcher::Ptr sourceWatcher;
+    FsWatcher::Ptr targetWatcher;
+    int watcherError = 0;  // a lasting error the watcher reported
+    bool periodicRescan = false;
+    uint64_t nextRescanTick = 0;
+    int64_t nextRunMs = 0;
+    bool errorNoteSent = false;
+    uint64_t lastErrorNoteTick = 0;
+    uint64_t firstChangeTick = 0;
+    uint64_t lastChangeTick = 0;
+    // The worker's own while it runs:
+    SyncStateMap state;
+    bool stateLoaded = false;
+    bool stateUnsaved = false;  // the last write of the state file failed
+    bool prunedOnce = false;
+    uint64_t lastPruneTick = 0;
+};
+
+struct MirrorEngine::Impl {
+    // The input of one pass, copied under the lock.
+    struct PassInput {
+        size_t index = 0;
+        MirrorPair pair;      // as configured: names the pair's files
+        MirrorPair resolved;  // its roots walked
+        MirrorOptions options;
+        Dirty dirty;
+        PairStatus snapshot;
+        bool confirmed = false;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<MirrorPair> pairs;
+    MirrorOptions areaOptions;
+    std::vector<MirrorOptions> effective;
+    std::vector<PairRuntime> runtime;
+    int state = kEngineStopped;
+    NoteCallback noteCallback;
+    MirrorControl control;
+    std::thread worker;
+    std::thread::id workerId;
+    bool quit = false;
+    bool background = false;  // the worker runs in background mode
+    std::atomic<int> changeCounter{0};
+    std::atomic<int> runCounter{0};
+
+    PairStatus FreshStatus(size_t index) const;
+    void Changed() { ++changeCounter; }
+    // The pair cannot run: retried after 30 s with a full rescan. Under the lock.
+    void SetPairError(size_t index, int code);
+
+    void WorkerLoop() noexcept;
+    // Runs the first due pair (or its error retry); false when none was due.
+    // Under the lock, which it releases while a pass or a retry runs.
+    bool RunDuePair(std::unique_lock<std::mutex>& lock, uint64_t& wakeTick);
+    bool StartWatcher(size_t index);
+    void ScheduleFromRunMarker(size_t index);
+    void OnFsEvent(size_t index, const std::wstring& root, const FsEvent& event);
+    void Process(PassInput input);
+};
+
+// The check of a pair's roots before it runs: 0 when they can be walked,
+// else 3 (the source is missing, no folder or no full path) or 161 (the
+// target is empty or no full path, or the two are the same or one lies inside
+// the other).
+int CheckPairRoots(const MirrorPair& resolved);
+
+}  // namespace korv

@@ -1,0 +1,339 @@
+// One synchronisation pass of one pair on the worker thread.
+#include "mirror/engine/MirrorEngineImpl.h"
+
+#include "mirror/engine/MirrorFileOps.h"
+#include "mirror/engine/MirrorFolders.h"
+#include "mirror/engine/MirrorGuard.h"
+#include "mirror/engine/MirrorSchedule.h"
+#include "mirror/engine/MirrorSystem.h"
+#include "mirror/engine/MirrorVersions.h"
+#include "mirror/engine/OneWaySync.h"
+#include "mirror/engine/PairStateFiles.h"
+#include "mirror/engine/TwoWaySync.h"
+
+#include "core/FileUtil.h"
+#include "core/Log.h"
+
+namespace korv {
+
+namespace {
+
+constexpr size_t kMaxDeferredDeletions = 200000;
+constexpr size_t kMaxFailedPaths = 200;
+constexpr size_t kRootCheckEvery = 50;
+constexpr uint64_t kPruneEveryMs = 3600000;
+constexpr uint64_t kErrorNoteEveryMs = 600000;
+
+// The working state of one pass.
+class Pass {
+public:
+    Pass(MirrorEngine::Impl& engine, MirrorEngine::Impl::PassInput& input)
+        : m_engine(engine),
+          m_in(input),
+          m_options(input.options),
+          m_twoWay(input.options.mode == kMirrorModeTwoWay),
+          m_src(input.resolved.src),
+          m_dst(input.resolved.dst) {}
+
+    void Run();
+
+private:
+    PairRuntime& Rt() { return m_engine.runtime[m_in.index]; }
+    // The status while the pass runs: the totals of the passes before plus
+    // this one's. Under the lock.
+    void PublishTotals();
+    bool ApplyOp(MirrorOp& op);
+    bool Sink(MirrorOp& op);
+    bool Walk();
+    bool RunDeletions();
+    void SaveState(bool merge);
+    void Prune();
+    void LogRun(bool failedRoot);
+    void FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCallback& callback);
+
+    MirrorEngine::Impl& m_engine;
+    MirrorEngine::Impl::PassInput& m_in;
+    const MirrorOptions& m_options;
+    const bool m_twoWay;
+    const std::wstring& m_src;
+    const std::wstring& m_dst;
+    MirrorRunStats m_stats;
+    int64_t m_startMs = 0;
+    std::vector<MirrorOp> m_deferred;
+    uint64_t m_affected = 0;
+    bool m_capReached = false;
+    MirrorScanCounters m_seen;
+    std::wstring m_side;
+    std::vector<SyncStateUpdate> m_records;
+    std::set<std::wstring> m_failed;
+    bool m_ok = false;
+    HoldReason m_hold = HoldReason::None;
+};
+
+void Pass::PublishTotals() {
+    PairStatus& s = Rt().status;
+    const PairStatus& base = m_in.snapshot;
+    s.copied = base.copied + m_stats.copied;
+    s.deleted = base.deleted + m_stats.deleted;
+    s.errors = base.errors + m_stats.errors;
+    s.skipped = base.skipped + m_stats.skipped;
+    s.bytes = base.bytes + m_stats.bytes;
+    if (!m_stats.firstErrorPath.empty()) {
+        s.errorPath = m_stats.firstErrorPath;
+        s.errorCode = static_cast<int32_t>(m_stats.firstErrorCode);
+    }
+    m_engine.Changed();
+}
+
+bool Pass::ApplyOp(MirrorOp& op) {
+    {
+        std::lock_guard<std::mutex> lock(m_engine.mutex);
+        Rt().status.state = PairState::Applying;
+        if (!op.isFolder) Rt().status.currentOp = op.relPath;
+    }
+    const int errorsBefore = m_stats.errors;
+    const int deletedBefore = m_stats.deleted;
+    const bool goOn = ExecuteMirrorOp(m_src, m_dst, op, m_options, &m_engine.control, m_stats);
+    if (m_stats.errors > errorsBefore && m_failed.size() < kMaxFailedPaths) m_failed.insert(op.relPath);
+    // A deletion carried out leaves the two-way state too: a pass over changed
+    // paths would otherwise keep the entry, and delete the file again when it
+    // comes back with the same size and time.
+    if (m_twoWay && op.kind == MirrorOpKind::Delete && m_stats.deleted > deletedBefore &&
+        m_stats.errors == errorsBefore)
+        m_records.push_back({ToLower(op.relPath), true, {}});
+    std::lock_guard<std::mutex> lock(m_engine.mutex);
+    PublishTotals();
+    return goOn;
+}
+
+bool Pass::Sink(MirrorOp& op) {
+    if (op.kind == MirrorOpKind::Delete && m_options.deleteExtra) {
+        m_affected += op.fileCount;
+        if (m_deferred.size() >= kMaxDeferredDeletions) {
+            m_capReached = true;
+        } else {
+            m_deferred.push_back(op);
+        }
+        return !m_engine.control.stop;
+    }
+    return ApplyOp(op);
+}
+
+bool Pass::Walk() {
+    const MirrorOpSink sink = [this](MirrorOp& op) { return Sink(op); };
+    MirrorControl* control = &m_engine.control;
+    if (m_in.dirty.full) {
+        if (m_twoWay)
+            return TwoWaySync(m_src, m_dst, L"", m_options, Rt().state, control, sink, &m_side, &m_seen, &m_records);
+        return OneWaySync(m_src, m_dst, L"", m_options, control, sink, &m_side, &m_seen);
+    }
+    const std::vector<std::wstring> paths(m_in.dirty.paths.begin(), m_in.dirty.paths.end());
+    if (m_twoWay)
+        return TwoWaySyncPaths(m_src, m_dst, paths, m_options, Rt().state, control, sink, &m_side, &m_records);
+    return OneWaySyncPaths(m_src, m_dst, paths, m_options, control, sink, &m_side);
+}
+
+bool Pass::RunDeletions() {
+    for (size_t i = 0; i < m_deferred.size(); ++i) {
+        if (i % kRootCheckEvery == 0) {
+            if (!FolderReachable(m_src)) {
+                m_side = L"src";
+                return false;
+            }
+            if (m_twoWay && !FolderReachable(m_dst)) {
+                m_side = L"dst";
+                return false;
+            }
+        }
+        MirrorOp& op = m_deferred[i];
+        // The walk may have been long: an entry changed since is not deleted.
+        uint32_t code = 0;
+        if (!EntryStillAsPlanned(m_src, m_dst, op, code)) {
+            RecordMirrorError(op, m_stats, code);
+            if (m_failed.size() < kMaxFailedPaths) m_failed.insert(op.relPath);
+            std::lock_guard<std::mutex> lock(m_engine.mutex);
+            PublishTotals();
+            continue;
+        }
+        if (!ApplyOp(op)) return false;
+    }
+    return true;
+}
+
+void Pass::SaveState(bool merge) {
+    PairRuntime& rt = Rt();
+    if (merge) MergeSyncState(rt.state, m_records, m_in.dirty.full);
+    if (!merge && !rt.stateUnsaved) return;
+    const std::wstring path = PairStateFile(m_options.stateFolder, m_in.pair, L".sync");
+    if (WriteSyncState(path, rt.state)) {
+        rt.stateUnsaved = false;
+        return;
+    }
+    // The map in memory stays the truth; the file is written again after the next pass.
+    rt.stateUnsaved = true;
+    Log::Write(Log::kError,
+               L"Spiegel: Zustand nicht gespeichert: " + path + L" (Fehler " + std::to_wstring(GetLastError()) + L")");
+}
+
+void Pass::Prune() {
+    PairRuntime& rt = Rt();
+    const uint64_t now = MirrorSteadyMs();
+    if (rt.prunedOnce && now - rt.lastPruneTick < kPruneEveryMs) return;
+    rt.prunedOnce = true;
+    rt.lastPruneTick = now;
+    PruneVersionsFolder(m_dst, m_options, &m_engine.control);
+    if (m_twoWay) PruneVersionsFolder(m_src, m_options, &m_engine.control);
+}
+
+void Pass::LogRun(bool failedRoot) {
+    const int changes = m_stats.copied + m_stats.deleted + m_stats.errors + m_stats.renamed + m_stats.versioned;
+    const bool held = m_hold != HoldReason::None;
+    const bool scheduledFull = m_in.dirty.full && m_options.run != kRunContinuous;
+    if (!(changes > 0 || held || failedRoot || (m_ok && (!m_in.snapshot.hasRun || scheduledFull)))) return;
+    MirrorRunRecord r;
+    r.startMs = m_startMs;
+    r.endMs = MirrorNowMs();
+    r.mode = m_options.mode;
+    r.fullRescan = m_in.dirty.full;
+    r.failed = !m_ok;
+    r.held = held;
+    r.copied = m_stats.copied;
+    r.deleted = m_stats.deleted;
+    r.skipped = m_stats.skipped;
+    r.errors = m_stats.errors;
+    r.renamed = m_stats.renamed;
+    r.versioned = m_stats.versioned;
+    r.retries = m_stats.retries;
+    r.bytes = m_stats.bytes;
+    r.heldCount = held ? m_affected : 0;
+    r.errorList = m_stats.errorList;
+    if (failedRoot && r.errorList.empty()) r.errorList.emplace_back(m_side == L"dst" ? ERROR_DIRECTORY : 3, L"");
+    if (!AppendRunLog(m_options.stateFolder, m_in.pair, r, kRunLogKeep))
+        Log::Write(Log::kWarn, L"Spiegel: Laufprotokoll nicht geschrieben: " +
+                                   PairStateFile(m_options.stateFolder, m_in.pair, L".log"));
+}
+
+void Pass::FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCallback& callback) {
+    std::lock_guard<std::mutex> lock(m_engine.mutex);
+    PairRuntime& rt = Rt();
+    PairStatus& s = rt.status;
+    s.currentOp.clear();
+    m_engine.Changed();
+    if (m_engine.state == kEngineStopped) {
+        s.state = PairState::Idle;
+        return;
+    }
+    if (rt.watcherError) {
+        m_engine.SetPairError(m_in.index, rt.watcherError);
+        return;
+    }
+    if (m_hold != HoldReason::None) {
+        if (!s.deletionsHeld) {
+            note.deletionsHeld = true;
+            note.heldCount = m_affected;
+        }
+        s.deletionsHeld = true;
+        s.holdReason = m_hold;
+        s.heldCount = m_affected;
+    } else if (m_ok && m_in.dirty.full) {
+        s.deletionsHeld = false;
+        s.holdReason = HoldReason::None;
+        s.heldCount = 0;
+    }
+    if (m_in.confirmed && m_capReached) {
+        rt.confirmed = true;
+        rt.dirty.MakeFull();
+        rt.forced = true;
+    }
+    if (failedRoot) {
+        m_engine.SetPairError(m_in.index, m_side == L"dst" ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
+        return;
+    }
+    s.state = PairState::Idle;
+    const uint64_t tick = MirrorSteadyMs();
+    if (m_ok) {
+        if (!s.hasRun) note.firstRunDone = true;
+        s.hasRun = true;
+        const int64_t now = MirrorNowMs();
+        s.lastRunEndMs = static_cast<uint64_t>(now);
+        if (m_stats.errors == 0) {
+            s.errorPath.clear();
+            s.errorCode = 0;
+        }
+        if (m_in.dirty.full && (m_options.run == kRunInterval || m_options.run == kRunDaily)) {
+            rt.nextRunMs = NextDueTime(m_options, now, now);
+            s.nextRunMs = static_cast<uint64_t>(rt.nextRunMs);
+        }
+    }
+    if (m_stats.errors > 0 && (!rt.errorNoteSent || tick - rt.lastErrorNoteTick > kErrorNoteEveryMs)) {
+        rt.errorNoteSent = true;
+        rt.lastErrorNoteTick = tick;
+        note.errorCount = m_stats.errors;
+        note.lastError = static_cast<int32_t>(m_stats.firstErrorCode);
+        note.errorPath = m_stats.firstErrorPath;
+    }
+    if (!m_failed.empty() && !rt.dirty.full) {
+        rt.failedPaths.insert(m_failed.begin(), m_failed.end());
+        rt.failedRetryTick = tick + 300000;
+    } else if (m_in.dirty.full && m_ok && m_stats.errors == 0) {
+        rt.failedPaths.clear();
+    }
+    ++m_engine.runCounter;
+    callback = m_engine.noteCallback;
+}
+
+void Pass::Run() {
+    const bool wantBackground = m_options.speed != kSpeedFull;
+    if (wantBackground != m_engine.background) {
+        SetBackgroundMode(wantBackground);
+        m_engine.background = wantBackground;
+    }
+    m_startMs = MirrorNowMs();
+    PairRuntime& rt = Rt();
+    if (m_twoWay && !rt.stateLoaded) {
+        ReadSyncState(PairStateFile(m_options.stateFolder, m_in.pair, L".sync"), rt.state);
+        rt.stateLoaded = true;
+    }
+    m_ok = Walk();
+    if (m_ok && (m_affected > 0 || m_capReached)) {
+        if (!m_in.confirmed) {
+            DeletionPlan plan;
+            plan.files = m_affected;
+            plan.capReached = m_capReached;
+            plan.fullRescan = m_in.dirty.full;
+            plan.seen = m_seen;
+            plan.twoWay = m_twoWay;
+            m_hold = DecideDeletionHold(plan, m_options);
+        }
+        if (m_hold == HoldReason::None) m_ok = RunDeletions();
+    }
+    const bool failedRoot = !m_ok && !m_side.empty() && !m_engine.control.stop;
+    // With held deletions the state stays, so that the next pass sees them again.
+    if (m_twoWay) SaveState(m_ok && m_hold == HoldReason::None);
+    if (m_ok && m_in.dirty.full && (m_options.deleteMode == kDeleteVersions || m_twoWay) &&
+        (m_options.keepDays > 0 || m_options.keepCount > 0)) {
+        Prune();
+    }
+    if (m_ok && m_in.dirty.full && (m_options.run == kRunInterval || m_options.run == kRunDaily))
+        WriteRunMarker(m_options.stateFolder, m_in.pair, MirrorNowMs());
+    LogRun(failedRoot);
+    MirrorNote note;
+    note.pairIndex = m_in.index;
+    MirrorEngine::NoteCallback callback;
+    FinishStatus(failedRoot, note, callback);
+    if (!callback || !(note.firstRunDone || note.errorCount || note.deletionsHeld)) return;
+    try {
+        callback(note);
+    } catch (...) {
+        // The owner's trouble never reaches the worker.
+    }
+}
+
+}  // namespace
+
+void MirrorEngine::Impl::Process(PassInput input) {
+    Pass pass(*this, input);
+    pass.Run();
+}
+
+}  // namespace korv

@@ -1,0 +1,141 @@
+#include "mirror/engine/MirrorWalk.h"
+
+#include "mirror/engine/MirrorListing.h"
+#include "mirror/engine/MirrorPath.h"
+
+#include "core/FileUtil.h"
+#include "fw/UniqueHandle.h"
+#include "fw/Win32.h"
+
+namespace korv {
+
+namespace {
+
+// The name as spelled on disk, and whether another name of the folder
+// differs from it only in letter case (a case-sensitive folder). A pattern
+// with a wildcard in it makes the system compare the folder's names, where a
+// plain name may be looked up as it is spelled.
+bool FindSpelling(const std::wstring& path, std::wstring& spelling, bool& clash) {
+    const size_t sep = path.rfind(L'\\');
+    if (sep == std::wstring::npos || sep + 1 >= path.size()) return false;
+    const std::wstring lowered = ToLower(path.substr(sep + 1));
+    std::wstring pattern = path;
+    pattern.back() = L'?';
+    WIN32_FIND_DATAW fd{};
+    fw::UniqueFindHandle find(
+        FindFirstFileExW(LongPathForm(pattern).c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0));
+    if (!find) return false;
+    int matches = 0;
+    do {
+        if (ToLower(fd.cFileName) != lowered) continue;
+        if (matches++ == 0) spelling = fd.cFileName;
+    } while (FindNextFileW(find.Get(), &fd));
+    clash = matches > 1;
+    return matches > 0;
+}
+
+}  // namespace
+
+MirrorWalkBase::MirrorWalkBase(const std::wstring& sourceRoot, const std::wstring& targetRoot,
+                               const MirrorOptions& options, MirrorControl* control, const MirrorOpSink& sink,
+                               MirrorScanCounters* counters)
+    : m_sourceRoot(sourceRoot),
+      m_targetRoot(targetRoot),
+      m_options(options),
+      m_control(control),
+      m_sink(sink),
+      m_counters(counters) {}
+
+bool MirrorWalkBase::Poll() {
+    if (WaitWhilePaused(m_control)) return true;
+    m_aborted = true;
+    return false;
+}
+
+bool MirrorWalkBase::SkipAndCount(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
+    if (m_options.SkipEntry(relPath, s, t)) return true;
+    if (m_counters) {
+        if (s.exists) ++m_counters->source;
+        if (t.exists) ++m_counters->target;
+    }
+    return false;
+}
+
+MirrorOp MirrorWalkBase::MakeOp(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size) const {
+    MirrorOp op;
+    op.kind = kind;
+    op.relPath = relPath;
+    op.isFolder = isFolder;
+    op.size = size;
+    op.hasSource = m_s.exists;
+    op.sourceSize = m_s.size;
+    op.sourceTime = m_s.writeTime;
+    op.hasTarget = m_t.exists;
+    op.targetSize = m_t.size;
+    op.targetTime = m_t.writeTime;
+    return op;
+}
+
+bool MirrorWalkBase::Send(MirrorOp& op) {
+    if (m_sink(op)) return true;
+    m_aborted = true;
+    return false;
+}
+
+bool MirrorWalkBase::SendNew(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size) {
+    MirrorOp op = MakeOp(kind, relPath, isFolder, size);
+    return Send(op);
+}
+
+bool MirrorWalkBase::ListFolder(const std::wstring& root, const std::wstring& relPath, MirrorListing& listing) {
+    if (ScanMirrorFolder(JoinMirrorPath(root, relPath), listing)) return true;
+    SendNew(MirrorOpKind::Unsyncable, relPath, true, 0);
+    return false;
+}
+
+bool MirrorWalkBase::RootIsFolder(const std::wstring& root) const {
+    const MirrorEntry e = MirrorFileInfo(root);
+    return e.exists && e.isFolder;
+}
+
+bool MirrorWalkBase::LookUpPath(const std::wstring& relPath, MirrorEntry& s, MirrorEntry& t,
+                                std::wstring* targetSpelling) {
+    bool aliased = false;
+    bool targetLinked = false;
+    for (size_t start = 0; start <= relPath.size();) {
+        size_t end = relPath.find(L'\\', start);
+        if (end == std::wstring::npos) end = relPath.size();
+        if (IsWin32AliasName(relPath.substr(start, end - start))) aliased = true;
+        if (end < relPath.size()) {
+            // A folder on the way that is a link: the walk would not go there.
+            const std::wstring folder = relPath.substr(0, end);
+            if (MirrorFileInfo(JoinMirrorPath(m_sourceRoot, folder)).isReparse) return false;
+            if (MirrorFileInfo(JoinMirrorPath(m_targetRoot, folder)).isReparse) targetLinked = true;
+        }
+        start = end + 1;
+    }
+    s = MirrorEntry{};
+    t = MirrorEntry{};
+    if (aliased) {
+        // Looked up, such a name would reach a device or another file.
+        s.nameIssue = MirrorNameIssue::Win32Alias;
+        return true;
+    }
+    s = MirrorFileInfo(JoinMirrorPath(m_sourceRoot, relPath));
+    t = MirrorFileInfo(JoinMirrorPath(m_targetRoot, relPath));
+    if (targetLinked) {
+        t.failed = true;
+        return true;
+    }
+    std::wstring spelling;
+    bool clash = false;
+    if (s.exists && FindSpelling(JoinMirrorPath(m_sourceRoot, relPath), spelling, clash) && clash)
+        s.nameIssue = MirrorNameIssue::CaseClash;
+    if (t.exists && FindSpelling(JoinMirrorPath(m_targetRoot, relPath), spelling, clash)) {
+        if (clash) t.nameIssue = MirrorNameIssue::CaseClash;
+        if (targetSpelling) *targetSpelling = spelling;
+    }
+    return true;
+}
+
+}  // namespace korv

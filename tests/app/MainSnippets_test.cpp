@@ -1,0 +1,188 @@
+// The main window's snippet glue as the program drives it: hotkey 4 opens the
+// picker with the snippets of every snippets area and inserts the chosen one
+// into the program that had the foreground; the hook's message replaces a
+// typed shortcut; the start, an edit of a snippets area and the expansion
+// setting start, feed and stop the hook.
+#include "AreaShellFixture.h"
+
+#include "app/AppMessages.h"
+#include "app/fakeshell/RealInput.h"
+#include "fw/DialogSeam.h"
+#include "snippets/SnippetClipboard.h"
+#include "snippets/SnippetPopup.h"
+#include "snippets/SnippetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::Area;
+using apptest::AreaShell;
+using korv::AreaCfg;
+using korv::CMainWnd;
+using snippettest::PollUntil;
+
+constexpr WPARAM kSnippetHotkey = 4;
+
+AreaCfg SnippetsArea(const wchar_t* id, int x, const std::wstring& text, const std::wstring& mode = L"paste") {
+    AreaCfg a = Area(id, x, 60, 160, 120, L"snippets");
+    a.snippetText = text;
+    a.snippetMode = mode;
+    a.snippetClearSec = 0;
+    return a;
+}
+
+// A and B (only B with a shortcut), and in a hidden area C with one.
+std::vector<AreaCfg> TwoSnippetsAreas() {
+    AreaCfg second = SnippetsArea(L"s2", 300, L"@kuerzel: ccc\nC\nText C\n", L"type");
+    second.hidden = true;
+    return {SnippetsArea(L"s1", 60, L"A\nText A\n---\n@kuerzel: bb\nB\nText B\n", L"copy"), second};
+}
+
+std::vector<std::wstring> TitlesOf(const std::vector<korv::SnippetEntry>& entries) {
+    std::vector<std::wstring> titles;
+    for (const korv::SnippetEntry& e : entries)
+        titles.push_back(e.snippet.title);
+    return titles;
+}
+
+class MainSnippets : public AreaShell {
+protected:
+    void SetUp() override {
+        AreaShell::SetUp();
+        korv::CancelClipboardJob();
+    }
+    void TearDown() override {
+        korv::CancelClipboardJob();
+        AreaShell::TearDown();
+    }
+
+    CMainWnd& StartWith(std::vector<AreaCfg> areas, bool expand) {
+        return Start(std::move(areas), [expand](korv::Config& c) { c.snippetExpand = expand; });
+    }
+    void Typed(const std::wstring& text) {
+        target.SetText(text);
+        SendMessageW(target.Edit(), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+    }
+
+    snippettest::TargetProgram target;
+};
+
+TEST_F(MainSnippets, TheStartFeedsTheHookWhenExpansionIsOn) {
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), true);
+    EXPECT_TRUE(w.Snippets().Expander().IsRunning());
+    EXPECT_EQ(TitlesOf(w.Snippets().ExpansionList()), (std::vector<std::wstring>{L"B", L"C"}));
+    const DWORD thread = w.Snippets().Expander().HookThreadId();
+
+    // An edit of a snippets area swaps the lists of the running hook.
+    CAreaWnd* area = w.FindAreaWnd(L"s1");
+    ASSERT_TRUE(area);
+    AreaCfg changed = area->Config();
+    changed.snippetText = L"@kuerzel: neu\nN\nText N\n---\n@kuerzel: n2\nN2\nx";
+    area->Host().callbacks.areaChanged(changed);
+    EXPECT_EQ(TitlesOf(w.Snippets().ExpansionList()), (std::vector<std::wstring>{L"N", L"N2", L"C"}));
+    EXPECT_TRUE(w.Snippets().Expander().IsRunning());
+    EXPECT_EQ(w.Snippets().Expander().HookThreadId(), thread);
+
+    w.Shutdown();
+    EXPECT_FALSE(w.Snippets().Expander().IsRunning());
+}
+
+TEST_F(MainSnippets, WithExpansionOffTheHookStaysStopped) {
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), false);
+    EXPECT_FALSE(w.Snippets().Expander().IsRunning());
+    EXPECT_TRUE(w.Snippets().ExpansionList().empty());
+    // An edit of a snippets area does not start it either.
+    CAreaWnd* area = w.FindAreaWnd(L"s1");
+    ASSERT_TRUE(area);
+    area->Host().callbacks.areaChanged(area->Config());
+    EXPECT_FALSE(w.Snippets().Expander().IsRunning());
+}
+
+TEST_F(MainSnippets, HotkeyFourOpensThePickerWithEverySnippet) {
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), false);
+    std::vector<std::wstring> listed;
+    int opened = 0;
+    fw::DialogSeam::Handlers handlers;
+    handlers.modal = [&](HWND dialog) {
+        ++opened;
+        fw::ListView list(dialog, korv::kSnippetPopupListId);
+        for (int i = 0; i < list.Count(); ++i)
+            listed.push_back(list.ItemText(i, 0));
+        // The hotkey once more while the picker is open.
+        PostMessageW(w.Hwnd(), WM_HOTKEY, kSnippetHotkey, 0);
+        korvtest::PumpPending();
+    };
+    fw::DialogSeam seam(handlers);
+    PostMessageW(w.Hwnd(), WM_HOTKEY, kSnippetHotkey, 0);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return opened > 0 && !w.Snippets().PickerOpen(); }));
+    korvtest::PumpPending();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"A", L"B", L"C"}));
+}
+
+// Down and Enter in the picker opened by the hotkey put B, from the area set
+// to copy, into the other program by pasting.
+TEST_F(MainSnippets, ThePickerInsertsIntoTheProgramThatHadTheForeground) {
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), false);
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    Typed(L"> ");
+    fw::DialogSeam::Handlers handlers;
+    handlers.modal = [](HWND dialog) {
+        const HWND edit = GetDlgItem(dialog, korv::kSnippetPopupFilterId);
+        PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    fw::DialogSeam seam(handlers);
+    PostMessageW(w.Hwnd(), WM_HOTKEY, kSnippetHotkey, 0);
+    EXPECT_TRUE(target.WaitForText(L"> Text B")) << target.Text().size();
+}
+
+// The hotkey pressed for real while the other program has the foreground.
+TEST_F(MainSnippets, TheRealHotkeyOpensThePickerOverAnotherProgram) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), false);
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    Typed(L"");
+    fw::DialogSeam::Handlers handlers;
+    handlers.modal = [](HWND dialog) {
+        // The snippet is typed: not while the hotkey's keys are still down.
+        EXPECT_TRUE(PollUntil([] { return GetAsyncKeyState(VK_CONTROL) >= 0 && GetAsyncKeyState(VK_MENU) >= 0; }));
+        const HWND edit = GetDlgItem(dialog, korv::kSnippetPopupFilterId);
+        for (wchar_t c : std::wstring(L"text c"))
+            PostMessageW(edit, WM_CHAR, c, 0);
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    fw::DialogSeam seam(handlers);
+    ASSERT_TRUE(fakeshell::Xdotool(L"key ctrl+alt+t"));
+    EXPECT_TRUE(target.WaitForText(L"Text C")) << target.Text().size();
+    EXPECT_FALSE(w.Snippets().PickerOpen());
+}
+
+TEST_F(MainSnippets, TheHooksMessageReplacesTheTypedShortcut) {
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    snippettest::HookKeyboard keys;
+    keys.foreground = target.Window();
+    snippetKeys = keys.System();
+    CMainWnd& w = StartWith(TwoSnippetsAreas(), true);
+    ASSERT_TRUE(w.Snippets().Expander().IsRunning());
+
+    Typed(L"Gruss ccc");
+    for (UINT vk : {UINT('C'), UINT('C'), UINT('C')})
+        w.Snippets().Expander().OnKey(vk, 0);
+    EXPECT_TRUE(w.Snippets().Expander().OnKey(VK_SPACE, 0x39));
+    EXPECT_TRUE(target.WaitForText(L"Gruss Text C")) << target.Text().size();
+
+    // A message of the same number from anyone else does nothing.
+    PostMessageW(w.Hwnd(), korv::kMsgSnippetExpand, 0, 77);
+    korvtest::PumpPending();
+    EXPECT_EQ(target.Text(), L"Gruss Text C");
+}
+
+}  // namespace

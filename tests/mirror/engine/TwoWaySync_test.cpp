@@ -1,0 +1,302 @@
+#include "mirror/engine/TwoWaySync.h"
+
+#include "mirror/engine/MirrorFolders.h"
+#include "mirror/engine/MirrorListing.h"
+
+#include "MirrorTestFiles.h"
+#include "MirrorWalkTest.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korv {
+namespace {
+
+using mirrortest::Collected;
+using mirrortest::PutFile;
+using Lines = std::vector<std::string>;
+
+constexpr uint64_t kT0 = 133000000000000000ull;
+constexpr uint64_t kSecond = 10000000ull;
+constexpr const char* kFolder = "<folder>";
+
+struct Entry {
+    std::wstring path;
+    std::string content;  // kFolder for a folder
+    uint64_t time = kT0;
+};
+
+struct Known {
+    std::wstring path;  // as recorded: lower-cased
+    uint64_t size;      // a folder when kFolderSize
+    uint64_t time = kT0;
+};
+constexpr uint64_t kFolderSize = ~0ull;
+
+SyncStateMap StateOf(const std::vector<Known>& known) {
+    SyncStateMap map;
+    for (const Known& k : known)
+        map[k.path] = k.size == kFolderSize ? SyncStateEntry{true, 0, k.time} : SyncStateEntry{false, k.size, k.time};
+    return map;
+}
+
+void Make(const std::wstring& root, const std::vector<Entry>& entries) {
+    ASSERT_TRUE(EnsureMirrorFolder(root));
+    for (const Entry& e : entries) {
+        if (e.content == kFolder) {
+            ASSERT_TRUE(EnsureMirrorFolder(root + L"\\" + e.path));
+        } else {
+            ASSERT_TRUE(PutFile(root + L"\\" + e.path, e.content, e.time));
+        }
+    }
+}
+
+MirrorOptions TwoWayOptions(int conflict = kConflictNewer) {
+    MirrorPair pair;
+    pair.mode = kMirrorModeTwoWay;
+    pair.conflict = conflict;
+    return EffectivePairOptions(MirrorOptions{}, pair);
+}
+
+struct TwoWayCase {
+    const char* name;
+    std::vector<Known> previous;
+    std::vector<Entry> source;
+    std::vector<Entry> target;
+    int conflict;
+    Lines plan;
+};
+
+TEST(TwoWay, DecisionsAgainstThePreviousState) {
+    mirrortest::AtTime at(mirrortest::FileTimeOf(2024, 6, 10, 12, 0, 0));
+    const uint64_t later = kT0 + 60 * kSecond;
+    const uint64_t muchLater = kT0 + 600 * kSecond;
+    const TwoWayCase cases[] = {
+        {"new in the source", {}, {{L"a.txt", "abc"}}, {}, kConflictNewer, {"new a.txt"}},
+        {"new in the target", {}, {}, {{L"a.txt", "abc"}}, kConflictNewer, {"new <- a.txt"}},
+        {"deleted in the target", {{L"a.txt", 3}}, {{L"a.txt", "abc"}}, {}, kConflictNewer, {"delete <- a.txt"}},
+        {"deleted in the source", {{L"a.txt", 3}}, {}, {{L"a.txt", "abc"}}, kConflictNewer, {"delete a.txt"}},
+        {"deleted in the target, changed in the source",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "abcd", later}},
+         {},
+         kConflictNewer,
+         {"new a.txt"}},
+        {"changed in the source",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "abcd", later}},
+         {{L"a.txt", "abc"}},
+         kConflictNewer,
+         {"changed a.txt"}},
+        {"changed in the target",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "abc"}},
+         {{L"a.txt", "abcd", later}},
+         kConflictNewer,
+         {"changed <- a.txt"}},
+        {"both changed, the target 10 min newer",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "src!", later}},
+         {{L"a.txt", "dst!!", muchLater}},
+         kConflictNewer,
+         {"changed <- a.txt keep conflict"}},
+        {"both changed, the source newer",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "src!", muchLater}},
+         {{L"a.txt", "dst!!", later}},
+         kConflictNewer,
+         {"changed a.txt keep conflict"}},
+        {"both changed, times within the tolerance",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "src!", later}},
+         {{L"a.txt", "dst!!", later + kSecond}},
+         kConflictNewer,
+         {"changed a.txt keep conflict"}},
+        {"both changed, the source wins",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "src!", later}},
+         {{L"a.txt", "dst!!", muchLater}},
+         kConflictSource,
+         {"changed a.txt keep conflict"}},
+        {"both changed, both kept",
+         {{L"a.txt", 3}},
+         {{L"a.txt", "src!", later}},
+         {{L"a.txt", "dst!!", muchLater}},
+         kConflictBoth,
+         {"new <- a.txt as a (Konflikt 2024-06-10).txt conflict", "changed a.txt keep conflict"}},
+        {"first pass, one side each",
+         {},
+         {{L"a.txt", "a"}},
+         {{L"b.txt", "b"}},
+         kConflictNewer,
+         {"new a.txt", "new <- b.txt"}},
+        {"first pass, both differ",
+         {},
+         {{L"a.txt", "src!", muchLater}},
+         {{L"a.txt", "dst!!", later}},
+         kConflictNewer,
+         {"changed a.txt keep conflict"}},
+        {"in step", {}, {{L"a.txt", "same"}}, {{L"a.txt", "same"}}, kConflictNewer, {}},
+        {"a folder deleted in the target that holds a new file",
+         {{L"d", kFolderSize}, {L"d\\old.txt", 1}},
+         {{L"d\\old.txt", "o"}, {L"d\\new.txt", "n"}},
+         {},
+         kConflictNewer,
+         {"new d\\new.txt", "delete <- d\\old.txt", "delete <- d/ if empty"}},
+        {"a new folder in the target", {}, {}, {{L"f\\x.txt", "x"}}, kConflictNewer, {"new <- f/", "new <- f\\x.txt"}},
+        {"a file meets a folder", {}, {{L"k", "file"}}, {{L"k", kFolder}}, kConflictNewer, {"clash k"}},
+        {"the versions folder", {}, {{L"_Versionen\\x.txt", "v"}}, {{L"_Versionen\\y.txt", "w"}}, kConflictNewer, {}},
+    };
+    for (const TwoWayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvtest::TempDir dir;
+        Make(dir / L"src", c.source);
+        Make(dir / L"dst", c.target);
+        Collected ops;
+        std::wstring side;
+        EXPECT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(c.conflict), StateOf(c.previous), nullptr,
+                               ops.Sink(), &side));
+        EXPECT_EQ(ops.Lines(), c.plan);
+        EXPECT_EQ(side, L"");
+        // A changed path decides alike.
+        Collected paths;
+        std::vector<std::wstring> all;
+        for (const auto& list : {c.source, c.target})
+            for (const Entry& e : list)
+                if (e.path.find(L'\\') == std::wstring::npos) all.push_back(e.path);
+        if (all.size() == 1 && c.plan.size() == 1) {
+            EXPECT_TRUE(TwoWaySyncPaths(dir / L"src", dir / L"dst", all, TwoWayOptions(c.conflict), StateOf(c.previous),
+                                        nullptr, paths.Sink()));
+            EXPECT_EQ(paths.Lines(), c.plan) << "as a changed path";
+        }
+    }
+}
+
+TEST(TwoWay, RecordsWhatBothSidesHold) {
+    korvtest::TempDir dir;
+    Make(dir / L"src", {{L"Same.txt", "s"}, {L"copied.txt", "new", kT0 + kSecond * 100}, {L"Sub", kFolder}});
+    Make(dir / L"dst", {{L"Same.txt", "s"}, {L"Sub", kFolder}, {L"failed.txt", "f"}});
+    Collected ops;
+    std::vector<SyncStateUpdate> records;
+    // The copy of failed.txt fails: its state stays unrecorded.
+    ASSERT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(), {}, nullptr, ops.Sink([](MirrorOp& op) {
+        if (op.relPath == L"failed.txt") op.recordInState = false;
+        return true;
+    }),
+                           nullptr, nullptr, &records));
+    const std::vector<SyncStateUpdate> expected = {
+        {L"copied.txt", false, {false, 3, kT0 + kSecond * 100}},
+        {L"same.txt", false, {false, 1, kT0}},
+        {L"sub", false, {true, 0, MirrorFileInfo(dir / L"src\\Sub").writeTime}},
+    };
+    EXPECT_EQ(records, expected);
+
+    // A path gone from both sides leaves the state.
+    records.clear();
+    ASSERT_TRUE(TwoWaySyncPaths(dir / L"src", dir / L"dst", {L"Gone\\X.txt"}, TwoWayOptions(),
+                                StateOf({{L"gone\\x.txt", 1}}), nullptr, ops.Sink(), nullptr, &records));
+    EXPECT_EQ(records, (std::vector<SyncStateUpdate>{{L"gone\\x.txt", true, {}}}));
+}
+
+// Without the copy of the target's version, the source's must not overwrite it.
+TEST(TwoWay, NoWinnerWithoutTheConflictCopy) {
+    korvtest::TempDir dir;
+    Make(dir / L"src", {{L"a.txt", "src!", kT0 + 60 * kSecond}});
+    Make(dir / L"dst", {{L"a.txt", "dst!!", kT0 + 600 * kSecond}});
+    Collected ops;
+    std::vector<SyncStateUpdate> records;
+    ASSERT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(kConflictBoth), StateOf({{L"a.txt", 3}}),
+                           nullptr, ops.Sink([](MirrorOp& op) {
+                               op.recordInState = false;
+                               return true;
+                           }),
+                           nullptr, nullptr, &records));
+    ASSERT_EQ(ops.ops.size(), 1u);
+    EXPECT_FALSE(ops.ops[0].conflictName.empty());
+    EXPECT_TRUE(records.empty());
+}
+
+// The target's drive goes during the walk: a file gone from the target must
+// not become a deletion in the source.
+TEST(TwoWay, AVanishedRootDeletesNothing) {
+    korvtest::TempDir dir;
+    Make(dir / L"src", {{L"0new.txt", "n"}, {L"a.txt", "abc"}});
+    Make(dir / L"dst", {});
+    Collected ops;
+    std::wstring side;
+    EXPECT_FALSE(TwoWaySync(
+        dir / L"src", dir / L"dst", L"", TwoWayOptions(), StateOf({{L"a.txt", 3}}), nullptr,
+        ops.Sink([&](MirrorOp&) { return MoveFileW((dir / L"dst").c_str(), (dir / L"unplugged").c_str()) != FALSE; }),
+        &side));
+    EXPECT_EQ(side, L"dst");
+    EXPECT_EQ(ops.Lines(), Lines{"new 0new.txt"});
+
+    // The same with the source gone: no deletion in the target.
+    Make(dir / L"s2", {});
+    Make(dir / L"t2", {{L"0new.txt", "n"}, {L"a.txt", "abc"}});
+    Collected back;
+    EXPECT_FALSE(TwoWaySync(dir / L"s2", dir / L"t2", L"", TwoWayOptions(), StateOf({{L"a.txt", 3}}), nullptr,
+                            back.Sink([&](MirrorOp&) {
+                                return MoveFileW((dir / L"s2").c_str(), (dir / L"s2-unplugged").c_str()) != FALSE;
+                            }),
+                            &side));
+    EXPECT_EQ(side, L"src");
+    EXPECT_EQ(back.Lines(), Lines{"new <- 0new.txt"});
+}
+
+TEST(TwoWay, OnlyARealFirstPassCreatesTheTarget) {
+    korvtest::TempDir dir;
+    Make(dir / L"src", {{L"a.txt", "a"}});
+    const std::wstring target = dir / L"new\\target";
+    Collected dry;
+    std::wstring side;
+    EXPECT_FALSE(TwoWaySync(dir / L"src", target, L"", TwoWayOptions(), {}, nullptr, dry.Sink(), &side));
+    EXPECT_EQ(side, L"dst");
+    EXPECT_FALSE(korvtest::FileExists(dir / L"new")) << "a dry run never creates the target";
+    side.clear();
+    std::vector<SyncStateUpdate> records;
+    EXPECT_FALSE(TwoWaySync(dir / L"src", target, L"", TwoWayOptions(), StateOf({{L"a.txt", 1}}), nullptr, dry.Sink(),
+                            &side, nullptr, &records))
+        << "a pair that ran before: its target is missing, not new";
+    EXPECT_FALSE(korvtest::FileExists(dir / L"new"));
+    Collected first;
+    EXPECT_TRUE(
+        TwoWaySync(dir / L"src", target, L"", TwoWayOptions(), {}, nullptr, first.Sink(), nullptr, nullptr, &records));
+    EXPECT_EQ(first.Lines(), Lines{"new a.txt"});
+    EXPECT_TRUE(MirrorFileInfo(target).isFolder);
+}
+
+TEST(TwoWay, CountersAndStop) {
+    korvtest::TempDir dir;
+    Make(dir / L"src", {{L"a.txt", "a"}, {L"both.txt", "b"}, {L"d\\x", "x"}});
+    Make(dir / L"dst", {{L"both.txt", "b"}, {L"t.txt", "t"}});
+    MirrorScanCounters counters;
+    Collected ops;
+    ASSERT_TRUE(
+        TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(), {}, nullptr, ops.Sink(), nullptr, &counters));
+    EXPECT_EQ(counters.source, 4u);
+    EXPECT_EQ(counters.target, 2u);
+    MirrorControl control;
+    control.stop = true;
+    EXPECT_FALSE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(), {}, &control, ops.Sink()));
+}
+
+TEST(TwoWay, NamesThatCannotBeMirrored) {
+    if (!korvtest::RunningUnderWine()) GTEST_SKIP() << "host-side names need Wine's host file system";
+    korvtest::TempDir dir;
+    Make(dir / L"src", {});
+    Make(dir / L"dst", {});
+    ASSERT_TRUE(mirrortest::OnTheHost(dir / L"src", {"--file", "A.txt", "--file", "a.txt", "--file", "aux.log"}));
+    ASSERT_TRUE(mirrortest::OnTheHost(dir / L"dst", {"--file", "x."}));
+    Collected ops;
+    // Known from the last pass, all of them would otherwise be deletions.
+    ASSERT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(),
+                           StateOf({{L"a.txt", 5}, {L"aux.log", 7}, {L"x.", 2}}), nullptr, ops.Sink()));
+    EXPECT_EQ(ops.Lines(), (Lines{"unsyncable a.txt", "unsyncable aux.log", "unsyncable x."}));
+}
+
+}  // namespace
+}  // namespace korv
