@@ -1,6 +1,7 @@
 // One area with 2,000 items: the time of one layout and of one full paint,
 // with and without the icon layer, and how many icons a paint loads.
 #include "Bench.h"
+#include "BenchAreaRecord.h"
 
 #include "area/AreaWnd.h"
 #include "area/GridLayout.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,21 +33,13 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point t0, int rounds = 1) { return korvbench::SecondsSince(t0) * 1000.0 / rounds; }
 
 korv::AreaCfg BigArea(const std::wstring& folder) {
-    korv::AreaCfg cfg;
-    cfg.id = L"bench-area";
-    cfg.title = L"Bench";
-    cfg.x = kRect.left;
-    cfg.y = kRect.top;
-    cfg.w = kRect.right - kRect.left;
-    cfg.h = kRect.bottom - kRect.top;
     korv::AreaTab tab;
     tab.title = L"Tab 1";
     for (int i = 0; i < kItems; ++i) {
         const wchar_t* ext = (i % 3 == 0) ? L".txt" : (i % 3 == 1) ? L".png" : L".docx";
         tab.items.push_back(folder + L"\\Datei mit langem Namen " + std::to_wstring(i) + ext);
     }
-    cfg.tabs.push_back(tab);
-    return cfg;
+    return korvbench::AreaRecord(L"bench-area", L"Bench", kRect, std::move(tab));
 }
 
 struct Run {

@@ -1,10 +1,12 @@
 // The icon resources of an area scrolled through a portal of 20,000 files:
-// the process's GDI and USER objects (GetGuiResources) and what the area
-// holds of icons, at the start, on the way down and at the end. The figures
-// stay bounded when icons far out of view are let go.
+// the process's GDI and USER objects (GetGuiResources), the GDI handles left
+// free and what the area holds of icons, at the start, on the way down and at
+// the end. The figures stay bounded when icons far out of view are let go.
 #include "Bench.h"
+#include "BenchAreaRecord.h"
 
 #include "area/AreaWnd.h"
+#include "area/ItemIcons.h"
 #include "fw/Gdiplus.h"
 #include "fw/MemoryDc.h"
 #include "fw/Win32.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +83,15 @@ void Report(const char* when, const CAreaWnd* area) {
 
 void Run() {
     fw::GdiplusScope gdiplus;
+    int loads = 0;
+    // A copy of one system icon for every request: an icon of its own, as the
+    // shell hands out, without the shell's lookups that would take most of the
+    // time here; the figures are about what the area keeps of its icons.
+    HICON model = LoadIconW(nullptr, IDI_APPLICATION);
+    korv::ItemIconLoaderSeam icons([&loads, model](const korv::ItemIconRequest&) {
+        ++loads;
+        return korv::LoadedItemIcon{CopyIcon(model), L""};
+    });
     const std::wstring folder = korvbench::MakeBenchFolder(L"areaicons");
     if (folder.empty() || !MakeFiles(folder)) {
         std::printf("  portal folder not made\n");
@@ -88,17 +100,10 @@ void Run() {
     }
     Report("before the area", nullptr);
     {
-        korv::AreaCfg cfg;
-        cfg.id = L"bench-icons";
-        cfg.title = L"Portal";
-        cfg.x = kRect.left;
-        cfg.y = kRect.top;
-        cfg.w = kRect.right - kRect.left;
-        cfg.h = kRect.bottom - kRect.top;
         korv::AreaTab tab;
         tab.title = L"Ordner";
         tab.portal = folder;
-        cfg.tabs.push_back(tab);
+        const korv::AreaCfg cfg = korvbench::AreaRecord(L"bench-icons", L"Portal", kRect, std::move(tab));
         CAreaWnd area;
         if (!area.CreateArea(cfg, nullptr, 0)) {
             std::printf("  area not created\n");
@@ -130,8 +135,8 @@ void Run() {
         GdiFlush();
         const double seconds = korvbench::SecondsSince(t0);
         Report("at the end", &area);
-        std::printf("  %d pages of %d rows painted in %.2f s (%.2f ms per page)\n", pages, visible, seconds,
-                    seconds * 1000.0 / pages);
+        std::printf("  %d pages of %d rows painted in %.2f s (%.2f ms per page), %d icons loaded\n", pages, visible,
+                    seconds, seconds * 1000.0 / pages, loads);
         // Back to the top: icons let go come back on demand.
         area.SetScrollRow(0);
         area.PaintArea(dib.Hdc(), client, PaintMode::Normal);
