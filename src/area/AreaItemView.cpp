@@ -101,6 +101,12 @@ bool AreaItemView::SetGroupHover(ItemButton member) {
     return true;
 }
 
+bool AreaItemView::ClearHoverMarks() {
+    const bool hover = SetHover({});
+    const bool group = SetGroupHover({-1, -1});
+    return hover || group;
+}
+
 const GridLayout& AreaItemView::Layout(const ItemFrame& f) {
     const CellMetrics& m = f.metrics;
     const int columns = korv::ColumnCount(f.body.right - f.body.left, m.cellWidth);

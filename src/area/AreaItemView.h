@@ -102,6 +102,9 @@ public:
     int HoveredButton() const { return m_hover.button; }
     bool SetHover(ItemButton hover);
     bool SetGroupHover(ItemButton member);
+    ItemButton GroupHover() const { return m_groupHover; }
+    // Both marks to none (the mouse left); true when one was set.
+    bool ClearHoverMarks();
     // A new layout is made when the list or the cell metrics changed.
     void Invalidate() { m_layout.dirty = true; }
 

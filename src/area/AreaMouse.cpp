@@ -273,11 +273,10 @@ LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnM
 
 void CAreaWnd::OnMouseLeave() {
     HideTooltip();
-    // Each is cleared: none may stay drawn once the mouse is elsewhere.
-    const bool items = m_view.SetHover(ItemButton{});
-    const bool member = m_view.SetGroupHover(ItemButton{-1, -1});
-    const bool button = m_widgets->ForgetHover();
-    if (items || member || button) Repaint(false);
+    // Every hover mark goes in one pass; the pressed button stays.
+    const bool items = m_view.ClearHoverMarks();
+    const bool button = m_widgets->ClearHover();
+    if (items || button) Repaint(false);
     m_widgets->Widget().OnMouseLeave();
 }
 

@@ -59,6 +59,8 @@ bool AreaWidgetHost::Hover(POINT client) {
     return true;
 }
 
+bool AreaWidgetHost::ClearHover() { return std::exchange(m_hovered, -1) != -1; }
+
 HWND AreaWidgetHost::Window() const { return m_area.Hwnd(); }
 
 const korv::AreaHost& AreaWidgetHost::Program() const { return m_area.m_host; }

@@ -7,7 +7,6 @@
 #include "widgets/Widget.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 class CAreaWnd;
@@ -31,14 +30,15 @@ public:
     const std::vector<RECT>& ButtonRects() const { return m_rects; }
     const std::vector<int>& ButtonIds() const { return m_ids; }
     int PressedButton() const { return m_pressed; }
+    int HoveredButton() const { return m_hovered; }
     // A press on a button, its release (the command when it is the pressed
     // one, else -1; the press is forgotten either way) and a move (true when
     // the hovered button changed).
     void Press(POINT client);
     int Release(POINT client);
     bool Hover(POINT client);
-    // No button is hovered any more; true when one was.
-    bool ForgetHover() { return std::exchange(m_hovered, -1) >= 0; }
+    // The mouse left the window: true when a button was hovered.
+    bool ClearHover();
 
     // korv::WidgetHost
     HWND Window() const override;

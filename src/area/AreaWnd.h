@@ -189,6 +189,7 @@ public:
     ItemButton GroupMemberAt(POINT client);
     int HoveredItem() const { return m_view.HoveredItem(); }
     int HoveredButton() const { return m_view.HoveredButton(); }
+    ItemButton HoveredGroupMember() const { return m_view.GroupHover(); }
     // The paths of the selected items in ascending index order.
     std::vector<std::wstring> SelectedPaths() const { return m_view.SelectedPaths(); }
     void RefreshPortal();

@@ -83,8 +83,10 @@ TEST_F(AreaHoverButtons, LeavingTheWindowClearsTheHoveredGroupMember) {
     const auto before = areatest::Paint(*area);
     const RECT row = area->GroupMemberRect(0, 1);
     Send(*area, WM_MOUSEMOVE, 0, POINT{row.left + 4, (row.top + row.bottom) / 2});
+    EXPECT_EQ(area->HoveredGroupMember().button, 1);
     EXPECT_GT(Differing(*before, *areatest::Paint(*area), row), 0) << "the hovered row is filled";
     Leave(*area);
+    EXPECT_EQ(area->HoveredGroupMember().item, -1);
     EXPECT_TRUE(HasUpdateRegion(*area));
     EXPECT_EQ(Differing(*before, *areatest::Paint(*area), row), 0);
 }
