@@ -1,6 +1,7 @@
 // One area with 2,000 items: the time of one layout and of one full paint,
 // with and without the icon layer, and how many icons a paint loads.
 #include "Bench.h"
+#include "BenchAreaRecord.h"
 
 #include "area/AreaWnd.h"
 #include "area/GridLayout.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,21 +33,13 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point t0, int rounds = 1) { return korvbench::SecondsSince(t0) * 1000.0 / rounds; }
 
 korv::AreaCfg BigArea(const std::wstring& folder) {
-    korv::AreaCfg cfg;
-    cfg.id = L"bench-area";
-    cfg.title = L"Bench";
-    cfg.x = kRect.left;
-    cfg.y = kRect.top;
-    cfg.w = kRect.right - kRect.left;
-    cfg.h = kRect.bottom - kRect.top;
     korv::AreaTab tab;
     tab.title = L"Tab 1";
     for (int i = 0; i < kItems; ++i) {
         const wchar_t* ext = (i % 3 == 0) ? L".txt" : (i % 3 == 1) ? L".png" : L".docx";
         tab.items.push_back(folder + L"\\Datei mit langem Namen " + std::to_wstring(i) + ext);
     }
-    cfg.tabs.push_back(tab);
-    return cfg;
+    return korvbench::AreaRecord(L"bench-area", L"Bench", kRect, std::move(tab));
 }
 
 struct Run {
@@ -186,14 +180,15 @@ void DrawingCosts() {
             DrawIconEx(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, shell.icon, 32, 32, 0, nullptr, DI_NORMAL);
     GdiFlush();
     const double icons = Ms(t0, kRounds);
-    const std::unique_ptr<korv::IconBitmap> cached = korv::IconBitmap::FromIcon(shell.icon);
+    const std::unique_ptr<korv::IconPixels> cached = korv::IconPixels::FromIcon(shell.icon);
+    korv::IconBlitter blitter;
     t0 = Clock::now();
     for (int r = 0; r < kRounds && cached; ++r)
         for (int i = 0; i < kCells; ++i)
-            cached->Draw(dib.Hdc(), (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
+            blitter.Draw(dib.Hdc(), *cached, (i % 7) * 78 + 23, (i / 7) * 76 + 6, 32);
     GdiFlush();
     const double blended = Ms(t0, kRounds);
-    std::printf("    of which %d word-wrapped labels %.2f ms; %d icons as icons %.2f ms, as cached bitmaps %.2f ms\n",
+    std::printf("    of which %d word-wrapped labels %.2f ms; %d icons as icons %.2f ms, as cached pixels %.2f ms\n",
                 kCells, text, kCells, icons, blended);
     if (shell.icon) DestroyIcon(shell.icon);
     SelectObject(dib.Hdc(), old);

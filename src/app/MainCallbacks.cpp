@@ -16,6 +16,7 @@
 #include "fw/FormatText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korv {
 
@@ -49,7 +50,7 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
     cb.hideArea = [this](const std::wstring& id) { PostHideArea(id); };
     cb.hoverReveal = [this](bool on) { OnHoverRevealChanged(on); };
     cb.newRuleFromItem = [this](const std::wstring& path) { OnNewRuleFromItem(path); };
-    cb.editScript = [this](const std::wstring& path) { RunEntryDialog(path, L"", 0); };
+    cb.editScript = [this](std::wstring path) { RunEntryDialog(std::move(path), L"", 0); };
     cb.newLinkEntry = [this](const std::wstring& id, int tab) { RunEntryDialog(L"", id, tab); };
     cb.groupDrop = [this](const std::wstring& groupFile, const AreaCallbacks::Paths& paths) {
         OnDropIntoGroup(groupFile, paths);
@@ -121,7 +122,7 @@ void CMainWnd::OnHoverRevealChanged(bool on) {
     SaveConfig();
 }
 
-void CMainWnd::RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab) {
+void CMainWnd::RunEntryDialog(std::wstring scriptPath, std::wstring areaId, int tab) {
     if (m_entryDialogOpen) return;
     m_entryDialogOpen = true;
     SetForegroundWindow(Hwnd());

@@ -219,7 +219,8 @@ private:
     void OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
                         const std::vector<std::wstring>& paths);
     void OnHoverRevealChanged(bool on);
-    void RunEntryDialog(const std::wstring& scriptPath, const std::wstring& areaId, int tab);
+    // The strings by value: the dialog's loop may rebuild the area items they came from.
+    void RunEntryDialog(std::wstring scriptPath, std::wstring areaId, int tab);
     bool RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results);
     void OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
     uint64_t PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,

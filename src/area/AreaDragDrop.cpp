@@ -5,6 +5,7 @@
 #include "area/OwnDrag.h"
 #include "core/Log.h"
 #include "fw/DataObject.h"
+#include "fw/DropTarget.h"
 #include "fw/DropSource.h"
 
 #include <cstring>
@@ -36,6 +37,42 @@ std::vector<uint8_t> FileList(const std::vector<std::wstring>& paths) {
 
 }  // namespace
 
+// The COM side of an area's drop target. A drag source (or its proxy) may
+// hold it past the area: then every call finds no owner and declines.
+class AreaDropTarget final : public fw::DropTarget {
+public:
+    explicit AreaDropTarget(AreaDragDrop& owner) : m_owner(&owner) {}
+
+    // The area goes: revoked, and no call reaches it any more.
+    void Detach() {
+        Revoke();
+        m_owner = nullptr;
+    }
+
+protected:
+    DWORD OnDragEnter(IDataObject* data, DWORD, POINT client) override {
+        return m_owner ? m_owner->OnDragEnter(data, client) : DROPEFFECT_NONE;
+    }
+    DWORD OnDragOver(IDataObject* data, DWORD, POINT client) override {
+        return m_owner ? m_owner->DropFeedback(data, client) : DROPEFFECT_NONE;
+    }
+    void OnDragLeave() override {
+        if (m_owner) m_owner->OnDragLeave();
+    }
+    bool OnDrop(IDataObject* data, DWORD, POINT client) override { return m_owner && m_owner->OnDrop(data, client); }
+
+private:
+    ~AreaDropTarget() override = default;
+
+    AreaDragDrop* m_owner;
+};
+
+AreaDragDrop::AreaDragDrop(CAreaWnd& area) : m_area(area), m_target(new AreaDropTarget(*this)) {}
+
+AreaDragDrop::~AreaDragDrop() { m_target->Detach(); }
+
+IDropTarget* AreaDragDrop::Target() const { return m_target.Get(); }
+
 bool AreaDragDrop::ReadDropData(IDataObject* data, const std::wstring& linksFolder, std::vector<std::wstring>& paths) {
     korv::ReadHdropPaths(data, paths);
     if (paths.empty()) korv::ReadShellItemPaths(data, linksFolder, paths);
@@ -50,7 +87,7 @@ bool AreaDragDrop::ReadDropData(IDataObject* data, const std::wstring& linksFold
 }
 
 bool AreaDragDrop::RegisterArea() {
-    const HRESULT hr = Register(m_area.Hwnd());
+    const HRESULT hr = m_target->Register(m_area.Hwnd());
     if (FAILED(hr)) {
         wchar_t code[16];
         swprintf(code, 16, L"%08X", static_cast<unsigned>(hr));
@@ -60,7 +97,7 @@ bool AreaDragDrop::RegisterArea() {
 }
 
 void AreaDragDrop::RevokeArea() {
-    Revoke();
+    m_target->Revoke();
     SetDropHover(false);
 }
 
@@ -154,25 +191,19 @@ void AreaDragDrop::StartDrag() {
     fw::ComPtr<fw::DataObject> data = fw::DataObject::Create();
     data->SetBytes(CF_HDROP, FileList(paths));
     data->SetBytes(korv::AreaSourceFormat(), std::move(source));
-    m_area.m_modal = true;
-    {
-        fw::ModalDepth::Scope loop(m_area.m_busy);
-        const korv::OwnDragScope own(m_area.m_cfg.id);
-        fw::RunDragDrop(data.Get(), DROPEFFECT_COPY);
-    }
-    m_area.m_modal = false;
+    CAreaWnd::ModalLoop loop(m_area);
+    const korv::OwnDragScope own(m_area.m_cfg.id);
+    fw::RunDragDrop(data.Get(), DROPEFFECT_COPY);
 }
 
-DWORD AreaDragDrop::OnDragEnter(IDataObject* data, DWORD, POINT client) {
+DWORD AreaDragDrop::OnDragEnter(IDataObject* data, POINT client) {
     korv::LogOfferedFormats(data);
     return DropFeedback(data, client);
 }
 
-DWORD AreaDragDrop::OnDragOver(IDataObject* data, DWORD, POINT client) { return DropFeedback(data, client); }
-
 void AreaDragDrop::OnDragLeave() { SetDropHover(false); }
 
-bool AreaDragDrop::OnDrop(IDataObject* data, DWORD, POINT client) {
+bool AreaDragDrop::OnDrop(IDataObject* data, POINT client) {
     // The drop may make the main window retire this area: the object stays
     // until the drop has returned through this target.
     fw::ModalDepth::Scope busy(m_area.Busy());
@@ -186,5 +217,5 @@ bool CAreaWnd::HandleDrop(IDataObject* data, POINT client) { return m_dragDrop->
 int CAreaWnd::GroupItemAtPoint(POINT client) { return m_dragDrop->GroupItemAtPoint(client); }
 void CAreaWnd::SetDropHover(bool on) { m_dragDrop->SetDropHover(on); }
 bool CAreaWnd::IsDropHover() const { return m_dragDrop->IsDropHover(); }
-IDropTarget* CAreaWnd::OleDropTarget() const { return Hwnd() ? m_dragDrop.get() : nullptr; }
+IDropTarget* CAreaWnd::OleDropTarget() const { return Hwnd() ? m_dragDrop->Target() : nullptr; }
 void CAreaWnd::StartDrag() { m_dragDrop->StartDrag(); }

@@ -1,20 +1,29 @@
 // Drag and drop of one area window: the OLE drop target that shows what a
 // drag over the area would do and takes its drop into the tab under the
 // pointer, a group item or the main window; and dragging the selected items
-// out. The area keeps it for its window's life.
+// out. The area keeps it for its window's life; the COM object registered
+// for the window lives as long as COM holds it and declines every drag once
+// the area has gone.
 #pragma once
 
 #include "core/config/AreaCfg.h"
-#include "fw/DropTarget.h"
+#include "fw/ComPtr.h"
+#include "fw/Win32.h"
+
+#include <ole2.h>
 
 #include <string>
 #include <vector>
 
+class AreaDropTarget;
 class CAreaWnd;
 
-class AreaDragDrop final : public fw::DropTarget {
+class AreaDragDrop final {
 public:
-    explicit AreaDragDrop(CAreaWnd& area) : m_area(area) {}
+    explicit AreaDragDrop(CAreaWnd& area);
+    ~AreaDragDrop();
+    AreaDragDrop(const AreaDragDrop&) = delete;
+    AreaDragDrop& operator=(const AreaDragDrop&) = delete;
 
     // The paths the data object carries, from the first reader that yields
     // any: file list, shell items, ID lists, virtual files (those without a
@@ -25,6 +34,8 @@ public:
     bool RegisterArea();
     // Revoked, and the drop-hover mark gone.
     void RevokeArea();
+    // The COM object registered for the window.
+    IDropTarget* Target() const;
     // The acceptance test of a drag (a DROPEFFECT); sets the drop-hover mark.
     DWORD DropFeedback(IDataObject* data, POINT client);
     // True when the drop was taken.
@@ -37,15 +48,15 @@ public:
     // The drag loop with the selected items.
     void StartDrag();
 
-protected:
-    DWORD OnDragEnter(IDataObject* data, DWORD keys, POINT client) override;
-    DWORD OnDragOver(IDataObject* data, DWORD keys, POINT client) override;
-    void OnDragLeave() override;
-    bool OnDrop(IDataObject* data, DWORD effect, POINT client) override;
+    // From the COM object, while the area lives.
+    DWORD OnDragEnter(IDataObject* data, POINT client);
+    void OnDragLeave();
+    bool OnDrop(IDataObject* data, POINT client);
 
 private:
     const korv::AreaTab& DropTab(int index) const;
 
     CAreaWnd& m_area;
+    fw::ComPtr<AreaDropTarget> m_target;
     bool m_dropHover = false;
 };

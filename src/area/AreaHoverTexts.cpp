@@ -21,7 +21,7 @@ void AreaHoverTexts::Update() {
     std::vector<korv::HoverTextRegion> regions =
         korv::TitleBarHoverRegions(m_area.Frame(), cfg.allConfigs, cfg.rolledUp);
     const korv::Widget& widget = m_area.m_widgets->Widget();
-    if (!m_area.RolledUpNow() && widget.UsesButtons()) {
+    if (!m_area.RolledUpNow() && m_area.UsesWidgetButtons()) {
         const std::vector<RECT>& rects = m_area.m_widgets->ButtonRects();
         const std::vector<int>& ids = m_area.m_widgets->ButtonIds();
         for (size_t i = 0; i < rects.size() && i < ids.size(); ++i) {

@@ -28,7 +28,7 @@ bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
 
-AreaItemView::AreaItemView() = default;
+AreaItemView::AreaItemView() : m_blitter(std::make_unique<IconBlitter>()) {}
 
 AreaItemView::~AreaItemView() { Clear(); }
 
@@ -38,7 +38,8 @@ void AreaItemView::Add(AreaItem item, const std::set<std::wstring>& selected) {
 }
 
 void AreaItemView::Clear() {
-    m_iconBitmaps.clear();
+    m_iconPixels.clear();
+    m_sweptRow = -1;
     for (AreaItem& item : m_items)
         if (item.icon) DestroyIcon(item.icon);
     m_items.clear();
@@ -183,10 +184,13 @@ ItemButton AreaItemView::HoverButtonAt(const ItemFrame& f, POINT client) {
     if (index < 0) return {};
     const AreaItem& item = m_items[static_cast<size_t>(index)];
     if (!item.script && (!f.offersRemove || item.group)) return {};
-    for (int button = item.script ? kRunButton : kRemoveButton; button <= kRemoveButton; ++button) {
-        if (button == kRemoveButton && !f.offersRemove) continue;
-        if (Contains(HoverButtonRect(f, index, button), client)) return {index, button};
-    }
+    // The remove button is painted last, over the edit button it overlaps in
+    // the grid: what shows on top is hit first.
+    if (f.offersRemove && !item.group && Contains(HoverButtonRect(f, index, kRemoveButton), client))
+        return {index, kRemoveButton};
+    if (item.script)
+        for (const int button : {kRunButton, kEditButton})
+            if (Contains(HoverButtonRect(f, index, button), client)) return {index, button};
     return {index, kNoHoverButton};
 }
 
@@ -233,6 +237,15 @@ void AreaItemView::EnsureIcon(AreaItem& item, bool listView, bool largeIcons, in
     if (item.nameLoaded) return;
     item.nameLoaded = true;
     if (!loaded.displayName.empty() && item.customName.empty() && !item.script) item.label = loaded.displayName;
+}
+
+HeldItemIcons AreaItemView::HeldIcons() const {
+    HeldItemIcons held;
+    for (const AreaItem& item : m_items)
+        held.icons += item.icon ? 1 : 0;
+    for (const auto& entry : m_iconPixels)
+        held.converted += entry.second ? 1 : 0;
+    return held;
 }
 
 void AreaItemView::EnsureName(AreaItem& item) {
@@ -289,6 +302,41 @@ void AreaItemView::Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, i
         }
     }
     PaintScrollBar(dc, f);
+    const GridLayout& layout = Layout(f);
+    if (layout.cellHeight > 0)
+        LetGoFarIcons(layout, std::max(1, static_cast<int>(body.bottom - body.top) / layout.cellHeight));
+}
+
+void AreaItemView::LetGoFarIcons(const GridLayout& layout, int visibleRows) {
+    if (m_scrollRow == m_sweptRow) return;
+    m_sweptRow = m_scrollRow;
+    const int keepFrom = m_scrollRow - visibleRows;
+    const int keepTo = m_scrollRow + 2 * visibleRows;
+    for (size_t i = 0; i < m_items.size() && i < layout.cells.size(); ++i) {
+        const GridCell& cell = layout.cells[i];
+        if (m_items[i].iconLoaded && (cell.row + cell.rowSpan <= keepFrom || cell.row >= keepTo)) LetGoIcon(m_items[i]);
+    }
+}
+
+void AreaItemView::LetGoIcon(AreaItem& item) {
+    if (item.icon) {
+        m_iconPixels.erase(item.icon);
+        DestroyIcon(item.icon);
+        item.icon = nullptr;
+    }
+    item.iconLoaded = false;
+}
+
+void AreaItemView::DrawIcon(HDC dc, const ItemFrame& f, const AreaItem& item, int x, int y) {
+    const int size = f.metrics.iconSize;
+    if (f.tint != 0) {
+        DrawIconTinted(dc, item.icon, x, y, size, f.tint);
+        return;
+    }
+    auto found = m_iconPixels.find(item.icon);
+    if (found == m_iconPixels.end()) found = m_iconPixels.emplace(item.icon, IconPixels::FromIcon(item.icon)).first;
+    if (!found->second || !m_blitter->Draw(dc, *found->second, x, y, size))
+        DrawIconEx(dc, x, y, item.icon, size, size, 0, nullptr, DI_NORMAL);
 }
 
 void AreaItemView::PaintPlainItem(HDC dc, const ItemFrame& f, AreaItem& item, const RECT& r, const AreaPaintColors& c) {
@@ -298,20 +346,7 @@ void AreaItemView::PaintPlainItem(HDC dc, const ItemFrame& f, AreaItem& item, co
     const bool list = f.listView;
     const int x = list ? r.left + S(6) : r.left + (r.right - r.left - icon) / 2;
     const int y = list ? r.top + (r.bottom - r.top - icon) / 2 : r.top + S(6);
-    if (item.icon) {
-        if (f.tint != 0) {
-            DrawIconTinted(dc, item.icon, x, y, icon, f.tint);
-        } else {
-            auto found = m_iconBitmaps.find(item.icon);
-            if (found == m_iconBitmaps.end())
-                found = m_iconBitmaps.emplace(item.icon, IconBitmap::FromIcon(item.icon)).first;
-            if (found->second) {
-                found->second->Draw(dc, x, y, icon);
-            } else {
-                DrawIconEx(dc, x, y, item.icon, icon, icon, 0, nullptr, DI_NORMAL);
-            }
-        }
-    }
+    if (item.icon) DrawIcon(dc, f, item, x, y);
     COLORREF color = item.exists ? c.bodyText : kMissingGrey;
     RECT label;
     UINT format = DT_NOPREFIX | DT_END_ELLIPSIS;

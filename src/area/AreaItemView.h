@@ -19,7 +19,8 @@
 
 namespace korv {
 
-class IconBitmap;
+class IconBlitter;
+class IconPixels;
 
 // Where the items are drawn and hit now.
 struct ItemFrame {
@@ -34,6 +35,13 @@ struct ItemFrame {
     bool largeIcons = false;
     uint32_t tint = 0;       // 0xRRGGBB of the icon tint, 0 none
     bool emptyHint = false;  // the hint of an empty plain tab
+};
+
+// What the view holds of the icons it has drawn: the icon handles (each a
+// USER object and its two bitmaps) and the icons converted to pixels.
+struct HeldItemIcons {
+    int icons = 0;
+    int converted = 0;
 };
 
 // The buttons a hovered item shows: a script runs and is edited, a reference
@@ -120,6 +128,8 @@ public:
     static void EnsureName(AreaItem& item);
     AreaItem& At(int index) { return m_items[static_cast<size_t>(index)]; }
 
+    HeldItemIcons HeldIcons() const;
+
     // The items, or the status text or the empty hint, and the scroll bar; `focused` is -1 without focus.
     void Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, int focused);
 
@@ -129,6 +139,12 @@ private:
     void PaintHoverButtons(HDC dc, const ItemFrame& f, int index, const AreaPaintColors& c, COLORREF muted);
     void PaintEmptyHint(HDC dc, const ItemFrame& f, const AreaPaintColors& c);
     void PaintScrollBar(HDC dc, const ItemFrame& f);
+    void DrawIcon(HDC dc, const ItemFrame& f, const AreaItem& item, int x, int y);
+    // Icons of items more than a screen above or below the shown rows are
+    // destroyed and loaded again when they come back: a long list would
+    // otherwise hold an icon per item it ever showed.
+    void LetGoFarIcons(const GridLayout& layout, int visibleRows);
+    void LetGoIcon(AreaItem& item);
 
     std::vector<AreaItem> m_items;
     std::set<int> m_selection;
@@ -138,8 +154,11 @@ private:
     ItemButton m_groupHover{-1, -1};
     GridLayout m_layout;
     std::wstring m_statusText;
-    // Per item icon, made on its first draw; cleared with the item list.
-    std::map<HICON, std::unique_ptr<IconBitmap>> m_iconBitmaps;
+    // The pixels of each item icon, made on its first draw; they go with the icon.
+    std::map<HICON, std::unique_ptr<IconPixels>> m_iconPixels;
+    std::unique_ptr<IconBlitter> m_blitter;
+    // The scroll row of the last sweep of far icons; -1 none since the list was made.
+    int m_sweptRow = -1;
 };
 
 }  // namespace korv

@@ -77,12 +77,7 @@ void CAreaWnd::RunKeyAction(int action) {
         RemoveSelected();
 }
 
-void CAreaWnd::OpenSelectedItems() {
-    // Opening may re-read the items; the indices are those of the key press.
-    const std::set<int> selected = m_view.Selection();
-    for (const int index : selected)
-        OpenItem(index);
-}
+void CAreaWnd::OpenSelectedItems() { OpenItemsByPath(m_view.SelectedPaths()); }
 
 void CAreaWnd::SelectAllItems() {
     m_view.SelectAll();

@@ -93,8 +93,7 @@ korv::AreaMenuFacts AreaMenu::GatherMenuFacts(POINT client) {
 void AreaMenu::OnContextMenu(POINT screen) {
     if (!m_area.Hwnd()) return;
     m_area.HideTooltip();
-    fw::ModalDepth::Scope busy(m_area.m_busy);
-    const bool wasModal = std::exchange(m_area.m_modal, true);
+    CAreaWnd::ModalLoop loop(m_area);
 
     POINT client = screen;
     if (screen.x == -1 && screen.y == -1) {
@@ -128,7 +127,6 @@ void AreaMenu::OnContextMenu(POINT screen) {
         if (id != 0) RunMenuCommand(id);
     }
     korv::DeleteBitmapList(bitmaps);
-    m_area.m_modal = wasModal;
 }
 
 void CAreaWnd::OnContextMenu(POINT screen) { m_menu->OnContextMenu(screen); }

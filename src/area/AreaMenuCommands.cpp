@@ -5,6 +5,7 @@
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
 #include "area/BackgroundImageCache.h"
+#include "area/TabLookup.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
@@ -63,12 +64,9 @@ bool AreaMenu::RunItemCommand(UINT id) {
         }
     const std::wstring path = index >= 0 ? m_menuTarget.itemPath : std::wstring();
     switch (id) {
-        case kCmdOpen: {
-            const std::set<int> selected = m_area.m_view.Selection();
-            for (const int i : selected)
-                m_area.OpenItem(i);
+        case kCmdOpen:
+            m_area.OpenItemsByPath(m_area.SelectedPaths());
             return true;
-        }
         case kCmdRemove:
             m_area.RemoveSelected();
             return true;
@@ -145,11 +143,11 @@ bool AreaMenu::RunTabCommand(UINT id) {
             return true;
         case kCmdDeleteTab: {
             if (tab < 0 || static_cast<size_t>(tab) >= m_area.m_cfg.tabs.size()) return true;
-            const std::wstring question =
-                fw::FormatText(korv::Tr(26), {m_area.m_cfg.tabs[static_cast<size_t>(tab)].title});
+            const korv::TabKey key = korv::KeyOfTab(m_area.m_cfg.tabs[static_cast<size_t>(tab)]);
+            const std::wstring question = fw::FormatText(korv::Tr(26), {key.title});
             if (fw::ShowMessageBox(m_area.Hwnd(), question, m_area.m_cfg.title, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return true;
-            if (!m_area.m_cfg.DeleteTab(tab)) return true;
+            if (!m_area.m_cfg.DeleteTab(korv::FindTabAgain(m_area.m_cfg.tabs, tab, key))) return true;
             m_area.ShowActiveTabAnew();
             SaveAndRepaint();
             return true;

@@ -3,6 +3,7 @@
 // start of a drag, wheel scrolling and the cursor.
 #include "area/AreaWnd.h"
 
+#include "area/AreaKinds.h"
 #include "area/AreaWidgetHost.h"
 #include "area/CursorSeam.h"
 #include "area/host/AreaCommandIds.h"
@@ -67,11 +68,16 @@ void CAreaWnd::OnMouseInput(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+bool CAreaWnd::UsesWidgetButtons() const {
+    // The placeholder's set-up button is the area's, whatever the widget pairs.
+    return m_widgets->Widget().UsesButtons() || korv::ShowsSetupPlaceholder(m_cfg);
+}
+
 void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     HideTooltip();
     if (Hwnd()) ::SetFocus(Hwnd());
     korv::Widget& widget = m_widgets->Widget();
-    if (widget.UsesButtons()) {
+    if (UsesWidgetButtons()) {
         m_widgets->Press(p);
         Repaint(false);
         widget.OnMouse(WM_LBUTTONDOWN, p, keys);
@@ -95,10 +101,11 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
     }
     const ItemButton hover = HoverButtonAt(p);
     if (hover.item >= 0 && hover.button != korv::kNoHoverButton) {
-        const korv::AreaItem& item = m_view.Items()[static_cast<size_t>(hover.item)];
+        // A copy: every action below may read the items anew.
+        const std::wstring path = m_view.Items()[static_cast<size_t>(hover.item)].path;
         if (hover.button == korv::kRemoveButton) {
             if (IsHistoryTab()) {
-                if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({item.path});
+                if (m_host.callbacks.forgetUsage) m_host.callbacks.forgetUsage({path});
             } else {
                 m_view.SetSelection({hover.item});
                 RemoveSelected();
@@ -108,7 +115,8 @@ void CAreaWnd::OnLButtonDown(UINT keys, POINT p) {
             OpenItem(hover.item);
             if (m_startMenuMode && m_host.callbacks.endStartMenuMode) m_host.callbacks.endStartMenuMode();
         } else if (m_host.callbacks.editScript) {
-            m_host.callbacks.editScript(item.path);
+            ModalLoop loop(*this);
+            m_host.callbacks.editScript(path);
         }
         return;
     }
@@ -161,7 +169,7 @@ bool CAreaWnd::OnTitleButtonRelease(POINT p) {
 void CAreaWnd::OnLButtonUp(UINT keys, POINT p) {
     if (OnTitleButtonRelease(p)) return;
     korv::Widget& widget = m_widgets->Widget();
-    if (widget.UsesButtons()) {
+    if (UsesWidgetButtons()) {
         const int command = m_widgets->Release(p);
         Repaint(false);
         if (command >= 0)
@@ -198,7 +206,7 @@ void CAreaWnd::OnWidgetButtonClick(int id) {
 
 void CAreaWnd::OnLButtonDblClk(UINT keys, POINT p) {
     m_pressed = false;
-    if (m_widgets->Widget().UsesButtons()) {
+    if (UsesWidgetButtons()) {
         OnLButtonDown(0, p);
         return;
     }
@@ -225,7 +233,7 @@ void CAreaWnd::TrackLeave() {
 void CAreaWnd::OnMouseMove(UINT keys, POINT p) {
     RestartHoverDelay();
     korv::Widget& widget = m_widgets->Widget();
-    if (widget.UsesButtons()) {
+    if (UsesWidgetButtons()) {
         if (m_widgets->Hover(p)) Repaint(false);
         TrackLeave();
     }

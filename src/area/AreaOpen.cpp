@@ -20,11 +20,15 @@ void CAreaWnd::OpenItem(int index) {
         LaunchGroup(index);
         return;
     }
+    // The runner asks about a downloaded script, the shell may show windows
+    // of its own: either is a modal loop.
+    ModalLoop loop(*this);
     if (item.script) {
-        const std::wstring error = m_host.runScript ? m_host.runScript(item.path, Hwnd()) : std::wstring();
+        // Without a runner nothing can start the script: that is a failure, not a start.
+        const std::wstring error =
+            m_host.runScript ? m_host.runScript(item.path, Hwnd()) : std::wstring(L"Kein Script-Ausführer vorhanden");
         if (error.empty()) return;
         korv::Log::Write(korv::Log::kWarn, L"Script nicht gestartet: " + item.path + L" (" + error + L")");
-        fw::ModalDepth::Scope busy(m_busy);
         fw::ShowMessageBox(Hwnd(), fw::FormatText(korv::Tr(329), {item.label, error}), korv::Tr(321),
                            MB_ICONWARNING | MB_OK);
         return;
@@ -36,15 +40,28 @@ void CAreaWnd::OpenItem(int index) {
     if (m_host.callbacks.recordUsage) m_host.callbacks.recordUsage({item.path});
 }
 
+void CAreaWnd::OpenItemsByPath(const std::vector<std::wstring>& paths) {
+    // Each open may run a modal loop in which the items are read anew: an
+    // index taken before it may name another item by then. The window stays
+    // until the last has been opened.
+    fw::ModalDepth::Scope busy(m_busy);
+    for (const std::wstring& path : paths) {
+        const std::vector<korv::AreaItem>& items = m_view.Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].path == path) {
+                OpenItem(static_cast<int>(i));
+                break;
+            }
+    }
+}
+
 void CAreaWnd::ShowSettings() {
     if (!Hwnd()) return;
-    fw::ModalDepth::Scope busy(m_busy);
-    const bool wasModal = std::exchange(m_modal, true);
+    ModalLoop loop(*this);
     korv::AreaCfg copy = m_cfg;
     const std::wstring notesFolder = m_cfg.kind == L"notes" ? m_host.notesFolder + L"\\" + m_cfg.id : std::wstring();
     const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), notesFolder);
     if (ok) ApplyEditedSettings(copy);
-    m_modal = wasModal;
 }
 
 void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {

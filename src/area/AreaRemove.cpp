@@ -3,6 +3,8 @@
 // to the Recycle Bin.
 #include "area/AreaWnd.h"
 
+#include "area/TabLookup.h"
+
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/Log.h"
@@ -38,18 +40,23 @@ void CAreaWnd::RemoveSelected() {
         m_host.callbacks.iconsRemoved(m_cfg.id, tab, cleared, cleared.items.size() == 1 ? label : std::wstring());
 }
 
-void CAreaWnd::RemoveAllIcons(int tab) {
-    if (tab < 0 || tab >= static_cast<int>(m_cfg.tabs.size())) return;
-    const korv::AreaTab& t = m_cfg.tabs[static_cast<size_t>(tab)];
+void CAreaWnd::RemoveAllIcons(int asked) {
+    if (asked < 0 || asked >= static_cast<int>(m_cfg.tabs.size())) return;
+    const korv::AreaTab& t = m_cfg.tabs[static_cast<size_t>(asked)];
     if (!t.portal.empty() || t.items.empty()) return;
     const std::wstring name = m_cfg.tabs.size() < 2 || t.title.empty() ? m_cfg.title : t.title;
     const size_t count = t.items.size();
     const std::wstring question = count == 1 ? fw::FormatText(korv::Tr(1149), {name})
                                              : fw::FormatText(korv::Tr(1148), {static_cast<int>(count), name});
-    m_modal = true;
-    const int answer = fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION);
-    m_modal = false;
+    const korv::TabKey key = korv::KeyOfTab(t);
+    int answer = IDNO;
+    {
+        ModalLoop loop(*this);
+        answer = fw::ShowMessageBox(Hwnd(), question, m_cfg.title, MB_YESNO | MB_ICONQUESTION);
+    }
     if (answer != IDYES) return;
+    const int tab = korv::FindTabAgain(m_cfg.tabs, asked, key);
+    if (tab < 0) return;
     const korv::ClearedItems cleared = m_cfg.TakeTabItems(tab);
     if (cleared.items.empty()) return;
     if (tab == m_cfg.activeTab) {
@@ -76,9 +83,11 @@ void CAreaWnd::DeleteDesktopFiles() {
     op.wFunc = FO_DELETE;
     op.pFrom = list.c_str();
     op.fFlags = FOF_ALLOWUNDO;
-    m_modal = true;
-    const int result = korv::ShellFileOperation(op);
-    m_modal = false;
+    int result = 0;
+    {
+        ModalLoop loop(*this);
+        result = korv::ShellFileOperation(op);
+    }
     korv::Log::Write(korv::Log::kInfo, L"Desktop-Datei geloescht (Papierkorb), Ergebnis " + std::to_wstring(result) +
                                            (op.fAnyOperationsAborted ? L" (abgebrochen)" : L""));
     ReadPortal();

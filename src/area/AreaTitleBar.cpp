@@ -64,8 +64,8 @@ void CAreaWnd::PaintTitleBar(HDC dc, const korv::AreaPaintColors& c) {
     glyph(korv::kSlotAllConfigs, korv::TitleGlyph::AllConfigs, m_cfg.allConfigs);
     glyph(korv::kSlotSettings, korv::TitleGlyph::Settings, true);
     glyph(korv::kSlotHide, korv::TitleGlyph::Hide, true);
-    // The feed search lights up once it runs; that state comes with the search edit.
-    if (f.rss) glyph(korv::kSlotSearch, korv::TitleGlyph::Search, false);
+    // Lit while the search is open, and while a filter it left is in force.
+    if (f.rss) glyph(korv::kSlotSearch, korv::TitleGlyph::Search, IsFeedSearchOpen() || !FeedFilter().empty());
 
     RECT title = korv::TitleTextRect(f);
     korv::DrawTextIn(dc, m_cfg.title, title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX,

@@ -38,6 +38,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class AreaAccessibility;
@@ -197,6 +198,7 @@ public:
     std::vector<std::wstring> SelectedPaths() const { return m_view.SelectedPaths(); }
     void RefreshPortal();
     bool IsWatchingPortal() const;
+    korv::HeldItemIcons HeldItemIcons() const { return m_view.HeldIcons(); }
 
     // --- mouse and keys (AreaMouse.cpp, AreaKeyboard.cpp)
     int HitTestTab(POINT client);
@@ -258,6 +260,8 @@ public:
     // --- opening items and the settings hand-off (AreaOpen.cpp), the context
     // menu (AreaMenu.cpp), group launch and window arrangements (AreaGroupLauncher.cpp)
     void OpenItem(int index);
+    // Opens the items with these paths that are shown when their turn comes.
+    void OpenItemsByPath(const std::vector<std::wstring>& paths);
     void ShowSettings();
     std::wstring TabMenuTitle(int tab) const;
     void LaunchGroup(int index);
@@ -322,6 +326,23 @@ private:
     friend class AreaReveal;
     friend class AreaWidgetHost;
 
+    // A modal loop the area runs (a menu, dialog, message box, drag): the
+    // window object stays while it runs, and hover collapse and tooltips wait
+    // for it. The modal flag is restored afterwards, so an outer loop keeps it.
+    class ModalLoop {
+    public:
+        explicit ModalLoop(CAreaWnd& area)
+            : m_busy(area.m_busy), m_area(area), m_wasModal(std::exchange(area.m_modal, true)) {}
+        ~ModalLoop() { m_area.m_modal = m_wasModal; }
+        ModalLoop(const ModalLoop&) = delete;
+        ModalLoop& operator=(const ModalLoop&) = delete;
+
+    private:
+        fw::ModalDepth::Scope m_busy;
+        CAreaWnd& m_area;
+        bool m_wasModal;
+    };
+
     struct Fade {
         int start = 0;
         int target = 0;
@@ -378,6 +399,8 @@ private:
     void OnLButtonDblClk(UINT keys, POINT p);
     void OnMouseMove(UINT keys, POINT p);
     void OnMouseWheel(UINT keys, int delta, POINT p);
+    // The widget pairs presses on its buttons, or the set-up placeholder shows.
+    bool UsesWidgetButtons() const;
     bool OnTitleButtonRelease(POINT p);
     void OnWidgetButtonClick(int id);
     void TrackLeave();

@@ -4,6 +4,7 @@
 #include "fw/Gdiplus.h"
 #include "fw/ShellIcon.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korv {
@@ -71,28 +72,41 @@ bool IconToArgb(HICON icon, int& width, int& height, std::vector<uint32_t>& pixe
     return ok;
 }
 
-std::unique_ptr<IconBitmap> IconBitmap::FromIcon(HICON icon) {
+std::unique_ptr<IconPixels> IconPixels::FromIcon(HICON icon) {
     int w = 0;
     int h = 0;
     std::vector<uint32_t> pixels;
     if (!IconToArgb(icon, w, h, pixels)) return nullptr;
-    auto dib = std::make_unique<fw::MemoryDc>(w, h);
-    if (!dib->IsValid()) return nullptr;
-    uint32_t* dst = dib->Bits();
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = pixels[i];
+    for (uint32_t& p : pixels) {
         const uint32_t a = p >> 24;
         auto pre = [a](uint32_t c) { return c * a / 255; };
-        dst[i] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+        p = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
     }
-    return std::unique_ptr<IconBitmap>(new IconBitmap(std::move(dib)));
+    return std::unique_ptr<IconPixels>(new IconPixels(w, h, std::move(pixels)));
 }
 
-IconBitmap::~IconBitmap() = default;
+IconBlitter::IconBlitter() = default;
 
-void IconBitmap::Draw(HDC dc, int x, int y, int size) const {
+IconBlitter::~IconBlitter() = default;
+
+bool IconBlitter::Draw(HDC dc, const IconPixels& icon, int x, int y, int size) {
+    const int w = icon.Width();
+    const int h = icon.Height();
+    if (!m_stage || m_stage->Width() < w || m_stage->Height() < h) {
+        const int side = std::max({w, h, m_stage ? m_stage->Width() : 0});
+        m_stage.reset();
+        auto stage = std::make_unique<fw::MemoryDc>(side, side);
+        if (!stage->IsValid()) return false;
+        m_stage = std::move(stage);
+    }
+    // The blend of the icon before may still be queued with the stage as its source.
+    GdiFlush();
+    uint32_t* row = m_stage->Bits();
+    const uint32_t* from = icon.Pixels().data();
+    for (int line = 0; line < h; ++line, row += m_stage->Width(), from += w)
+        std::copy(from, from + w, row);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, size, size, m_pixels->Hdc(), 0, 0, m_pixels->Width(), m_pixels->Height(), blend);
+    return GdiAlphaBlend(dc, x, y, size, size, m_stage->Hdc(), 0, 0, w, h, blend) != FALSE;
 }
 
 void DrawIconTinted(HDC dc, HICON icon, int x, int y, int size, uint32_t tint) {

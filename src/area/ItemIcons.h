@@ -42,21 +42,43 @@ private:
     ItemIconLoader m_previous;
 };
 
-// An icon turned once into a premultiplied 32-bit bitmap: drawing it is one
-// AlphaBlend, which costs far less per paint than drawing the icon itself.
-class IconBitmap {
+// An icon turned once into premultiplied 32-bit pixels: drawing it is one
+// AlphaBlend, which costs far less per paint than drawing the icon itself,
+// and it holds no GDI object of its own.
+class IconPixels {
 public:
     // Null when the icon's pixels cannot be read.
-    static std::unique_ptr<IconBitmap> FromIcon(HICON icon);
-    ~IconBitmap();
-    IconBitmap(const IconBitmap&) = delete;
-    IconBitmap& operator=(const IconBitmap&) = delete;
+    static std::unique_ptr<IconPixels> FromIcon(HICON icon);
 
-    void Draw(HDC dc, int x, int y, int size) const;
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Width() x Height() pixels 0xAARRGGBB, premultiplied, top-down.
+    const std::vector<uint32_t>& Pixels() const { return m_pixels; }
 
 private:
-    explicit IconBitmap(std::unique_ptr<fw::MemoryDc> pixels) : m_pixels(std::move(pixels)) {}
-    std::unique_ptr<fw::MemoryDc> m_pixels;
+    IconPixels(int width, int height, std::vector<uint32_t> pixels)
+        : m_width(width), m_height(height), m_pixels(std::move(pixels)) {}
+
+    int m_width;
+    int m_height;
+    std::vector<uint32_t> m_pixels;
+};
+
+// The one memory DC and DIB section through which icon pixels are blended
+// onto a target, however many icons there are. It grows to the largest icon
+// it has drawn.
+class IconBlitter {
+public:
+    IconBlitter();
+    ~IconBlitter();
+    IconBlitter(const IconBlitter&) = delete;
+    IconBlitter& operator=(const IconBlitter&) = delete;
+
+    // The pixels scaled to size x size at (x, y); false when there is no room to stage them.
+    bool Draw(HDC dc, const IconPixels& icon, int x, int y, int size);
+
+private:
+    std::unique_ptr<fw::MemoryDc> m_stage;
 };
 
 // The icon's colour bitmap as 32-bit pixels 0xAARRGGBB, top-down. An icon

@@ -19,6 +19,9 @@ constexpr wchar_t kAccentKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\
 constexpr DWORD kAccentPaletteBytes = 32;
 // KORV_THEME is read into 16 characters: a longer value never decides.
 constexpr size_t kThemeVariableBuffer = 16;
+// Painters fade through colours; each cached brush is a GDI object of the
+// process, so the cache keeps only the most recently used.
+constexpr size_t kCachedBrushes = 128;
 
 bool EqualsIgnoringCase(const std::wstring& a, const wchar_t* b) {
     size_t i = 0;
@@ -36,6 +39,7 @@ COLORREF AccentEntry(const std::vector<uint8_t>& bytes, int entry) {
 struct PaletteStore {
     DialogPalette palette;
     bool built = false;
+    // Least recently used first.
     std::vector<std::pair<COLORREF, HBRUSH>> brushes;
 };
 
@@ -159,12 +163,20 @@ bool IsDarkTheme() { return Theme::Palette().dark; }
 
 HBRUSH SolidBrushCached(COLORREF color) {
     PaletteStore& s = Store();
-    for (const auto& entry : s.brushes) {
-        if (entry.first == color) return entry.second;
+    auto& brushes = s.brushes;
+    const auto found =
+        std::find_if(brushes.begin(), brushes.end(), [color](const auto& entry) { return entry.first == color; });
+    if (found != brushes.end()) {
+        std::rotate(found, found + 1, brushes.end());
+        return brushes.back().second;
+    }
+    if (brushes.size() >= kCachedBrushes) {
+        if (brushes.front().second) DeleteObject(brushes.front().second);
+        brushes.erase(brushes.begin());
     }
     // A brush that cannot be created is remembered as none all the same.
     HBRUSH brush = CreateSolidBrush(color);
-    s.brushes.emplace_back(color, brush);
+    brushes.emplace_back(color, brush);
     return brush;
 }
 

@@ -75,7 +75,8 @@ void ResetPaletteAndBrushes();
 bool IsDarkTheme();
 
 // The cached brush of exactly this colour; owned by the cache, never deleted
-// by the caller.
+// by the caller, and used at once: the cache holds a bounded number of
+// brushes and deletes the least recently used when it needs room.
 HBRUSH SolidBrushCached(COLORREF color);
 
 // Per channel (b - a) * t + a, rounded half away from zero; t 0 gives a, 1 gives b.

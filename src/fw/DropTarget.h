@@ -1,6 +1,7 @@
-// The OLE drop target of one window. The owner keeps it for the window's life
-// and holds its first reference, so COM's counting never frees it. Derived classes get
-// the drag in client coordinates of the registered window.
+// The OLE drop target of one window. Its owner holds its first reference:
+// kept as a member, it lives for the window's life and COM's counting never
+// frees it; made on the heap, it lives as long as COM holds it. Derived
+// classes get the drag in client coordinates of the registered window.
 #pragma once
 
 #include "fw/ComObject.h"

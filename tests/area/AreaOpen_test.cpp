@@ -122,6 +122,25 @@ TEST_F(AreaOpen, EachKindOfItemGoesItsOwnWay) {
     }
 }
 
+TEST_F(AreaOpen, AScriptWithoutARunnerIsReportedAsNotStarted) {
+    area->Host().runScript = nullptr;
+    areatest::ShellOpens shell;
+    std::vector<Box> boxes;
+    fw::MessageBoxSeam boxSeam([&](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+        boxes.push_back({owner, text, caption, type});
+        return IDOK;
+    });
+    const std::wstring logged = L"Script nicht gestartet: " + script + L" (Kein Script-Ausführer vorhanden)";
+    area->OpenItem(3);
+    EXPECT_EQ(log.Count(logged), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Das Script „Sichern“ konnte nicht gestartet werden:\nKein Script-Ausführer vorhanden");
+    EXPECT_EQ(boxes[0].caption, L"Script");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+    EXPECT_TRUE(used.empty());
+    EXPECT_EQ(shell.Count(), 0u) << "nor handed to the shell instead";
+}
+
 TEST_F(AreaOpen, AGroupStartsItsLaunchAndRecordsNothingOnTheUiThread) {
     areatest::ShellOpens shell;
     area->OpenItem(4);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,31 @@ TEST(DialogPalette, BrushCacheKeepsOneBrushPerColourUntilReset) {
     ASSERT_TRUE(again);
     ASSERT_EQ(GetObjectW(again, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
     EXPECT_EQ(lb.lbColor, colour);
+}
+
+TEST(DialogPalette, BrushCacheStaysBoundedWhilePaintersFadeThroughColours) {
+    korv::Theme::ResetPaletteAndBrushes();
+    const COLORREF kept = RGB(200, 10, 10);
+    HBRUSH keptBrush = korv::SolidBrushCached(kept);
+    std::vector<HBRUSH> made;
+    for (int i = 0; i < 5000; ++i) {
+        made.push_back(korv::SolidBrushCached(RGB(i & 0xFF, (i >> 8) & 0xFF, 77)));
+        // A colour asked for all along is never the least recently used one.
+        if (i % 50 == 0) {
+            EXPECT_EQ(korv::SolidBrushCached(kept), keptBrush) << i;
+        }
+    }
+    // Handles of deleted brushes may come back for new ones: count each once.
+    std::set<HBRUSH> alive;
+    for (HBRUSH b : made)
+        if (GetObjectType(b) == OBJ_BRUSH) alive.insert(b);
+    EXPECT_LE(alive.size(), 128u) << "each cached brush is a GDI object of the process";
+    EXPECT_GE(alive.size(), 100u) << "the recent ones stay";
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObjectW(made.back(), sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
+    EXPECT_EQ(lb.lbColor, RGB(4999 & 0xFF, (4999 >> 8) & 0xFF, 77));
+    EXPECT_EQ(korv::SolidBrushCached(RGB(4999 & 0xFF, (4999 >> 8) & 0xFF, 77)), made.back());
+    korv::Theme::ResetPaletteAndBrushes();
 }
 
 // The registry values the palette reads, changed for one test and put back.

@@ -31,7 +31,7 @@ struct AreaCallbacks {
     std::function<void(const std::wstring& id)> hideArea;                                                         // 7
     std::function<void(bool on)> hoverReveal;                                                                     // 8
     std::function<void(const std::wstring& path)> newRuleFromItem;                                                // 9
-    std::function<void(const std::wstring& path)> editScript;                                                     // 10
+    std::function<void(std::wstring path)> editScript;                                                            // 10
     std::function<void(const std::wstring& id, int tab)> newLinkEntry;                                            // 11
     std::function<void(const std::wstring& groupFile, const Paths&)> groupDrop;                                   // 12
     std::function<void(const std::wstring& id, int tab, const ClearedItems&, const std::wstring&)> iconsRemoved;  // 13

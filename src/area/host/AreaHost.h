@@ -31,7 +31,8 @@ struct AreaHost {
     // then holds the edited values. notesFolder is empty for other kinds.
     std::function<bool(AreaCfg& copy, HWND parent, const std::wstring& notesFolder)> runSettingsDialog;
     // Starts a script file (a question it asks is owned by parent); the error
-    // text, empty when the script was started or the user declined.
+    // text, empty when the script was started or the user declined. Without
+    // it, opening a script item reports that it could not be started.
     std::function<std::wstring(const std::wstring& path, HWND parent)> runScript;
     // One Markdown link per path; with two or more each line starts "- ".
     std::function<std::wstring(const std::vector<std::wstring>& paths)> markdownLinkList;
