@@ -10,6 +10,7 @@
 #include "fw/Gdiplus.h"
 #include "fw/MemoryDc.h"
 #include "fw/Win32.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,19 +37,6 @@ bool MakeFiles(const std::wstring& folder) {
         CloseHandle(file);
     }
     return true;
-}
-
-void RemoveFiles(const std::wstring& folder) {
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((folder + L"\\" + data.cFileName).c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 // Some systems count no GUI objects (GetGuiResources gives 0 under Wine): what
@@ -92,10 +80,10 @@ void Run() {
         ++loads;
         return korv::LoadedItemIcon{CopyIcon(model), L""};
     });
-    const std::wstring folder = korvbench::MakeBenchFolder(L"areaicons");
+    const korvtest::TempDir temp;
+    const std::wstring folder = temp.Path();
     if (folder.empty() || !MakeFiles(folder)) {
         std::printf("  portal folder not made\n");
-        RemoveFiles(folder);
         return;
     }
     Report("before the area", nullptr);
@@ -107,7 +95,6 @@ void Run() {
         CAreaWnd area;
         if (!area.CreateArea(cfg, nullptr, 0)) {
             std::printf("  area not created\n");
-            RemoveFiles(folder);
             return;
         }
         SetWindowPos(area.Hwnd(), nullptr, kRect.left, kRect.top, kRect.right - kRect.left, kRect.bottom - kRect.top,
@@ -143,7 +130,6 @@ void Run() {
         Report("back at the top", &area);
     }
     Report("area gone", nullptr);
-    RemoveFiles(folder);
 }
 
 korvbench::Register reg(L"areaicons", Run);
