@@ -27,6 +27,5 @@ ContentPage CreateContentPage(AreaCfg& record, const std::wstring& notesFolder) 
 
 ContentPage CreateSnippetsPage(AreaCfg&) { return {}; }
 ContentPage CreateMirrorPage(AreaCfg&) { return {}; }
-ContentPage CreateNewsPage(AreaCfg&) { return {}; }
 
 }  // namespace korv

@@ -76,6 +76,7 @@ protected:
             fileOptions = options;
             return files;
         };
+        answer.messageBox = messageBox;
         fw::DialogSeam seam(answer);
         korv::CAreaDlg dialog(record, notesFolder, nullptr);
         return dialog.Run();
@@ -83,6 +84,7 @@ protected:
 
     std::vector<std::wstring> files;
     fw::FileDialogOptions fileOptions;
+    fw::MessageBoxSeam::Handler messageBox;
 };
 
 }  // namespace pagetest
