@@ -254,6 +254,9 @@ public:
     // menu (AreaMenu.cpp), group launch and window arrangements (AreaGroupLauncher.cpp)
     void OpenItem(int index);
     void ShowSettings();
+    // A countdown area's set-time dialog on a copy of its record; on OK the
+    // countdown takes the new time through its settings step.
+    void SetCountdownTime();
     std::wstring TabMenuTitle(int tab) const;
     void LaunchGroup(int index);
     void RememberArrangement(const std::wstring& groupFile);

@@ -10,9 +10,6 @@
 
 #include <algorithm>
 
-#include <memory>
-#include <utility>
-
 namespace korv {
 
 namespace {
@@ -96,10 +93,6 @@ bool CAgendaCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateAgendaPage(AreaCfg& record) {
-    auto page = std::make_unique<CAgendaCfgDlg>(record);
-    CAgendaCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
-}
+ContentPage CreateAgendaPage(AreaCfg& record) { return MakeContentPage<CAgendaCfgDlg>(record); }
 
 }  // namespace korv

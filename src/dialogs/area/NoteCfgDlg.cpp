@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <memory>
 #include <utility>
 
 namespace korv {
@@ -81,9 +80,7 @@ bool CNoteCfgDlg::Apply() {
 }
 
 ContentPage CreateNotesPage(AreaCfg& record, const std::wstring& notesFolder) {
-    auto page = std::make_unique<CNoteCfgDlg>(record, notesFolder);
-    CNoteCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
+    return MakeContentPage<CNoteCfgDlg>(record, notesFolder);
 }
 
 }  // namespace korv

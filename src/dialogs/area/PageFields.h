@@ -3,6 +3,7 @@
 
 #include "fw/Win32.h"
 
+#include <cstddef>
 #include <string>
 
 namespace korv {
@@ -17,5 +18,11 @@ bool IsBoxChecked(HWND dialog, int id);
 void SetBoxChecked(HWND dialog, int id, bool on);
 void SetItemText(HWND dialog, int id, int textId);
 void ShowItem(HWND dialog, int id, bool visible);
+
+template <size_t N>
+void ShowItems(HWND dialog, const int (&ids)[N], bool visible) {
+    for (int id : ids)
+        ShowItem(dialog, id, visible);
+}
 
 }  // namespace korv

@@ -10,7 +10,6 @@
 #include "widgets/feeds/FeedCatalog.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace korv {
@@ -33,12 +32,6 @@ constexpr std::pair<int, int> kGroupCaptions[] = {{kNewsGroupsLabelId, 532},    
                                                   {kNewsDeleteGroupId, 536},        {kNewsGroupUpId, 537},
                                                   {kNewsGroupDownId, 538},          {kNewsGroupsNoteId, 539}};
 constexpr AddressRules kFeedRules{false, false};
-
-template <size_t N>
-void ShowIds(HWND dialog, const int (&ids)[N], bool visible) {
-    for (int id : ids)
-        ShowItem(dialog, id, visible);
-}
 
 // Priority list entries: high, normal, low.
 int PriorityOfEntry(int entry) { return entry == 0 ? 2 : entry == 2 ? 0 : 1; }
@@ -132,10 +125,10 @@ void CRssCfgDlg::ShowTab(int tab, bool refresh) {
     // Leaving Sources takes over the typed addresses.
     if (refresh && tab != 0) RefreshFeedList();
     const HWND d = Hwnd();
-    ShowIds(d, kGroupIds, tab == 3);
-    ShowIds(d, kSourcesIds, tab == 0);
-    ShowIds(d, kDisplayIds, tab == 1);
-    ShowIds(d, kOrderIds, tab == 2);
+    ShowItems(d, kGroupIds, tab == 3);
+    ShowItems(d, kSourcesIds, tab == 0);
+    ShowItems(d, kDisplayIds, tab == 1);
+    ShowItems(d, kOrderIds, tab == 2);
     fw::TabControl(d, kNewsTabsId).Select(tab);
 }
 
@@ -254,10 +247,6 @@ bool CRssCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateNewsPage(AreaCfg& record) {
-    auto page = std::make_unique<CRssCfgDlg>(record);
-    CRssCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
-}
+ContentPage CreateNewsPage(AreaCfg& record) { return MakeContentPage<CRssCfgDlg>(record); }
 
 }  // namespace korv

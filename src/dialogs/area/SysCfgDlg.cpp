@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include <memory>
-#include <utility>
-
 namespace korv {
 
 namespace {
@@ -76,10 +73,6 @@ bool CSysCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateSystemPage(AreaCfg& record) {
-    auto page = std::make_unique<CSysCfgDlg>(record);
-    CSysCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
-}
+ContentPage CreateSystemPage(AreaCfg& record) { return MakeContentPage<CSysCfgDlg>(record); }
 
 }  // namespace korv

@@ -12,8 +12,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 namespace korv {
 
@@ -47,12 +45,6 @@ constexpr int kCountdownIds[] = {kCdDurationId,
                                  kCdSoundId};
 constexpr AddressRules kWebPageRules{true, false};
 constexpr int kMaxRefreshSeconds = 86400;
-
-template <size_t N>
-void ShowGroup(HWND dialog, const int (&ids)[N], bool visible) {
-    for (int id : ids)
-        ShowItem(dialog, id, visible);
-}
 
 }  // namespace
 
@@ -107,12 +99,12 @@ void CWidgetCfgDlg::ShowGroupOfKind() {
     const bool stopwatch = kind == L"stopwatch";
     const bool countdown = kind == L"countdown";
     const HWND d = Hwnd();
-    ShowGroup(d, kClockIds, clock);
-    ShowGroup(d, kDiskIds, disks);
-    ShowGroup(d, kStopwatchIds, stopwatch);
-    ShowGroup(d, kCountdownIds, countdown);
+    ShowItems(d, kClockIds, clock);
+    ShowItems(d, kDiskIds, disks);
+    ShowItems(d, kStopwatchIds, stopwatch);
+    ShowItems(d, kCountdownIds, countdown);
     // Kinds without a group of their own get the web page's, unchecked.
-    ShowGroup(d, kHtmlIds, !clock && !disks && !stopwatch && !countdown);
+    ShowItems(d, kHtmlIds, !clock && !disks && !stopwatch && !countdown);
 }
 
 bool CWidgetCfgDlg::OnCommand(int id, int code, HWND control) {
@@ -171,10 +163,6 @@ bool CWidgetCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateWidgetPage(AreaCfg& record) {
-    auto page = std::make_unique<CWidgetCfgDlg>(record, true);
-    CWidgetCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
-}
+ContentPage CreateWidgetPage(AreaCfg& record) { return MakeContentPage<CWidgetCfgDlg>(record, true); }
 
 }  // namespace korv

@@ -3,9 +3,6 @@
 #include "core/DialogTheme.h"
 #include "dialogs/area/PageFields.h"
 
-#include <memory>
-#include <utility>
-
 namespace korv {
 
 CWinCfgDlg::CWinCfgDlg(AreaCfg& record)
@@ -29,10 +26,6 @@ bool CWinCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateWindowsPage(AreaCfg& record) {
-    auto page = std::make_unique<CWinCfgDlg>(record);
-    CWinCfgDlg* p = page.get();
-    return {std::move(page), [p] { return p->Apply(); }};
-}
+ContentPage CreateWindowsPage(AreaCfg& record) { return MakeContentPage<CWinCfgDlg>(record); }
 
 }  // namespace korv
