@@ -57,12 +57,7 @@ void LeaveAddresses(HWND page) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, korv::kNewsAddressesId)));
 }
 
-void PickPageTab(HWND page, int tab) {
-    HWND tabs = GetDlgItem(page, korv::kNewsTabsId);
-    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-    NMHDR note{tabs, static_cast<UINT_PTR>(korv::kNewsTabsId), static_cast<UINT>(TCN_SELCHANGE)};
-    SendMessageW(page, WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
-}
+void PickPageTab(HWND page, int tab) { pagetest::PickTab(page, korv::kNewsTabsId, tab); }
 
 void PickListRow(HWND page, int id, int row) {
     SendDlgItemMessageW(page, id, LB_SETCURSEL, static_cast<WPARAM>(row), 0);

@@ -32,6 +32,14 @@ inline int SelectedTab(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, korv::kAreaTabsId, TCM_GETCURSEL, 0, 0));
 }
 
+// The user picks a tab: the control changes and tells its dialog.
+inline void PickTab(HWND dialog, int tabsId, int tab) {
+    HWND tabs = GetDlgItem(dialog, tabsId);
+    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+    NMHDR note{tabs, static_cast<UINT_PTR>(tabsId), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageW(dialog, WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
+}
+
 // The user picks an entry of a drop-down list and the list tells its dialog.
 inline void PickEntry(HWND dialog, int id, int index) {
     SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
