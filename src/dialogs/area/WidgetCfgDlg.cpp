@@ -53,8 +53,6 @@ CWidgetCfgDlg::CWidgetCfgDlg(AreaCfg& record, bool embedded)
 
 bool CWidgetCfgDlg::OnInitDialog() {
     CAreaPage::OnInitDialog();
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_DATE_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&icc);
     ShowGroupOfKind();
     const HWND d = Hwnd();
     SetItemText(d, kClock24Id, 64);
@@ -163,6 +161,11 @@ bool CWidgetCfgDlg::Apply() {
     return true;
 }
 
-ContentPage CreateWidgetPage(AreaCfg& record) { return MakeContentPage<CWidgetCfgDlg>(record, true); }
+ContentPage CreateWidgetPage(AreaCfg& record) {
+    // The template's pickers and up-down controls need their classes before the page is created.
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_DATE_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+    return MakeContentPage<CWidgetCfgDlg>(record, true);
+}
 
 }  // namespace korv
