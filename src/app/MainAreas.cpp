@@ -12,6 +12,7 @@
 #include "core/Texts.h"
 #include "notes/store/CapturedNote.h"
 #include "dialogs/area/AreaDlg.h"
+#include "dialogs/area/CdTimeDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
 #include "fw/ClockSeam.h"
@@ -84,6 +85,7 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
         return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
     };
+    host.runCountdownTimeDialog = [](AreaCfg& copy, HWND parent) { return RunCountdownTimeDlg(copy, parent); };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
     host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
     // The system tools and the help file come with their own work; until then

@@ -1,6 +1,6 @@
 // Opening an item of the active tab (groups launch, scripts run, everything
 // else goes to the shell and into the usage history) and the hand-off of the
-// settings dialog's result into the live area.
+// settings dialog's result (and of the countdown's set-time dialog) into the live area.
 #include "area/AreaWnd.h"
 
 #include "area/AreaReveal.h"
@@ -62,6 +62,21 @@ void CAreaWnd::ShowSettings() {
     const std::wstring notesFolder = m_cfg.kind == L"notes" ? m_host.notesFolder + L"\\" + m_cfg.id : std::wstring();
     const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), notesFolder);
     if (ok) ApplyEditedSettings(copy);
+}
+
+void CAreaWnd::SetCountdownTime() {
+    if (!Hwnd() || m_cfg.kind != L"countdown") return;
+    fw::ModalDepth::Scope busy(m_busy);
+    const bool wasModal = std::exchange(m_modal, true);
+    korv::AreaCfg copy = m_cfg;
+    const bool ok = m_host.runCountdownTimeDialog && m_host.runCountdownTimeDialog(copy, Hwnd());
+    m_modal = wasModal;
+    if (!ok) return;
+    // The same step as after the settings dialog: the countdown takes the time
+    // fields and starts anew when mode, duration or target changed.
+    m_widgets->Widget().OnSettingsApplied(copy);
+    Repaint(true);
+    ReportChange();
 }
 
 void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {

@@ -263,6 +263,9 @@ public:
     // Opens the items with these paths that are shown when their turn comes.
     void OpenItemsByPath(const std::vector<std::wstring>& paths);
     void ShowSettings();
+    // A countdown area's set-time dialog on a copy of its record; on OK the
+    // countdown takes the new time through its settings step.
+    void SetCountdownTime();
     std::wstring TabMenuTitle(int tab) const;
     void LaunchGroup(int index);
     void RememberArrangement(const std::wstring& groupFile);

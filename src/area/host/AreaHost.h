@@ -30,6 +30,8 @@ struct AreaHost {
     // The area settings dialog on a copy of the record; true on OK, the copy
     // then holds the edited values. notesFolder is empty for other kinds.
     std::function<bool(AreaCfg& copy, HWND parent, const std::wstring& notesFolder)> runSettingsDialog;
+    // The countdown's set-time dialog on a copy of the record; true on OK.
+    std::function<bool(AreaCfg& copy, HWND parent)> runCountdownTimeDialog;
     // Starts a script file (a question it asks is owned by parent); the error
     // text, empty when the script was started or the user declined. Without
     // it, opening a script item reports that it could not be started.

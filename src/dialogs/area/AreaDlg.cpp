@@ -5,6 +5,7 @@
 #include "core/FileUtil.h"
 #include "core/Looks.h"
 #include "core/Texts.h"
+#include "dialogs/area/PageFields.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/WindowText.h"
@@ -31,14 +32,6 @@ constexpr int kAppearanceIds[] = {kAreaLayoutLabelId, kAreaLayoutId,           k
 constexpr int kItemsAppearanceIds[] = {kAreaIconSizeLabelId, kAreaIconSizeId, kAreaTintId, kAreaRemoveTintId};
 constexpr int kBehaviorIds[] = {kAreaOnTopId, kAreaCollapseId, kAreaAllConfigsId, kAreaAllConfigsHintId,
                                 kAreaBehaviorHintId};
-
-template <size_t N>
-void ShowItems(HWND dialog, const int (&ids)[N], bool visible) {
-    for (int id : ids)
-        ShowWindow(GetDlgItem(dialog, id), visible ? SW_SHOW : SW_HIDE);
-}
-
-bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 }  // namespace
 
@@ -255,9 +248,9 @@ void CAreaDlg::OnOK() {
         m_record.layout = ChosenLayout();
         if (m_record.layout != m_initialLayout) m_record.color = 0;
     }
-    m_record.onTop = IsChecked(Hwnd(), kAreaOnTopId);
-    m_record.collapseOnStart = IsChecked(Hwnd(), kAreaCollapseId);
-    m_record.allConfigs = IsChecked(Hwnd(), kAreaAllConfigsId);
+    m_record.onTop = IsBoxChecked(Hwnd(), kAreaOnTopId);
+    m_record.collapseOnStart = IsBoxChecked(Hwnd(), kAreaCollapseId);
+    m_record.allConfigs = IsBoxChecked(Hwnd(), kAreaAllConfigsId);
     if (IsItems()) {
         const int size = m_iconSizes.Selected();
         m_record.iconSize = size == 0 ? L"small" : size == 2 ? L"large" : L"medium";

@@ -25,12 +25,6 @@ ContentPage CreateContentPage(AreaCfg& record, const std::wstring& notesFolder) 
     return CreateWidgetPage(record);
 }
 
-ContentPage CreateAgendaPage(AreaCfg&) { return {}; }
-ContentPage CreateSystemPage(AreaCfg&) { return {}; }
-ContentPage CreateNotesPage(AreaCfg&, const std::wstring&) { return {}; }
-ContentPage CreateWindowsPage(AreaCfg&) { return {}; }
 ContentPage CreateMirrorPage(AreaCfg&) { return {}; }
-ContentPage CreateNewsPage(AreaCfg&) { return {}; }
-ContentPage CreateWidgetPage(AreaCfg&) { return {}; }
 
 }  // namespace korv

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace korv {
 
@@ -31,6 +32,14 @@ struct ContentPage {
     std::unique_ptr<fw::Dialog> page;
     std::function<bool()> apply;
 };
+
+// A page of the class with its Apply as the apply function.
+template <class Page, class... Args>
+ContentPage MakeContentPage(Args&&... args) {
+    auto page = std::make_unique<Page>(std::forward<Args>(args)...);
+    Page* p = page.get();
+    return {std::move(page), [p] { return p->Apply(); }};
+}
 
 // The page for the record's kind. notesFolder is empty except for notes areas.
 using ContentPageFactory = std::function<ContentPage(AreaCfg& record, const std::wstring& notesFolder)>;

@@ -10,6 +10,7 @@
 #include "fw/FormatText.h"
 #include "support/DialogDriver.h"
 #include "support/MessagePump.h"
+#include "PageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,25 +55,13 @@ std::vector<std::wstring> TabNames(HWND dialog) {
     return names;
 }
 
-int SelectedTab(HWND dialog) {
-    return static_cast<int>(SendDlgItemMessageW(dialog, korv::kAreaTabsId, TCM_GETCURSEL, 0, 0));
-}
+using pagetest::SelectedTab;
 
 // The user picks a tab: the control changes and tells its dialog.
-void PickTab(HWND dialog, int tab) {
-    HWND tabs = GetDlgItem(dialog, korv::kAreaTabsId);
-    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-    NMHDR note{tabs, static_cast<UINT_PTR>(korv::kAreaTabsId), static_cast<UINT>(TCN_SELCHANGE)};
-    SendMessageW(dialog, WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
-}
+void PickTab(HWND dialog, int tab) { pagetest::PickTab(dialog, korv::kAreaTabsId, tab); }
 
-// The user picks an entry of a drop-down list.
-void PickEntry(HWND dialog, int id, int index) {
-    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-int Entry(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
+using pagetest::Entry;
+using pagetest::PickEntry;
 
 int LayoutIndex(const wchar_t* id) {
     for (unsigned i = 0; i < korv::LayoutCount(); ++i)
