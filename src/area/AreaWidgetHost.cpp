@@ -167,3 +167,5 @@ void AreaWidgetHost::Invalidate(const RECT* r, bool erase) {
 }
 
 void AreaWidgetHost::ShowSettings() { m_area.ShowSettings(); }
+
+void AreaWidgetHost::SetCountdownTime() { m_area.SetCountdownTime(); }

@@ -75,6 +75,8 @@ public:
     virtual void Invalidate(const RECT* r, bool erase) = 0;
     // Runs the area settings dialog and applies its result.
     virtual void ShowSettings() = 0;
+    // A countdown area's set-time dialog, applied like the settings dialog.
+    virtual void SetCountdownTime() {}
     // The text the last repainting tick painted from; empty after the settings
     // dialog, so that the next tick repaints.
     virtual const std::wstring& DisplayKey() const = 0;
