@@ -239,4 +239,27 @@ TEST_F(AreaPages, OnlyCountdownAreasOpenTheSetTimeDialog) {
     EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(AreaPages, TheCountdownsSetTimeButtonOpensTheSetTimeDialog) {
+    Make(RunningCountdown());
+    HDC dc = CreateCompatibleDC(nullptr);
+    area->ClearWidgetButtons();
+    area->DrawWidgetButtons(dc, RECT{10, 100, 210, 130}, {korv::WidgetButton{6, L"t"}}, 0);
+    DeleteDC(dc);
+    ASSERT_EQ(area->WidgetButtonRects().size(), 1u);
+    const RECT& r = area->WidgetButtonRects()[0];
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    bool sawCaption = false;
+    Answer([&](HWND dialog, HWND) {
+        sawCaption = korvtest::TextOf(dialog) == korv::Tr(272);
+        Click(dialog, IDCANCEL);
+    });
+    {
+        fw::DialogSeam seam(handlers);
+        SendMessageW(area->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(area->Hwnd(), WM_LBUTTONUP, 0, at);
+    }
+    EXPECT_TRUE(sawCaption);
+    EXPECT_TRUE(reported.empty());
+}
+
 }  // namespace
