@@ -153,12 +153,15 @@ TEST_F(AreaPages, SystemAreasTakeTheirClampedThresholds) {
     ASSERT_EQ(reported.size(), 1u);
 }
 
+// 2100-01-01 00:00 UTC: a running countdown that has not run out while the program was closed.
+constexpr int64_t kEndsAt = 4102444800000;
+
 korv::AreaCfg RunningCountdown() {
     korv::AreaCfg record = areatest::Record(L"countdown");
     record.cdSeconds = 600;
     record.cdTarget = L"2030-01-01 10:00";
     record.cdRemainingMs = 123456;
-    record.cdEndsAt = 777;
+    record.cdEndsAt = kEndsAt;
     return record;
 }
 
@@ -174,7 +177,7 @@ TEST_F(AreaPages, TheCountdownStartsAnewOnlyWhenItsTimeChangedInTheSettings) {
     }
     EXPECT_EQ(area->Config().cdMessage, L"Tee ist fertig");
     EXPECT_EQ(area->Config().cdRemainingMs, 123456) << "only the message changed";
-    EXPECT_EQ(area->Config().cdEndsAt, 777);
+    EXPECT_EQ(area->Config().cdEndsAt, kEndsAt);
 
     Answer([](HWND dialog, HWND page) {
         Click(page, korv::kCdPresetFirstId + 1);

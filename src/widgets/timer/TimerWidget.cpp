@@ -11,6 +11,7 @@
 #include "fw/FormatText.h"
 #include "widgets/CountdownSettings.h"
 #include "widgets/WidgetDraw.h"
+#include "widgets/WidgetHoverTexts.h"
 #include "widgets/timer/AlarmBeep.h"
 #include "widgets/timer/TimerText.h"
 
@@ -60,7 +61,8 @@ TimerLayout TimerLayoutOf(const RECT& body, UINT dpi, bool mainRow, bool smallRo
     };
     if (smallRow) take(layout.smallRow, 24);
     if (mainRow) take(layout.mainRow, 28);
-    layout.time = RECT{layout.inner.left, layout.inner.top, layout.inner.right, std::max<LONG>(bottom, layout.inner.top)};
+    layout.time =
+        RECT{layout.inner.left, layout.inner.top, layout.inner.right, std::max<LONG>(bottom, layout.inner.top)};
     return layout;
 }
 
@@ -238,6 +240,10 @@ void TimerWidget::OnTimerWidgetCommand(int command) {
     UpdateTimerTick();
     m_host.Invalidate(nullptr, false);
     m_host.RecordChanged();
+}
+
+std::wstring TimerWidget::ButtonHint(int command) const {
+    return WidgetButtonHoverText(m_host.Record().kind, command, false);
 }
 
 bool TimerWidget::OnKeyAction(int action) {

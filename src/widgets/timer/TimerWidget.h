@@ -31,6 +31,7 @@ public:
     bool OnTimer(UINT_PTR id) override;
     bool UsesButtons() const override { return true; }
     void OnButton(int command) override { OnTimerWidgetCommand(command); }
+    std::wstring ButtonHint(int command) const override;
     bool OnKeyAction(int action) override;
     void FillMenuFacts(WidgetMenuFacts& facts, POINT client) override;
     bool OnMenuCommand(UINT id) override;
