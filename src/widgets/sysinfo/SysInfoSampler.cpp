@@ -120,13 +120,9 @@ void SysInfoSampler::Sample() {
     lastSampleTick = m_platform.Tick();
 
     if (const auto t = m_platform.Times()) {
-        if (m_prevTimesValid) {
-            const uint64_t total = (t->kernel + t->user) - (m_prevTimes.kernel + m_prevTimes.user);
-            const uint64_t idle = t->idle - m_prevTimes.idle;
-            const uint64_t busy = total > idle ? total - idle : 0;
+        if (m_prevTimesValid)
             values.cpuPercent =
-                total == 0 ? 0 : std::min(100.0, static_cast<double>(busy) * 100.0 / static_cast<double>(total));
-        }
+                CpuLoadPercent(m_prevTimes.idle, m_prevTimes.kernel + m_prevTimes.user, t->idle, t->kernel + t->user);
         m_prevTimes = *t;
         m_prevTimesValid = true;
     }
