@@ -2,6 +2,7 @@
 // area (the snippets parsed, the rows built and the visible ones drawn), in
 // the normal view and with a search typed.
 #include "Bench.h"
+#include "BenchAreaRecord.h"
 
 #include "area/AreaWnd.h"
 #include "area/host/AreaMessages.h"
@@ -33,14 +34,9 @@ std::wstring SnippetText() {
 }
 
 void Run() {
-    korv::AreaCfg cfg;
-    cfg.id = L"bench-snippets";
+    korv::AreaCfg cfg =
+        korvbench::AreaRecord(L"bench-snippets", L"Textbausteine", RECT{60, 60, 380, 660}, korv::AreaTab{});
     cfg.kind = L"snippets";
-    cfg.title = L"Textbausteine";
-    cfg.x = 60;
-    cfg.y = 60;
-    cfg.w = 320;
-    cfg.h = 600;
     cfg.snippetText = SnippetText();
     CAreaWnd area;
     if (!area.CreateArea(cfg, nullptr, 0)) {
