@@ -63,6 +63,7 @@ class BackgroundImageCache;
 struct HoverTextRegion;
 struct PendingPlacement;
 struct WidgetButton;
+class Widget;
 }  // namespace korv
 
 // What one call of PaintArea draws.
@@ -91,6 +92,8 @@ public:
     // Notes areas: unrolls the area and shows that note in its panel, with the
     // search field set to the text.
     void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
+    // The widget of the area's kind (a null widget for items areas).
+    korv::Widget& AreaWidget() const;
     // What the area needs of the program; tests fill in what they watch.
     korv::AreaHost& Host() { return m_host; }
     const korv::AreaHost& Host() const { return m_host; }

@@ -33,6 +33,12 @@ struct LoadGenerations {
     int feed = 0;
 };
 
+// A hint shown while the mouse rests on a part of the widget.
+struct WidgetHint {
+    RECT rect{};  // client coordinates
+    std::wstring text;
+};
+
 // The area look's colours a widget paints with.
 struct WidgetColors {
     COLORREF text = 0;
@@ -121,6 +127,9 @@ public:
     virtual bool OnWheel(int /*delta*/, POINT /*client*/) { return false; }
     // The mouse left the window: the widget's hover marks go.
     virtual void OnMouseLeave() {}
+    // WM_MOUSEACTIVATE with that hit-test code and cursor: true when the click
+    // must leave the foreground with the program that has it.
+    virtual bool KeepsForeground(UINT /*hitTest*/, POINT /*client*/) const { return false; }
     // Whether the point is on a clickable part (the hand cursor).
     virtual bool WantsHandCursor(POINT /*client*/) { return false; }
     // An action of the area's key table for this kind; true when taken.
@@ -133,6 +142,8 @@ public:
     virtual bool OnMenuCommand(UINT /*id*/) { return false; }
     // A notification of one of its child controls (WM_COMMAND); false when not its own.
     virtual bool OnControl(int /*id*/, int /*code*/) { return false; }
+    // The hints of its parts as last painted.
+    virtual void AppendHints(std::vector<WidgetHint>& /*hints*/) const {}
     // Its accessible children, listed after the area's tabs.
     virtual void AppendAccChildren(std::vector<acc::AccChild>& /*children*/) {}
     // Invokes the child at that index among its own.
