@@ -19,8 +19,6 @@ bool LocalOf(int64_t ms, SYSTEMTIME& local) {
 
 }  // namespace
 
-int64_t MirrorNowMs() { return (static_cast<int64_t>(fw::SystemFileTime()) - kUnixEpochFileTime) / 10000; }
-
 std::wstring MirrorRelativeTimeText(uint64_t ms) {
     const int64_t diff = MirrorNowMs() - static_cast<int64_t>(ms);
     const int64_t s = std::max<int64_t>(diff, 0) / 1000;

@@ -3,14 +3,13 @@
 // force (LocalZoneSeam, DateFormatSeam).
 #pragma once
 
+#include "mirror/engine/MirrorSchedule.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace korv {
-
-// fw::SystemFileTime as milliseconds since 1970.
-int64_t MirrorNowMs();
 
 // "just now", "%d min ago", "%d h ago", "%d days ago"; a future time is "just now".
 std::wstring MirrorRelativeTimeText(uint64_t ms);

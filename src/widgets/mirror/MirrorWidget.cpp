@@ -57,6 +57,10 @@ void ToastStarted(bool started, int count) {
 
 }  // namespace
 
+bool PostMirrorNote(HWND window, const MirrorNote& note) {
+    return NotePayloads().Post(window, kMsgMirrorNote, 0, std::make_unique<MirrorNote>(note));
+}
+
 MirrorWidget::MirrorWidget(WidgetHost& host) : m_host(host) {}
 
 MirrorWidget::~MirrorWidget() = default;
@@ -76,9 +80,7 @@ MirrorOptions MirrorWidget::MirrorAreaOptions() const {
 void MirrorWidget::ApplyMirrorModel(bool autoStart) {
     if (!m_mirrorEngine) m_mirrorEngine = std::make_unique<MirrorEngine>();
     const HWND window = m_host.Window();
-    m_mirrorEngine->SetNoteCallback([window](const MirrorNote& note) {
-        NotePayloads().Post(window, kMsgMirrorNote, 0, std::make_unique<MirrorNote>(note));
-    });
+    m_mirrorEngine->SetNoteCallback([window](const MirrorNote& note) { PostMirrorNote(window, note); });
     const int oldState = m_mirrorEngine->GetState();
     m_mirrorEngine->Stop();
     MirrorOptions options = MirrorAreaOptions();

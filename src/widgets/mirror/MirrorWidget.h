@@ -32,6 +32,10 @@ constexpr int kMirrorCmdErrorsOnly = 9;
 constexpr int kMirrorCmdSaveLog = 10;
 constexpr int kMirrorCmdCompare = 11;
 
+// Hands the area window a copy of the engine's note with WM_APP+18: a token
+// in lParam, the copy freed here when posting fails.
+bool PostMirrorNote(HWND window, const MirrorNote& note);
+
 class MirrorWidget final : public Widget {
 public:
     explicit MirrorWidget(WidgetHost& host);
