@@ -167,3 +167,7 @@ void AreaWidgetHost::Invalidate(const RECT* r, bool erase) {
 }
 
 void AreaWidgetHost::ShowSettings() { m_area.ShowSettings(); }
+
+void AreaWidgetHost::OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine) {
+    m_area.OpenMirrorCompare(pairIndex, engine);
+}

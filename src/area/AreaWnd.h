@@ -41,6 +41,10 @@
 #include <utility>
 #include <vector>
 
+namespace korv {
+class MirrorEngine;
+}
+
 class AreaAccessibility;
 class AreaDragDrop;
 class AreaEdits;
@@ -269,6 +273,9 @@ public:
     // A countdown area's set-time dialog on a copy of its record; on OK the
     // countdown takes the new time through its settings step.
     void SetCountdownTime();
+    // A mirror area's compare dialog over its pairs (-1: all), modal; the
+    // engine may be null.
+    void OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine);
     std::wstring TabMenuTitle(int tab) const;
     void LaunchGroup(int index);
     void RememberArrangement(const std::wstring& groupFile);

@@ -17,6 +17,7 @@
 namespace korv {
 
 struct AreaHost;
+class MirrorEngine;
 
 // One button a painter hands to WidgetHost::DrawWidgetButtons.
 struct WidgetButton {
@@ -81,6 +82,9 @@ public:
     virtual void Invalidate(const RECT* r, bool erase) = 0;
     // Runs the area settings dialog and applies its result.
     virtual void ShowSettings() = 0;
+    // The mirror compare dialog over the area's pairs, modal (-1: all pairs);
+    // the engine, when given, is paused while the dialog applies operations.
+    virtual void OpenMirrorCompare(int /*pairIndex*/, MirrorEngine* /*engine*/) {}
     // The text the last repainting tick painted from; empty after the settings
     // dialog, so that the next tick repaints.
     virtual const std::wstring& DisplayKey() const = 0;

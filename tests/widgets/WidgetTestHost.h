@@ -21,9 +21,10 @@ public:
     std::vector<RECT> invalidated;
     std::map<UINT_PTR, UINT> timers;
     int changes = 0;
+    korv::AreaHost program;
 
     HWND Window() const override { return nullptr; }
-    const korv::AreaHost& Program() const override { return m_program; }
+    const korv::AreaHost& Program() const override { return program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }
     void RecordChanged() override { ++changes; }
@@ -44,7 +45,6 @@ public:
     korv::LoadGenerations& Generations() override { return m_generations; }
 
 private:
-    korv::AreaHost m_program;
     std::wstring m_displayKey;
     korv::LoadGenerations m_generations;
 };
