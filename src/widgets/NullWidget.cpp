@@ -73,9 +73,6 @@ void NullWidget::FillMenuFacts(WidgetMenuFacts& facts, POINT) {
 bool NullWidget::OnMenuCommand(UINT id) {
     const AreaHost& program = m_host.Program();
     switch (id) {
-        case kCmdSnippetEdit:
-            m_host.ShowSettings();
-            return true;
         case kCmdNewVirtualDesktop:
             if (program.callbacks.newVirtualDesktop) program.callbacks.newVirtualDesktop();
             return true;
@@ -93,10 +90,6 @@ bool NullWidget::OnMenuCommand(UINT id) {
             fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(127), {0}), m_host.Record().title,
                                MB_YESNO | MB_ICONQUESTION);
             return true;
-        case kCmdSnippetAsNote:
-        case kCmdSnippetCopy:
-        case kCmdSnippetFavourite:
-        case kCmdSnippetDelete:
         case kCmdNewsRefresh:
         case kCmdNewsOpen:
         case kCmdNewsHide:

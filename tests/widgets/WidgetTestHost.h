@@ -26,9 +26,10 @@ public:
     // The button rows the painter drew, in order.
     std::vector<std::vector<korv::WidgetButton>> buttonRows;
     std::vector<RECT> buttonRowRects;
+    korv::AreaHost program;
 
     HWND Window() const override { return nullptr; }
-    const korv::AreaHost& Program() const override { return m_program; }
+    const korv::AreaHost& Program() const override { return program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }
     void RecordChanged() override { ++changes; }
@@ -56,7 +57,6 @@ public:
     korv::LoadGenerations& Generations() override { return m_generations; }
 
 private:
-    korv::AreaHost m_program;
     std::wstring m_displayKey;
     korv::LoadGenerations m_generations;
 };
