@@ -2,7 +2,7 @@
 // kind does today. A web page area without an address shows its setup
 // placeholder; the kinds with buttons let the host pair their presses; the
 // new-desktop button and menu entry of a windows area and the system tools
-// still reach the program; the ticks
+// are listed and started; the ticks
 // of the timers the host arms for the kind, and the rest, do nothing yet.
 #pragma once
 

@@ -82,6 +82,8 @@ public:
     virtual void Invalidate(const RECT* r, bool erase) = 0;
     // Runs the area settings dialog and applies its result.
     virtual void ShowSettings() = 0;
+    // A countdown area's set-time dialog, applied like the settings dialog.
+    virtual void SetCountdownTime() {}
     // The mirror compare dialog over the area's pairs, modal (-1: all pairs);
     // the engine, when given, is paused while the dialog applies operations.
     virtual void OpenMirrorCompare(int /*pairIndex*/, MirrorEngine* /*engine*/) {}
