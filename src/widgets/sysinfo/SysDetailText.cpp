@@ -86,16 +86,8 @@ void AddBattery(std::vector<DetailLine>& lines, const SysDetailFacts& f) {
     const SysInfoValues& v = f.values;
     AddHeading(lines, Tr(423));
     if (v.batteryPercent >= 0) AddBarLine(lines, Tr(449), Fmt(L"%d %%", {v.batteryPercent}), v.batteryPercent);
-    std::wstring power;
-    if (v.charging)
-        power = Tr(424);
-    else if (v.onAc)
-        power = Tr(425);
-    else if (v.batterySecondsLeft > 0)
-        power = Fmt(Tr(426), {v.batterySecondsLeft / 3600, (v.batterySecondsLeft % 3600) / 60});
-    else
-        power = Tr(451);
-    AddLine(lines, Tr(450), power);
+    const std::wstring power = PowerStateText(v);
+    AddLine(lines, Tr(450), power.empty() ? std::wstring(Tr(451)) : power);
 }
 
 void AddGraphics(std::vector<DetailLine>& lines, const SysDetailFacts& f) {

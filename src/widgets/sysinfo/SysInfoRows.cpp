@@ -31,14 +31,18 @@ float RingPeak(const SampleRing& ring) {
 
 int RoundedPercent(double value) { return static_cast<int>(value + 0.5); }
 
+std::wstring PowerStateText(const SysInfoValues& v) {
+    if (v.charging) return Tr(424);
+    if (v.onAc) return Tr(425);
+    if (v.batterySecondsLeft > 0)
+        return fw::FormatText(Tr(426), {v.batterySecondsLeft / 3600, (v.batterySecondsLeft % 3600) / 60});
+    return {};
+}
+
 std::wstring BatteryValueText(const SysInfoValues& v) {
     std::wstring text = v.batteryPercent < 0 ? L"?" : std::to_wstring(v.batteryPercent) + L" %";
-    if (v.charging)
-        text += std::wstring(L"  ") + Tr(424);
-    else if (v.onAc)
-        text += std::wstring(L"  ") + Tr(425);
-    else if (v.batterySecondsLeft > 0)
-        text += L"  " + fw::FormatText(Tr(426), {v.batterySecondsLeft / 3600, (v.batterySecondsLeft % 3600) / 60});
+    const std::wstring power = PowerStateText(v);
+    if (!power.empty()) text += L"  " + power;
     return text;
 }
 

@@ -37,6 +37,8 @@ COLORREF ThresholdColor(double value, int warn, int crit, COLORREF accent);
 float RingPeak(const SampleRing& ring);
 // The value plus 0.5, truncated.
 int RoundedPercent(double value);
+// "charging", "plugged in", the time left or nothing.
+std::wstring PowerStateText(const SysInfoValues& v);
 // "?" or "42 %", then the power state.
 std::wstring BatteryValueText(const SysInfoValues& v);
 std::vector<SysInfoRow> SysInfoRowsOf(const SysInfoSampler& sampler, const AreaCfg& area, COLORREF accent);
