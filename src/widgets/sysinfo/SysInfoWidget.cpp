@@ -112,7 +112,8 @@ bool SysInfoWidget::OnSysInfoClick(POINT p) {
 }
 
 bool SysInfoWidget::OnMouse(UINT msg, POINT client, UINT) {
-    if (msg == WM_LBUTTONDOWN) {
+    // A quick second click arrives as a double click: it presses a row too.
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
         m_pressedRow = RowAt(client);
         return false;
     }

@@ -390,6 +390,12 @@ TEST_F(DetailPopup, ARowOpensItsMetricAndTheSameRowClosesIt) {
     // Another row switches at once.
     Click(0);
     EXPECT_EQ(OpenMetric(), korv::kMetricCpu);
+    // A quick second click on the row comes as a double click and closes it.
+    widget.OnMouse(WM_LBUTTONDBLCLK, POINT{50, 22}, 0);
+    widget.OnMouse(WM_LBUTTONUP, POINT{50, 22}, 0);
+    EXPECT_EQ(OpenMetric(), -1);
+    m_tick += 1000;
+    Click(0);
     // Released elsewhere than pressed: no click.
     widget.OnMouse(WM_LBUTTONDOWN, POINT{50, 22}, 0);
     widget.OnMouse(WM_LBUTTONUP, POINT{50, 58}, 0);
