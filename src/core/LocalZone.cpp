@@ -114,4 +114,10 @@ int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity) {
     return written - 1;  // without the terminating null
 }
 
+std::wstring DecimalSeparator() {
+    wchar_t separator[8] = {};
+    if (GetLocaleInfoEx(Locale(), LOCALE_SDECIMAL, separator, 8) < 2) return L".";
+    return separator;
+}
+
 }  // namespace korv

@@ -31,7 +31,7 @@ private:
 };
 
 // Another locale (a name such as "de-DE") in place of the user's for the date
-// and time texts. Nests.
+// and time texts and the decimal separator. Nests.
 class DateFormatSeam {
 public:
     explicit DateFormatSeam(std::wstring localeName);
@@ -65,5 +65,8 @@ std::wstring FormatShortTime(const SYSTEMTIME& local);
 // The user's long date into the buffer; its length, 0 (an empty text) when it
 // cannot be formatted.
 int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity);
+// The locale's decimal separator (at most 8 characters); a full stop when it
+// cannot be read.
+std::wstring DecimalSeparator();
 
 }  // namespace korv

@@ -289,15 +289,8 @@ void CloseToast() {
 }
 
 HFONT CreateToastFont() {
-    NONCLIENTMETRICSW ncm{};
-    ncm.cbSize = sizeof(ncm);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, State().dpi)) {
-        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return nullptr;
-        const UINT systemDpi = GetDpiForSystem();
-        ncm.lfMessageFont.lfHeight = MulDiv(ncm.lfMessageFont.lfHeight, static_cast<int>(State().dpi),
-                                            static_cast<int>(systemDpi ? systemDpi : fw::kDefaultDpi));
-    }
-    return CreateFontIndirectW(&ncm.lfMessageFont);
+    LOGFONTW font{};
+    return fw::MessageFontForDpi(State().dpi, font) ? CreateFontIndirectW(&font) : nullptr;
 }
 
 HWND ToastWindow() {

@@ -16,4 +16,20 @@ UINT DpiOf(HWND hwnd) {
     return dpi ? dpi : kDefaultDpi;
 }
 
+bool MessageFontForDpi(UINT dpi, LOGFONTW& font) {
+    if (dpi == 0) dpi = kDefaultDpi;
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, dpi)) {
+        font = ncm.lfMessageFont;
+        return true;
+    }
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return false;
+    const UINT systemDpi = GetDpiForSystem();
+    ncm.lfMessageFont.lfHeight = MulDiv(ncm.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                        static_cast<int>(systemDpi ? systemDpi : kDefaultDpi));
+    font = ncm.lfMessageFont;
+    return true;
+}
+
 }  // namespace fw

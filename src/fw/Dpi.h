@@ -17,4 +17,8 @@ float DpiScale(UINT dpi);
 // The window's own DPI; 96 when it cannot be read.
 UINT DpiOf(HWND hwnd);
 
+// The system message font at the DPI: the system's own for that DPI, else its
+// font for the system DPI scaled; false when neither can be read.
+bool MessageFontForDpi(UINT dpi, LOGFONTW& font);
+
 }  // namespace fw

@@ -9,7 +9,6 @@
 #include "fw/MessageBoxSeam.h"
 #include "widgets/CountdownSettings.h"
 #include "widgets/WidgetHoverTexts.h"
-#include "widgets/sysinfo/SystemTools.h"
 
 #include <algorithm>
 #include <iterator>
@@ -64,10 +63,6 @@ void NullWidget::FillMenuFacts(WidgetMenuFacts& facts, POINT) {
     facts.calPeriod = r.calPeriod;
     facts.agendaHasAddress = !r.url.empty();
     facts.mirrorNoPairs = r.mirror.mirrorPairs.empty();
-    if (r.kind != L"sysinfo") return;
-    facts.hasTaskManager = SystemToolExists(L"taskmgr.exe");
-    facts.hasResourceMonitor = SystemToolExists(L"resmon.exe");
-    facts.hasSystemInformation = SystemToolExists(L"msinfo32.exe");
 }
 
 bool NullWidget::OnMenuCommand(UINT id) {
@@ -75,15 +70,6 @@ bool NullWidget::OnMenuCommand(UINT id) {
     switch (id) {
         case kCmdNewVirtualDesktop:
             if (program.callbacks.newVirtualDesktop) program.callbacks.newVirtualDesktop();
-            return true;
-        case kCmdTaskManager:
-            OpenSystemTool(L"taskmgr.exe");
-            return true;
-        case kCmdResourceMonitor:
-            OpenSystemTool(L"resmon.exe");
-            return true;
-        case kCmdSystemInformation:
-            OpenSystemTool(L"msinfo32.exe");
             return true;
         case kCmdNewsHideAll:
             // Asked with the count of shown entries; there are none to hide yet.
@@ -103,7 +89,6 @@ bool NullWidget::OnMenuCommand(UINT id) {
         case kCmdTimerStartStop:
         case kCmdTimerLap:
         case kCmdTimerReset:
-        case kCmdCopySystemSummary:
         case kCmdAgendaDay:
         case kCmdAgendaWeek:
         case kCmdAgendaMonth:

@@ -4,6 +4,7 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/snippets/SnippetsWidget.h"
+#include "widgets/sysinfo/SysInfoWidget.h"
 #include "widgets/timer/TimerWidget.h"
 
 namespace korv {
@@ -13,6 +14,7 @@ std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
     if (kind == L"stopwatch" || kind == L"countdown") return std::make_unique<TimerWidget>(host);
     if (kind == L"snippets") return std::make_unique<SnippetsWidget>(host);
     if (kind == L"mirror") return std::make_unique<MirrorWidget>(host);
+    if (kind == L"sysinfo") return std::make_unique<SysInfoWidget>(host);
     return std::make_unique<NullWidget>(host);
 }
 

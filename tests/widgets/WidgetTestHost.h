@@ -15,6 +15,7 @@ namespace widgettest {
 class TestWidgetHost final : public korv::WidgetHost {
 public:
     korv::AreaCfg record;
+    HWND window = nullptr;  // the area window a test stands in
     RECT body{0, 0, 200, 100};
     UINT dpi = 96;
     bool visible = true;
@@ -28,7 +29,7 @@ public:
     std::vector<RECT> buttonRowRects;
     korv::AreaHost program;
 
-    HWND Window() const override { return nullptr; }
+    HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }

@@ -102,8 +102,7 @@ GpuReading GpuProbe::Sample(bool gpu, bool temperature) {
     return r;
 }
 
-SysInfoSampler::SysInfoSampler(SysPlatform* platform)
-    : m_own(platform ? nullptr : MakeSystemPlatform()), m_platform(platform ? *platform : *m_own) {}
+SysInfoSampler::SysInfoSampler(SysPlatform* platform) : m_platform(ResolvePlatform(platform, m_own)) {}
 
 SysInfoSampler::~SysInfoSampler() = default;
 
@@ -180,8 +179,7 @@ void SysInfoSampler::Sample() {
     gpuRing.Push(values.gpuValid ? static_cast<float>(values.gpuPercent) : 0.0f);
 }
 
-ProcessCpuSampler::ProcessCpuSampler(SysPlatform* platform)
-    : m_own(platform ? nullptr : MakeSystemPlatform()), m_platform(platform ? *platform : *m_own) {}
+ProcessCpuSampler::ProcessCpuSampler(SysPlatform* platform) : m_platform(ResolvePlatform(platform, m_own)) {}
 
 ProcessCpuSampler::~ProcessCpuSampler() = default;
 

@@ -91,7 +91,7 @@ private:
 
 class SysInfoSampler {
 public:
-    // Without a platform, the machine's own.
+    // Without a platform, the seam's or the machine's own.
     explicit SysInfoSampler(SysPlatform* platform = nullptr);
     ~SysInfoSampler();
     SysInfoSampler(const SysInfoSampler&) = delete;
@@ -107,6 +107,7 @@ public:
     uint64_t lastSampleTick = 0;
 
     bool HasGpuProbe() const { return m_probe != nullptr; }
+    SysPlatform& Platform() { return m_platform; }
 
 private:
     std::unique_ptr<SysPlatform> m_own;

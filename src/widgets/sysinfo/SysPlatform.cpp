@@ -249,4 +249,11 @@ private:
 
 std::unique_ptr<SysPlatform> MakeSystemPlatform() { return std::make_unique<SystemPlatform>(); }
 
+SysPlatform& ResolvePlatform(SysPlatform* given, std::unique_ptr<SysPlatform>& own) {
+    if (given) return *given;
+    if (SysPlatform* seamed = SysPlatformSeam::Current()) return *seamed;
+    own = MakeSystemPlatform();
+    return *own;
+}
+
 }  // namespace korv

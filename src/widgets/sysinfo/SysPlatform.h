@@ -3,6 +3,8 @@
 // place. No windows. UI thread.
 #pragma once
 
+#include "fw/Seam.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,5 +107,13 @@ public:
 
 // The machine's own calls.
 std::unique_ptr<SysPlatform> MakeSystemPlatform();
+
+// While in scope, the samplers made without a platform read this one in
+// place of the machine's (tests). Nests.
+using SysPlatformSeam = fw::Seam<SysPlatform*, struct SysPlatformSeamTag>;
+
+// The platform a sampler made with `given` reads: the given one, the seam's,
+// or the machine's own, made into `own`.
+SysPlatform& ResolvePlatform(SysPlatform* given, std::unique_ptr<SysPlatform>& own);
 
 }  // namespace korv
