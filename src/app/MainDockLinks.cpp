@@ -10,7 +10,7 @@ namespace korv {
 void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
     std::vector<CAreaWnd*> shown;
     std::vector<DockArea> areas;
-    for (const auto& w : m_areaWnds) {
+    for (const auto& w : m_windows.Live()) {
         if (!w->Hwnd() || !IsWindowVisible(w->Hwnd())) continue;
         DockArea a;
         if (w.get() == moving && movingRect) {

@@ -48,10 +48,10 @@ bool CMainWnd::TryRegisterHotKey(const Hotkey& hotkey) {
 
 void CMainWnd::RegisterPeekHotkey() {
     Hotkey fallback;
-    const bool fallbackUsable = ParseRegistrable(m_config.peekFallback, fallback);
+    const bool fallbackUsable = ParseRegistrable(m_store.config.peekFallback, fallback);
     Hotkey primary;
-    if (!ParseHotkey(m_config.peekHotkey, primary)) {
-        Log::Write(Log::kWarn, L"Ungueltiges Peek-Kuerzel: " + m_config.peekHotkey);
+    if (!ParseHotkey(m_store.config.peekHotkey, primary)) {
+        Log::Write(Log::kWarn, L"Ungueltiges Peek-Kuerzel: " + m_store.config.peekHotkey);
     } else if (IsWinSpaceHotkey(primary)) {
         if (m_keyboardHook.Start(Hwnd(), kMsgPeekDown, kMsgPeekUp, kMsgToggleStartMenuMode, true)) {
             m_keyboardHookRunning = true;
@@ -59,7 +59,7 @@ void CMainWnd::RegisterPeekHotkey() {
             Log::Write(Log::kInfo, L"Peek-Kuerzel: " + FormatHotkey(primary) + L" (Tastaturhook)");
             return;
         }
-        Log::Write(Log::kWarn, L"Tastaturhook nicht installierbar, Rueckfall auf " + m_config.peekFallback);
+        Log::Write(Log::kWarn, L"Tastaturhook nicht installierbar, Rueckfall auf " + m_store.config.peekFallback);
     } else if (TryRegisterHotKey(primary)) {
         return;
     }
@@ -82,19 +82,19 @@ bool CMainWnd::RegisterPlainHotkey(int id, const std::wstring& text, const wchar
 }
 
 void CMainWnd::RegisterSearchHotkey() {
-    if (!RegisterPlainHotkey(kHotkeySearch, m_config.searchHotkey, L"Suchkuerzel: ",
+    if (!RegisterPlainHotkey(kHotkeySearch, m_store.config.searchHotkey, L"Suchkuerzel: ",
                              L"Suchkuerzel nicht registrierbar: "))
         ShowToast(Tr(578), L"", {}, kHotkeyToastMs);
 }
 
 void CMainWnd::RegisterAreaFocusHotkey() {
-    if (!RegisterPlainHotkey(kHotkeyFocus, m_config.focusHotkey, L"Bereichsfokus-Kuerzel: ",
+    if (!RegisterPlainHotkey(kHotkeyFocus, m_store.config.focusHotkey, L"Bereichsfokus-Kuerzel: ",
                              L"Bereichsfokus-Kuerzel nicht registrierbar: "))
         ShowToast(Tr(587), L"", {}, kHotkeyToastMs);
 }
 
 void CMainWnd::RegisterSnippetHotkey() {
-    RegisterPlainHotkey(kHotkeySnippet, m_config.snippetHotkey, L"Textbaustein-Kuerzel: ",
+    RegisterPlainHotkey(kHotkeySnippet, m_store.config.snippetHotkey, L"Textbaustein-Kuerzel: ",
                         L"Textbaustein-Kuerzel nicht registrierbar: ");
 }
 
@@ -102,19 +102,19 @@ void CMainWnd::RegisterQuickNoteHotkey() {
     if (!Hwnd()) return;
     UnregisterHotKey(Hwnd(), kHotkeyNote);
     Hotkey h;
-    if (m_config.noteHotkey.empty() || !ParseRegistrable(m_config.noteHotkey, h)) return;
+    if (m_store.config.noteHotkey.empty() || !ParseRegistrable(m_store.config.noteHotkey, h)) return;
     if (Register(Hwnd(), kHotkeyNote, h)) {
         Log::Write(Log::kInfo, L"Schnellnotiz-Kuerzel: " + FormatHotkey(h));
         return;
     }
     Hotkey fallback;
-    if (ParseRegistrable(m_config.noteFallback, fallback) && Register(Hwnd(), kHotkeyNote, fallback)) {
-        Log::Write(Log::kWarn,
-                   L"Schnellnotiz-Kuerzel " + m_config.noteHotkey + L" belegt, Ersatz: " + FormatHotkey(fallback));
+    if (ParseRegistrable(m_store.config.noteFallback, fallback) && Register(Hwnd(), kHotkeyNote, fallback)) {
+        Log::Write(Log::kWarn, L"Schnellnotiz-Kuerzel " + m_store.config.noteHotkey + L" belegt, Ersatz: " +
+                                   FormatHotkey(fallback));
         ShowToast(fw::FormatText(Tr(1225), {FormatHotkey(fallback)}), L"", {}, kHotkeyToastMs);
         return;
     }
-    Log::Write(Log::kWarn, L"Schnellnotiz-Kuerzel nicht registrierbar: " + m_config.noteHotkey);
+    Log::Write(Log::kWarn, L"Schnellnotiz-Kuerzel nicht registrierbar: " + m_store.config.noteHotkey);
     ShowToast(Tr(1226), L"", {}, kHotkeyToastMs);
 }
 
@@ -156,7 +156,7 @@ void CMainWnd::SetPeek(bool on) {
     if (on == m_peeking) return;
     m_peeking = on;
     m_backdrop.SetPeekPause(on);
-    for (const auto& w : m_areaWnds)
+    for (const auto& w : m_windows.Live())
         if (on || !m_startMenuMode) w->SetRaised(on);
     UpdateDockLinks(nullptr, nullptr);
     Log::Write(Log::kDebug, on ? L"Peek an" : L"Peek aus");
@@ -169,7 +169,7 @@ void CMainWnd::OnStartMenuModeOff() { SetStartMenuMode(false); }
 void CMainWnd::SetStartMenuMode(bool on) {
     if (on == m_startMenuMode) return;
     m_startMenuMode = on;
-    for (const auto& w : m_areaWnds)
+    for (const auto& w : m_windows.Live())
         w->SetStartMenuMode(on);
     if (on) {
         m_buttonLatch = true;
