@@ -148,7 +148,8 @@ void CMainWnd::StartNew(const wchar_t* kind) {
 void CMainWnd::OnDropRubberBand() { m_rubberBand.reset(); }
 
 bool CMainWnd::DesktopPressBlocked() const {
-    return m_rubberBand || m_hubOpen || m_settingsOpen || m_typeDialogOpen || m_peeking || m_startMenuMode;
+    return m_rubberBand || m_hubOpen || m_settingsOpen || m_typeDialogOpen || m_hotkeys.Peeking() ||
+           m_hotkeys.InStartMenuMode();
 }
 
 void CMainWnd::OnDesktopMouseDown(WPARAM x, LPARAM y) {
@@ -322,7 +323,7 @@ void CMainWnd::HideArea(const std::wstring& areaId, bool hide) {
 void CMainWnd::HideAllAreas(bool hide) {
     if (hide == m_allHidden) return;
     if (hide) {
-        if (m_startMenuMode) SetStartMenuMode(false);
+        if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
         m_allHidden = true;
         m_windows.Retire(m_windows.TakeLive());
         DestroyDockLinks();

@@ -31,7 +31,7 @@ constexpr int kDesktopFailureToastMs = 4000;
 
 void CMainWnd::SwitchConfiguration(const std::wstring& id, bool bindDesktop) {
     if (m_store.config.FindProfile(id) && id != m_store.config.activeProfile) {
-        if (m_startMenuMode) SetStartMenuMode(false);
+        if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
         m_undo.Clear();
         const std::wstring oldId = m_store.config.activeProfile;
         m_store.config.SwitchProfile(id);
@@ -83,7 +83,7 @@ void CMainWnd::ActivateConfigurationAreas(const std::wstring& oldId) {
             w->ApplyOpacity();
             w->SetHoverReveal(m_store.config.itemsHover);
             w->FitToMonitors();
-            w->SetRaised(m_peeking);
+            w->SetRaised(m_hotkeys.Peeking());
             if (w->Hwnd()) ShowWindow(w->Hwnd(), SW_SHOWNA);
         }
         RefreshVirtualPortals();
@@ -132,7 +132,7 @@ void CMainWnd::OnDeleteConfiguration() {
     if (m_store.config.profiles.size() < 2) return;
     const std::wstring question = fw::FormatText(Tr(289), {m_store.config.ActiveProfileName()});
     if (fw::ShowMessageBox(Hwnd(), question, Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-    if (m_startMenuMode) SetStartMenuMode(false);
+    if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
     m_undo.Clear();
     const std::wstring oldId = m_store.config.activeProfile;
     if (!m_store.config.DeleteProfile(oldId)) return;

@@ -22,7 +22,7 @@ void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
         shown.push_back(w.get());
         areas.push_back(a);
     }
-    const DockLayout layout = ComputeDockLayout(areas, m_peeking);
+    const DockLayout layout = ComputeDockLayout(areas, m_hotkeys.Peeking());
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetDockedEdges(layout.dockedTop[i], layout.dockedBottom[i]);
     if (layout.strips.empty()) {

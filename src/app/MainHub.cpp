@@ -22,7 +22,7 @@ void CMainWnd::OpenHub() {
     if (m_hubOpen) return;
     m_hubOpen = true;
     StopTimer(kTimerTrayHover);
-    if (m_startMenuMode) SetStartMenuMode(false);
+    if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
     SetForegroundWindow(Hwnd());
 
     CHubDlg hub([this] { return BuildHubItems(); }, [this](const std::wstring& id) { ShowAreaFromHub(id); },

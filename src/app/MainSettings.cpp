@@ -69,23 +69,23 @@ void CMainWnd::ApplySettings(const SettingsValues& v) {
     const bool autostartFailed = changed.autostart && !StoreAutostart(v.autostart);
     if (changed.peekHotkey) {
         m_store.config.peekHotkey = v.peekHotkey;
-        RestartPeek();
+        m_hotkeys.RestartPeek();
     }
     if (changed.searchHotkey) {
         m_store.config.searchHotkey = v.searchHotkey;
-        RegisterSearchHotkey();
+        m_hotkeys.RegisterSearchHotkey();
     }
     if (changed.focusHotkey) {
         m_store.config.focusHotkey = v.focusHotkey;
-        RegisterAreaFocusHotkey();
+        m_hotkeys.RegisterAreaFocusHotkey();
     }
     if (changed.snippetHotkey) {
         m_store.config.snippetHotkey = v.snippetHotkey;
-        RegisterSnippetHotkey();
+        m_hotkeys.RegisterSnippetHotkey();
     }
     if (changed.noteHotkey) {
         m_store.config.noteHotkey = v.noteHotkey;
-        RegisterQuickNoteHotkey();
+        m_hotkeys.RegisterQuickNoteHotkey();
     }
     if (changed.expansion) {
         m_store.config.snippetExpand = v.snippetExpand;

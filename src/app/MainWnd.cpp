@@ -38,8 +38,6 @@ constexpr int kExplorerWaitTickLimit = 20;
 constexpr int kSaveFailureToastMs = 10000;
 constexpr int kUndoToastMs = 4000;
 constexpr int kAutostartFailureToastMs = 6000;
-constexpr int kFirstHotkeyId = 1;
-constexpr int kLastHotkeyId = 5;
 // A shell open that hangs must not keep the program from ending.
 constexpr unsigned kGroupLaunchWaitMs = 10000;
 
@@ -69,7 +67,7 @@ int LogLevelOf(const std::wstring& name) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
+CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)), m_hotkeys(*this, m_store.config, HotkeyHooks()) {
     if (!m_seams.setAutostart) m_seams.setAutostart = [](bool on) { return SetAutostart(on); };
     if (!m_seams.startProcess) m_seams.startProcess = StartProcess;
     // Posted, not called: the last modal loop of the window is still returning.
@@ -129,11 +127,7 @@ bool CMainWnd::Start() {
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.SetPercent(m_store.config.bgDim);
     PreloadEntryIndex();
-    StartKeyboardHook();
-    RegisterSearchHotkey();
-    RegisterAreaFocusHotkey();
-    RegisterSnippetHotkey();
-    RegisterQuickNoteHotkey();
+    m_hotkeys.Start();
     m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
     StartTimer(kTimerNotes, 5000);
     InstallSnippetHook();
@@ -172,18 +166,6 @@ void CMainWnd::CreateInitialAreaWindows() {
     }
 }
 
-void CMainWnd::StartKeyboardHook() {
-    m_keyboardHookRunning = false;
-    RegisterPeekHotkey();
-    if (!m_keyboardHookRunning)
-        m_keyboardHookRunning = m_keyboardHook.Start(Hwnd(), kMsgPeekDown, kMsgPeekUp, kMsgToggleStartMenuMode, false);
-}
-
-void CMainWnd::UnregisterHotkeys() {
-    for (int id = kFirstHotkeyId; id <= kLastHotkeyId; ++id)
-        if (Hwnd()) UnregisterHotKey(Hwnd(), id);
-}
-
 bool CMainWnd::SetAutostartValue(bool on) { return m_seams.setAutostart(on); }
 
 void CMainWnd::Shutdown() {
@@ -194,10 +176,8 @@ void CMainWnd::Shutdown() {
     StopRulesEngine();
     DestroyDockLinks();
     m_mouseHook.Stop();
-    m_keyboardHook.Stop();
-    m_keyboardHookRunning = false;
+    m_hotkeys.Stop();
     StopSnippetExpander();
-    UnregisterHotkeys();
     if (HWND host = dhost::FindDesktopHost()) {
         dhost::SetDesktopIconsAlpha(host, 255);
         dhost::ReEnableDesktopHost(host);
@@ -311,7 +291,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
             StopTimer(kTimerTrayHover);
-            if (m_startMenuMode) SetStartMenuMode(false);
+            if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
             if (event != WM_RBUTTONDOWN) {
                 const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
                 POINT at{};
@@ -321,7 +301,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
             break;
         case WM_MOUSEMOVE:
             // Every movement postpones the hover tick.
-            if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
+            if (!m_hotkeys.InStartMenuMode()) StartTimer(kTimerTrayHover, 1300);
             break;
         case WM_LBUTTONUP:
             OpenHub();
@@ -350,10 +330,10 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         case kMsgTrayNotify:
             return OnTrayNotify(wp, lp);
         case kMsgPeekDown:
-            OnPeekDown();
+            m_hotkeys.SetPeek(true);
             return 0;
         case kMsgPeekUp:
-            OnPeekUp();
+            m_hotkeys.SetPeek(false);
             return 0;
         case kMsgDeleteArea:
             OnDeleteAreaMsg(lp);
@@ -374,10 +354,10 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             OnCrashTest();
             return 0;
         case kMsgToggleStartMenuMode:
-            OnToggleStartMenuMode();
+            m_hotkeys.SetStartMenuMode(!m_hotkeys.InStartMenuMode());
             return 0;
         case kMsgStartMenuModeOff:
-            OnStartMenuModeOff();
+            m_hotkeys.SetStartMenuMode(false);
             return 0;
         case kMsgHideArea:
             OnHideAreaMsg(lp);
@@ -404,7 +384,7 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             OnDrainRetired();
             return 0;
         case WM_HOTKEY:
-            OnHotKey(wp);
+            m_hotkeys.OnHotKey(wp);
             return 0;
         case WM_TIMER:
             OnTimer(wp);
@@ -528,7 +508,7 @@ void CMainWnd::OnCommand(UINT id) {
             OnHelp();
             break;
         case kCmdShowDesktop:
-            SetPeek(true);
+            m_hotkeys.SetPeek(true);
             StartTimer(kTimerShowDesktop, 3000);
             break;
         case kCmdOpacityItems:
@@ -584,7 +564,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             ExplorerRestartTick();
             break;
         case kTimerPeekHold:
-            PeekHoldTick();
+            m_hotkeys.PeekHoldTick();
             break;
         case kTimerDisplayChange:
             DisplayChangeTick();
@@ -595,7 +575,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             break;
         case kTimerShowDesktop:
             StopTimer(kTimerShowDesktop);
-            SetPeek(false);
+            m_hotkeys.SetPeek(false);
             break;
         case kTimerIntroHint:
             StopTimer(kTimerIntroHint);
@@ -605,7 +585,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             TrayHoverTick();
             break;
         case kTimerStartMenuWatch:
-            StartMenuWatchTick();
+            m_hotkeys.StartMenuWatchTick();
             break;
         case kTimerVirtualDesktop:
             CheckVirtualDesktop();
@@ -661,29 +641,11 @@ void CMainWnd::DisplayChangeTick() {
 
 void CMainWnd::TrayHoverTick() {
     StopTimer(kTimerTrayHover);
-    if (m_startMenuMode || GetAsyncKeyState(VK_RBUTTON) < 0) return;
+    if (m_hotkeys.InStartMenuMode() || GetAsyncKeyState(VK_RBUTTON) < 0) return;
     POINT cursor{};
     GetCursorPos(&cursor);
     RECT r{};
-    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) SetStartMenuMode(true);
-}
-
-void CMainWnd::StartMenuWatchTick() {
-    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
-        SetStartMenuMode(false);
-        return;
-    }
-    const bool down =
-        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
-    if (!down || m_buttonLatch) {
-        m_buttonLatch = down;
-        return;
-    }
-    m_buttonLatch = true;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    if (PointInShownArea(cursor)) return;  // the press belongs to that area
-    SetStartMenuMode(false);
+    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) m_hotkeys.SetStartMenuMode(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -725,14 +687,8 @@ bool CMainWnd::StoreAutostart(bool on) {
 void CMainWnd::OnRerunSetup() {
     ApplySetupWizard();
     SetAutostartValue(m_store.config.autostart);
-    RestartPeek();
+    m_hotkeys.RestartPeek();
     RestoreAreas();
-}
-
-void CMainWnd::RestartPeek() {
-    m_keyboardHook.Stop();
-    if (Hwnd()) UnregisterHotKey(Hwnd(), kFirstHotkeyId);
-    StartKeyboardHook();
 }
 
 void CMainWnd::OnCrashTest() {

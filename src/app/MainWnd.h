@@ -12,7 +12,7 @@
 #include "app/ConfigStore.h"
 #include "app/DesktopBackdrop.h"
 #include "app/DockLinks.h"
-#include "app/KeyboardHook.h"
+#include "app/HotkeyService.h"
 #include "app/MouseHook.h"
 #include "app/UndoStack.h"
 #include "area/host/AreaHost.h"
@@ -116,11 +116,11 @@ public:
     // window (app/MainRuleEnv.cpp).
     RuleUiEnv MakeRuleEnv();
     bool AllHidden() const { return m_allHidden; }
-    bool Peeking() const { return m_peeking; }
-    bool InStartMenuMode() const { return m_startMenuMode; }
+    bool Peeking() const { return m_hotkeys.Peeking(); }
+    bool InStartMenuMode() const { return m_hotkeys.InStartMenuMode(); }
     bool SearchOpen() const { return m_searchOpen; }
     bool HubOpen() const { return m_hubOpen; }
-    const Hotkey& PeekHotkey() const { return m_peekHotkey; }
+    const Hotkey& PeekHotkey() const { return m_hotkeys.PeekHotkey(); }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
     // The snippet picker and text expansion (MainSnippets.cpp).
@@ -171,15 +171,12 @@ private:
     void ExplorerRestartTick();
     void DisplayChangeTick();
     void TrayHoverTick();
-    void StartMenuWatchTick();
 
     // Steps of Start and Shutdown
     void LoadConfiguration();
     void ApplyLogLevel();
     void ChooseConfigurationForDesktop();
     void CreateInitialAreaWindows();
-    void StartKeyboardHook();
-    void UnregisterHotkeys();
     bool SetAutostartValue(bool on);
 
     // Area windows and their management (MainAreas.cpp)
@@ -283,8 +280,6 @@ private:
     void ApplySettings(const SettingsValues& values);
     // Stores the value only when the registry took it.
     bool StoreAutostart(bool on);
-    // Hotkey 1 and the keyboard hook anew from the peek setting.
-    void RestartPeek();
     // Not built yet: rules, notes, snippets, entry index
     bool StartRulesEngine();
     void StopRulesEngine();
@@ -321,23 +316,8 @@ private:
     void RefreshHub();
     void PreloadEntryIndex();
     void ShutdownEntryIndex();
-    // Hotkeys, peek and start-menu mode (MainHotkeys.cpp)
-    void RegisterPeekHotkey();
-    bool TryRegisterHotKey(const Hotkey& hotkey);
-    // Hotkeys 2 to 4: re-registered from their setting; false when it failed.
-    bool RegisterPlainHotkey(int id, const std::wstring& text, const wchar_t* okLog, const wchar_t* failLog);
-    void RegisterSearchHotkey();
-    void RegisterAreaFocusHotkey();
-    void RegisterSnippetHotkey();
-    void RegisterQuickNoteHotkey();
-    void OnHotKey(WPARAM id);
-    void OnPeekDown();
-    void OnPeekUp();
-    void PeekHoldTick();
-    void SetPeek(bool on);
-    void OnToggleStartMenuMode();
-    void OnStartMenuModeOff();
-    void SetStartMenuMode(bool on);
+    // What the hotkeys, the peek and the start-menu mode do here (MainHotkeys.cpp).
+    HotkeyService::Hooks HotkeyHooks();
     // Not built yet (MainWnd.cpp): the snippet picker of hotkey 4.
     void ShowSnippetPicker();
 
@@ -345,6 +325,8 @@ private:
 
     // The configuration with its file and its save.
     ConfigStore m_store;
+    // The global hotkeys with the peek and the start-menu mode.
+    HotkeyService m_hotkeys;
     bool m_shutDown = false;
 
     UndoStack m_undo;
@@ -377,7 +359,6 @@ private:
         uint64_t startTick = 0;
     } m_hold;
     DockLinkWindows m_dockLinks;
-    Hotkey m_peekHotkey;
     std::wstring m_lastDesktopId;
     // The new-desktop dialog runs: the desktop watch waits.
     bool m_desktopFlowRunning = false;
@@ -388,11 +369,6 @@ private:
 
     DesktopBackdrop m_backdrop;
     MouseHook m_mouseHook;
-    KeyboardHook m_keyboardHook;
-    bool m_keyboardHookRunning = false;
-    bool m_peeking = false;
-    bool m_startMenuMode = false;
-    bool m_buttonLatch = false;
     int m_explorerWaitTicks = 0;
 
     // One registry per message that carries an area id.
