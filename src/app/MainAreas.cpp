@@ -70,18 +70,12 @@ bool IsVirtualPortal(const std::wstring& portal) {
 
 }  // namespace
 
-CAreaWnd* CMainWnd::FindAreaWnd(const std::wstring& areaId) const {
-    for (const auto& w : m_areaWnds)
-        if (w->Config().id == areaId) return w.get();
-    return nullptr;
-}
-
 AreaHost CMainWnd::MakeAreaHost() {
     AreaHost host;
     host.callbacks = MakeAreaCallbacks();
     host.desktop = dhost::AreaDesktopPort();
-    host.linksFolder = m_dataDir + L"\\Links";
-    host.notesFolder = m_dataDir + L"\\Notes";
+    host.linksFolder = m_store.DataDir() + L"\\Links";
+    host.notesFolder = m_store.DataDir() + L"\\Notes";
     host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
         return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
     };
@@ -96,11 +90,11 @@ AreaHost CMainWnd::MakeAreaHost() {
 void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
     if (area.hidden || m_allHidden) return;
     auto wnd = std::make_unique<CAreaWnd>(MakeAreaHost());
-    wnd->itemsAlpha = m_config.itemsAlpha;
-    wnd->otherAlpha = m_config.otherAlpha;
+    wnd->itemsAlpha = m_store.config.itemsAlpha;
+    wnd->otherAlpha = m_store.config.otherAlpha;
     wnd->ApplyOpacity();
-    wnd->SetHoverReveal(m_config.itemsHover);
-    if (!wnd->CreateArea(area, dhost::FindDesktopHost(), m_config.grid)) {
+    wnd->SetHoverReveal(m_store.config.itemsHover);
+    if (!wnd->CreateArea(area, dhost::FindDesktopHost(), m_store.config.grid)) {
         Log::Write(Log::kError, L"Bereichsfenster nicht erstellbar: " + area.id);
         return;
     }
@@ -116,52 +110,20 @@ void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
     wnd->Busy().SetOnIdle([this] {
         if (m_restorePending && Hwnd()) PostMessageW(Hwnd(), kMsgDrainRetired, 0, 0);
     });
-    m_areaWnds.push_back(std::move(wnd));
-}
-
-void CMainWnd::RetireAreaWindow(std::unique_ptr<CAreaWnd> window) {
-    if (!window) return;
-    window->Busy().SetOnIdle({});
-    m_retired.Retire(std::move(window));
+    m_windows.Add(std::move(wnd));
 }
 
 void CMainWnd::RetireAreaWindows(const std::wstring& areaId) {
-    AreaWindowList keep;
-    AreaWindowList gone;
-    for (auto& w : m_areaWnds)
-        (w->Config().id == areaId ? gone : keep).push_back(std::move(w));
-    m_areaWnds = std::move(keep);
-    for (auto& w : gone)
-        RetireAreaWindow(std::move(w));
-}
-
-bool CMainWnd::AnyAreaWindowBusy() const {
-    for (const auto& w : m_areaWnds)
-        if (w->Busy().Busy()) return true;
-    for (const auto& [id, list] : m_parkedWnds)
-        for (const auto& w : list)
-            if (w->Busy().Busy()) return true;
-    return false;
-}
-
-void CMainWnd::DestroyAreaWindows() {
-    AreaWindowList all = std::move(m_areaWnds);
-    m_areaWnds.clear();
-    for (auto& [id, list] : m_parkedWnds)
-        for (auto& w : list)
-            all.push_back(std::move(w));
-    m_parkedWnds.clear();
-    for (auto& w : all)
-        RetireAreaWindow(std::move(w));
+    m_windows.RetireLiveIf([&](const CAreaWnd& w) { return w.Config().id == areaId; });
 }
 
 void CMainWnd::FitAreaWindowsToMonitors() {
-    for (const auto& w : m_areaWnds)
+    for (const auto& w : m_windows.Live())
         w->FitToMonitors();
 }
 
 bool CMainWnd::PointInShownArea(POINT pt) const {
-    for (const auto& w : m_areaWnds) {
+    for (const auto& w : m_windows.Live()) {
         if (!w->Hwnd() || !IsWindowVisible(w->Hwnd())) continue;
         RECT r{};
         if (GetWindowRect(w->Hwnd(), &r) && PtInRect(&r, pt)) return true;
@@ -186,7 +148,8 @@ void CMainWnd::StartNew(const wchar_t* kind) {
 void CMainWnd::OnDropRubberBand() { m_rubberBand.reset(); }
 
 bool CMainWnd::DesktopPressBlocked() const {
-    return m_rubberBand || m_hubOpen || m_settingsOpen || m_typeDialogOpen || m_peeking || m_startMenuMode;
+    return m_rubberBand || m_hubOpen || m_settingsOpen || m_typeDialogOpen || m_hotkeys.Peeking() ||
+           m_hotkeys.InStartMenuMode();
 }
 
 void CMainWnd::OnDesktopMouseDown(WPARAM x, LPARAM y) {
@@ -254,9 +217,9 @@ void CMainWnd::CreateNewArea(const RECT& frame, const std::wstring& kind) {
     if (m_allHidden) HideAllAreas(false);
     const NewKind known = NewKindOf(kind);
     AreaCfg area;
-    area.id = NewAreaId(m_config);
+    area.id = NewAreaId(m_store.config);
     area.kind = (kind == L"unsorted" || kind == L"recent") ? L"items" : kind;
-    area.layout = m_config.defaultLayout;
+    area.layout = m_store.config.defaultLayout;
     area.title = Tr(known.titleId);
     if (area.kind == L"items") {
         area.EnsureTab();
@@ -270,8 +233,8 @@ void CMainWnd::CreateNewArea(const RECT& frame, const std::wstring& kind) {
     area.w = frame.right - frame.left;
     area.h = frame.bottom - frame.top;
     const std::wstring id = area.id;
-    m_config.areas.push_back(area);
-    CreateAreaWnd(m_config.areas.back());
+    m_store.config.areas.push_back(area);
+    CreateAreaWnd(m_store.config.areas.back());
     SaveConfig();
 
     CAreaWnd* wnd = FindAreaWnd(id);
@@ -287,11 +250,11 @@ void CMainWnd::CreateNewArea(const RECT& frame, const std::wstring& kind) {
 // Delete, duplicate, hide
 
 bool CMainWnd::DeleteArea(const std::wstring& areaId) {
-    const AreaCfg* found = m_config.FindArea(areaId);
+    const AreaCfg* found = m_store.config.FindArea(areaId);
     if (!found) return false;
     const AreaCfg copy = *found;
-    const size_t index = static_cast<size_t>(found - m_config.areas.data());
-    m_config.RemoveArea(areaId);
+    const size_t index = static_cast<size_t>(found - m_store.config.areas.data());
+    m_store.config.RemoveArea(areaId);
     RetireAreaWindows(areaId);
     // A strip must not go on joining an area that is gone.
     UpdateDockLinks(nullptr, nullptr);
@@ -299,8 +262,8 @@ bool CMainWnd::DeleteArea(const std::wstring& areaId) {
     RefreshHub();
     Log::Write(Log::kInfo, L"Bereich gelöscht: " + areaId);
     PushUndo(Tr(222), [this, copy, index] {
-        const size_t at = std::min(index, m_config.areas.size());
-        m_config.areas.insert(m_config.areas.begin() + static_cast<std::ptrdiff_t>(at), copy);
+        const size_t at = std::min(index, m_store.config.areas.size());
+        m_store.config.areas.insert(m_store.config.areas.begin() + static_cast<std::ptrdiff_t>(at), copy);
         CreateAreaWnd(copy);
     });
     ShowToast(
@@ -309,11 +272,11 @@ bool CMainWnd::DeleteArea(const std::wstring& areaId) {
 }
 
 void CMainWnd::DuplicateArea(const std::wstring& areaId) {
-    const AreaCfg* found = m_config.FindArea(areaId);
+    const AreaCfg* found = m_store.config.FindArea(areaId);
     if (!found) return;
     AreaCfg copy = *found;
-    const size_t index = static_cast<size_t>(found - m_config.areas.data());
-    copy.id = NewAreaId(m_config);
+    const size_t index = static_cast<size_t>(found - m_store.config.areas.data());
+    copy.id = NewAreaId(m_store.config);
     copy.title = fw::FormatText(Tr(567), {found->title});
     copy.x += kDuplicateOffset;
     copy.y += kDuplicateOffset;
@@ -324,14 +287,14 @@ void CMainWnd::DuplicateArea(const std::wstring& areaId) {
     copy.swLaps.clear();
     copy.cdRemainingMs = -1;
     copy.cdEndsAt = 0;
-    m_config.areas.insert(m_config.areas.begin() + static_cast<std::ptrdiff_t>(index + 1), copy);
+    m_store.config.areas.insert(m_store.config.areas.begin() + static_cast<std::ptrdiff_t>(index + 1), copy);
     CreateAreaWnd(copy);
     SaveConfig();
     RefreshHub();
     Log::Write(Log::kInfo, L"Bereich dupliziert: " + areaId + L" -> " + copy.id);
     const std::wstring copyId = copy.id;
     PushUndo(Tr(568), [this, copyId] {
-        m_config.RemoveArea(copyId);
+        m_store.config.RemoveArea(copyId);
         RetireAreaWindows(copyId);
         SaveConfig();
         RefreshHub();
@@ -341,7 +304,7 @@ void CMainWnd::DuplicateArea(const std::wstring& areaId) {
 }
 
 void CMainWnd::HideArea(const std::wstring& areaId, bool hide) {
-    AreaCfg* area = m_config.FindArea(areaId);
+    AreaCfg* area = m_store.config.FindArea(areaId);
     if (!area || area->hidden == hide) return;
     area->hidden = hide;
     const std::wstring title = area->title;
@@ -360,16 +323,13 @@ void CMainWnd::HideArea(const std::wstring& areaId, bool hide) {
 void CMainWnd::HideAllAreas(bool hide) {
     if (hide == m_allHidden) return;
     if (hide) {
-        if (m_startMenuMode) SetStartMenuMode(false);
+        if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
         m_allHidden = true;
-        AreaWindowList all = std::move(m_areaWnds);
-        m_areaWnds.clear();
-        for (auto& w : all)
-            RetireAreaWindow(std::move(w));
+        m_windows.Retire(m_windows.TakeLive());
         DestroyDockLinks();
     } else {
         m_allHidden = false;
-        for (const AreaCfg& area : m_config.areas)
+        for (const AreaCfg& area : m_store.config.areas)
             CreateAreaWnd(area);
     }
     m_backdrop.SetHiddenPause(hide);
@@ -380,7 +340,7 @@ void CMainWnd::HideAllAreas(bool hide) {
 
 void CMainWnd::FocusNextArea(int direction) {
     std::vector<CAreaWnd*> shown;
-    for (const auto& w : m_areaWnds)
+    for (const auto& w : m_windows.Live())
         if (w->Hwnd() && IsWindowVisible(w->Hwnd())) shown.push_back(w.get());
     if (shown.empty()) return;
     const HWND focus = GetFocus();
@@ -404,36 +364,31 @@ void CMainWnd::RestoreAreas() {
     // Retired windows that still run a loop are safe; but a rebuild while a
     // shown window runs one would pull the window from under its own dialog
     // or menu and show a second copy of the area beside it: wait for the loop.
-    if (AnyAreaWindowBusy()) {
+    if (m_windows.AnyBusy()) {
         m_restorePending = true;
         return;
     }
     m_restorePending = false;
-    DestroyAreaWindows();
-    for (const AreaCfg& area : m_config.areas)
+    m_windows.RetireAll();
+    for (const AreaCfg& area : m_store.config.areas)
         CreateAreaWnd(area);
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.Reset();
     UpdateDockLinks(nullptr, nullptr);
-    Log::Write(Log::kInfo, L"Bereiche wiederhergestellt: " + std::to_wstring(m_areaWnds.size()));
+    Log::Write(Log::kInfo, L"Bereiche wiederhergestellt: " + std::to_wstring(m_windows.Live().size()));
 }
 
 void CMainWnd::RefreshAreasFromConfig() {
-    for (const auto& w : m_areaWnds)
-        if (const AreaCfg* area = m_config.FindArea(w->Config().id)) w->ApplyConfig(*area);
+    for (const auto& w : m_windows.Live())
+        if (const AreaCfg* area = m_store.config.FindArea(w->Config().id)) w->ApplyConfig(*area);
 }
 
 void CMainWnd::SyncAreaWindows() {
-    AreaWindowList keep;
-    AreaWindowList gone;
-    for (auto& w : m_areaWnds) {
-        const AreaCfg* area = m_config.FindArea(w->Config().id);
-        (area && !area->hidden ? keep : gone).push_back(std::move(w));
-    }
-    m_areaWnds = std::move(keep);
-    for (auto& w : gone)
-        RetireAreaWindow(std::move(w));
-    for (const AreaCfg& area : m_config.areas)
+    m_windows.RetireLiveIf([&](const CAreaWnd& w) {
+        const AreaCfg* area = m_store.config.FindArea(w.Config().id);
+        return !area || area->hidden;
+    });
+    for (const AreaCfg& area : m_store.config.areas)
         if (!FindAreaWnd(area.id)) CreateAreaWnd(area);
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.Reset();
@@ -441,7 +396,7 @@ void CMainWnd::SyncAreaWindows() {
 }
 
 void CMainWnd::RefreshVirtualPortals() {
-    for (const auto& w : m_areaWnds) {
+    for (const auto& w : m_windows.Live()) {
         const AreaCfg& cfg = w->Config();
         if (cfg.kind != L"items" || cfg.tabs.empty()) continue;
         const int tab = std::clamp(cfg.activeTab, 0, static_cast<int>(cfg.tabs.size()) - 1);

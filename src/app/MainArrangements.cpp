@@ -62,9 +62,9 @@ fw::FileDialogOptions ArrangementDialogOptions() {
 
 bool CMainWnd::WriteBackup(std::wstring& path) {
     path.clear();
-    if (m_config.areas.empty()) return true;
-    const std::wstring full = BackupPath(m_dataDir + L"\\Backup\\");
-    if (!PathExists(full) && WriteFileAtomic(full, ArrangementText(m_config.areas))) {
+    if (m_store.config.areas.empty()) return true;
+    const std::wstring full = BackupPath(m_store.DataDir() + L"\\Backup\\");
+    if (!PathExists(full) && WriteFileAtomic(full, ArrangementText(m_store.config.areas))) {
         path = full;
         return true;
     }
@@ -79,14 +79,14 @@ bool CMainWnd::ConfirmWithoutBackup(const std::wstring& path) {
 
 void CMainWnd::PushAreasRestore(const std::wstring& label, std::vector<AreaCfg> before) {
     PushUndo(label, [this, before = std::move(before)] {
-        m_config.areas = before;
+        m_store.config.areas = before;
         RestoreAreas();
     });
 }
 
 void CMainWnd::OnNewAll() {
     if (fw::ShowMessageBox(Hwnd(), Tr(46), Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-    std::vector<AreaCfg> before = m_config.areas;
+    std::vector<AreaCfg> before = m_store.config.areas;
     std::wstring backup;
     if (!WriteBackup(backup)) {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar: " + backup);
@@ -95,7 +95,7 @@ void CMainWnd::OnNewAll() {
         if (!ConfirmWithoutBackup(backup)) return;
         backup.clear();
     }
-    m_config.areas.clear();
+    m_store.config.areas.clear();
     RestoreAreas();
     SaveConfig();
     Log::Write(Log::kInfo, L"Alle Bereiche gelöscht" + (backup.empty() ? L"" : L" (Sicherung: " + backup + L")"));
@@ -111,7 +111,7 @@ void CMainWnd::OnSaveFile() {
     options.overwritePrompt = true;
     const std::optional<std::wstring> path = fw::ShowSaveFileDialog(Hwnd(), options);
     if (!path) return;
-    if (!WriteFileAtomic(*path, ArrangementText(m_config.areas))) {
+    if (!WriteFileAtomic(*path, ArrangementText(m_store.config.areas))) {
         fw::ShowMessageBox(Hwnd(), Tr(48), Tr(0), MB_ICONWARNING);
         return;
     }
@@ -132,19 +132,19 @@ void CMainWnd::OnLoadFile() {
         fw::ShowMessageBox(Hwnd(), Tr(49), Tr(0), MB_ICONWARNING);
         return;
     }
-    if (!m_config.areas.empty() && fw::ShowMessageBox(Hwnd(), Tr(47), Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (!m_store.config.areas.empty() && fw::ShowMessageBox(Hwnd(), Tr(47), Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
-    std::vector<AreaCfg> before = m_config.areas;
+    std::vector<AreaCfg> before = m_store.config.areas;
     std::wstring backup;
     if (!WriteBackup(backup)) {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar: " + backup);
         if (!ConfirmWithoutBackup(backup)) return;
     }
-    RenumberAreasHeldElsewhere(m_config, loaded.areas);
-    m_config.areas = std::move(loaded.areas);
+    RenumberAreasHeldElsewhere(m_store.config, loaded.areas);
+    m_store.config.areas = std::move(loaded.areas);
     RestoreAreas();
     SaveConfig();
-    Log::Write(Log::kInfo, L"Anordnung geladen: " + std::to_wstring(m_config.areas.size()) + L" Bereiche");
+    Log::Write(Log::kInfo, L"Anordnung geladen: " + std::to_wstring(m_store.config.areas.size()) + L" Bereiche");
     PushAreasRestore(Tr(225), std::move(before));
     ShowToast(
         Tr(233), Tr(227), [this] { Undo(); }, kLoadedToastMs);
@@ -153,13 +153,13 @@ void CMainWnd::OnLoadFile() {
 void CMainWnd::OnRestoreStarter() {
     if (fw::ShowMessageBox(Hwnd(), Tr(498), Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     if (m_allHidden) HideAllAreas(false);
-    std::vector<AreaCfg> before = m_config.areas;
+    std::vector<AreaCfg> before = m_store.config.areas;
     std::wstring backup;
     if (!WriteBackup(backup)) {
         Log::Write(Log::kWarn, L"Sicherung nicht schreibbar");
         if (!ConfirmWithoutBackup(backup)) return;
     }
-    m_config.areas = BuildStarterLayout(fw::TickCount());
+    m_store.config.areas = BuildStarterLayout(fw::TickCount());
     RestoreAreas();
     SaveConfig();
     Log::Write(Log::kInfo, L"Startkonfiguration wiederhergestellt");
@@ -178,7 +178,7 @@ std::vector<AreaCfg> CMainWnd::BuildStarterLayout(uint64_t tick) {
         MakeDefaultAreas(work.left, work.top, work.right - work.left, work.bottom - work.top, tick, pictures);
     // A first build of the program-entry index may take a while.
     fw::WaitCursor wait;
-    CreateStarterShortcuts(areas, m_dataDir + L"\\Links");
+    CreateStarterShortcuts(areas, m_store.DataDir() + L"\\Links");
     return areas;
 }
 

@@ -67,10 +67,10 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
         ShowToast(
             fw::FormatText(Tr(1151), {name}), Tr(227), [this] { Undo(); }, kTabClearedToastMs);
     };
-    cb.usageHistory = [this](bool byCount) { return m_config.UsageList(byCount, kUsageListMax); };
+    cb.usageHistory = [this](bool byCount) { return m_store.config.UsageList(byCount, kUsageListMax); };
     cb.recordUsage = [this](const AreaCallbacks::Paths& paths) { OnItemsUsed(paths); };
     cb.clearUsage = [this] {
-        m_config.usage.clear();
+        m_store.config.usage.clear();
         SaveConfig();
         RequestPortalRefresh();
     };
@@ -79,7 +79,7 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
     cb.quickNote = [post] { post(WM_COMMAND, kCmdQuickNote); };
     cb.clipboardToNote = [post] { post(WM_COMMAND, kCmdClipboardToNote); };
     cb.notesBackup = [post] { post(WM_COMMAND, kCmdBackupNotes); };
-    cb.placedItems = [this] { return m_config.PlacedItemPaths(); };
+    cb.placedItems = [this] { return m_store.config.PlacedItemPaths(); };
     cb.endStartMenuMode = [post] { post(kMsgStartMenuModeOff, 0); };
     cb.dockedBelow = [this](const CAreaWnd* a) { return StackBelow(a); };
     cb.alignStack = [this](const CAreaWnd* a, bool fromTop) { AlignStack(a, fromTop); };
@@ -97,14 +97,14 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
 }
 
 void CMainWnd::OnAreaChanged(const AreaCfg& record) {
-    if (AreaCfg* area = m_config.FindArea(record.id)) *area = record;
+    if (AreaCfg* area = m_store.config.FindArea(record.id)) *area = record;
     SaveConfig();
     if (record.kind == L"snippets") InstallSnippetHook();
 }
 
 void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
                               const std::vector<std::wstring>& paths) {
-    const int n = m_config.AddItemsToTab(areaId, tab, paths);
+    const int n = m_store.config.AddItemsToTab(areaId, tab, paths);
     Log::Write(Log::kInfo, L"Drop auf " + areaId + (sourceId.empty() ? L" (extern)" : L" von " + sourceId) + L": " +
                                std::to_wstring(n) + L" geändert");
     if (n <= 0) return;
@@ -113,12 +113,8 @@ void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& so
 }
 
 void CMainWnd::OnHoverRevealChanged(bool on) {
-    m_config.itemsHover = on;
-    for (const auto& w : m_areaWnds)
-        w->SetHoverReveal(on);
-    for (const auto& [id, list] : m_parkedWnds)
-        for (const auto& w : list)
-            w->SetHoverReveal(on);
+    m_store.config.itemsHover = on;
+    m_windows.ForEach([on](CAreaWnd& w) { w.SetHoverReveal(on); });
     SaveConfig();
 }
 
@@ -136,7 +132,7 @@ void CMainWnd::RunEntryDialog(std::wstring scriptPath, std::wstring areaId, int 
         return;
     }
     if (results.empty()) return;
-    const int n = m_config.AddItemsToTab(areaId, tab, results);
+    const int n = m_store.config.AddItemsToTab(areaId, tab, results);
     Log::Write(Log::kInfo, L"Neuer Eintrag in " + areaId + L": " + std::to_wstring(n) + L" übernommen");
     if (n > 0) {
         SaveConfig();
@@ -148,7 +144,7 @@ void CMainWnd::RunEntryDialog(std::wstring scriptPath, std::wstring areaId, int 
 
 // New entries go into the data folder's links folder; an edited script keeps its path.
 bool CMainWnd::RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std::wstring>& results) {
-    CNewEntryDlg dialog(m_dataDir + L"\\Links", Hwnd(), scriptPath);
+    CNewEntryDlg dialog(m_store.DataDir() + L"\\Links", Hwnd(), scriptPath);
     if (dialog.Run() != IDOK) return false;
     results = dialog.CreatedPaths();
     return true;
@@ -169,15 +165,15 @@ void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<
 uint64_t CMainWnd::PushItemsRestore(const std::wstring& label, const std::wstring& areaId, int tab,
                                     const ClearedItems& cleared) {
     return PushUndo(label, [this, areaId, tab, cleared] {
-        m_config.RestoreTabItems(areaId, tab, cleared);
+        m_store.config.RestoreTabItems(areaId, tab, cleared);
         RefreshAreasFromConfig();
         SaveConfig();
     });
 }
 
 void CMainWnd::OnFirstRemoval() {
-    if (m_config.hintRemoveShown) return;
-    m_config.hintRemoveShown = true;
+    if (m_store.config.hintRemoveShown) return;
+    m_store.config.hintRemoveShown = true;
     SaveConfig();
     ShowToast(Tr(235), L"", {}, kRemoveHintToastMs);
 }
@@ -185,18 +181,19 @@ void CMainWnd::OnFirstRemoval() {
 void CMainWnd::OnItemsUsed(const std::vector<std::wstring>& paths) {
     const int64_t now = NowUnixMs();
     for (const std::wstring& path : paths)
-        m_config.RecordUsage(path, now);
+        m_store.config.RecordUsage(path, now);
     SaveConfig();
     RequestPortalRefresh();
 }
 
 void CMainWnd::OnRemoveFromHistory(const std::vector<std::wstring>& paths) {
-    const std::vector<UsageEntry> before = m_config.usage;
+    const std::vector<UsageEntry> before = m_store.config.usage;
     auto listed = [&paths](const UsageEntry& e) { return std::find(paths.begin(), paths.end(), e.p) != paths.end(); };
-    m_config.usage.erase(std::remove_if(m_config.usage.begin(), m_config.usage.end(), listed), m_config.usage.end());
-    if (m_config.usage.size() != before.size()) {
+    m_store.config.usage.erase(std::remove_if(m_store.config.usage.begin(), m_store.config.usage.end(), listed),
+                               m_store.config.usage.end());
+    if (m_store.config.usage.size() != before.size()) {
         PushUndo(Tr(1154), [this, before] {
-            m_config.usage = before;
+            m_store.config.usage = before;
             SaveConfig();
             RequestPortalRefresh();
         });
@@ -207,7 +204,7 @@ void CMainWnd::OnRemoveFromHistory(const std::vector<std::wstring>& paths) {
 
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::OtherNotesAreas(const std::wstring& ownId) const {
     std::vector<std::pair<std::wstring, std::wstring>> out;
-    for (const AreaCfg& area : m_config.areas)
+    for (const AreaCfg& area : m_store.config.areas)
         if (area.kind == L"notes" && area.id != ownId && FindAreaWnd(area.id)) out.emplace_back(area.id, area.title);
     return out;
 }
@@ -233,7 +230,7 @@ void CMainWnd::SaveAsNote(const std::wstring& title, const std::wstring& text) {
 }
 
 bool CMainWnd::SaveAsSnippet(const std::wstring& title, const std::wstring& text) {
-    for (const AreaCfg& area : m_config.areas) {
+    for (const AreaCfg& area : m_store.config.areas) {
         if (area.kind != L"snippets") continue;
         CAreaWnd* wnd = FindAreaWnd(area.id);
         if (!wnd || !AddSnippetToArea(*wnd, title, text)) continue;
@@ -274,7 +271,7 @@ ShownAreas CollectShown(const CMainWnd::AreaWindowList& list, const CAreaWnd* ar
 }  // namespace
 
 std::vector<CAreaWnd*> CMainWnd::StackBelow(const CAreaWnd* area) const {
-    const ShownAreas s = CollectShown(m_areaWnds, area);
+    const ShownAreas s = CollectShown(m_windows.Live(), area);
     std::vector<CAreaWnd*> out;
     if (s.position == SIZE_MAX) return out;
     for (size_t i : CollectStackBelow(s.rects, s.position, s.tolerance))
@@ -283,7 +280,7 @@ std::vector<CAreaWnd*> CMainWnd::StackBelow(const CAreaWnd* area) const {
 }
 
 void CMainWnd::AlignStack(const CAreaWnd* area, bool fromTop) {
-    const ShownAreas s = CollectShown(m_areaWnds, area);
+    const ShownAreas s = CollectShown(m_windows.Live(), area);
     if (s.position == SIZE_MAX) return;
     const size_t start = fromTop ? FindStackTop(s.rects, s.position, s.tolerance) : s.position;
     const RECT& r = s.rects[start];

@@ -27,25 +27,16 @@ namespace {
 constexpr int kConfigurationToastMs = 3000;
 constexpr int kDesktopFailureToastMs = 4000;
 
-bool ListHoldsArea(const CMainWnd::AreaWindowList& list, const std::wstring& id) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& w) { return w->Config().id == id; });
-}
-
 }  // namespace
 
-const CMainWnd::AreaWindowList* CMainWnd::ParkedWindows(const std::wstring& profileId) const {
-    auto it = m_parkedWnds.find(profileId);
-    return it == m_parkedWnds.end() ? nullptr : &it->second;
-}
-
 void CMainWnd::SwitchConfiguration(const std::wstring& id, bool bindDesktop) {
-    if (m_config.FindProfile(id) && id != m_config.activeProfile) {
-        if (m_startMenuMode) SetStartMenuMode(false);
+    if (m_store.config.FindProfile(id) && id != m_store.config.activeProfile) {
+        if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
         m_undo.Clear();
-        const std::wstring oldId = m_config.activeProfile;
-        m_config.SwitchProfile(id);
+        const std::wstring oldId = m_store.config.activeProfile;
+        m_store.config.SwitchProfile(id);
         ActivateConfigurationAreas(oldId);
-        Log::Write(Log::kInfo, L"Konfiguration gewechselt: " + m_config.ActiveProfileName());
+        Log::Write(Log::kInfo, L"Konfiguration gewechselt: " + m_store.config.ActiveProfileName());
         RefreshHub();
     }
     if (bindDesktop) BindDesktopToConfiguration();
@@ -55,55 +46,44 @@ void CMainWnd::SwitchConfiguration(const std::wstring& id, bool bindDesktop) {
 void CMainWnd::ActivateConfigurationAreas(const std::wstring& oldId) {
     AreaWindowList keep;
     AreaWindowList rest;
-    for (auto& w : m_areaWnds) {
-        const AreaCfg* area = m_config.FindArea(w->Config().id);
+    for (auto& w : m_windows.TakeLive()) {
+        const AreaCfg* area = m_store.config.FindArea(w->Config().id);
         (area && area->allConfigs && !area->hidden ? keep : rest).push_back(std::move(w));
     }
-    m_areaWnds.clear();
 
     if (!oldId.empty()) {
         for (const auto& w : rest)
             if (w->Hwnd()) ShowWindow(w->Hwnd(), SW_HIDE);
-        AreaWindowList replaced = std::exchange(m_parkedWnds[oldId], std::move(rest));
-        for (auto& w : replaced)
-            RetireAreaWindow(std::move(w));
+        m_windows.Park(oldId, std::move(rest));
     } else {
-        for (auto& w : rest)
-            RetireAreaWindow(std::move(w));
+        m_windows.Retire(std::move(rest));
     }
-    m_areaWnds = std::move(keep);
+    for (auto& w : keep)
+        m_windows.Add(std::move(w));
 
-    auto parked = m_parkedWnds.find(m_config.activeProfile);
-    if (parked == m_parkedWnds.end() || m_allHidden) {
-        if (parked != m_parkedWnds.end()) {
-            AreaWindowList gone = std::move(parked->second);
-            m_parkedWnds.erase(parked);
-            for (auto& w : gone)
-                RetireAreaWindow(std::move(w));
-        }
-        for (const AreaCfg& area : m_config.areas)
+    if (!m_windows.HasParked(m_store.config.activeProfile) || m_allHidden) {
+        m_windows.Retire(m_windows.Unpark(m_store.config.activeProfile));
+        for (const AreaCfg& area : m_store.config.areas)
             if (!FindAreaWnd(area.id)) CreateAreaWnd(area);
     } else {
-        AreaWindowList stored = std::move(parked->second);
-        m_parkedWnds.erase(parked);
-        for (auto& w : stored) {
-            const AreaCfg* area = m_config.FindArea(w->Config().id);
-            if (!area || area->hidden || ListHoldsArea(m_areaWnds, area->id)) {
-                RetireAreaWindow(std::move(w));
+        for (auto& w : m_windows.Unpark(m_store.config.activeProfile)) {
+            const AreaCfg* area = m_store.config.FindArea(w->Config().id);
+            if (!area || area->hidden || FindAreaWnd(area->id)) {
+                m_windows.Retire(std::move(w));
             } else {
-                m_areaWnds.push_back(std::move(w));
+                m_windows.Add(std::move(w));
             }
         }
-        for (const AreaCfg& area : m_config.areas)
+        for (const AreaCfg& area : m_store.config.areas)
             if (!FindAreaWnd(area.id)) CreateAreaWnd(area);
-        for (const auto& w : m_areaWnds) {
-            w->gridSize = m_config.grid;
-            w->itemsAlpha = m_config.itemsAlpha;
-            w->otherAlpha = m_config.otherAlpha;
+        for (const auto& w : m_windows.Live()) {
+            w->gridSize = m_store.config.grid;
+            w->itemsAlpha = m_store.config.itemsAlpha;
+            w->otherAlpha = m_store.config.otherAlpha;
             w->ApplyOpacity();
-            w->SetHoverReveal(m_config.itemsHover);
+            w->SetHoverReveal(m_store.config.itemsHover);
             w->FitToMonitors();
-            w->SetRaised(m_peeking);
+            w->SetRaised(m_hotkeys.Peeking());
             if (w->Hwnd()) ShowWindow(w->Hwnd(), SW_SHOWNA);
         }
         RefreshVirtualPortals();
@@ -112,14 +92,14 @@ void CMainWnd::ActivateConfigurationAreas(const std::wstring& oldId) {
     m_backdrop.Reset();
     // No strip may go on joining windows that were just parked.
     UpdateDockLinks(nullptr, nullptr);
-    Log::Write(Log::kInfo, L"Bereiche der Konfiguration aktiviert: " + std::to_wstring(m_areaWnds.size()));
+    Log::Write(Log::kInfo, L"Bereiche der Konfiguration aktiviert: " + std::to_wstring(m_windows.Live().size()));
 }
 
 void CMainWnd::OnSelectConfiguration(UINT cmd) {
     const size_t n = cmd - kCmdConfigurationFirst;
-    if (n >= m_config.profiles.size()) return;
-    SwitchConfiguration(m_config.profiles[n].id, true);
-    ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+    if (n >= m_store.config.profiles.size()) return;
+    SwitchConfiguration(m_store.config.profiles[n].id, true);
+    ShowToast(fw::FormatText(Tr(288), {m_store.config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
 bool CMainWnd::PromptName(const std::wstring& caption, std::wstring& name) {
@@ -131,46 +111,38 @@ bool CMainWnd::PromptName(const std::wstring& caption, std::wstring& name) {
 }
 
 void CMainWnd::NewConfiguration(bool duplicate) {
-    m_config.EnsureDefaultProfile();
-    std::wstring name = duplicate ? fw::FormatText(Tr(285), {m_config.ActiveProfileName()})
-                                  : fw::FormatText(Tr(284), {static_cast<int64_t>(m_config.profiles.size() + 1)});
+    m_store.config.EnsureDefaultProfile();
+    std::wstring name = duplicate ? fw::FormatText(Tr(285), {m_store.config.ActiveProfileName()})
+                                  : fw::FormatText(Tr(284), {static_cast<int64_t>(m_store.config.profiles.size() + 1)});
     if (!PromptName(Tr(286), name)) return;
-    const std::wstring id = m_config.AddProfile(name, duplicate);
+    const std::wstring id = m_store.config.AddProfile(name, duplicate);
     SwitchConfiguration(id, true);
-    ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+    ShowToast(fw::FormatText(Tr(288), {m_store.config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
 void CMainWnd::OnRenameConfiguration() {
-    std::wstring name = m_config.ActiveProfileName();
-    if (!PromptName(Tr(286), name) || !m_config.RenameProfile(m_config.activeProfile, name)) return;
+    std::wstring name = m_store.config.ActiveProfileName();
+    if (!PromptName(Tr(286), name) || !m_store.config.RenameProfile(m_store.config.activeProfile, name)) return;
     SaveConfig();
     RefreshHub();
-    ShowToast(fw::FormatText(Tr(553), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+    ShowToast(fw::FormatText(Tr(553), {m_store.config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
 void CMainWnd::OnDeleteConfiguration() {
-    if (m_config.profiles.size() < 2) return;
-    const std::wstring question = fw::FormatText(Tr(289), {m_config.ActiveProfileName()});
+    if (m_store.config.profiles.size() < 2) return;
+    const std::wstring question = fw::FormatText(Tr(289), {m_store.config.ActiveProfileName()});
     if (fw::ShowMessageBox(Hwnd(), question, Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-    if (m_startMenuMode) SetStartMenuMode(false);
+    if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
     m_undo.Clear();
-    const std::wstring oldId = m_config.activeProfile;
-    if (!m_config.DeleteProfile(oldId)) return;
-    AreaWindowList all = std::move(m_areaWnds);
-    m_areaWnds.clear();
-    for (auto& w : all)
-        RetireAreaWindow(std::move(w));
-    if (auto parked = m_parkedWnds.find(oldId); parked != m_parkedWnds.end()) {
-        AreaWindowList gone = std::move(parked->second);
-        m_parkedWnds.erase(parked);
-        for (auto& w : gone)
-            RetireAreaWindow(std::move(w));
-    }
+    const std::wstring oldId = m_store.config.activeProfile;
+    if (!m_store.config.DeleteProfile(oldId)) return;
+    m_windows.Retire(m_windows.TakeLive());
+    m_windows.Retire(m_windows.Unpark(oldId));
     ActivateConfigurationAreas(L"");
     BindDesktopToConfiguration();
     SaveConfig();
     RefreshHub();
-    ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+    ShowToast(fw::FormatText(Tr(288), {m_store.config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
 }
 
 void CMainWnd::OnProfileOrganize() {
@@ -178,7 +150,7 @@ void CMainWnd::OnProfileOrganize() {
     m_configOrgOpen = true;
     SetForegroundWindow(Hwnd());
     CConfigOrgDlg dialog(
-        m_config,
+        m_store.config,
         [this](const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& ids, bool move) {
             return TransferAreasUi(from, to, ids, move);
         },
@@ -189,8 +161,8 @@ void CMainWnd::OnProfileOrganize() {
 
 int CMainWnd::TransferAreasUi(const std::wstring& from, const std::wstring& to, const std::vector<std::wstring>& ids,
                               bool move) {
-    if (from == to || ids.empty() || !m_config.ProfileAreas(from) || !m_config.ProfileAreas(to)) return -1;
-    const std::vector<std::wstring> moved = m_config.TransferAreas(from, to, ids, move);
+    if (from == to || ids.empty() || !m_store.config.ProfileAreas(from) || !m_store.config.ProfileAreas(to)) return -1;
+    const std::vector<std::wstring> moved = m_store.config.TransferAreas(from, to, ids, move);
     if (moved.empty()) return -1;
     SyncAreaWindows();
     SaveConfig();
@@ -198,8 +170,8 @@ int CMainWnd::TransferAreasUi(const std::wstring& from, const std::wstring& to, 
     Log::Write(Log::kInfo, (move ? L"Bereiche verschoben: " : L"Bereiche kopiert: ") + std::to_wstring(count));
     PushUndo(Tr(move ? 918 : 917), [this, from, to, moved, move] {
         if (move) {
-            m_config.TransferAreas(to, from, moved, true);
-        } else if (std::vector<AreaCfg>* target = m_config.ProfileAreas(to)) {
+            m_store.config.TransferAreas(to, from, moved, true);
+        } else if (std::vector<AreaCfg>* target = m_store.config.ProfileAreas(to)) {
             const std::unordered_set<std::wstring> copies(moved.begin(), moved.end());
             std::erase_if(*target, [&](const AreaCfg& a) { return copies.count(a.id) != 0; });
         }
@@ -217,16 +189,16 @@ void CMainWnd::CheckVirtualDesktop() {
     const std::wstring id = dhost::CurrentDesktopId();
     if (id.empty() || id == m_lastDesktopId) return;
     m_lastDesktopId = id;
-    auto bound = m_config.desktopProfiles.find(id);
-    if (bound == m_config.desktopProfiles.end() || !m_config.FindProfile(bound->second)) {
+    auto bound = m_store.config.desktopProfiles.find(id);
+    if (bound == m_store.config.desktopProfiles.end() || !m_store.config.FindProfile(bound->second)) {
         OnNewVirtualDesktop(id);
-    } else if (bound->second != m_config.activeProfile) {
+    } else if (bound->second != m_store.config.activeProfile) {
         SwitchConfiguration(bound->second, false);
     }
 }
 
 void CMainWnd::BindDesktopToConfiguration() {
-    if (!m_lastDesktopId.empty()) m_config.desktopProfiles[m_lastDesktopId] = m_config.activeProfile;
+    if (!m_lastDesktopId.empty()) m_store.config.desktopProfiles[m_lastDesktopId] = m_store.config.activeProfile;
 }
 
 void CMainWnd::OnNewVirtualDesktop(const std::wstring& desktopId) {
@@ -239,23 +211,24 @@ void CMainWnd::OnNewVirtualDesktop(const std::wstring& desktopId) {
     if (index >= 0) name = DesktopDisplayName(desktops[static_cast<size_t>(index)], index);
 
     SetForegroundWindow(Hwnd());
-    m_config.EnsureDefaultProfile();
+    m_store.config.EnsureDefaultProfile();
     // The dialog reads a copy: nothing else may change the list under it, but
     // its modal loop runs the main window's other messages.
-    const std::vector<Profile> profiles = m_config.profiles;
-    CNewDesktopDlg dialog(Hwnd(), name, m_config.activeProfile, &profiles);
+    const std::vector<Profile> profiles = m_store.config.profiles;
+    CNewDesktopDlg dialog(Hwnd(), name, m_store.config.activeProfile, &profiles);
     if (dialog.Run() == IDOK) {
         dhost::SetDesktopName(desktopId, dialog.Name());
         if (dialog.CreateNew()) {
-            SwitchConfiguration(m_config.AddProfile(dialog.Name(), false), true);
-            ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+            SwitchConfiguration(m_store.config.AddProfile(dialog.Name(), false), true);
+            ShowToast(fw::FormatText(Tr(288), {m_store.config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
         } else {
-            const std::wstring before = m_config.activeProfile;
+            const std::wstring before = m_store.config.activeProfile;
             SwitchConfiguration(dialog.ChosenId(), true);
             if (dialog.ChosenId() != before)
-                ShowToast(fw::FormatText(Tr(288), {m_config.ActiveProfileName()}), L"", {}, kConfigurationToastMs);
+                ShowToast(fw::FormatText(Tr(288), {m_store.config.ActiveProfileName()}), L"", {},
+                          kConfigurationToastMs);
         }
-        for (const auto& w : m_areaWnds)
+        for (const auto& w : m_windows.Live())
             if (w->Hwnd()) InvalidateRect(w->Hwnd(), nullptr, FALSE);
     } else {
         BindDesktopToConfiguration();

@@ -10,7 +10,7 @@ namespace korv {
 void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
     std::vector<CAreaWnd*> shown;
     std::vector<DockArea> areas;
-    for (const auto& w : m_areaWnds) {
+    for (const auto& w : m_windows.Live()) {
         if (!w->Hwnd() || !IsWindowVisible(w->Hwnd())) continue;
         DockArea a;
         if (w.get() == moving && movingRect) {
@@ -22,7 +22,7 @@ void CMainWnd::UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect) {
         shown.push_back(w.get());
         areas.push_back(a);
     }
-    const DockLayout layout = ComputeDockLayout(areas, m_peeking);
+    const DockLayout layout = ComputeDockLayout(areas, m_hotkeys.Peeking());
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetDockedEdges(layout.dockedTop[i], layout.dockedBottom[i]);
     if (layout.strips.empty()) {

@@ -38,41 +38,41 @@ constexpr WORD kLangGerman = 0x07;
 
 void CMainWnd::ApplySetupWizard() {
     if (m_wizardOpen) return;
-    const bool doneBefore = m_config.wizardDone;
+    const bool doneBefore = m_store.config.wizardDone;
     const LANGID uiLanguage = m_seams.uiLanguage ? m_seams.uiLanguage() : GetUserDefaultUILanguage();
     const std::wstring detected = PRIMARYLANGID(uiLanguage) == kLangGerman ? L"de" : L"en";
     SetupWizardValues values;
-    values.language = doneBefore ? m_config.language : detected;
-    values.autostart = m_config.autostart;
-    values.peekHotkey = m_config.peekHotkey;
+    values.language = doneBefore ? m_store.config.language : detected;
+    values.autostart = m_store.config.autostart;
+    values.peekHotkey = m_store.config.peekHotkey;
 
     m_wizardOpen = true;
     const bool finished = RunSetupWizard(values, nullptr);
     m_wizardOpen = false;
 
     if (finished) {
-        m_config.language = values.language;
-        m_config.autostart = values.autostart;
-        m_config.peekHotkey = values.peekHotkey;
-        SetUiLanguage(m_config.language);
-        if (!doneBefore) m_config.areas = BuildStarterLayout(1);
+        m_store.config.language = values.language;
+        m_store.config.autostart = values.autostart;
+        m_store.config.peekHotkey = values.peekHotkey;
+        SetUiLanguage(m_store.config.language);
+        if (!doneBefore) m_store.config.areas = BuildStarterLayout(1);
         if (values.downloadsView) AddDownloadsTab();
         Log::Write(Log::kInfo,
                    L"Einrichtung abgeschlossen: Sprache " + values.language + L", Peek " + values.peekHotkey);
     } else if (!doneBefore) {
-        m_config.language = detected;
-        SetUiLanguage(m_config.language);
-        m_config.areas = BuildStarterLayout(1);
+        m_store.config.language = detected;
+        SetUiLanguage(m_store.config.language);
+        m_store.config.areas = BuildStarterLayout(1);
     }
-    SetUiLanguage(m_config.language);
-    m_config.wizardDone = true;
+    SetUiLanguage(m_store.config.language);
+    m_store.config.wizardDone = true;
     SaveConfig();
 }
 
 void CMainWnd::AddDownloadsTab() {
     const std::wstring folder = KnownFolderPath(FOLDERID_Downloads);
-    if (folder.empty() || m_config.areas.empty()) return;
-    AreaCfg& first = m_config.areas.front();
+    if (folder.empty() || m_store.config.areas.empty()) return;
+    AreaCfg& first = m_store.config.areas.front();
     if (std::any_of(first.tabs.begin(), first.tabs.end(), [&](const AreaTab& t) { return t.portal == folder; })) return;
     first.AddTab(L"Downloads", folder);
     first.activeTab = 0;
@@ -90,7 +90,7 @@ void CMainWnd::ShowIntro(int step) {
         }
     }
     if (step == 0) {
-        for (const auto& w : m_areaWnds) {
+        for (const auto& w : m_windows.Live()) {
             if (w->Hwnd() && IsWindowVisible(w->Hwnd())) {
                 w->Flash();
                 break;
@@ -154,8 +154,8 @@ void CMainWnd::OnHelp() {
 
 void CMainWnd::OnDiagnoseMissingIcons() {
     HWND host = dhost::FindDesktopHost();
-    const int rolledUp = static_cast<int>(
-        std::count_if(m_config.areas.begin(), m_config.areas.end(), [](const AreaCfg& a) { return a.rolledUp; }));
+    const int rolledUp = static_cast<int>(std::count_if(m_store.config.areas.begin(), m_store.config.areas.end(),
+                                                        [](const AreaCfg& a) { return a.rolledUp; }));
     const std::vector<int> causes = DesktopIconsFixActions(DesktopIconsHidden(host), rolledUp, host == nullptr);
     fw::ShowMessageBox(Hwnd(), MissingIconsMessage(causes, rolledUp), Tr(30), MB_ICONINFORMATION);
 }

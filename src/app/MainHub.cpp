@@ -22,7 +22,7 @@ void CMainWnd::OpenHub() {
     if (m_hubOpen) return;
     m_hubOpen = true;
     StopTimer(kTimerTrayHover);
-    if (m_startMenuMode) SetStartMenuMode(false);
+    if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
     SetForegroundWindow(Hwnd());
 
     CHubDlg hub([this] { return BuildHubItems(); }, [this](const std::wstring& id) { ShowAreaFromHub(id); },
@@ -58,7 +58,7 @@ void CMainWnd::RefreshHub() {
 
 std::vector<HubItem> CMainWnd::BuildHubItems() const {
     std::vector<HubItem> rows;
-    for (const AreaCfg& area : m_config.areas) {
+    for (const AreaCfg& area : m_store.config.areas) {
         const CAreaWnd* wnd = area.hidden ? nullptr : FindAreaWnd(area.id);
         rows.push_back(HubItem{area.id, area.title, area.kind, area.hidden, wnd && wnd->IsOffScreen()});
     }
@@ -66,7 +66,7 @@ std::vector<HubItem> CMainWnd::BuildHubItems() const {
 }
 
 void CMainWnd::ShowAreaFromHub(const std::wstring& areaId) {
-    const AreaCfg* area = m_config.FindArea(areaId);
+    const AreaCfg* area = m_store.config.FindArea(areaId);
     if (area && area->hidden) HideArea(areaId, false);
     if (CAreaWnd* wnd = FindAreaWnd(areaId)) {
         wnd->ClampAndSave();
@@ -80,7 +80,7 @@ void CMainWnd::BringAreaToPointer(const std::wstring& areaId) {
     POINT at{};
     GetCursorPos(&at);
     wnd->MoveCentredOn(at);
-    if (const AreaCfg* area = m_config.FindArea(areaId))
+    if (const AreaCfg* area = m_store.config.FindArea(areaId))
         ShowToast(fw::FormatText(Tr(562), {area->title}), L"", {}, kPositionToastMs);
 }
 
@@ -88,14 +88,14 @@ void CMainWnd::ResetAreaPosition(const std::wstring& areaId) {
     CAreaWnd* wnd = FindAreaWnd(areaId);
     if (!wnd) return;
     wnd->ResetPosition();
-    if (const AreaCfg* area = m_config.FindArea(areaId))
+    if (const AreaCfg* area = m_store.config.FindArea(areaId))
         ShowToast(fw::FormatText(Tr(563), {area->title}), L"", {}, kPositionToastMs);
 }
 
 void CMainWnd::FillDisplayMenu(fw::PopupMenu& menu) {
-    m_config.EnsureDefaultProfile();
-    menu.AddSubmenu(ConfigurationMenuTitle(m_config), BuildConfigurationMenu(m_config));
-    const bool noWindows = m_areaWnds.empty();
+    m_store.config.EnsureDefaultProfile();
+    menu.AddSubmenu(ConfigurationMenuTitle(m_store.config), BuildConfigurationMenu(m_store.config));
+    const bool noWindows = m_windows.Live().empty();
     menu.AddItem(kCmdHideAll, Tr(295), false, m_allHidden);
     menu.AddItem(kCmdOpacityItems, Tr(248), noWindows, false);
     menu.AddItem(kCmdOpacityOthers, Tr(250), noWindows, false);

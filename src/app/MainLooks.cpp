@@ -38,26 +38,26 @@ struct LookRecord {
 }  // namespace
 
 void CMainWnd::ApplyLayoutToAll(const Layout& layout) {
-    const int count = static_cast<int>(m_config.areas.size());
+    const int count = static_cast<int>(m_store.config.areas.size());
     if (count > 0) {
         const std::wstring question = fw::FormatText(Tr(181), {layout.DisplayName(), count});
         if (fw::ShowMessageBox(Hwnd(), question, Tr(0), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     }
     std::vector<LayoutRecord> records;
-    for (const AreaCfg& a : m_config.areas)
+    for (const AreaCfg& a : m_store.config.areas)
         records.push_back(LayoutRecord{a.id, a.layout, a.color});
-    const std::wstring previousDefault = m_config.defaultLayout;
-    m_config.defaultLayout = layout.id;
-    for (AreaCfg& a : m_config.areas) {
+    const std::wstring previousDefault = m_store.config.defaultLayout;
+    m_store.config.defaultLayout = layout.id;
+    for (AreaCfg& a : m_store.config.areas) {
         a.layout = layout.id;
         a.color = 0;
     }
     RefreshAreasFromConfig();
     SaveConfig();
     PushUndo(Tr(223), [this, records = std::move(records), previousDefault] {
-        m_config.defaultLayout = previousDefault;
+        m_store.config.defaultLayout = previousDefault;
         for (const LayoutRecord& r : records) {
-            if (AreaCfg* a = m_config.FindArea(r.id)) {
+            if (AreaCfg* a = m_store.config.FindArea(r.id)) {
                 a->layout = r.layout;
                 a->color = r.color;
             }
@@ -69,11 +69,11 @@ void CMainWnd::ApplyLayoutToAll(const Layout& layout) {
 }
 
 void CMainWnd::ApplyLookToSimilar(const std::wstring& areaId) {
-    const AreaCfg* found = m_config.FindArea(areaId);
+    const AreaCfg* found = m_store.config.FindArea(areaId);
     if (!found) return;
     const AreaCfg source = *found;
     std::vector<LookRecord> records;
-    for (AreaCfg& a : m_config.areas) {
+    for (AreaCfg& a : m_store.config.areas) {
         if (a.id == source.id || a.kind != source.kind) continue;
         records.push_back(LookRecord{a.id, a.layout, a.bgImage, a.iconSize, a.color, a.tint});
         a.layout = source.layout;
@@ -91,7 +91,7 @@ void CMainWnd::ApplyLookToSimilar(const std::wstring& areaId) {
     const int count = static_cast<int>(records.size());
     PushUndo(Tr(569), [this, records = std::move(records)] {
         for (const LookRecord& r : records) {
-            if (AreaCfg* a = m_config.FindArea(r.id)) {
+            if (AreaCfg* a = m_store.config.FindArea(r.id)) {
                 a->layout = r.layout;
                 a->bgImage = r.bgImage;
                 a->iconSize = r.iconSize;
@@ -106,31 +106,31 @@ void CMainWnd::ApplyLookToSimilar(const std::wstring& areaId) {
 }
 
 void CMainWnd::SetLayoutAsDefault(const std::wstring& areaId) {
-    const AreaCfg* area = m_config.FindArea(areaId);
+    const AreaCfg* area = m_store.config.FindArea(areaId);
     if (!area) return;
-    const std::wstring previous = m_config.defaultLayout;
-    m_config.defaultLayout = area->layout;
+    const std::wstring previous = m_store.config.defaultLayout;
+    m_store.config.defaultLayout = area->layout;
     SaveConfig();
-    PushUndo(Tr(570), [this, previous] { m_config.defaultLayout = previous; });
+    PushUndo(Tr(570), [this, previous] { m_store.config.defaultLayout = previous; });
     ShowToast(
-        fw::FormatText(Tr(574), {LayoutOrDefault(m_config.defaultLayout).DisplayName()}), Tr(227), [this] { Undo(); },
-        kDefaultLayoutToastMs);
+        fw::FormatText(Tr(574), {LayoutOrDefault(m_store.config.defaultLayout).DisplayName()}), Tr(227),
+        [this] { Undo(); }, kDefaultLayoutToastMs);
 }
 
 void CMainWnd::ApplyAlphasToAreaWindows() {
-    for (const auto& w : m_areaWnds) {
-        w->itemsAlpha = m_config.itemsAlpha;
-        w->otherAlpha = m_config.otherAlpha;
+    for (const auto& w : m_windows.Live()) {
+        w->itemsAlpha = m_store.config.itemsAlpha;
+        w->otherAlpha = m_store.config.otherAlpha;
         w->ApplyOpacity();
     }
 }
 
 void CMainWnd::ChooseOpacity(bool itemsAreas) {
-    int& alpha = itemsAreas ? m_config.itemsAlpha : m_config.otherAlpha;
+    int& alpha = itemsAreas ? m_store.config.itemsAlpha : m_store.config.otherAlpha;
     const int kept = alpha;
     const std::wstring caption = Tr(itemsAreas ? 249 : 251);
     auto live = [this, itemsAreas](int value) {
-        (itemsAreas ? m_config.itemsAlpha : m_config.otherAlpha) = value;
+        (itemsAreas ? m_store.config.itemsAlpha : m_store.config.otherAlpha) = value;
         ApplyAlphasToAreaWindows();
     };
     if (!RunTransparencyDlg(kept, live, Hwnd(), caption)) {
@@ -142,9 +142,9 @@ void CMainWnd::ChooseOpacity(bool itemsAreas) {
 }
 
 void CMainWnd::ChooseBackground() {
-    const int kept = m_config.bgDim;
+    const int kept = m_store.config.bgDim;
     auto live = [this](int percent) {
-        m_config.bgDim = percent;
+        m_store.config.bgDim = percent;
         m_backdrop.SetPercent(percent);
     };
     if (!RunDarkenDesktopDlg(kept, live, Hwnd(), Tr(291))) {

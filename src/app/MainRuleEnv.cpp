@@ -11,7 +11,7 @@ namespace korv {
 
 RuleUiEnv CMainWnd::MakeRuleEnv() {
     RuleUiEnv env;
-    env.config = &m_config;
+    env.config = &m_store.config;
     env.host = m_rules.get();
     env.save = [this] { SaveConfig(); };
     env.refresh = [this] {

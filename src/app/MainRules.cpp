@@ -27,7 +27,7 @@ constexpr int kUndoLeftToastMs = 8000;
 bool CMainWnd::StartRulesEngine() {
     if (!m_seams.rulesEngine) return false;
     m_rules = std::make_unique<RuleHost>(Hwnd(), kMsgRuleEvents);
-    m_rules->Init(m_dataDir, m_config);
+    m_rules->Init(m_store.DataDir(), m_store.config);
     return true;
 }
 
@@ -38,13 +38,13 @@ void CMainWnd::StopRulesEngine() {
 }
 
 void CMainWnd::ApplyConfigToRules() {
-    if (m_rules) m_rules->ApplyConfig(m_config);
+    if (m_rules) m_rules->ApplyConfig(m_store.config);
 }
 
 void CMainWnd::OnRuleEvents() {
     if (!m_rules) return;
     // Moves and proposals change no configuration: nothing to refresh or save.
-    if (m_rules->ProcessPending(m_config).changed) {
+    if (m_rules->ProcessPending(m_store.config).changed) {
         RefreshAreasFromConfig();
         SaveConfig();
     }
@@ -52,7 +52,7 @@ void CMainWnd::OnRuleEvents() {
 
 void CMainWnd::RulesTick() {
     if (!m_rules) return;
-    if (m_rules->Tick(m_config)) {
+    if (m_rules->Tick(m_store.config)) {
         RefreshAreasFromConfig();
         SaveConfig();
     }
@@ -68,7 +68,7 @@ void CMainWnd::RulesTick() {
 }
 
 void CMainWnd::ShowBatchNotice() {
-    const RuleBatchNotice notice = m_rules->executor.TakeBatchNotice(m_config, NowUnixSeconds());
+    const RuleBatchNotice notice = m_rules->executor.TakeBatchNotice(m_store.config, NowUnixSeconds());
     if (!notice.present) return;
     ShowToast(
         notice.text, Tr(1012), [this, ids = notice.ids] { UndoRuleActions(ids); }, kBatchToastMs);
@@ -76,7 +76,7 @@ void CMainWnd::ShowBatchNotice() {
 
 void CMainWnd::UndoRuleActions(const std::vector<int>& ids) {
     if (!m_rules) return;
-    const int undone = m_rules->executor.UndoActions(m_config, ids);
+    const int undone = m_rules->executor.UndoActions(m_store.config, ids);
     RefreshAreasFromConfig();
     SaveConfig();
     // Files that stayed where the rules put them must not pass in silence.
@@ -100,13 +100,13 @@ void CMainWnd::ShowRemovalToasts() {
         }
         list = std::move(others);
 
-        const RuleCfg* rule = m_config.FindRule(first.ruleId);
+        const RuleCfg* rule = m_store.config.FindRule(first.ruleId);
         const std::wstring ruleName = rule ? rule->name : first.ruleId;
         RuleCfg probe;
         probe.action = RuleCfg::kRemove;
         probe.targetArea = first.areaId;
         probe.targetTab = first.tab;
-        const std::wstring target = RuleTargetText(m_config, probe);
+        const std::wstring target = RuleTargetText(m_store.config, probe);
         const size_t count = cleared.items.size();
         const std::wstring label =
             count == 1

@@ -23,13 +23,13 @@ void CMainWnd::OnSearch() {
     m_searchOpen = true;
     SetForegroundWindow(Hwnd());
     std::set<std::wstring> notesAreas;
-    for (const AreaCfg& area : m_config.areas) {
+    for (const AreaCfg& area : m_store.config.areas) {
         if (area.kind != L"notes") continue;
         CAreaWnd* wnd = FindAreaWnd(area.id);
         if (!wnd) continue;
         wnd->FlushNote();
         notesAreas.insert(area.id);
-        m_noteIndex.IndexFolder(area.id, m_dataDir + L"\\Notes\\" + area.id);
+        m_noteIndex.IndexFolder(area.id, m_store.DataDir() + L"\\Notes\\" + area.id);
     }
     m_noteIndex.Prune(notesAreas);
 
@@ -51,17 +51,18 @@ void CMainWnd::OnSearch() {
 }
 
 std::vector<SearchItem> CMainWnd::BuildSearchItems() {
-    return BuildSearchRows(m_config, {KnownFolderPath(FOLDERID_Desktop), KnownFolderPath(FOLDERID_PublicDesktop)});
+    return BuildSearchRows(m_store.config,
+                           {KnownFolderPath(FOLDERID_Desktop), KnownFolderPath(FOLDERID_PublicDesktop)});
 }
 
 std::vector<SearchItem> CMainWnd::SearchNotes(const std::wstring& query) const {
     std::vector<SearchItem> rows;
     for (const NoteSearchHit& hit : m_noteIndex.Search(query, kMaxNoteResults)) {
-        const AreaCfg* area = m_config.FindArea(hit.areaId);
+        const AreaCfg* area = m_store.config.FindArea(hit.areaId);
         SearchItem row;
         row.name = hit.title.empty() ? Tr(1165) : hit.title;
         row.path = hit.path;
-        row.areaTitle = SearchAreaText(m_config.ActiveProfileName(), area ? area->title : std::wstring());
+        row.areaTitle = SearchAreaText(m_store.config.ActiveProfileName(), area ? area->title : std::wstring());
         row.areaId = hit.areaId;
         row.noteId = hit.noteId;
         row.location = hit.snippet;

@@ -28,7 +28,7 @@ void CMainWnd::OpenSettings(int page) {
     if (m_settingsOpen) return;
     m_settingsOpen = true;
     SetForegroundWindow(Hwnd());
-    CSettingsDlg dialog(SettingsValuesFrom(m_config), MakeSettingsActions(), Hwnd());
+    CSettingsDlg dialog(SettingsValuesFrom(m_store.config), MakeSettingsActions(), Hwnd());
     dialog.SetStartTab(page);
     const INT_PTR result = dialog.Run();
     m_settingsOpen = false;
@@ -48,51 +48,51 @@ SettingsActions CMainWnd::MakeSettingsActions() {
         ShellOpenRequest request;
         request.owner = Hwnd();
         request.verb = L"open";
-        request.path = m_dataDir + L"\\app.log";
+        request.path = m_store.DataDir() + L"\\app.log";
         ShellOpen(request);
     };
     a.resetEverything = [this] { OnNewAll(); };
     a.restoreStarterLayout = [this] { OnRestoreStarter(); };
     a.runSetupWizard = [this] { OnRerunSetup(); };
     a.restart = [this] { OnRestart(); };
-    a.dataFolder = m_dataDir;
+    a.dataFolder = m_store.DataDir();
     a.versionText = kVersionText;
     return a;
 }
 
 void CMainWnd::ApplySettings(const SettingsValues& v) {
-    const SettingsChanges changed = CompareSettings(m_config, v);
+    const SettingsChanges changed = CompareSettings(m_store.config, v);
     if (changed.language) {
-        m_config.language = v.language;
+        m_store.config.language = v.language;
         SetUiLanguage(v.language);
     }
     const bool autostartFailed = changed.autostart && !StoreAutostart(v.autostart);
     if (changed.peekHotkey) {
-        m_config.peekHotkey = v.peekHotkey;
-        RestartPeek();
+        m_store.config.peekHotkey = v.peekHotkey;
+        m_hotkeys.RestartPeek();
     }
     if (changed.searchHotkey) {
-        m_config.searchHotkey = v.searchHotkey;
-        RegisterSearchHotkey();
+        m_store.config.searchHotkey = v.searchHotkey;
+        m_hotkeys.RegisterSearchHotkey();
     }
     if (changed.focusHotkey) {
-        m_config.focusHotkey = v.focusHotkey;
-        RegisterAreaFocusHotkey();
+        m_store.config.focusHotkey = v.focusHotkey;
+        m_hotkeys.RegisterAreaFocusHotkey();
     }
     if (changed.snippetHotkey) {
-        m_config.snippetHotkey = v.snippetHotkey;
-        RegisterSnippetHotkey();
+        m_store.config.snippetHotkey = v.snippetHotkey;
+        m_hotkeys.RegisterSnippetHotkey();
     }
     if (changed.noteHotkey) {
-        m_config.noteHotkey = v.noteHotkey;
-        RegisterQuickNoteHotkey();
+        m_store.config.noteHotkey = v.noteHotkey;
+        m_hotkeys.RegisterQuickNoteHotkey();
     }
     if (changed.expansion) {
-        m_config.snippetExpand = v.snippetExpand;
-        m_config.snippetExpandExclude = v.snippetExpandExclude;
+        m_store.config.snippetExpand = v.snippetExpand;
+        m_store.config.snippetExpandExclude = v.snippetExpandExclude;
         InstallSnippetHook();
     }
-    m_config.defaultLayout = v.defaultLayout;
+    m_store.config.defaultLayout = v.defaultLayout;
     // Every area window, shown or parked, as when an area's menu switches it.
     if (changed.itemsHover) OnHoverRevealChanged(v.itemsHover);
     SaveConfig();

@@ -14,7 +14,7 @@ void CMainWnd::StopSnippetExpander() {
 }
 
 void CMainWnd::InstallSnippetHook() {
-    if (m_snippets) m_snippets->InstallHook(Hwnd(), kMsgSnippetExpand, m_config);
+    if (m_snippets) m_snippets->InstallHook(Hwnd(), kMsgSnippetExpand, m_store.config);
 }
 
 void CMainWnd::OnSnippetExpand(WPARAM, LPARAM token) {
@@ -22,7 +22,7 @@ void CMainWnd::OnSnippetExpand(WPARAM, LPARAM token) {
 }
 
 void CMainWnd::ShowSnippetPicker() {
-    if (m_snippets) m_snippets->ShowPicker(Hwnd(), m_config, m_settingsOpen || m_searchOpen);
+    if (m_snippets) m_snippets->ShowPicker(Hwnd(), m_store.config, m_settingsOpen || m_searchOpen);
 }
 
 }  // namespace korv

@@ -38,8 +38,6 @@ constexpr int kExplorerWaitTickLimit = 20;
 constexpr int kSaveFailureToastMs = 10000;
 constexpr int kUndoToastMs = 4000;
 constexpr int kAutostartFailureToastMs = 6000;
-constexpr int kFirstHotkeyId = 1;
-constexpr int kLastHotkeyId = 5;
 // A shell open that hangs must not keep the program from ending.
 constexpr unsigned kGroupLaunchWaitMs = 10000;
 
@@ -69,11 +67,11 @@ int LogLevelOf(const std::wstring& name) {
 
 }  // namespace
 
-CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
+CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)), m_hotkeys(*this, m_store.config, HotkeyHooks()) {
     if (!m_seams.setAutostart) m_seams.setAutostart = [](bool on) { return SetAutostart(on); };
     if (!m_seams.startProcess) m_seams.startProcess = StartProcess;
     // Posted, not called: the last modal loop of the window is still returning.
-    m_retired.SetDrainRequest([this] {
+    m_windows.Retired().SetDrainRequest([this] {
         if (Hwnd()) PostMessageW(Hwnd(), kMsgDrainRetired, 0, 0);
     });
     CreateSnippetExpander();
@@ -82,7 +80,7 @@ CMainWnd::CMainWnd(MainWndSeams seams) : m_seams(std::move(seams)) {
 CMainWnd::~CMainWnd() {
     Destroy();
     DestroySnippetExpander();
-    m_retired.DestroyAll();
+    m_windows.Retired().DestroyAll();
     ClosePayloads();  // also when the window was never made
 }
 
@@ -98,18 +96,19 @@ void CMainWnd::ClosePayloads() {
 // Start-up and shutdown
 
 bool CMainWnd::Start() {
-    m_dataDir = GetDataDir();
-    EnsureDirectory(m_dataDir);
+    m_store.SetDataDir(GetDataDir());
+    const std::wstring& dataDir = m_store.DataDir();
+    EnsureDirectory(dataDir);
 
-    EnsureDirectory(m_dataDir + L"\\Notes");
-    EnsureDirectory(m_dataDir + L"\\Links");
+    EnsureDirectory(dataDir + L"\\Notes");
+    EnsureDirectory(dataDir + L"\\Links");
 
-    Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
+    Log::Init(dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");
 
     LoadConfiguration();
     MigrateNoteTexts();
-    SetUiLanguage(m_config.language);
+    SetUiLanguage(m_store.config.language);
     ApplyLogLevel();
 
     if (!Create(kMainWindowClass, kMainWindowTitle, Kind::kHiddenTopLevel)) {
@@ -119,26 +118,22 @@ bool CMainWnd::Start() {
 
     AddTrayIcon();
     if (StartRulesEngine()) StartTimer(kTimerRules, 1000);
-    if (!m_config.wizardDone) ApplySetupWizard();
-    SetAutostartValue(m_config.autostart);
-    m_config.EnsureDefaultProfile();
+    if (!m_store.config.wizardDone) ApplySetupWizard();
+    SetAutostartValue(m_store.config.autostart);
+    m_store.config.EnsureDefaultProfile();
     ChooseConfigurationForDesktop();
     StartTimer(kTimerVirtualDesktop, 500);
     CreateInitialAreaWindows();
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
-    m_backdrop.SetPercent(m_config.bgDim);
+    m_backdrop.SetPercent(m_store.config.bgDim);
     PreloadEntryIndex();
-    StartKeyboardHook();
-    RegisterSearchHotkey();
-    RegisterAreaFocusHotkey();
-    RegisterSnippetHotkey();
-    RegisterQuickNoteHotkey();
+    m_hotkeys.Start();
     m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
     StartTimer(kTimerNotes, 5000);
     InstallSnippetHook();
 
-    if (!m_config.introShown && !m_config.areas.empty()) {
-        m_config.introShown = true;
+    if (!m_store.config.introShown && !m_store.config.areas.empty()) {
+        m_store.config.introShown = true;
         SaveConfig();
         StartTimer(kTimerIntro, 3000);
     }
@@ -147,81 +142,28 @@ bool CMainWnd::Start() {
 }
 
 void CMainWnd::LoadConfiguration() {
-    m_configPath = m_dataDir + L"\\config.json";
-    std::wstring error;
-    ConfigLoadReport report;
-    const bool loaded = LoadConfigFile(m_configPath, m_config, &error, &report);
-    if (loaded) {
-        if (m_config.readOnlyNewer) ApplyNewerConfigRule();
-        return;
-    }
-    Log::Write(Log::kError, L"Konfiguration defekt: " + error);
-    int textId = report.textId;
-    if (textId == 0) textId = report.outcome == ConfigLoadOutcome::kKept ? 551 : 5;
-    fw::ShowMessageBox(nullptr, fw::FormatText(Tr(textId), {m_configPath}), Tr(0), MB_ICONWARNING);
-    // The user has just been told that nothing will be saved over the file:
-    // no toast at every refused save on top of that.
-    if (report.outcome == ConfigLoadOutcome::kKept) m_saveFailureShown = true;
+    m_store.Load([this] { SaveConfig(); });
 }
 
-void CMainWnd::ApplyNewerConfigRule() {
-    const std::wstring ownPath = m_dataDir + L"\\config-v" + std::to_wstring(kConfigSchemaVersion) + L".json";
-    const bool ownExists = !IsKnownMissing(ownPath);
-    if (ownExists) {
-        Config fresh;
-        std::wstring error;
-        ConfigLoadReport report;
-        if (LoadConfigFile(ownPath, fresh, &error, &report)) {
-            // A file gone since the look above gives defaults, not its content.
-            if (!fresh.readOnlyNewer && report.outcome != ConfigLoadOutcome::kMissing) m_config = std::move(fresh);
-        } else {
-            Log::Write(Log::kError, L"Konfiguration defekt: " + ownPath + L": " + error);
-            // That file holds this version's own changes: while it cannot be
-            // read, nothing may be saved over it.
-            if (report.outcome == ConfigLoadOutcome::kKept) m_config.readOnlyKept = true;
-        }
-    }
-    m_config.readOnlyNewer = false;
-    m_configPath = ownPath;
-    Log::Write(Log::kWarn,
-               L"Konfiguration stammt aus einer neueren Programmversion; diese Version speichert in " + ownPath);
-    if (ownExists) return;
-    SetUiLanguage(m_config.language);
-    fw::ShowMessageBox(nullptr, fw::FormatText(Tr(253), {ownPath}), Tr(0), MB_ICONWARNING);
-    SaveConfig();
-}
-
-void CMainWnd::ApplyLogLevel() { Log::SetLevel(LogLevelOf(m_config.logLevel)); }
+void CMainWnd::ApplyLogLevel() { Log::SetLevel(LogLevelOf(m_store.config.logLevel)); }
 
 void CMainWnd::ChooseConfigurationForDesktop() {
     m_lastDesktopId = dhost::CurrentDesktopId();
     if (m_lastDesktopId.empty()) return;
-    auto bound = m_config.desktopProfiles.find(m_lastDesktopId);
-    if (bound != m_config.desktopProfiles.end() && m_config.FindProfile(bound->second)) {
-        m_config.SwitchProfile(bound->second);
+    auto bound = m_store.config.desktopProfiles.find(m_lastDesktopId);
+    if (bound != m_store.config.desktopProfiles.end() && m_store.config.FindProfile(bound->second)) {
+        m_store.config.SwitchProfile(bound->second);
     } else {
         BindDesktopToConfiguration();
     }
 }
 
 void CMainWnd::CreateInitialAreaWindows() {
-    for (const AreaCfg& area : m_config.areas) {
+    for (const AreaCfg& area : m_store.config.areas) {
         AreaCfg shown = area;
         if (shown.collapseOnStart) shown.rolledUp = true;
         CreateAreaWnd(shown);
     }
-}
-
-void CMainWnd::StartKeyboardHook() {
-    m_keyboardHookRunning = false;
-    RegisterPeekHotkey();
-    if (!m_keyboardHookRunning)
-        m_keyboardHookRunning = m_keyboardHook.Start(Hwnd(), kMsgPeekDown, kMsgPeekUp, kMsgToggleStartMenuMode, false);
-}
-
-void CMainWnd::UnregisterHotkeys() {
-    for (int id = kFirstHotkeyId; id <= kLastHotkeyId; ++id)
-        if (Hwnd()) UnregisterHotKey(Hwnd(), id);
 }
 
 bool CMainWnd::SetAutostartValue(bool on) { return m_seams.setAutostart(on); }
@@ -234,17 +176,15 @@ void CMainWnd::Shutdown() {
     StopRulesEngine();
     DestroyDockLinks();
     m_mouseHook.Stop();
-    m_keyboardHook.Stop();
-    m_keyboardHookRunning = false;
+    m_hotkeys.Stop();
     StopSnippetExpander();
-    UnregisterHotkeys();
     if (HWND host = dhost::FindDesktopHost()) {
         dhost::SetDesktopIconsAlpha(host, 255);
         dhost::ReEnableDesktopHost(host);
     }
-    DestroyAreaWindows();
+    m_windows.RetireAll();
     // The message loop has ended, so no modal loop of theirs is left either.
-    m_retired.DestroyAll();
+    m_windows.Retired().DestroyAll();
     ShutdownEntryIndex();
     SaveConfig();
     CloseIntroHint();
@@ -258,16 +198,7 @@ void CMainWnd::Shutdown() {
 }
 
 void CMainWnd::SaveConfig() {
-    ++m_saveCount;
-    if (m_config.Save(m_configPath)) {
-        m_saveFailureShown = false;
-    } else {
-        Log::Write(Log::kError, L"Konfiguration nicht speicherbar");
-        if (!m_saveFailureShown) {
-            m_saveFailureShown = true;
-            ShowToast(Tr(551), L"", {}, kSaveFailureToastMs);
-        }
-    }
+    if (m_store.Save() == ConfigStore::SaveResult::kFailedFirst) ShowToast(Tr(551), L"", {}, kSaveFailureToastMs);
     RequestPortalRefresh();
     ApplyConfigToRules();
 }
@@ -344,8 +275,8 @@ void CMainWnd::OnRefreshVirtualPortals() {
 }
 
 void CMainWnd::OnDrainRetired() {
-    m_retired.Drain();
-    if (m_restorePending && !AnyAreaWindowBusy()) RestoreAreas();
+    m_windows.Retired().Drain();
+    if (m_restorePending && !m_windows.AnyBusy()) RestoreAreas();
 }
 
 // ---------------------------------------------------------------------------
@@ -360,7 +291,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
             StopTimer(kTimerTrayHover);
-            if (m_startMenuMode) SetStartMenuMode(false);
+            if (m_hotkeys.InStartMenuMode()) m_hotkeys.SetStartMenuMode(false);
             if (event != WM_RBUTTONDOWN) {
                 const fw::PopupMenu menu = BuildTrayMenu(m_undo.NewestLabel());
                 POINT at{};
@@ -370,7 +301,7 @@ LRESULT CMainWnd::OnTrayNotify(WPARAM, LPARAM lp) {
             break;
         case WM_MOUSEMOVE:
             // Every movement postpones the hover tick.
-            if (!m_startMenuMode) StartTimer(kTimerTrayHover, 1300);
+            if (!m_hotkeys.InStartMenuMode()) StartTimer(kTimerTrayHover, 1300);
             break;
         case WM_LBUTTONUP:
             OpenHub();
@@ -399,10 +330,10 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         case kMsgTrayNotify:
             return OnTrayNotify(wp, lp);
         case kMsgPeekDown:
-            OnPeekDown();
+            m_hotkeys.SetPeek(true);
             return 0;
         case kMsgPeekUp:
-            OnPeekUp();
+            m_hotkeys.SetPeek(false);
             return 0;
         case kMsgDeleteArea:
             OnDeleteAreaMsg(lp);
@@ -423,10 +354,10 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             OnCrashTest();
             return 0;
         case kMsgToggleStartMenuMode:
-            OnToggleStartMenuMode();
+            m_hotkeys.SetStartMenuMode(!m_hotkeys.InStartMenuMode());
             return 0;
         case kMsgStartMenuModeOff:
-            OnStartMenuModeOff();
+            m_hotkeys.SetStartMenuMode(false);
             return 0;
         case kMsgHideArea:
             OnHideAreaMsg(lp);
@@ -453,7 +384,7 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             OnDrainRetired();
             return 0;
         case WM_HOTKEY:
-            OnHotKey(wp);
+            m_hotkeys.OnHotKey(wp);
             return 0;
         case WM_TIMER:
             OnTimer(wp);
@@ -577,7 +508,7 @@ void CMainWnd::OnCommand(UINT id) {
             OnHelp();
             break;
         case kCmdShowDesktop:
-            SetPeek(true);
+            m_hotkeys.SetPeek(true);
             StartTimer(kTimerShowDesktop, 3000);
             break;
         case kCmdOpacityItems:
@@ -633,7 +564,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             ExplorerRestartTick();
             break;
         case kTimerPeekHold:
-            PeekHoldTick();
+            m_hotkeys.PeekHoldTick();
             break;
         case kTimerDisplayChange:
             DisplayChangeTick();
@@ -644,7 +575,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             break;
         case kTimerShowDesktop:
             StopTimer(kTimerShowDesktop);
-            SetPeek(false);
+            m_hotkeys.SetPeek(false);
             break;
         case kTimerIntroHint:
             StopTimer(kTimerIntroHint);
@@ -654,7 +585,7 @@ void CMainWnd::OnTimer(UINT_PTR id) {
             TrayHoverTick();
             break;
         case kTimerStartMenuWatch:
-            StartMenuWatchTick();
+            m_hotkeys.StartMenuWatchTick();
             break;
         case kTimerVirtualDesktop:
             CheckVirtualDesktop();
@@ -710,29 +641,11 @@ void CMainWnd::DisplayChangeTick() {
 
 void CMainWnd::TrayHoverTick() {
     StopTimer(kTimerTrayHover);
-    if (m_startMenuMode || GetAsyncKeyState(VK_RBUTTON) < 0) return;
+    if (m_hotkeys.InStartMenuMode() || GetAsyncKeyState(VK_RBUTTON) < 0) return;
     POINT cursor{};
     GetCursorPos(&cursor);
     RECT r{};
-    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) SetStartMenuMode(true);
-}
-
-void CMainWnd::StartMenuWatchTick() {
-    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
-        SetStartMenuMode(false);
-        return;
-    }
-    const bool down =
-        GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0 || GetAsyncKeyState(VK_MBUTTON) < 0;
-    if (!down || m_buttonLatch) {
-        m_buttonLatch = down;
-        return;
-    }
-    m_buttonLatch = true;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    if (PointInShownArea(cursor)) return;  // the press belongs to that area
-    SetStartMenuMode(false);
+    if (TrayIconRect(r) && r.left < r.right && PtInRect(&r, cursor)) m_hotkeys.SetStartMenuMode(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,7 +665,7 @@ void CMainWnd::OnRestart() {
 }
 
 void CMainWnd::OnToggleAutostart() {
-    if (!StoreAutostart(!m_config.autostart)) {
+    if (!StoreAutostart(!m_store.config.autostart)) {
         ShowToast(Tr(552), L"", {}, kAutostartFailureToastMs);
         return;
     }
@@ -766,22 +679,16 @@ bool CMainWnd::StoreAutostart(bool on) {
         Log::Write(Log::kError, on ? L"Autostart nicht einschaltbar" : L"Autostart nicht ausschaltbar");
         return false;
     }
-    m_config.autostart = on;
+    m_store.config.autostart = on;
     Log::Write(Log::kInfo, on ? L"Autostart eingeschaltet" : L"Autostart ausgeschaltet");
     return true;
 }
 
 void CMainWnd::OnRerunSetup() {
     ApplySetupWizard();
-    SetAutostartValue(m_config.autostart);
-    RestartPeek();
+    SetAutostartValue(m_store.config.autostart);
+    m_hotkeys.RestartPeek();
     RestoreAreas();
-}
-
-void CMainWnd::RestartPeek() {
-    m_keyboardHook.Stop();
-    if (Hwnd()) UnregisterHotKey(Hwnd(), kFirstHotkeyId);
-    StartKeyboardHook();
 }
 
 void CMainWnd::OnCrashTest() {

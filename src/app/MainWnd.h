@@ -8,11 +8,12 @@
 // each is a named member function that does nothing yet.
 #pragma once
 
+#include "app/AreaWindowSet.h"
+#include "app/ConfigStore.h"
 #include "app/DesktopBackdrop.h"
 #include "app/DockLinks.h"
-#include "app/KeyboardHook.h"
+#include "app/HotkeyService.h"
 #include "app/MouseHook.h"
-#include "app/RetiredWindows.h"
 #include "app/UndoStack.h"
 #include "area/host/AreaHost.h"
 #include "core/Hotkey.h"
@@ -92,21 +93,21 @@ public:
     void AddTrayIcon();
     LRESULT OnTrayNotify(WPARAM wp, LPARAM lp);
 
-    Config& GetConfig() { return m_config; }
-    const std::wstring& DataDir() const { return m_dataDir; }
-    const std::wstring& ConfigPath() const { return m_configPath; }
+    Config& GetConfig() { return m_store.config; }
+    const std::wstring& DataDir() const { return m_store.DataDir(); }
+    const std::wstring& ConfigPath() const { return m_store.Path(); }
     const UndoStack& Undos() const { return m_undo; }
     const fw::TrayIcon& Tray() const { return m_tray; }
-    RetiredWindows& Retired() { return m_retired; }
+    RetiredWindows& Retired() { return m_windows.Retired(); }
     // Area-id payloads posted and not yet handled.
     size_t OutstandingAreaPayloads() const;
 
-    using AreaWindowList = std::vector<std::unique_ptr<CAreaWnd>>;
-    const AreaWindowList& AreaWindows() const { return m_areaWnds; }
+    using AreaWindowList = AreaWindowSet::List;
+    const AreaWindowList& AreaWindows() const { return m_windows.Live(); }
     // The first window of the active configuration showing that area, or null.
-    CAreaWnd* FindAreaWnd(const std::wstring& areaId) const;
+    CAreaWnd* FindAreaWnd(const std::wstring& areaId) const { return m_windows.Find(areaId); }
     // Successful and failed saves of "config.json" since the start.
-    int SaveCount() const { return m_saveCount; }
+    int SaveCount() const { return m_store.SaveCount(); }
     // The rules engine; null before the start and when it could not start.
     korv::RuleHost* Rules() const { return m_rules.get(); }
     // The batch toast's Undo: puts the files of those rule actions back.
@@ -115,11 +116,11 @@ public:
     // window (app/MainRuleEnv.cpp).
     RuleUiEnv MakeRuleEnv();
     bool AllHidden() const { return m_allHidden; }
-    bool Peeking() const { return m_peeking; }
-    bool InStartMenuMode() const { return m_startMenuMode; }
+    bool Peeking() const { return m_hotkeys.Peeking(); }
+    bool InStartMenuMode() const { return m_hotkeys.InStartMenuMode(); }
     bool SearchOpen() const { return m_searchOpen; }
     bool HubOpen() const { return m_hubOpen; }
-    const Hotkey& PeekHotkey() const { return m_peekHotkey; }
+    const Hotkey& PeekHotkey() const { return m_hotkeys.PeekHotkey(); }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
     CRubberBandWnd* RubberBand() const { return m_rubberBand.get(); }
     // The snippet picker and text expansion (MainSnippets.cpp).
@@ -132,7 +133,7 @@ public:
                         bool move);
     bool PromptName(const std::wstring& caption, std::wstring& name);
     // The hidden windows kept for a configuration that is not active.
-    const AreaWindowList* ParkedWindows(const std::wstring& profileId) const;
+    const AreaWindowList* ParkedWindows(const std::wstring& profileId) const { return m_windows.Parked(profileId); }
     const std::wstring& LastDesktopId() const { return m_lastDesktopId; }
     // Arrangements (MainArrangements.cpp)
     void OnRestoreStarter();
@@ -170,28 +171,19 @@ private:
     void ExplorerRestartTick();
     void DisplayChangeTick();
     void TrayHoverTick();
-    void StartMenuWatchTick();
 
     // Steps of Start and Shutdown
     void LoadConfiguration();
-    void ApplyNewerConfigRule();
     void ApplyLogLevel();
     void ChooseConfigurationForDesktop();
     void CreateInitialAreaWindows();
-    void StartKeyboardHook();
-    void UnregisterHotkeys();
     bool SetAutostartValue(bool on);
 
     // Area windows and their management (MainAreas.cpp)
     // What every area window gets of the program at its creation.
     AreaHost MakeAreaHost();
     void CreateAreaWnd(const AreaCfg& area);
-    // Never destroys a window inside one of its modal loops: such a window
-    // waits, hidden, until the loop has ended.
-    void RetireAreaWindow(std::unique_ptr<CAreaWnd> window);
     void RetireAreaWindows(const std::wstring& areaId);
-    bool AnyAreaWindowBusy() const;
-    void DestroyAreaWindows();
     void FitAreaWindowsToMonitors();
     bool PointInShownArea(POINT pt) const;
     void StartNew(const wchar_t* kind);
@@ -288,8 +280,6 @@ private:
     void ApplySettings(const SettingsValues& values);
     // Stores the value only when the registry took it.
     bool StoreAutostart(bool on);
-    // Hotkey 1 and the keyboard hook anew from the peek setting.
-    void RestartPeek();
     // Not built yet: rules, notes, snippets, entry index
     bool StartRulesEngine();
     void StopRulesEngine();
@@ -326,43 +316,24 @@ private:
     void RefreshHub();
     void PreloadEntryIndex();
     void ShutdownEntryIndex();
-    // Hotkeys, peek and start-menu mode (MainHotkeys.cpp)
-    void RegisterPeekHotkey();
-    bool TryRegisterHotKey(const Hotkey& hotkey);
-    // Hotkeys 2 to 4: re-registered from their setting; false when it failed.
-    bool RegisterPlainHotkey(int id, const std::wstring& text, const wchar_t* okLog, const wchar_t* failLog);
-    void RegisterSearchHotkey();
-    void RegisterAreaFocusHotkey();
-    void RegisterSnippetHotkey();
-    void RegisterQuickNoteHotkey();
-    void OnHotKey(WPARAM id);
-    void OnPeekDown();
-    void OnPeekUp();
-    void PeekHoldTick();
-    void SetPeek(bool on);
-    void OnToggleStartMenuMode();
-    void OnStartMenuModeOff();
-    void SetStartMenuMode(bool on);
+    // What the hotkeys, the peek and the start-menu mode do here (MainHotkeys.cpp).
+    HotkeyService::Hooks HotkeyHooks();
     // Not built yet (MainWnd.cpp): the snippet picker of hotkey 4.
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;
 
-    Config m_config;
-    std::wstring m_dataDir;
-    std::wstring m_configPath;
-    bool m_saveFailureShown = false;
+    // The configuration with its file and its save.
+    ConfigStore m_store;
+    // The global hotkeys with the peek and the start-menu mode.
+    HotkeyService m_hotkeys;
     bool m_shutDown = false;
 
     UndoStack m_undo;
     fw::TrayIcon m_tray;
-    // Area windows taken out of use while one of their modal loops still runs.
-    RetiredWindows m_retired;
+    // Live, parked and retired area windows.
+    AreaWindowSet m_windows;
     bool m_allHidden = false;
-    int m_saveCount = 0;
-    AreaWindowList m_areaWnds;
-    // The hidden windows of the configurations that are not active.
-    std::map<std::wstring, AreaWindowList> m_parkedWnds;
     // A rebuild asked for while an area window ran a modal loop.
     bool m_restorePending = false;
     std::unique_ptr<CRubberBandWnd> m_rubberBand;
@@ -388,7 +359,6 @@ private:
         uint64_t startTick = 0;
     } m_hold;
     DockLinkWindows m_dockLinks;
-    Hotkey m_peekHotkey;
     std::wstring m_lastDesktopId;
     // The new-desktop dialog runs: the desktop watch waits.
     bool m_desktopFlowRunning = false;
@@ -399,11 +369,6 @@ private:
 
     DesktopBackdrop m_backdrop;
     MouseHook m_mouseHook;
-    KeyboardHook m_keyboardHook;
-    bool m_keyboardHookRunning = false;
-    bool m_peeking = false;
-    bool m_startMenuMode = false;
-    bool m_buttonLatch = false;
     int m_explorerWaitTicks = 0;
 
     // One registry per message that carries an area id.

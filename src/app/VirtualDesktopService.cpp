@@ -45,11 +45,6 @@ Fn Slot(IUnknown* object, int index) {
     return reinterpret_cast<Fn>(table[index]);
 }
 
-VirtualDesktopComSeam::Factory& CurrentFactory() {
-    static VirtualDesktopComSeam::Factory factory;
-    return factory;
-}
-
 IVirtualDesktopManager*& CachedManagerSlot() {
     static IVirtualDesktopManager* manager = nullptr;
     return manager;
@@ -66,7 +61,7 @@ const GUID& DesktopServiceId() { return kDesktopService; }
 HRESULT CreateShellObject(REFCLSID clsid, DWORD context, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (const auto& factory = CurrentFactory()) return factory(clsid, context, iid, out);
+    if (const auto& factory = VirtualDesktopComSeam::Current()) return factory(clsid, context, iid, out);
     return CoCreateInstance(clsid, nullptr, context, iid, out);
 }
 
@@ -132,11 +127,7 @@ IVirtualDesktopManager* CachedDesktopManager() {
     return cached;
 }
 
-VirtualDesktopComSeam::VirtualDesktopComSeam(Factory factory)
-    : m_previous(std::exchange(CurrentFactory(), std::move(factory))) {}
-
 VirtualDesktopComSeam::~VirtualDesktopComSeam() {
-    CurrentFactory() = std::move(m_previous);
     if (IVirtualDesktopManager* cached = std::exchange(CachedManagerSlot(), nullptr)) cached->Release();
 }
 

@@ -8,6 +8,7 @@
 // stand in for the shell with a VirtualDesktopComSeam. UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/ComPtr.h"
 #include "fw/Win32.h"
 
@@ -70,19 +71,16 @@ IVirtualDesktopManager* CachedDesktopManager();
 // CoCreateInstance, or the seam's stand-in while one is in scope.
 HRESULT CreateShellObject(REFCLSID clsid, DWORD context, REFIID iid, void** out);
 
-class VirtualDesktopComSeam {
-public:
-    using Factory = std::function<HRESULT(REFCLSID clsid, DWORD context, REFIID iid, void** out)>;
+using ShellObjectFactory = std::function<HRESULT(REFCLSID clsid, DWORD context, REFIID iid, void** out)>;
 
-    explicit VirtualDesktopComSeam(Factory factory);
-    // Puts back the previous factory and forgets the cached manager, so that
+class VirtualDesktopComSeam : public fw::Seam<ShellObjectFactory, struct VirtualDesktopComTag> {
+public:
+    using Factory = ShellObjectFactory;
+
+    using Seam::Seam;
+    // Forgets the cached manager before the previous factory is back, so that
     // no stand-in outlives its test.
     ~VirtualDesktopComSeam();
-    VirtualDesktopComSeam(const VirtualDesktopComSeam&) = delete;
-    VirtualDesktopComSeam& operator=(const VirtualDesktopComSeam&) = delete;
-
-private:
-    Factory m_previous;
 };
 
 }  // namespace korv::vdesk

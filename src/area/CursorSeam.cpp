@@ -1,41 +1,25 @@
 #include "area/CursorSeam.h"
 
-#include <utility>
-
 namespace korv {
 
-namespace {
-
-CursorSeam::Sources& Current() {
-    static CursorSeam::Sources sources{
-        [] {
-            POINT p{};
-            GetCursorPos(&p);
-            return p;
-        },
-        [](POINT p) { return WindowFromPoint(p); },
-        [] {
-            // With swapped buttons the physical left button is the secondary one.
-            const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-            return (GetAsyncKeyState(key) & 0x8000) != 0;
-        },
-    };
-    return sources;
+POINT CursorScreenPos() {
+    if (const auto& position = CursorSeam::Current().position) return position();
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
 }
 
-}  // namespace
-
-POINT CursorScreenPos() { return Current().position(); }
-HWND WindowUnderCursor() { return Current().windowAt(CursorScreenPos()); }
-bool LeftButtonDown() { return Current().leftButton(); }
-
-CursorSeam::CursorSeam(Sources sources) : m_previous(Current()) {
-    Sources& current = Current();
-    if (sources.position) current.position = std::move(sources.position);
-    if (sources.windowAt) current.windowAt = std::move(sources.windowAt);
-    if (sources.leftButton) current.leftButton = std::move(sources.leftButton);
+HWND WindowUnderCursor() {
+    const POINT p = CursorScreenPos();
+    if (const auto& windowAt = CursorSeam::Current().windowAt) return windowAt(p);
+    return WindowFromPoint(p);
 }
 
-CursorSeam::~CursorSeam() { Current() = std::move(m_previous); }
+bool LeftButtonDown() {
+    if (const auto& leftButton = CursorSeam::Current().leftButton) return leftButton();
+    // With swapped buttons the physical left button is the secondary one.
+    const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
 
 }  // namespace korv

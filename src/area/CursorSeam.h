@@ -3,9 +3,11 @@
 // replaces the system's answers (tests drive hover with it). UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
+#include <utility>
 
 namespace korv {
 
@@ -13,22 +15,19 @@ POINT CursorScreenPos();
 HWND WindowUnderCursor();
 bool LeftButtonDown();
 
-class CursorSeam {
+struct CursorSources {
+    std::function<POINT()> position;
+    std::function<HWND(POINT)> windowAt;
+    std::function<bool()> leftButton;
+};
+
+class CursorSeam : public fw::Seam<CursorSources, struct CursorTag> {
 public:
-    struct Sources {
-        std::function<POINT()> position;
-        std::function<HWND(POINT)> windowAt;
-        std::function<bool()> leftButton;
-    };
+    using Sources = CursorSources;
 
     // Empty sources keep what was in place.
-    explicit CursorSeam(Sources sources);
-    ~CursorSeam();
-    CursorSeam(const CursorSeam&) = delete;
-    CursorSeam& operator=(const CursorSeam&) = delete;
-
-private:
-    Sources m_previous;
+    explicit CursorSeam(Sources sources)
+        : Seam(std::move(sources), &Sources::position, &Sources::windowAt, &Sources::leftButton) {}
 };
 
 }  // namespace korv

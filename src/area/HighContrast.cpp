@@ -8,15 +8,10 @@ namespace korv {
 
 namespace {
 
-// UI thread only, like every paint that reads it.
-struct State {
-    int cached = -1;  // -1 unknown
-    std::function<bool()> answer;
-};
-
-State& Current() {
-    static State state;
-    return state;
+// UI thread only, like every paint that reads it; -1 unknown.
+int& Cached() {
+    static int cached = -1;
+    return cached;
 }
 
 bool AskSystem() {
@@ -28,21 +23,20 @@ bool AskSystem() {
 }  // namespace
 
 bool IsHighContrast() {
-    State& s = Current();
-    if (s.cached < 0) s.cached = (s.answer ? s.answer() : AskSystem()) ? 1 : 0;
-    return s.cached == 1;
+    int& cached = Cached();
+    if (cached < 0) {
+        const auto& answer = HighContrastSeam::Current();
+        cached = (answer ? answer() : AskSystem()) ? 1 : 0;
+    }
+    return cached == 1;
 }
 
-void ForgetHighContrast() { Current().cached = -1; }
+void ForgetHighContrast() { Cached() = -1; }
 
-HighContrastSeam::HighContrastSeam(std::function<bool()> answer) {
-    m_previous = std::exchange(Current().answer, std::move(answer));
-    ForgetHighContrast();
-}
+// The cache is forgotten on entry and, before the previous answer is back, on
+// exit; nothing reads it in between.
+HighContrastSeam::HighContrastSeam(std::function<bool()> answer) : Seam(std::move(answer)) { ForgetHighContrast(); }
 
-HighContrastSeam::~HighContrastSeam() {
-    Current().answer = std::move(m_previous);
-    ForgetHighContrast();
-}
+HighContrastSeam::~HighContrastSeam() { ForgetHighContrast(); }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 // switch made while the program runs reaches the next paint.
 #pragma once
 
+#include "fw/Seam.h"
 #include <functional>
 
 namespace korv {
@@ -12,15 +13,10 @@ void ForgetHighContrast();
 
 // Replaces the system's answer for its scope (tests); the cache is forgotten
 // on entry and on exit.
-class HighContrastSeam {
+class HighContrastSeam : public fw::Seam<std::function<bool()>, struct HighContrastTag> {
 public:
     explicit HighContrastSeam(std::function<bool()> answer);
     ~HighContrastSeam();
-    HighContrastSeam(const HighContrastSeam&) = delete;
-    HighContrastSeam& operator=(const HighContrastSeam&) = delete;
-
-private:
-    std::function<bool()> m_previous;
 };
 
 }  // namespace korv

@@ -11,11 +11,6 @@ namespace korv {
 
 namespace {
 
-ItemIconLoader& CurrentLoader() {
-    static ItemIconLoader loader;
-    return loader;
-}
-
 struct IconBitmaps {
     ICONINFO info{};
     ~IconBitmaps() {
@@ -39,15 +34,10 @@ bool ReadTopDown(HDC dc, HBITMAP bitmap, int width, int height, std::vector<uint
 }  // namespace
 
 LoadedItemIcon LoadItemIcon(const ItemIconRequest& request) {
-    if (CurrentLoader()) return CurrentLoader()(request);
+    if (ItemIconLoaderSeam::Current()) return ItemIconLoaderSeam::Current()(request);
     fw::ShellIcon shell = fw::LoadShellIcon(request.path, request.exists, request.folder, request.extraLarge);
     return LoadedItemIcon{shell.icon, std::move(shell.displayName)};
 }
-
-ItemIconLoaderSeam::ItemIconLoaderSeam(ItemIconLoader loader)
-    : m_previous(std::exchange(CurrentLoader(), std::move(loader))) {}
-
-ItemIconLoaderSeam::~ItemIconLoaderSeam() { CurrentLoader() = std::move(m_previous); }
 
 bool IconToArgb(HICON icon, int& width, int& height, std::vector<uint32_t>& pixels) {
     IconBitmaps bitmaps;

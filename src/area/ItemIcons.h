@@ -2,6 +2,7 @@
 // the benchmark count or replace the shell's work with ItemIconLoaderSeam.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/MemoryDc.h"
 #include "fw/Win32.h"
 
@@ -31,15 +32,9 @@ using ItemIconLoader = std::function<LoadedItemIcon(const ItemIconRequest&)>;
 // Through the seam when one is in place, else from the shell.
 LoadedItemIcon LoadItemIcon(const ItemIconRequest& request);
 
-class ItemIconLoaderSeam {
+class ItemIconLoaderSeam : public fw::Seam<ItemIconLoader, struct ItemIconLoaderTag> {
 public:
-    explicit ItemIconLoaderSeam(ItemIconLoader loader);
-    ~ItemIconLoaderSeam();
-    ItemIconLoaderSeam(const ItemIconLoaderSeam&) = delete;
-    ItemIconLoaderSeam& operator=(const ItemIconLoaderSeam&) = delete;
-
-private:
-    ItemIconLoader m_previous;
+    using Seam::Seam;
 };
 
 // An icon turned once into premultiplied 32-bit pixels: drawing it is one

@@ -11,11 +11,6 @@ namespace korv {
 
 namespace {
 
-std::wstring& FaceOverride() {
-    static std::wstring face;
-    return face;
-}
-
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
@@ -84,7 +79,7 @@ wchar_t GlyphChar(TitleGlyph glyph) {
 }
 
 fw::GdiObject<HFONT> CreateGlyphFont(UINT dpi) {
-    const std::wstring& face = FaceOverride().empty() ? std::wstring(kGlyphFace) : FaceOverride();
+    const std::wstring& face = GlyphFaceSeam::Current().empty() ? std::wstring(kGlyphFace) : GlyphFaceSeam::Current();
     LOGFONTW lf{};
     lf.lfHeight = -fw::ScaleForDpi(13, dpi);
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -114,9 +109,5 @@ void DrawTitleGlyph(HDC dc, const RECT& button, TitleGlyph glyph, COLORREF color
     DrawTextW(dc, &ch, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetTextColor(dc, old);
 }
-
-GlyphFaceSeam::GlyphFaceSeam(std::wstring face) : m_previous(std::exchange(FaceOverride(), std::move(face))) {}
-
-GlyphFaceSeam::~GlyphFaceSeam() { FaceOverride() = std::move(m_previous); }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 // and show boxes) they are drawn as lines and shapes instead.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/GdiObject.h"
 #include "fw/Win32.h"
 
@@ -25,15 +26,9 @@ fw::GdiObject<HFONT> CreateGlyphFont(UINT dpi);
 void DrawTitleGlyph(HDC dc, const RECT& button, TitleGlyph glyph, COLORREF color, HFONT glyphFont, UINT dpi);
 
 // Replaces the face asked for (tests make the font "missing" with it).
-class GlyphFaceSeam {
+class GlyphFaceSeam : public fw::Seam<std::wstring, struct GlyphFaceTag> {
 public:
-    explicit GlyphFaceSeam(std::wstring face);
-    ~GlyphFaceSeam();
-    GlyphFaceSeam(const GlyphFaceSeam&) = delete;
-    GlyphFaceSeam& operator=(const GlyphFaceSeam&) = delete;
-
-private:
-    std::wstring m_previous;
+    using Seam::Seam;
 };
 
 }  // namespace korv

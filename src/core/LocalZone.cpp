@@ -11,24 +11,15 @@ namespace {
 
 constexpr int64_t kUnixEpochFileTime = 116444736000000000LL;
 
-std::optional<TIME_ZONE_INFORMATION>& SeamZone() {
-    static std::optional<TIME_ZONE_INFORMATION> zone;
-    return zone;
+const wchar_t* Locale() {
+    return DateFormatSeam::Current() ? DateFormatSeam::Current()->c_str() : LOCALE_NAME_USER_DEFAULT;
 }
-
-std::optional<std::wstring>& SeamLocale() {
-    static std::optional<std::wstring> locale;
-    return locale;
-}
-
-const wchar_t* Locale() { return SeamLocale() ? SeamLocale()->c_str() : LOCALE_NAME_USER_DEFAULT; }
 
 }  // namespace
 
-const TIME_ZONE_INFORMATION* SeamedLocalZone() { return SeamZone() ? &*SeamZone() : nullptr; }
-
-LocalZoneSeam::LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : m_previous(std::exchange(SeamZone(), zone)) {}
-LocalZoneSeam::~LocalZoneSeam() { SeamZone() = m_previous; }
+const TIME_ZONE_INFORMATION* SeamedLocalZone() {
+    return LocalZoneSeam::Current() ? &*LocalZoneSeam::Current() : nullptr;
+}
 
 bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local) {
     const FILETIME utc{static_cast<DWORD>(utcFileTime), static_cast<DWORD>(utcFileTime >> 32)};
@@ -44,10 +35,6 @@ SYSTEMTIME LocalNow() {
     FileTimeToSystemTime(&utc, &local);
     return local;
 }
-
-DateFormatSeam::DateFormatSeam(std::wstring localeName)
-    : m_previous(std::exchange(SeamLocale(), std::move(localeName))) {}
-DateFormatSeam::~DateFormatSeam() { SeamLocale() = std::move(m_previous); }
 
 bool UtcToLocalTime(const SYSTEMTIME& utc, SYSTEMTIME& local) {
     return SystemTimeToTzSpecificLocalTime(SeamedLocalZone(), &utc, &local) != FALSE;

@@ -3,11 +3,13 @@
 // depends on where the tests run.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korv {
 
@@ -19,28 +21,16 @@ bool LocalTimeOf(uint64_t utcFileTime, SYSTEMTIME& local);
 SYSTEMTIME LocalNow();
 
 // Another time zone in place of the system's for every local time here. Nests.
-class LocalZoneSeam {
+class LocalZoneSeam : public fw::Seam<std::optional<TIME_ZONE_INFORMATION>, struct LocalZoneTag> {
 public:
-    explicit LocalZoneSeam(const TIME_ZONE_INFORMATION& zone);
-    ~LocalZoneSeam();
-    LocalZoneSeam(const LocalZoneSeam&) = delete;
-    LocalZoneSeam& operator=(const LocalZoneSeam&) = delete;
-
-private:
-    std::optional<TIME_ZONE_INFORMATION> m_previous;
+    explicit LocalZoneSeam(const TIME_ZONE_INFORMATION& zone) : Seam(zone) {}
 };
 
 // Another locale (a name such as "de-DE") in place of the user's for the date
 // and time texts and the decimal separator. Nests.
-class DateFormatSeam {
+class DateFormatSeam : public fw::Seam<std::optional<std::wstring>, struct DateFormatTag> {
 public:
-    explicit DateFormatSeam(std::wstring localeName);
-    ~DateFormatSeam();
-    DateFormatSeam(const DateFormatSeam&) = delete;
-    DateFormatSeam& operator=(const DateFormatSeam&) = delete;
-
-private:
-    std::optional<std::wstring> m_previous;
+    explicit DateFormatSeam(std::wstring localeName) : Seam(std::move(localeName)) {}
 };
 
 // The zone in force: the seam's, or null for the system's own (the form the

@@ -6,11 +6,6 @@ namespace korv {
 
 namespace {
 
-PopupScreenSeam::Sources& Current() {
-    static PopupScreenSeam::Sources sources;
-    return sources;
-}
-
 RECT WorkAreaOf(HMONITOR monitor) {
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
@@ -23,28 +18,19 @@ RECT WorkAreaOf(HMONITOR monitor) {
 }  // namespace
 
 UINT PopupSystemDpi() {
-    if (Current().systemDpi) return Current().systemDpi();
+    if (PopupScreenSeam::Current().systemDpi) return PopupScreenSeam::Current().systemDpi();
     const UINT dpi = GetDpiForSystem();
     return dpi ? dpi : 96;
 }
 
 RECT PopupPrimaryWorkArea() {
-    if (Current().primaryWorkArea) return Current().primaryWorkArea();
+    if (PopupScreenSeam::Current().primaryWorkArea) return PopupScreenSeam::Current().primaryWorkArea();
     return WorkAreaOf(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 RECT PopupWorkAreaNear(POINT pt) {
-    if (Current().workAreaNear) return Current().workAreaNear(pt);
+    if (PopupScreenSeam::Current().workAreaNear) return PopupScreenSeam::Current().workAreaNear(pt);
     return WorkAreaOf(MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST));
 }
-
-PopupScreenSeam::PopupScreenSeam(Sources sources) : m_previous(Current()) {
-    Sources& cur = Current();
-    if (sources.systemDpi) cur.systemDpi = std::move(sources.systemDpi);
-    if (sources.primaryWorkArea) cur.primaryWorkArea = std::move(sources.primaryWorkArea);
-    if (sources.workAreaNear) cur.workAreaNear = std::move(sources.workAreaNear);
-}
-
-PopupScreenSeam::~PopupScreenSeam() { Current() = std::move(m_previous); }
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 // values the test machine does not have. UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -22,22 +23,19 @@ RECT PopupPrimaryWorkArea();
 // The work area of the monitor nearest to a screen point.
 RECT PopupWorkAreaNear(POINT pt);
 
-class PopupScreenSeam {
+struct PopupScreenSources {
+    std::function<UINT()> systemDpi;
+    std::function<RECT()> primaryWorkArea;
+    std::function<RECT(POINT)> workAreaNear;
+};
+
+class PopupScreenSeam : public fw::Seam<PopupScreenSources, struct PopupScreenTag> {
 public:
-    struct Sources {
-        std::function<UINT()> systemDpi;
-        std::function<RECT()> primaryWorkArea;
-        std::function<RECT(POINT)> workAreaNear;
-    };
+    using Sources = PopupScreenSources;
 
     // An empty source keeps what was in place. Seams nest.
-    explicit PopupScreenSeam(Sources sources);
-    ~PopupScreenSeam();
-    PopupScreenSeam(const PopupScreenSeam&) = delete;
-    PopupScreenSeam& operator=(const PopupScreenSeam&) = delete;
-
-private:
-    Sources m_previous;
+    explicit PopupScreenSeam(Sources sources)
+        : Seam(std::move(sources), &Sources::systemDpi, &Sources::primaryWorkArea, &Sources::workAreaNear) {}
 };
 
 }  // namespace korv

@@ -6,9 +6,7 @@ namespace fw {
 
 namespace {
 
-const DialogSeam::Handlers* g_active = nullptr;
-
-MessageBoxSeam::Handler MessageBoxHandler(const MessageBoxSeam::Handler& given) {
+MessageBoxSeam::Handler AnswerOrCancel(const MessageBoxSeam::Handler& given) {
     if (given) return given;
     return [](HWND, const std::wstring&, const std::wstring&, UINT type) { return CancelAnswerForMessageBox(type); };
 }
@@ -29,12 +27,6 @@ int CancelAnswerForMessageBox(UINT type) {
 }
 
 DialogSeam::DialogSeam(Handlers handlers)
-    : m_handlers(std::move(handlers)), m_previous(g_active), m_messageBoxes(MessageBoxHandler(m_handlers.messageBox)) {
-    g_active = &m_handlers;
-}
-
-DialogSeam::~DialogSeam() { g_active = m_previous; }
-
-const DialogSeam::Handlers* DialogSeam::Active() { return g_active; }
+    : Seam(&m_handlers), m_handlers(std::move(handlers)), m_messageBoxes(AnswerOrCancel(m_handlers.messageBox)) {}
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 
 #include "fw/CommonDialogs.h"
 #include "fw/MessageBoxSeam.h"
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -16,35 +17,36 @@
 
 namespace fw {
 
-class DialogSeam {
+struct DialogHandlers {
+    // A modal Dialog after its initialisation, shown: set its controls,
+    // click its buttons, read its pixels. A dialog still open when the
+    // handler returns ends with IDCANCEL.
+    std::function<void(HWND dialog)> modal;
+    std::function<std::vector<std::wstring>(HWND owner, const FileDialogOptions&)> openFile;
+    std::function<std::optional<std::wstring>(HWND owner, const FileDialogOptions&)> saveFile;
+    std::function<std::optional<std::wstring>(HWND owner, const std::wstring& title, const std::wstring& folder)>
+        folder;
+    std::function<std::optional<COLORREF>(HWND owner, COLORREF initial)> color;
+    std::function<std::optional<LOGFONTW>(HWND owner, const LOGFONTW& initial)> font;
+    std::function<TaskDialogResult(HWND owner, const TaskDialogOptions&)> task;
+    // Installed as the message-box seam for the seam's lifetime.
+    MessageBoxSeam::Handler messageBox;
+};
+
+// The innermost seam's handlers are in force; none are merged with an outer
+// seam's.
+class DialogSeam : public Seam<const DialogHandlers*, struct DialogTag> {
 public:
-    struct Handlers {
-        // A modal Dialog after its initialisation, shown: set its controls,
-        // click its buttons, read its pixels. A dialog still open when the
-        // handler returns ends with IDCANCEL.
-        std::function<void(HWND dialog)> modal;
-        std::function<std::vector<std::wstring>(HWND owner, const FileDialogOptions&)> openFile;
-        std::function<std::optional<std::wstring>(HWND owner, const FileDialogOptions&)> saveFile;
-        std::function<std::optional<std::wstring>(HWND owner, const std::wstring& title, const std::wstring& folder)>
-            folder;
-        std::function<std::optional<COLORREF>(HWND owner, COLORREF initial)> color;
-        std::function<std::optional<LOGFONTW>(HWND owner, const LOGFONTW& initial)> font;
-        std::function<TaskDialogResult(HWND owner, const TaskDialogOptions&)> task;
-        // Installed as the message-box seam for the seam's lifetime.
-        MessageBoxSeam::Handler messageBox;
-    };
+    using Handlers = DialogHandlers;
 
     explicit DialogSeam(Handlers handlers);
-    ~DialogSeam();
-    DialogSeam(const DialogSeam&) = delete;
-    DialogSeam& operator=(const DialogSeam&) = delete;
 
     // The innermost seam's handlers, or null when none is in scope.
-    static const Handlers* Active();
+    static const Handlers* Active() { return Current(); }
 
 private:
+    // Declared after the base: the slot points at it only while it lives.
     Handlers m_handlers;
-    const Handlers* m_previous;
     MessageBoxSeam m_messageBoxes;
 };
 

@@ -4,6 +4,7 @@
 // UI thread only.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <functional>
@@ -13,18 +14,13 @@ namespace fw {
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
-class MessageBoxSeam {
+using MessageBoxHandler =
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+
+class MessageBoxSeam : public Seam<MessageBoxHandler, struct MessageBoxTag> {
 public:
-    using Handler = std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
-
-    explicit MessageBoxSeam(Handler handler);
-    // Puts back the handler that was in place before (seams nest).
-    ~MessageBoxSeam();
-    MessageBoxSeam(const MessageBoxSeam&) = delete;
-    MessageBoxSeam& operator=(const MessageBoxSeam&) = delete;
-
-private:
-    Handler m_previous;
+    using Handler = MessageBoxHandler;
+    using Seam::Seam;
 };
 
 }  // namespace fw

@@ -19,16 +19,6 @@ namespace {
 
 constexpr size_t kMaxEmitted = 10000;
 
-std::mutex& SeamMutex() {
-    static std::mutex m;
-    return m;
-}
-
-InboxEventSeam::Handler& SeamHandler() {
-    static InboxEventSeam::Handler handler;
-    return handler;
-}
-
 int64_t NowSeconds() { return UnixSecondsFromFileTime(NowFileTime()); }
 
 bool IsHiddenOrSystem(DWORD attrs) { return (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0; }
@@ -84,16 +74,6 @@ bool StatFileInfo(const std::wstring& path, FileInfo& out) {
     return true;
 }
 
-InboxEventSeam::InboxEventSeam(Handler handler) {
-    std::lock_guard lock(SeamMutex());
-    m_previous = std::exchange(SeamHandler(), std::move(handler));
-}
-
-InboxEventSeam::~InboxEventSeam() {
-    std::lock_guard lock(SeamMutex());
-    SeamHandler() = std::move(m_previous);
-}
-
 struct PendingFile {
     std::wstring path;
     uint64_t firstTick = 0;
@@ -145,11 +125,7 @@ bool Inbox::Impl::StartSrc(Src& src) {
             w.get(), root, [this, root](const FsEvent& e) { OnFsEvent(root, e); }, false))
         return false;
     src.watcher = std::move(w);
-    InboxEventSeam::Handler seam;
-    {
-        std::lock_guard lock(SeamMutex());
-        seam = SeamHandler();
-    }
+    const InboxEventSeam::Handler seam = InboxEventSeam::With([](const InboxEventSeam::Handler& h) { return h; });
     if (seam) seam(root, [this, root](const FsEvent& e) { OnFsEvent(root, e); });
     return true;
 }

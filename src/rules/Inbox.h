@@ -4,6 +4,7 @@
 // the engine and the rules dialogs use to look at files.
 #pragma once
 
+#include "fw/Seam.h"
 #include "core/FsWatcher.h"
 #include "rules/FileInfo.h"
 
@@ -57,17 +58,14 @@ private:
 
 // Hands tests each watcher the intake starts, with a way to deliver events
 // into it as its watcher would (an overflow, an error). Nests.
-class InboxEventSeam {
-public:
-    using Deliver = std::function<void(const FsEvent&)>;
-    using Handler = std::function<void(const std::wstring& root, Deliver deliver)>;
-    explicit InboxEventSeam(Handler handler);
-    ~InboxEventSeam();
-    InboxEventSeam(const InboxEventSeam&) = delete;
-    InboxEventSeam& operator=(const InboxEventSeam&) = delete;
+using InboxEventDeliver = std::function<void(const FsEvent&)>;
+using InboxEventHandler = std::function<void(const std::wstring& root, InboxEventDeliver deliver)>;
 
-private:
-    Handler m_previous;
+class InboxEventSeam : public fw::Seam<InboxEventHandler, struct InboxEventTag, fw::SeamAnyThread> {
+public:
+    using Deliver = InboxEventDeliver;
+    using Handler = InboxEventHandler;
+    using Seam::Seam;
 };
 
 }  // namespace korv

@@ -11,13 +11,8 @@ namespace korv {
 
 namespace {
 
-MoverSeam::Hooks& Seam() {
-    static MoverSeam::Hooks hooks;
-    return hooks;
-}
-
 void Step(MoveStep step, const std::wstring& path) {
-    if (Seam().step) Seam().step(step, path);
+    if (MoverSeam::Current().step) MoverSeam::Current().step(step, path);
 }
 
 enum class Presence { kPresent, kMissing, kUnknown };
@@ -30,8 +25,8 @@ bool IsBusyError(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ER
 // or a refused read says nothing about the file.
 Presence Examine(const std::wstring& path, PathStat& st) {
     st = {};
-    if (Seam().statError) {
-        if (const DWORD err = Seam().statError(path))
+    if (MoverSeam::Current().statError) {
+        if (const DWORD err = MoverSeam::Current().statError(path))
             return IsMissingError(err) ? Presence::kMissing : Presence::kUnknown;
     }
     WIN32_FILE_ATTRIBUTE_DATA d;
@@ -45,8 +40,8 @@ Presence Examine(const std::wstring& path, PathStat& st) {
 }
 
 DWORD DeleteOnce(const std::wstring& path) {
-    if (Seam().deleteError) {
-        if (const DWORD err = Seam().deleteError(path)) return err;
+    if (MoverSeam::Current().deleteError) {
+        if (const DWORD err = MoverSeam::Current().deleteError(path)) return err;
     }
     return DeleteFileW(path.c_str()) ? 0 : GetLastError();
 }
@@ -150,9 +145,6 @@ std::wstring FullPathOf(const std::wstring& path) {
 int64_t NowSeconds() { return UnixSecondsFromFileTime(fw::SystemFileTime()); }
 
 }  // namespace
-
-MoverSeam::MoverSeam(Hooks hooks) : m_previous(std::exchange(Seam(), std::move(hooks))) {}
-MoverSeam::~MoverSeam() { Seam() = std::move(m_previous); }
 
 PathStat StatPath(const std::wstring& path) {
     PathStat st;

@@ -3,6 +3,7 @@
 // unfinished and moves files back on request.
 #pragma once
 
+#include "fw/Seam.h"
 #include "core/FileUtil.h"
 #include "fw/Win32.h"
 #include "rules/MoveJournal.h"
@@ -93,22 +94,18 @@ enum class MoveStep : int {
 // Lets tests stop a move at a step and stand in for failures that cannot be
 // made for real (a delete refused while running as root, a volume out of
 // reach). Nests; the mover runs on one thread.
-class MoverSeam {
-public:
-    struct Hooks {
-        std::function<void(MoveStep step, const std::wstring& path)> step;
-        // A Windows error for DeleteFileW to fail with, or 0 to delete.
-        std::function<DWORD(const std::wstring& path)> deleteError;
-        // A Windows error for reading a path's attributes, or 0 to read them.
-        std::function<DWORD(const std::wstring& path)> statError;
-    };
-    explicit MoverSeam(Hooks hooks);
-    ~MoverSeam();
-    MoverSeam(const MoverSeam&) = delete;
-    MoverSeam& operator=(const MoverSeam&) = delete;
+struct MoverHooks {
+    std::function<void(MoveStep step, const std::wstring& path)> step;
+    // A Windows error for DeleteFileW to fail with, or 0 to delete.
+    std::function<DWORD(const std::wstring& path)> deleteError;
+    // A Windows error for reading a path's attributes, or 0 to read them.
+    std::function<DWORD(const std::wstring& path)> statError;
+};
 
-private:
-    Hooks m_previous;
+class MoverSeam : public fw::Seam<MoverHooks, struct MoverTag> {
+public:
+    using Hooks = MoverHooks;
+    using Seam::Seam;
 };
 
 }  // namespace korv

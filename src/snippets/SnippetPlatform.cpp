@@ -35,10 +35,10 @@ SnippetPlatform Merged(SnippetPlatform over, const SnippetPlatform& base) {
 }  // namespace
 
 SnippetPlatformSeam::SnippetPlatformSeam(SnippetPlatform replacement)
-    : m_seam(Merged(std::move(replacement), CurrentSnippetPlatform())) {}
+    : Seam(Merged(std::move(replacement), CurrentSnippetPlatform())) {}
 
 const SnippetPlatform& CurrentSnippetPlatform() {
-    const SnippetPlatform& seamed = fw::Seam<SnippetPlatform, SnippetPlatformSeamTag>::Current();
+    const SnippetPlatform& seamed = SnippetPlatformSeam::Current();
     return seamed.foreground ? seamed : Active();
 }
 

@@ -9,6 +9,7 @@
 #include "fw/Win32.h"
 
 #include <functional>
+#include <utility>
 
 namespace korv {
 
@@ -21,17 +22,10 @@ struct SnippetPlatform {
     std::function<void(DWORD ms)> pause;
 };
 
-struct SnippetPlatformSeamTag;
-
 // Members left empty keep the calls in force before.
-class SnippetPlatformSeam {
+class SnippetPlatformSeam : public fw::Seam<SnippetPlatform, struct SnippetPlatformTag> {
 public:
     explicit SnippetPlatformSeam(SnippetPlatform replacement);
-    SnippetPlatformSeam(const SnippetPlatformSeam&) = delete;
-    SnippetPlatformSeam& operator=(const SnippetPlatformSeam&) = delete;
-
-private:
-    fw::Seam<SnippetPlatform, SnippetPlatformSeamTag> m_seam;
 };
 
 // The calls in force: every member set.

@@ -35,11 +35,6 @@ struct InternetHandle {
     InternetHandle& operator=(const InternetHandle&) = delete;
 };
 
-std::function<void(void* request)>& StepSeam() {
-    static std::function<void(void* request)> hook;
-    return hook;
-}
-
 // Ends the call once its deadline has passed: no step starts after it, and
 // the request is closed. Steps run under the lock the handle is closed under,
 // so it is never closed between the check and the call that uses it (a closed
@@ -74,7 +69,7 @@ public:
     bool Run(Step step) {
         std::lock_guard lock(m_mutex);
         if (m_expired) return false;
-        if (StepSeam()) StepSeam()(m_request);
+        if (HttpStepSeam::Current()) HttpStepSeam::Current()(m_request);
         const bool ok = step(m_request);
         m_lastError = ok ? ERROR_SUCCESS : GetLastError();
         return ok;
@@ -190,10 +185,6 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
 }
 
 }  // namespace
-
-HttpStepSeam::HttpStepSeam(std::function<void(void* request)> beforeStep)
-    : m_previous(std::exchange(StepSeam(), std::move(beforeStep))) {}
-HttpStepSeam::~HttpStepSeam() { StepSeam() = std::move(m_previous); }
 
 bool HttpGet(std::wstring address, uint64_t cap, const wchar_t* extraHeader, std::string& body, std::wstring* error,
              const HttpTimeouts& timeouts) {

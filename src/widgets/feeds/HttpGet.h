@@ -2,6 +2,7 @@
 // read of a local file, into bytes, with a German error text on failure.
 #pragma once
 
+#include "fw/Seam.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,15 +37,9 @@ std::wstring HttpErrorText(uint32_t code);
 
 // Lets a test hold each WinHTTP step of a call just before it is made, with
 // the request handle it is made on. For one test thread at a time.
-class HttpStepSeam {
+class HttpStepSeam : public fw::Seam<std::function<void(void* request)>, struct HttpStepTag> {
 public:
-    explicit HttpStepSeam(std::function<void(void* request)> beforeStep);
-    ~HttpStepSeam();
-    HttpStepSeam(const HttpStepSeam&) = delete;
-    HttpStepSeam& operator=(const HttpStepSeam&) = delete;
-
-private:
-    std::function<void(void* request)> m_previous;
+    using Seam::Seam;
 };
 bool IsHttpUrl(const std::wstring& text);
 

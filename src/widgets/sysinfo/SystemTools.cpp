@@ -8,14 +8,7 @@
 
 namespace korv {
 
-namespace {
-
-std::function<void(const std::wstring&)>& Start() {
-    static std::function<void(const std::wstring&)> start;
-    return start;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::wstring SystemToolPath(const std::wstring& name) {
     wchar_t folder[MAX_PATH] = {};
@@ -32,16 +25,11 @@ bool SystemToolExists(const std::wstring& name) {
 void OpenSystemTool(const std::wstring& name) {
     const std::wstring path = SystemToolPath(name);
     if (path.empty()) return;
-    if (Start()) {
-        Start()(path);
+    if (SystemToolSeam::Current()) {
+        SystemToolSeam::Current()(path);
         return;
     }
     ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
-
-SystemToolSeam::SystemToolSeam(std::function<void(const std::wstring&)> start)
-    : m_previous(std::exchange(Start(), std::move(start))) {}
-
-SystemToolSeam::~SystemToolSeam() { Start() = std::move(m_previous); }
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 // place. Tests put a recorder in place of the start. UI thread.
 #pragma once
 
+#include "fw/Seam.h"
 #include <functional>
 #include <string>
 
@@ -16,15 +17,9 @@ bool SystemToolExists(const std::wstring& name);
 void OpenSystemTool(const std::wstring& name);
 
 // Receives the full path OpenSystemTool would start, while in scope. Nests.
-class SystemToolSeam {
+class SystemToolSeam : public fw::Seam<std::function<void(const std::wstring& path)>, struct SystemToolTag> {
 public:
-    explicit SystemToolSeam(std::function<void(const std::wstring& path)> start);
-    ~SystemToolSeam();
-    SystemToolSeam(const SystemToolSeam&) = delete;
-    SystemToolSeam& operator=(const SystemToolSeam&) = delete;
-
-private:
-    std::function<void(const std::wstring&)> m_previous;
+    using Seam::Seam;
 };
 
 }  // namespace korv

@@ -1,6 +1,7 @@
 // The countdown alarm's beep. Tests put a recorder in its place. UI thread.
 #pragma once
 
+#include "fw/Seam.h"
 #include <functional>
 
 namespace korv {
@@ -8,15 +9,9 @@ namespace korv {
 void AlarmBeep();
 
 // Another beep in place of the system's while in scope. Nests.
-class AlarmBeepSeam {
+class AlarmBeepSeam : public fw::Seam<std::function<void()>, struct AlarmBeepTag> {
 public:
-    explicit AlarmBeepSeam(std::function<void()> beep);
-    ~AlarmBeepSeam();
-    AlarmBeepSeam(const AlarmBeepSeam&) = delete;
-    AlarmBeepSeam& operator=(const AlarmBeepSeam&) = delete;
-
-private:
-    std::function<void()> m_previous;
+    using Seam::Seam;
 };
 
 }  // namespace korv
