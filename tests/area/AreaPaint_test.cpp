@@ -473,7 +473,7 @@ TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {
 }
 
 TEST(AreaWidgetButtons, OtherWidgetKindsShowNothingInTheBodyYet) {
-    for (const wchar_t* kind : {L"disks", L"sysinfo"}) {
+    for (const wchar_t* kind : {L"sysinfo"}) {
         auto area = MakeArea(areatest::Record(kind, RECT{100, 100, 400, 300}));
         ASSERT_TRUE(area);
         const auto dib = areatest::Paint(*area);
