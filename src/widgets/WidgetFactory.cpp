@@ -7,6 +7,7 @@
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/snippets/SnippetsWidget.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/web/WebPageWidget.h"
 #include "widgets/windows/WindowsWidget.h"
 
 namespace korv {
@@ -18,6 +19,7 @@ std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
     if (kind == L"desktops") return std::make_unique<DesktopsWidget>(host);
     if (kind == L"disks") return std::make_unique<DisksWidget>(host);
     if (kind == L"mirror") return std::make_unique<MirrorWidget>(host);
+    if (kind == L"html") return std::make_unique<WebPageWidget>(host);
     if (kind == L"windows") return std::make_unique<WindowsWidget>(host);
     return std::make_unique<NullWidget>(host);
 }
