@@ -9,6 +9,7 @@
 #include "core/Looks.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,7 @@ TEST(AreaWidgetButtons, ThreeIn200PxAndOnlyEnabledOnesRegister) {
 }
 
 TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {
+    korvtest::QuietWebView quietWeb;
     auto area = MakeArea(areatest::Record(L"html", RECT{100, 100, 500, 400}));
     ASSERT_TRUE(area);
     const auto dib = areatest::Paint(*area);
