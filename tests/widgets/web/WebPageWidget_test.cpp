@@ -228,6 +228,20 @@ TEST_F(WebPageTest, CreationRunsThroughBothStepsAndShowsTheNormalizedAddress) {
     EXPECT_EQ(web.folders.size(), 1u);
 }
 
+TEST_F(WebPageTest, AnEnvironmentOrControllerPostedByAnotherProgramIsNoPointer) {
+    // Any program may post to the area window: lParam is a token, never an object.
+    widget->Start();
+    PostMessageW(window.Hwnd(), kMsgWebViewEnvironment, 0, 0x7FFF1234);
+    PostMessageW(window.Hwnd(), kMsgWebViewController, 0, 0x7FFF5678);
+    PostMessageW(window.Hwnd(), kMsgWebViewEnvironment, 0, 0);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return window.received.size() == 3; }));
+    EXPECT_TRUE(web.parents.empty());
+    EXPECT_FALSE(widget->HasWebView());
+    EXPECT_TRUE(widget->CreationPending()) << "the real creation goes on";
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+}
+
 TEST_F(WebPageTest, LateCompletionsAfterTheWindowIsGoneAreReleasedAtOnce) {
     widget->Start();
     window.widget = nullptr;
