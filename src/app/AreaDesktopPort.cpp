@@ -10,6 +10,13 @@ DesktopPort AreaDesktopPort() {
     port.attach = [](HWND window, HWND host, int alpha) { return AttachToDesktop(window, host, alpha); };
     port.detach = [](HWND window, int alpha) { return DetachFromDesktop(window, alpha); };
     port.monitors = [](size_t* primary, std::vector<RECT>* workAreas) { return GetMonitors(primary, workAreas); };
+    port.listDesktops = [](std::vector<VDesktop>& list, std::wstring& currentId) {
+        return ListDesktops(list, currentId);
+    };
+    port.currentDesktopId = [] { return CurrentDesktopId(); };
+    port.windowDesktopId = [](HWND window) { return WindowDesktopId(window); };
+    port.switchToDesktop = [](int index) { return SwitchToDesktop(index); };
+    port.switchDesktopByKeys = [](int steps) { return SwitchDesktopByKeys(steps); };
     return port;
 }
 

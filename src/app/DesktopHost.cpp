@@ -126,6 +126,7 @@ bool SendWithCtrlWin(WORD vk, int presses, bool extended) {
     inputs.push_back(KeyInput(VK_LWIN, true, false));
     inputs.push_back(KeyInput(VK_LCONTROL, true, false));
     const UINT count = static_cast<UINT>(inputs.size());
+    if (const SendInputFn& send = SendInputSeam::Current()) return send(count, inputs.data()) == count;
     return SendInput(count, inputs.data(), sizeof(INPUT)) == count;
 }
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "core/DesktopHelpers.h"
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,10 @@ bool SwitchDesktopByKeys(int steps);
 bool SwitchDesktopRelative(int steps);
 // Ctrl+Win+D in one input batch.
 bool NewDesktop();
+// The key batches of the two above go through SendInput, or the seam's
+// function while one is in scope; the number of inputs taken.
+using SendInputFn = std::function<UINT(UINT count, const INPUT* inputs)>;
+using SendInputSeam = fw::Seam<SendInputFn, struct SendInputTag>;
 // The desktop of a window, or empty when unknown.
 std::wstring WindowDesktopId(HWND window);
 

@@ -139,8 +139,15 @@ std::vector<acc::AccChild> AreaAccessibility::Children() {
     return children;
 }
 
+std::vector<acc::AccChild> AreaAccessibility::WidgetChildren() const {
+    std::vector<acc::AccChild> children;
+    m_area.m_widgets->Widget().AppendAccChildren(children);
+    return children;
+}
+
 int AreaAccessibility::ChildCount() const {
     if (!ListsChildren()) return 0;
+    if (m_area.m_cfg.kind != L"items") return TabCount() + static_cast<int>(WidgetChildren().size());
     // The tab strip has a rectangle for every tab whenever it shows.
     return TabCount() + (ShowsEmptyHint() ? 1 : static_cast<int>(m_area.m_view.Items().size()));
 }
@@ -156,6 +163,12 @@ bool AreaAccessibility::Child(int index, acc::AccChild& child) {
         return true;
     }
     const int j = index - tabs;
+    if (m_area.m_cfg.kind != L"items") {
+        std::vector<acc::AccChild> widget = WidgetChildren();
+        if (j >= static_cast<int>(widget.size())) return false;
+        child = std::move(widget[static_cast<size_t>(j)]);
+        return true;
+    }
     if (ShowsEmptyHint()) {
         if (j != 0) return false;
         child = EmptyHintChild(m_area.BodyRect());

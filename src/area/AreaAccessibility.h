@@ -51,6 +51,8 @@ private:
     acc::AccChild ItemChild(int item, const RECT& body);
     acc::AccChild EmptyHintChild(const RECT& body) const;
     bool ShowsEmptyHint() const;
+    // The rows a widget area offers after its tabs.
+    std::vector<acc::AccChild> WidgetChildren() const;
 
     CAreaWnd& m_area;
     acc::SourceRef* m_holder = nullptr;

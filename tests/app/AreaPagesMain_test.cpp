@@ -11,6 +11,7 @@
 #include "dialogs/area/WinCfgDlg.h"
 #include "fw/DialogSeam.h"
 #include "support/DialogDriver.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct Case {
 using AreaPagesMain = AreaShell;
 
 TEST_F(AreaPagesMain, CancelLeavesTheSavedConfigurationAndOkSavesTheEdit) {
+    korvtest::QuietWebView quietWeb;  // the web page area among them
     const Case cases[] = {
         {L"agenda", [](HWND p) { TypeLines(p, korv::kAgendaSourcesId, L"https://k.org/a.ics"); },
          [](const AreaCfg& a) { return a.url == L"https://k.org/a.ics"; }},

@@ -3,10 +3,13 @@
 #include "AreaShellFixture.h"
 
 #include "app/AppMessages.h"
+#include "app/DesktopHost.h"
+#include "core/Popups.h"
 #include "fw/FormatText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,28 @@ TEST_F(AreaCallbacks, TheStackBelowIsFoundBreadthFirstAmongTheShownAreas) {
     EXPECT_TRUE(bottom->Host().callbacks.dockedBelow(bottom).empty());
     // An area that is not shown has no stack.
     EXPECT_TRUE(top->Host().callbacks.dockedBelow(nullptr).empty());
+}
+
+TEST_F(AreaCallbacks, ANewDesktopIsAskedForWithCtrlWinDAndAFailureIsToasted) {
+    std::vector<std::vector<WORD>> batches;
+    UINT taken = 1000;
+    korv::dhost::SendInputSeam keys([&](UINT count, const INPUT* inputs) {
+        std::vector<WORD> keys;
+        for (UINT i = 0; i < count; ++i)
+            keys.push_back(inputs[i].ki.wVk);
+        batches.push_back(keys);
+        return std::min(count, taken);
+    });
+    CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
+    PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return batches.size() == 1; }, kWaitMs));
+    EXPECT_EQ(batches[0], (std::vector<WORD>{VK_LCONTROL, VK_LWIN, 'D', 'D', VK_LWIN, VK_LCONTROL}));
+    EXPECT_NE(korv::ToastText(), korv::Tr(942));
+
+    taken = 3;
+    PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == korv::Tr(942); }, kWaitMs));
+    EXPECT_EQ(batches.size(), 2u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "fw/Gdiplus.h"
 #include "support/TempDir.h"
+#include "widgets/NullWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,12 @@ TEST_F(AreaBackgroundImage, AnImageShowsUnderItsVeilAndAMissingOneIsReportedOnce
 
     korv::AreaCfg record = areatest::Record(L"disks", RECT{100, 100, 340, 300});
     record.bgImage = image;
-    auto area = areatest::MakeArea(record);
+    // A widget that paints nothing, so that the body shows the image alone.
+    korv::AreaHost host = areatest::Host();
+    host.makeWidget = [](const std::wstring&, korv::WidgetHost& widgetHost) -> std::unique_ptr<korv::Widget> {
+        return std::make_unique<korv::NullWidget>(widgetHost);
+    };
+    auto area = areatest::MakeAreaWithHost(record, std::move(host));
     ASSERT_TRUE(area);
     const korv::AreaPaintColors c = area->ResolveColors();
     auto dib = areatest::Paint(*area);

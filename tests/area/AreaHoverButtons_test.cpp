@@ -9,6 +9,7 @@
 #include "core/GroupFile.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,7 @@ private:
 };
 
 TEST(AreaSetupPlaceholder, ItsButtonOpensTheSettingsInEveryKindThatShowsIt) {
+    korvtest::QuietWebView quietWeb;
     struct Case {
         const wchar_t* kind;
         bool libraryWidget;  // else one that paints the placeholder itself

@@ -13,6 +13,7 @@
 #include "fw/DialogSeam.h"
 #include "support/DialogDriver.h"
 #include "widgets/Widget.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ private:
 
 class AreaPages : public testing::Test {
 protected:
+    korvtest::QuietWebView quietWeb;  // a web page area makes no browser
     // An area of the kind with the real dialogs; the clock's widget records,
     // every other kind keeps the library's own.
     void Make(korv::AreaCfg record) {

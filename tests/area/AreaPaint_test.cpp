@@ -9,6 +9,7 @@
 #include "core/Looks.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,7 @@ TEST(AreaWidgetButtons, ThreeIn200PxAndOnlyEnabledOnesRegister) {
 }
 
 TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {
+    korvtest::QuietWebView quietWeb;
     auto area = MakeArea(areatest::Record(L"html", RECT{100, 100, 500, 400}));
     ASSERT_TRUE(area);
     const auto dib = areatest::Paint(*area);
@@ -470,15 +472,6 @@ TEST(AreaWidgetButtons, TheHtmlPlaceholderShowsItsSetUpButton) {
     area->ClearWidgetButtons();
     areatest::Paint(*area);
     EXPECT_TRUE(area->WidgetButtonIds().empty()) << "the web view covers the body";
-}
-
-TEST(AreaWidgetButtons, OtherWidgetKindsShowNothingInTheBodyYet) {
-    for (const wchar_t* kind : {L"disks"}) {
-        auto area = MakeArea(areatest::Record(kind, RECT{100, 100, 400, 300}));
-        ASSERT_TRUE(area);
-        const auto dib = areatest::Paint(*area);
-        EXPECT_EQ(CountDiffering(*dib, area->BodyRect(), Rgb(area->ResolveColors().bodyTop)), 0);
-    }
 }
 
 TEST(AreaRolledUp, ShowsOnlyTheFrameAndTitleBar) {

@@ -11,6 +11,7 @@
 #include "fw/ClockSeam.h"
 #include "support/TimeZones.h"
 #include "widgets/Widget.h"
+#include "support/QuietWebView.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ struct KindCase {
 const auto kAsIs = [](korv::AreaCfg&) {};
 
 TEST(AreaWidgetHost, EveryKindStartsWithTheTimersOfItsTableAndStopsThemAll) {
+    korvtest::QuietWebView quietWeb;
     const KindCase cases[] = {
         {L"clock", kAsIs, {{kTimerClock, 1000}}},
         {L"sysinfo", [](korv::AreaCfg& a) { a.sysIntervalSec = 3; }, {{kTimerSystemInfo, 3000}}},
@@ -88,6 +90,7 @@ TEST(AreaWidgetHost, EveryKindStartsWithTheTimersOfItsTableAndStopsThemAll) {
 }
 
 TEST(AreaWidgetHost, ASecondStartAfterTheSettingsReArmsWhatChangedAndDuplicatesNothing) {
+    korvtest::QuietWebView quietWeb;
     struct Case {
         const wchar_t* kind;
         std::function<void(korv::AreaCfg&)> before, edit;

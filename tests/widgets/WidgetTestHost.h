@@ -28,6 +28,7 @@ public:
     std::vector<std::vector<korv::WidgetButton>> buttonRows;
     std::vector<RECT> buttonRowRects;
     korv::AreaHost program;
+    HWND window = nullptr;  // a window of the test, when the widget posts to it
 
     HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return program; }

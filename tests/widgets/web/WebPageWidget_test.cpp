@@ -1,0 +1,474 @@
+// The web page widget over the recording backend: the addresses it shows,
+// its user-data folder, the creation steps with their completions (also
+// after the widget and its window are gone), the layout when rolled up and
+// shown again, the reload timer, the context menu, the page's navigations
+// and new windows, and the failure path that a machine without the runtime
+// takes.
+#include "widgets/web/WebPageWidget.h"
+
+#include "area/host/AreaMessages.h"
+#include "core/FileUtil.h"
+#include "core/KnownFolders.h"
+#include "core/ShellOpen.h"
+#include "core/Texts.h"
+#include "fw/MessageBoxSeam.h"
+#include "fw/MessageWindow.h"
+#include "support/EnvScope.h"
+#include "support/LogScope.h"
+#include "support/MessagePump.h"
+#include "support/TempDir.h"
+#include "widgets/WidgetTestHost.h"
+#include "widgets/WidgetTimers.h"
+#include "widgets/web/FakeWebView.h"
+#include "widgets/web/WebAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korv::area;
+using webtest::FakeWeb;
+
+TEST(NormalizeWidgetUrl, KeepsSchemesFindsFilesAndOtherwiseAddsHttps) {
+    korvtest::TempDir dir;
+    const std::wstring file = dir.Path() + L"\\page.html";
+    ASSERT_TRUE(korv::WriteFileAtomic(file, L"<p>hi</p>"));
+    struct Case {
+        std::wstring in;
+        std::wstring out;
+    };
+    const Case cases[] = {
+        {L"", L"about:blank"},
+        {L"example.com/news/today", L"https://example.com/news/today"},
+        {L"about:blank", L"about:blank"},
+        {L"data:text/html,<b>x</b>", L"data:text/html,<b>x</b>"},
+        {L"ABOUT:x", L"https://ABOUT:x"},
+        {L"Data:x", L"https://Data:x"},
+        {L"http://host/a", L"http://host/a"},
+        {L"ftp://host/a", L"ftp://host/a"},
+        {L"file:relative", L"file:relative"},
+        {L"a page ://here", L"a page ://here"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::NormalizeWidgetUrl(c.in), c.out) << c.in;
+    const std::wstring url = korv::NormalizeWidgetUrl(file);
+    EXPECT_EQ(url.rfind(L"file:///", 0), 0u) << url;
+    EXPECT_NE(url.find(L"page.html"), std::wstring::npos) << url;
+    EXPECT_EQ(korv::NormalizeWidgetUrl(dir.Path() + L"\\missing.html"), L"https://" + dir.Path() + L"\\missing.html");
+}
+
+TEST(GetWebViewUserDataFolder, TheDataFolderOrTheLocalApplicationData) {
+    korv::KnownFolderSeam folders([](const KNOWNFOLDERID& id) {
+        return IsEqualGUID(id, FOLDERID_LocalAppData) ? std::wstring(L"C:\\Local") : std::wstring(L"C:\\Other");
+    });
+    {
+        korvtest::EnvScope data(L"KORV_DATA_DIR", L"C:\\Data");
+        EXPECT_EQ(korv::GetWebViewUserDataFolder(), L"C:\\Data\\WebView2");
+    }
+    {
+        const std::wstring longest = L"C:\\" + std::wstring(256, L'x');  // 259 characters
+        korvtest::EnvScope data(L"KORV_DATA_DIR", longest);
+        EXPECT_EQ(korv::GetWebViewUserDataFolder(), longest + L"\\WebView2");
+    }
+    {
+        korvtest::EnvScope data(L"KORV_DATA_DIR", L"C:\\" + std::wstring(257, L'x'));
+        EXPECT_EQ(korv::GetWebViewUserDataFolder(), L"C:\\Local\\Korvala\\WebView2") << "260 characters";
+    }
+    korvtest::EnvScope none(L"KORV_DATA_DIR", nullptr);
+    EXPECT_EQ(korv::GetWebViewUserDataFolder(), L"C:\\Local\\Korvala\\WebView2");
+}
+
+TEST(AllowsPageNavigation, WebAddressesAndTheUsersOwnOnly) {
+    struct Case {
+        const wchar_t* uri;
+        const wchar_t* user;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {L"https://example.com/", L"example.com", true},
+        {L"HTTP://other.org/x", L"example.com", true},
+        {L"mailto:a@b.c", L"example.com", false},
+        {L"ms-settings:display", L"example.com", false},
+        {L"file:///C:/Windows/system.ini", L"example.com", false},
+        {L"javascript:alert(1)", L"example.com", false},
+        {L"about:blank", L"about:blank", true},
+        {L"about:blank", L"example.com", false},
+        {L"data:text/html,x", L"data:text/html,x", true},
+        {L"file:///C:/pages/start.html", L"file:///C:/pages/start.html", true},
+        {L"https://example.com/", L"", true},
+        {L"about:blank", L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::AllowsPageNavigation(c.uri, c.user), c.allowed) << c.uri << " for " << c.user;
+}
+
+TEST(WebPageTimers, TheReloadPeriodFollowsRefreshSec) {
+    korv::AreaCfg a;
+    a.kind = L"html";
+    for (const auto& [seconds, ms] : {std::pair{0, 0u}, std::pair{-5, 0u}, std::pair{30, 30000u}}) {
+        a.refreshSec = seconds;
+        const std::vector<korv::WidgetTimer> timers = korv::StartTimersOf(a);
+        ASSERT_EQ(timers.size(), 1u);
+        EXPECT_EQ(timers[0].id, kTimerWebReload);
+        EXPECT_EQ(timers[0].ms, ms) << seconds;
+    }
+}
+
+// The area window of the tests: routes the widget's private messages to it
+// and counts what arrives.
+class AreaStandIn : public fw::MessageWindow {
+public:
+    korv::Widget* widget = nullptr;
+    std::vector<UINT> received;
+    std::vector<POINT> contextMenus;
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg >= kMsgWebViewEnvironment && msg <= kMsgWebViewContextMenu) {
+            received.push_back(msg);
+            if (widget) widget->OnAreaMessage(msg, wp, lp);
+            return 0;
+        }
+        if (msg == WM_CONTEXTMENU) {
+            contextMenus.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        }
+        return Window::OnMessage(msg, wp, lp);
+    }
+};
+
+class WebPageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        korv::WebPageWidget::WarningShown() = false;
+        ASSERT_TRUE(window.Create(L"KorvTestWebArea", L"", fw::MessageWindow::Kind::kHiddenTopLevel));
+        host.window = window.Hwnd();
+        host.record.kind = L"html";
+        host.record.id = L"web1";
+        host.record.url = L"example.com/start";
+        host.body = RECT{0, 24, 300, 224};
+        widget = std::make_unique<korv::WebPageWidget>(host);
+        window.widget = widget.get();
+    }
+    void TearDown() override {
+        window.widget = nullptr;
+        widget.reset();
+        korv::WebPageWidget::WarningShown() = false;
+    }
+    // Runs the creation through both completions.
+    void Created() {
+        widget->Start();
+        web.CompleteEnvironment();
+        ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+        web.CompleteController();
+        ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
+    }
+    int Received(UINT msg) const {
+        return static_cast<int>(std::count(window.received.begin(), window.received.end(), msg));
+    }
+
+    korvtest::TempDir data;
+    korvtest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
+    FakeWeb web;
+    korv::WebViewBackendSeam backend{web.Maker()};
+    int boxes = 0;
+    std::wstring boxText;
+    fw::MessageBoxSeam box{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        ++boxes;
+        boxText = text;
+        return IDOK;
+    }};
+    AreaStandIn window;
+    widgettest::TestWidgetHost host;
+    std::unique_ptr<korv::WebPageWidget> widget;
+};
+
+TEST_F(WebPageTest, CreationRunsThroughBothStepsAndShowsTheNormalizedAddress) {
+    widget->Start();
+    ASSERT_EQ(web.folders.size(), 1u);
+    EXPECT_EQ(web.folders[0], data.Path() + L"\\WebView2");
+    EXPECT_NE(GetFileAttributesW(web.folders[0].c_str()), INVALID_FILE_ATTRIBUTES) << "made with its parents";
+    EXPECT_TRUE(widget->CreationPending());
+    widget->Start();
+    EXPECT_EQ(web.folders.size(), 1u) << "no second creation while one is pending";
+
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+    EXPECT_EQ(web.parents, (std::vector<HWND>{window.Hwnd()}));
+    EXPECT_TRUE(web.environment.expired()) << "released once the controller is asked for";
+    web.CompleteController();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
+    EXPECT_FALSE(widget->CreationPending());
+    const auto page = web.page.lock();
+    const auto controller = web.controller.lock();
+    ASSERT_TRUE(page && controller);
+    EXPECT_EQ(page->settingsCalls, 1);
+    EXPECT_FALSE(page->devTools || page->statusBar || page->zoomControl);
+    EXPECT_TRUE(page->contextMenu != nullptr);
+    EXPECT_EQ(page->navigations, (std::vector<std::wstring>{L"https://example.com/start"}));
+    ASSERT_FALSE(controller->bounds.empty());
+    const RECT b = controller->bounds.back();
+    EXPECT_EQ(b.left, 2);
+    EXPECT_EQ(b.right, 298);
+    EXPECT_EQ(b.top, 24);
+    EXPECT_EQ(b.bottom, 224);
+    EXPECT_TRUE(controller->visibility.back());
+
+    // A second start (after the settings dialog) navigates the page it has.
+    host.record.url = L"about:blank";
+    widget->Start();
+    EXPECT_EQ(page->navigations.back(), L"about:blank");
+    EXPECT_EQ(web.folders.size(), 1u);
+}
+
+TEST_F(WebPageTest, AnEnvironmentOrControllerPostedByAnotherProgramIsNoPointer) {
+    // Any program may post to the area window: lParam is a token, never an object.
+    widget->Start();
+    PostMessageW(window.Hwnd(), kMsgWebViewEnvironment, 0, 0x7FFF1234);
+    PostMessageW(window.Hwnd(), kMsgWebViewController, 0, 0x7FFF5678);
+    PostMessageW(window.Hwnd(), kMsgWebViewEnvironment, 0, 0);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return window.received.size() == 3; }));
+    EXPECT_TRUE(web.parents.empty());
+    EXPECT_FALSE(widget->HasWebView());
+    EXPECT_TRUE(widget->CreationPending()) << "the real creation goes on";
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+}
+
+TEST_F(WebPageTest, LateCompletionsAfterTheWindowIsGoneAreReleasedAtOnce) {
+    widget->Start();
+    window.widget = nullptr;
+    widget.reset();
+    window.Destroy();
+    web.CompleteEnvironment();
+    EXPECT_TRUE(web.environment.expired());
+    korvtest::PumpPending();
+    EXPECT_TRUE(window.received.empty());
+}
+
+TEST_F(WebPageTest, AControllerThatArrivesAfterTheWindowIsGoneIsReleasedAtOnce) {
+    widget->Start();
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+    window.widget = nullptr;
+    widget.reset();
+    window.Destroy();
+    const size_t before = window.received.size();
+    web.CompleteController();
+    EXPECT_TRUE(web.controller.expired());
+    korvtest::PumpPending();
+    EXPECT_EQ(window.received.size(), before);
+}
+
+TEST_F(WebPageTest, AControllerForAnAreaThatNoLongerShowsAPageIsClosed) {
+    widget->Start();
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+    host.record.kind = L"clock";
+    web.CompleteController();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewController) == 1; }));
+    EXPECT_FALSE(widget->HasWebView());
+    EXPECT_TRUE(web.controller.expired()) << "closed and released";
+    EXPECT_FALSE(widget->CreationPending());
+}
+
+TEST_F(WebPageTest, RollingUpHidesThePageAndShowingTheBodyPlacesItAgain) {
+    Created();
+    const auto controller = web.controller.lock();
+    host.visible = false;
+    widget->OnLayout(host.body);
+    EXPECT_FALSE(controller->visibility.back());
+    const size_t placed = controller->bounds.size();
+    host.visible = true;
+    host.body = RECT{0, 24, 300, 180};
+    widget->OnLayout(host.body);
+    EXPECT_TRUE(controller->visibility.back());
+    ASSERT_EQ(controller->bounds.size(), placed + 1);
+    EXPECT_EQ(controller->bounds.back().bottom, 180);
+    // No width, or no address: hidden.
+    host.body = RECT{0, 24, 4, 180};
+    widget->OnLayout(host.body);
+    EXPECT_FALSE(controller->visibility.back());
+    host.body = RECT{0, 24, 300, 180};
+    host.record.url.clear();
+    widget->OnLayout(host.body);
+    EXPECT_FALSE(controller->visibility.back());
+}
+
+TEST_F(WebPageTest, TheTimerReloadsOnlyWhileTheBodyShows) {
+    EXPECT_TRUE(widget->OnTimer(kTimerWebReload)) << "without a page: nothing, but its own";
+    Created();
+    const auto page = web.page.lock();
+    widget->OnTimer(kTimerWebReload);
+    EXPECT_EQ(page->reloads, 1);
+    host.visible = false;
+    widget->OnTimer(kTimerWebReload);
+    EXPECT_EQ(page->reloads, 1);
+    host.visible = true;
+    widget->OnTimer(kTimerWebReload);
+    EXPECT_EQ(page->reloads, 2);
+    EXPECT_FALSE(widget->OnTimer(kTimerClock));
+}
+
+TEST_F(WebPageTest, TheBrowsersContextMenuGivesWayToTheAreas) {
+    Created();
+    const auto page = web.page.lock();
+    korv::WebContextMenuArgs args;
+    page->contextMenu(args);
+    EXPECT_TRUE(args.handled);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !window.contextMenus.empty(); }));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(window.contextMenus[0].x, cursor.x);
+    EXPECT_EQ(window.contextMenus[0].y, cursor.y);
+    // The stop removes the registration and closes the controller.
+    const auto controller = web.controller.lock();
+    widget->Stop();
+    EXPECT_EQ(page->removed, (std::vector<int64_t>{41}));
+    EXPECT_EQ(controller->closes, 1);
+    EXPECT_FALSE(widget->HasWebView());
+}
+
+TEST_F(WebPageTest, APageWithoutTheContextMenuEventStillShows) {
+    web.offersContextMenu = false;
+    Created();
+    EXPECT_TRUE(web.page.lock()->contextMenu == nullptr);
+    widget->Stop();
+    EXPECT_TRUE(web.page.expired() || web.page.lock()->removed.empty());
+}
+
+TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBrowser) {
+    std::vector<korv::ShellOpenRequest> opened;
+    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
+        opened.push_back(r);
+        return true;
+    });
+    host.record.url = L"about:blank";
+    Created();
+    const auto page = web.page.lock();
+    const auto navigate = [&](const wchar_t* uri) {
+        korv::WebNavigationArgs args{uri};
+        page->navigationStarting(args);
+        return !args.cancel;
+    };
+    EXPECT_TRUE(navigate(L"about:blank")) << "the user's own address";
+    EXPECT_TRUE(navigate(L"https://example.com/"));
+    EXPECT_FALSE(navigate(L"mailto:someone@example.com"));
+    EXPECT_FALSE(navigate(L"file:///C:/Windows/win.ini"));
+    EXPECT_FALSE(navigate(L"search-ms:query=x"));
+
+    const auto newWindow = [&](const wchar_t* uri) {
+        korv::WebNewWindowArgs args{uri};
+        page->newWindow(args);
+        return args.handled;
+    };
+    EXPECT_TRUE(newWindow(L"https://example.com/pop"));
+    EXPECT_TRUE(newWindow(L"ms-settings:privacy"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].verb, L"open");
+    EXPECT_EQ(opened[0].path, L"https://example.com/pop");
+    EXPECT_EQ(opened[0].owner, window.Hwnd());
+
+    // After the widget is gone a late event navigates nowhere.
+    widget.reset();
+    window.widget = nullptr;
+    EXPECT_FALSE(navigate(L"https://example.com/"));
+}
+
+TEST_F(WebPageTest, AControllerWithoutPageFails) {
+    korvtest::LogScope log;
+    web.controllersWithoutPage = true;
+    widget->Start();
+    web.CompleteEnvironment();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
+    web.CompleteController();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
+    EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(WebPageTest, EveryFailedStepTakesTheFailurePath) {
+    struct Case {
+        const char* what;
+        HRESULT environmentCall, environmentDone, controllerCall, controllerDone;
+    };
+    const Case cases[] = {
+        {"environment call", E_FAIL, S_OK, S_OK, S_OK},
+        {"environment completion", S_OK, E_FAIL, S_OK, S_OK},
+        {"controller call", S_OK, S_OK, E_FAIL, S_OK},
+        {"controller completion", S_OK, S_OK, S_OK, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        korvtest::LogScope log;
+        korv::WebPageWidget::WarningShown() = false;
+        FakeWeb fresh;
+        korv::WebViewBackendSeam seam(fresh.Maker());
+        fresh.environmentCall = c.environmentCall;
+        fresh.controllerCall = c.controllerCall;
+        window.received.clear();
+        auto w = std::make_unique<korv::WebPageWidget>(host);
+        window.widget = w.get();
+        w->Start();
+        if (fresh.environmentDone) fresh.CompleteEnvironment(c.environmentDone);
+        korvtest::PumpUntil([&] { return fresh.controllerDone != nullptr || Received(kMsgWebViewFailed) > 0; });
+        if (fresh.controllerDone) fresh.CompleteController(c.controllerDone);
+        ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; })) << c.what;
+        EXPECT_FALSE(w->CreationPending()) << c.what;
+        EXPECT_FALSE(w->HasWebView()) << c.what;
+        EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1) << c.what;
+        window.widget = nullptr;
+    }
+}
+
+TEST_F(WebPageTest, WithoutARuntimeTwoAreasWarnOnceAndBothLog) {
+    korvtest::LogScope log;
+    korv::WebViewBackendSeam failing(
+        [] { return korv::MakeFailingWebViewBackend(HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)); });
+    AreaStandIn second;
+    ASSERT_TRUE(second.Create(L"KorvTestWebArea", L"", fw::MessageWindow::Kind::kHiddenTopLevel));
+    widgettest::TestWidgetHost otherHost;
+    otherHost.window = second.Hwnd();
+    otherHost.record = host.record;
+    otherHost.record.id = L"web2";
+    auto first = std::make_unique<korv::WebPageWidget>(host);
+    auto other = std::make_unique<korv::WebPageWidget>(otherHost);
+    window.widget = first.get();
+    second.widget = other.get();
+    first->Start();
+    other->Start();
+    ASSERT_TRUE(korvtest::PumpUntil([&] {
+        return Received(kMsgWebViewFailed) == 1 &&
+               std::count(second.received.begin(), second.received.end(), kMsgWebViewFailed) == 1;
+    }));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxText, korv::Tr(72));
+    EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
+    EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web2"), 1);
+    EXPECT_FALSE(first->CreationPending());
+    // No retry until the widget starts again.
+    korvtest::PumpPending();
+    EXPECT_EQ(boxes, 1);
+    window.widget = nullptr;
+    second.widget = nullptr;
+}
+
+TEST_F(WebPageTest, ThisMachineHasNoRuntimeToSpeakWith) {
+    // Without a seam the machine's backend fails at once; the failure path follows.
+    korvtest::LogScope log;
+    korv::WebViewBackendSeam machine(nullptr);
+    auto w = std::make_unique<korv::WebPageWidget>(host);
+    window.widget = w.get();
+    w->Start();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
+    EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
+    window.widget = nullptr;
+}
+
+}  // namespace
