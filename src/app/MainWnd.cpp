@@ -21,6 +21,7 @@
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
 #include "res/Resource.h"
+#include "widgets/LoadThreads.h"
 
 #include <shellapi.h>
 
@@ -41,6 +42,7 @@ constexpr int kFirstHotkeyId = 1;
 constexpr int kLastHotkeyId = 5;
 // A shell open that hangs must not keep the program from ending.
 constexpr unsigned kGroupLaunchWaitMs = 10000;
+constexpr unsigned kLoadThreadsWaitMs = 5000;
 
 // Read through a volatile pointer so that the compiler cannot see the null
 // and replace the write with something other than a plain access violation.
@@ -242,6 +244,10 @@ void CMainWnd::Shutdown() {
         dhost::ReEnableDesktopHost(host);
     }
     DestroyAreaWindows();
+    // Their widgets cancelled their loads; a fetch step in progress still ends
+    // by its own time-out, so the wait is bounded.
+    if (!LoadThreads::Instance().Shutdown(kLoadThreadsWaitMs))
+        Log::Write(Log::kWarn, L"Ladevorgänge beim Beenden noch aktiv");
     // The message loop has ended, so no modal loop of theirs is left either.
     m_retired.DestroyAll();
     ShutdownEntryIndex();

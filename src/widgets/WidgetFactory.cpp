@@ -2,11 +2,13 @@
 
 #include "widgets/NullWidget.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/news/NewsWidget.h"
 
 namespace korv {
 
 std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
     if (kind == L"clock") return std::make_unique<ClockWidget>(host);
+    if (kind == L"rss") return std::make_unique<NewsWidget>(host);
     return std::make_unique<NullWidget>(host);
 }
 

@@ -15,6 +15,7 @@ namespace widgettest {
 class TestWidgetHost final : public korv::WidgetHost {
 public:
     korv::AreaCfg record;
+    HWND window = nullptr;  // where the widget posts; none by default
     RECT body{0, 0, 200, 100};
     UINT dpi = 96;
     bool visible = true;
@@ -22,7 +23,7 @@ public:
     std::map<UINT_PTR, UINT> timers;
     int changes = 0;
 
-    HWND Window() const override { return nullptr; }
+    HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return m_program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }

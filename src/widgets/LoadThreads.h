@@ -1,0 +1,51 @@
+// The detached loader threads of the areas (feeds now, calendars alike): each
+// load runs with a cancel its widget gives when it stops, the threads are
+// counted, and the program's end cancels every load and waits a bounded time
+// for the threads, so none is left running into the program's teardown.
+// Start, Cancel and Shutdown may be called from any thread.
+#pragma once
+
+#include "fw/Seam.h"
+#include "widgets/feeds/HttpGet.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace korv {
+
+class LoadThreads {
+public:
+    // The program's one registry; it is never destroyed, so a thread that
+    // outlives the wait still finds it.
+    static LoadThreads& Instance();
+
+    // Runs the body on a detached thread; false, and the body not run, when no
+    // thread can be started or the program is ending. The cancel is the
+    // load's: Shutdown gives it too.
+    bool Start(std::shared_ptr<HttpCancel> cancel, std::function<void()> body);
+    // Cancels every running load, refuses new ones and waits up to waitMs for
+    // the running threads; true when none is left.
+    bool Shutdown(unsigned waitMs);
+    int Running() const;
+
+    LoadThreads() = default;
+    LoadThreads(const LoadThreads&) = delete;
+    LoadThreads& operator=(const LoadThreads&) = delete;
+
+private:
+    void Finish(const std::shared_ptr<HttpCancel>& cancel);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::vector<std::shared_ptr<HttpCancel>> m_running;
+    bool m_closed = false;
+};
+
+// Lets a test refuse the start of a loader thread: while it is in scope and
+// answers false, Start fails as when the system has no thread to give.
+using LoadThreadStartSeam = fw::Seam<std::function<bool()>, struct LoadThreadStartTag>;
+
+}  // namespace korv
