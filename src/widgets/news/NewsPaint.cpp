@@ -27,13 +27,6 @@ constexpr COLORREF kPriorityWordStripe = RGB(240, 170, 50);
 constexpr COLORREF kHighPriorityStripe = RGB(90, 150, 235);
 constexpr COLORREF kThumb = RGB(120, 130, 150);
 
-struct NewsFonts {
-    fw::GdiObject<HFONT> bold;
-    fw::GdiObject<HFONT> small;
-    int boldLine = 0;
-    int smallLine = 0;
-};
-
 int LineHeight(HDC dc, HFONT font) {
     fw::SelectScope use(dc, font);
     SIZE size{};
@@ -41,15 +34,26 @@ int LineHeight(HDC dc, HFONT font) {
     return size.cy;
 }
 
-NewsFonts MakeFonts(HDC dc, HFONT area) {
+}  // namespace
+
+struct NewsWidget::PaintFonts {
+    fw::GdiObject<HFONT> bold;
+    fw::GdiObject<HFONT> small;
+    int boldLine = 0;
+    int smallLine = 0;
+};
+
+namespace {
+
+NewsWidget::PaintFonts MakeFonts(HDC dc, HFONT area) {
     LOGFONTW lf{};
     GetObjectW(area ? area : GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
     LOGFONTW bold = lf;
     bold.lfWeight = 600;
     LOGFONTW small = lf;
     small.lfHeight = lf.lfHeight * 9 / 10;
-    NewsFonts fonts{fw::GdiObject<HFONT>(CreateFontIndirectW(&bold)),
-                    fw::GdiObject<HFONT>(CreateFontIndirectW(&small))};
+    NewsWidget::PaintFonts fonts{fw::GdiObject<HFONT>(CreateFontIndirectW(&bold)),
+                                 fw::GdiObject<HFONT>(CreateFontIndirectW(&small))};
     fonts.boldLine = LineHeight(dc, fonts.bold.Get());
     fonts.smallLine = LineHeight(dc, fonts.small.Get());
     return fonts;
@@ -113,7 +117,7 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
     auto S = [this](int px) { return m_host.Scale(px); };
     Layout(body);
     const RECT& list = m_rssListRect;
-    NewsFonts fonts = MakeFonts(dc, m_host.AreaFont());
+    const PaintFonts fonts = MakeFonts(dc, m_host.AreaFont());
     const bool several = ParseUrlList(area.url).size() > 1;
     const int measure = std::max<int>(S(40), list.right - list.left - S(kBoxSize + 12 + kScrollStrip));
 
@@ -151,9 +155,9 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
             const RECT r{list.left, top, list.right - S(kScrollStrip), top + m_rssRowHeights[i]};
             if (r.bottom <= list.top || r.top >= list.bottom) continue;
             if (m_rssRows[i].group == -1)
-                PaintItemRow(dc, static_cast<int>(i), r, text, base);
+                PaintItemRow(dc, fonts, static_cast<int>(i), r, text, base);
             else
-                PaintHeaderRow(dc, static_cast<int>(i), r, text, base);
+                PaintHeaderRow(dc, fonts, static_cast<int>(i), r, text, base);
         }
         RestoreDC(dc, saved);
     }
@@ -193,11 +197,10 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
          m_rssStatusError ? kErrorColor : kGrey);
 }
 
-void NewsWidget::PaintItemRow(HDC dc, int index, const RECT& r, COLORREF text, COLORREF base) {
+void NewsWidget::PaintItemRow(HDC dc, const PaintFonts& fonts, int index, const RECT& r, COLORREF text, COLORREF base) {
     auto S = [this](int px) { return m_host.Scale(px); };
     const AreaCfg& area = m_host.Record();
     const FeedItem& row = m_rssRows[static_cast<size_t>(index)];
-    NewsFonts fonts = MakeFonts(dc, m_host.AreaFont());
     if (index == m_rssHoverRow) {
         if (IsHttpUrl(row.link)) Fill(dc, r, Lighter(base, 14, 16, 22));
         const RECT box = RssHideBoxRect(index);
@@ -249,9 +252,9 @@ void NewsWidget::PaintItemRow(HDC dc, int index, const RECT& r, COLORREF text, C
     Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, Lighter(base, 22, 22, 26));
 }
 
-void NewsWidget::PaintHeaderRow(HDC dc, int index, const RECT& r, COLORREF text, COLORREF base) {
+void NewsWidget::PaintHeaderRow(HDC dc, const PaintFonts& fonts, int index, const RECT& r, COLORREF text,
+                                COLORREF base) {
     const FeedItem& row = m_rssRows[static_cast<size_t>(index)];
-    NewsFonts fonts = MakeFonts(dc, m_host.AreaFont());
     const bool hover = index == m_rssHoverRow && row.group >= 0;
     Fill(dc, r, hover ? Lighter(base, 14, 16, 22) : Lighter(base, 22, 26, 34));
     std::wstring label = row.group == -2 ? L"" : (row.collapsed ? L"▶  " : L"▼  ");

@@ -41,6 +41,8 @@ public:
     void InvokeAccChild(int index) override;
     void OnSettingsApplied(const AreaCfg& edited) override;
 
+    // The bold and small fonts of one paint.
+    struct PaintFonts;
     // Lays out and paints the list and the status line.
     void PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORREF base);
     int HitTestRssRow(POINT client) const;
@@ -103,8 +105,8 @@ private:
     void Repaint() { m_host.Invalidate(nullptr, false); }
     void Layout(const RECT& body);
     std::wstring StatusText() const;
-    void PaintItemRow(HDC dc, int row, const RECT& r, COLORREF text, COLORREF base);
-    void PaintHeaderRow(HDC dc, int row, const RECT& r, COLORREF text, COLORREF base);
+    void PaintItemRow(HDC dc, const PaintFonts& fonts, int row, const RECT& r, COLORREF text, COLORREF base);
+    void PaintHeaderRow(HDC dc, const PaintFonts& fonts, int row, const RECT& r, COLORREF text, COLORREF base);
     void ToggleKey(std::vector<std::wstring>& keys, int row, size_t cap);
 
     WidgetHost& m_host;
