@@ -8,7 +8,7 @@
 
 namespace korv {
 
-std::vector<std::wstring> SearchWords(const std::wstring& search) {
+std::vector<std::wstring> FeedSearchWords(const std::wstring& search) {
     std::vector<std::wstring> words;
     std::wstring word;
     for (const wchar_t c : ToLower(search)) {
@@ -36,7 +36,7 @@ NewsRows BuildNewsRows(const std::vector<FeedItem>& items, const std::vector<Fee
                        const std::vector<FeedGroup>& groups, const std::wstring& search, bool showHidden,
                        const std::wstring& otherTitle) {
     NewsRows out;
-    const std::vector<std::wstring> words = SearchWords(search);
+    const std::vector<std::wstring> words = FeedSearchWords(search);
     std::vector<FeedItem> matching;
     for (const FeedItem& item : items)
         if (FeedItemMatchesSearch(words, item)) matching.push_back(item);

@@ -18,7 +18,7 @@ struct NewsRows {
 };
 
 // The search text lower-cased and split at white space.
-std::vector<std::wstring> SearchWords(const std::wstring& search);
+std::vector<std::wstring> FeedSearchWords(const std::wstring& search);
 bool FeedItemMatchesSearch(const std::vector<std::wstring>& words, const FeedItem& item);
 // `otherTitle` names the header of the items in no group.
 NewsRows BuildNewsRows(const std::vector<FeedItem>& items, const std::vector<FeedItem>& hidden,
