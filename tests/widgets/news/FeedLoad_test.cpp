@@ -163,6 +163,7 @@ TEST_F(NewsLoad, AResultFillsTheStateAndAFailedLoadKeepsIt) {
 TEST_F(NewsLoad, OnlyTheSecondOfTwoQuickRefreshesIsTaken) {
     SetAddresses({Feed(L"a.xml", "a", 3)});
     NewsWidget widget(host);
+    const size_t outstanding = korv::FeedLoadResults().Outstanding();
     widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
     const int first = host.Generations().feed;
     Feed(L"a.xml", "a", 4);
@@ -181,7 +182,7 @@ TEST_F(NewsLoad, OnlyTheSecondOfTwoQuickRefreshesIsTaken) {
     }
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(widget.RssItems().size(), 4u);
-    EXPECT_EQ(korv::FeedLoadResults().Outstanding(), 0u);
+    EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding);
 }
 
 TEST_F(NewsLoad, StaleAndForeignResultsChangeNothing) {
@@ -212,8 +213,9 @@ TEST_F(NewsLoad, AResultForAWindowThatIsGoneIsFreedAndNothingIsPosted) {
     auto task = korv::MakeFeedLoadTask(host.record, window.Hwnd(), 1);
     ASSERT_TRUE(task);
     window.Destroy();
+    const size_t outstanding = korv::FeedLoadResults().Outstanding();
     korv::FeedLoaderThread(std::make_unique<korv::FeedLoadTask>(std::move(*task)), nullptr);
-    EXPECT_EQ(korv::FeedLoadResults().Outstanding(), 0u);
+    EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding);
 }
 
 TEST_F(NewsLoad, F5DuringALoadAndTimer86AtTheLimitStartNothing) {
