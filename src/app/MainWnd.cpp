@@ -22,6 +22,7 @@
 #include "fw/PopupMenu.h"
 #include "res/Resource.h"
 #include "widgets/LoadThreads.h"
+#include "widgets/snippets/SnippetsWidget.h"
 
 #include <shellapi.h>
 
@@ -813,6 +814,9 @@ void CMainWnd::OnBackupNotes() {}
 bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
 void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
-bool CMainWnd::AddSnippetToArea(CAreaWnd&, const std::wstring&, const std::wstring&) { return false; }
+bool CMainWnd::AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text) {
+    auto* snippets = dynamic_cast<SnippetsWidget*>(&area.AreaWidget());
+    return snippets && snippets->AddSnippetFromText(title, text);
+}
 
 }  // namespace korv
