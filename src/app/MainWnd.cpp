@@ -109,6 +109,7 @@ bool CMainWnd::Start() {
     Log::Init(m_dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");
 
+    LoadThreads::Instance().Reopen();
     LoadConfiguration();
     MigrateNoteTexts();
     SetUiLanguage(m_config.language);

@@ -54,6 +54,11 @@ bool LoadThreads::Shutdown(unsigned waitMs) {
     return m_ended.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_running.empty(); });
 }
 
+void LoadThreads::Reopen() {
+    std::lock_guard lock(m_mutex);
+    m_closed = false;
+}
+
 int LoadThreads::Running() const {
     std::lock_guard lock(m_mutex);
     return static_cast<int>(m_running.size());

@@ -29,6 +29,8 @@ public:
     // Cancels every running load, refuses new ones and waits up to waitMs for
     // the running threads; true when none is left.
     bool Shutdown(unsigned waitMs);
+    // Takes loads again after a shutdown: the program started anew in the same process.
+    void Reopen();
     int Running() const;
 
     LoadThreads() = default;

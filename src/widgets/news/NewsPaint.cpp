@@ -163,6 +163,7 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
     }
 
     // The empty body.
+    m_rssBodyMessage = 0;
     if (area.url.empty()) {
         m_host.ClearWidgetButtons();
         m_host.DrawSetupPlaceholder(dc, list, Tr(89), text, base);
@@ -176,6 +177,7 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
         RECT r = list;
         InflateRect(&r, -S(8), -S(8));
         Text(dc, fonts.small.Get(), Tr(message), r, DT_CENTER | DT_WORDBREAK, text);
+        m_rssBodyMessage = message;
     }
 
     if (listHeight > 0 && listHeight < m_rssContentHeight) {

@@ -96,6 +96,8 @@ public:
     // The status line as last painted, and whether it was in the error colour.
     const std::wstring& RssStatusText() const { return m_rssStatusText; }
     bool RssStatusIsError() const { return m_rssStatusError; }
+    // The text number of the message the empty body showed at the last paint; 0 for none.
+    int RssBodyMessage() const { return m_rssBodyMessage; }
 
 private:
     int& RssGeneration() { return m_host.Generations().feed; }
@@ -139,6 +141,7 @@ private:
     std::vector<std::wstring> m_rssLastDismissed;
     std::wstring m_rssStatusText;
     bool m_rssStatusError = false;
+    int m_rssBodyMessage = 0;
     int m_menuRow = -1;  // the row the open menu was asked for
     // The cancel of the load in flight; given when the widget stops or goes.
     std::shared_ptr<HttpCancel> m_loadCancel;

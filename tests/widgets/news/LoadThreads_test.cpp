@@ -38,6 +38,12 @@ TEST(LoadThreads, TheShutdownCancelsAHeldFetchAndWaitsForItsThread) {
     bool ran = false;
     EXPECT_FALSE(threads.Start(std::make_shared<korv::HttpCancel>(), [&ran] { ran = true; }));
     EXPECT_FALSE(ran);
+    // A program started anew in the process loads again.
+    threads.Reopen();
+    std::atomic<bool> ranAgain{false};
+    EXPECT_TRUE(threads.Start(std::make_shared<korv::HttpCancel>(), [&ranAgain] { ranAgain = true; }));
+    EXPECT_TRUE(threads.Shutdown(30000));
+    EXPECT_TRUE(ranAgain);
     CloseHandle(begun);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MemoryDc.h"
+#include "support/Pixels.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/feeds/FeedMerge.h"
 
@@ -244,6 +245,7 @@ TEST_F(News, ARunningLoadMarksTheStatusOrFillsAnEmptyBody) {
     widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
     PaintNow();
     EXPECT_EQ(widget.RssStatusText().find(L"↻"), std::wstring::npos);
+    EXPECT_EQ(widget.RssBodyMessage(), 90);  // "Loading feed …"
     widget.Stop();
     DestroyWindow(window);
 }
@@ -267,6 +269,46 @@ TEST_F(News, HiddenCountsMakeTheStatusAToggle) {
     const POINT p{toggle.left + 10, (toggle.top + toggle.bottom) / 2};
     Click(p, p);
     EXPECT_EQ(widget.RssRows().size(), 2u);
+}
+
+TEST_F(News, TheEmptyBodySaysWhyItIsEmpty) {
+    struct Case {
+        const wchar_t* keywords;
+        const wchar_t* search;
+        std::vector<FeedItem> items;
+        int message;
+    } cases[] = {
+        {L"", L"", {}, 93},               // "The feed contains no entries."
+        {L"", L"zzz", {Item(L"a")}, 98},  // a search without match
+        {L"rust", L"", {}, 98},           // include keywords that let nothing through
+        {L"", L"", {Item(L"a")}, 0},
+    };
+    for (const Case& c : cases) {
+        host.record.feedKeywords = c.keywords;
+        widget.OnSearchChanged(c.search);
+        auto payload = std::make_unique<korv::FeedLoadResult>();
+        payload->ok = true;
+        payload->result.items = c.items;
+        payload->result.itemTotal = 3;
+        payload->generation = host.Generations().feed;
+        widget.OnRssLoaded(std::move(payload));
+        PaintNow();
+        EXPECT_EQ(widget.RssBodyMessage(), c.message) << c.keywords << "|" << c.search;
+    }
+}
+
+TEST_F(News, APartialErrorPaintsTheStatusInTheErrorColour) {
+    auto errorInk = [this](const std::wstring& error) {
+        Load({Item(L"a")}, {}, error);
+        fw::MemoryDc dc(kBody.right, kBody.bottom);
+        widget.Paint(dc.Hdc(), kBody, korv::WidgetColors{RGB(230, 230, 230), RGB(30, 34, 40), RGB(0, 120, 215)});
+        GdiFlush();
+        const RECT strip{kBody.left, widget.RssListRect().bottom, kBody.right, kBody.bottom};
+        const int all = (strip.right - strip.left) * (strip.bottom - strip.top);
+        return all - korvtest::CountDiffering(dc, strip, 0xEB6E5A);
+    };
+    EXPECT_GT(errorInk(L"m.example: HTTP 404"), 10);
+    EXPECT_EQ(errorInk(L""), 0);
 }
 
 }  // namespace
