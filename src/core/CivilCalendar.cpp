@@ -1,6 +1,7 @@
 #include "core/CivilCalendar.h"
 
 #include "core/CivilDate.h"
+#include "core/LocalZone.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
@@ -36,11 +37,7 @@ int64_t LocalMsFromSystemTime(const SYSTEMTIME& t) {
     return ((days * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond) * 1000) + t.wMilliseconds;
 }
 
-int64_t LocalNowMs() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return LocalMsFromSystemTime(now);
-}
+int64_t LocalNowMs() { return LocalMsFromSystemTime(LocalNow()); }
 
 std::wstring FormatDurationMinutes(int64_t ms) {
     int64_t minutes = (ms + kMsPerMinute - 1) / kMsPerMinute;

@@ -20,6 +20,7 @@ int WeekdayFromDays(int64_t days);
 int IsoWeekNumber(int64_t days);
 // The local time value of a wall-clock time as GetLocalTime reports it.
 int64_t LocalMsFromSystemTime(const SYSTEMTIME& local);
+// Now in the zone in force, on the clock of fw::SystemFileTime (both have test seams).
 int64_t LocalNowMs();
 
 // Whole minutes, rounded up and at least 1: "%d Min.", "%d Std.", "%d Std. %d Min.".

@@ -64,4 +64,18 @@ int LoadThreads::Running() const {
     return static_cast<int>(m_running.size());
 }
 
+bool LoadSlot::Start(std::function<void(HttpCancel* cancel)> body) {
+    Cancel();
+    auto cancel = std::make_shared<HttpCancel>();
+    HttpCancel* raw = cancel.get();
+    if (!LoadThreads::Instance().Start(cancel, [raw, body = std::move(body)]() { body(raw); })) return false;
+    m_cancel = std::move(cancel);
+    return true;
+}
+
+void LoadSlot::Cancel() {
+    if (m_cancel) m_cancel->Cancel();
+    m_cancel.reset();
+}
+
 }  // namespace korv

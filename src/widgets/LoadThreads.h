@@ -46,6 +46,26 @@ private:
     bool m_closed = false;
 };
 
+// The one load in flight of a widget: starting a new one cancels the old,
+// and the widget's stop or end cancels it. UI thread only.
+class LoadSlot {
+public:
+    LoadSlot() = default;
+    ~LoadSlot() { Cancel(); }
+    LoadSlot(const LoadSlot&) = delete;
+    LoadSlot& operator=(const LoadSlot&) = delete;
+
+    // Runs the body on a loader thread of the registry with a cancel of its
+    // own; false, and nothing running, when no thread could be started.
+    bool Start(std::function<void(HttpCancel* cancel)> body);
+    void Cancel();
+    // The load's result came: its cancel is no longer needed.
+    void Done() { m_cancel.reset(); }
+
+private:
+    std::shared_ptr<HttpCancel> m_cancel;
+};
+
 // Lets a test refuse the start of a loader thread: while it is in scope and
 // answers false, Start fails as when the system has no thread to give.
 using LoadThreadStartSeam = fw::Seam<std::function<bool()>, struct LoadThreadStartTag>;

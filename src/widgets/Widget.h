@@ -47,6 +47,9 @@ struct WidgetColors {
     COLORREF accent = 0;
 };
 
+// How a button the widget draws itself shows now.
+enum class WidgetButtonState { kIdle, kHot, kPressed };
+
 // The area window as its widget sees it.
 class WidgetHost {
 public:
@@ -72,6 +75,9 @@ public:
                                    COLORREF base) = 0;
     // Forgets the registered buttons; a painter calls it before it draws its buttons.
     virtual void ClearWidgetButtons() = 0;
+    // Registers a button the widget draws itself, for the hit test, hover and
+    // press; the state to draw it in.
+    virtual WidgetButtonState AddWidgetButton(const RECT& /*r*/, int /*command*/) { return WidgetButtonState::kIdle; }
     // A message centred in the rectangle above the button that opens the area settings.
     virtual void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text,
                                       COLORREF base) = 0;

@@ -1,6 +1,7 @@
 #include "widgets/WidgetFactory.h"
 
 #include "widgets/NullWidget.h"
+#include "widgets/agenda/AgendaWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/news/NewsWidget.h"
@@ -10,6 +11,7 @@
 namespace korv {
 
 std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
+    if (kind == L"agenda") return std::make_unique<AgendaWidget>(host);
     if (kind == L"clock") return std::make_unique<ClockWidget>(host);
     if (kind == L"rss") return std::make_unique<NewsWidget>(host);
     if (kind == L"stopwatch" || kind == L"countdown") return std::make_unique<TimerWidget>(host);

@@ -7,6 +7,7 @@
 #include "fw/FormatText.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
+#include "widgets/WidgetDraw.h"
 #include "widgets/feeds/FeedLists.h"
 
 #include <algorithm>
@@ -27,13 +28,6 @@ constexpr COLORREF kPriorityWordStripe = RGB(240, 170, 50);
 constexpr COLORREF kHighPriorityStripe = RGB(90, 150, 235);
 constexpr COLORREF kThumb = RGB(120, 130, 150);
 
-int LineHeight(HDC dc, HFONT font) {
-    fw::SelectScope use(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, L"Ag", 2, &size);
-    return size.cy;
-}
-
 }  // namespace
 
 struct NewsWidget::PaintFonts {
@@ -46,16 +40,10 @@ struct NewsWidget::PaintFonts {
 namespace {
 
 NewsWidget::PaintFonts MakeFonts(HDC dc, HFONT area) {
-    LOGFONTW lf{};
-    GetObjectW(area ? area : GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    LOGFONTW bold = lf;
-    bold.lfWeight = 600;
-    LOGFONTW small = lf;
-    small.lfHeight = lf.lfHeight * 9 / 10;
-    NewsWidget::PaintFonts fonts{fw::GdiObject<HFONT>(CreateFontIndirectW(&bold)),
-                                 fw::GdiObject<HFONT>(CreateFontIndirectW(&small))};
-    fonts.boldLine = LineHeight(dc, fonts.bold.Get());
-    fonts.smallLine = LineHeight(dc, fonts.small.Get());
+    NewsWidget::PaintFonts fonts{fw::GdiObject<HFONT>(DeriveFont(area, 600, 1, 1)),
+                                 fw::GdiObject<HFONT>(DeriveFont(area, 0, 9, 10))};
+    fonts.boldLine = FontLineHeight(dc, fonts.bold.Get());
+    fonts.smallLine = FontLineHeight(dc, fonts.small.Get());
     return fonts;
 }
 
@@ -72,8 +60,7 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
 }
 
 void Text(HDC dc, HFONT font, const std::wstring& text, RECT r, UINT format, COLORREF color) {
-    fw::SelectScope use(dc, font);
-    DrawTextIn(dc, text, r, format | DT_NOPREFIX, color);
+    DrawFontText(dc, font, text, r, format, color);
 }
 
 COLORREF Lighter(COLORREF c, int r, int g, int b) { return AddToChannels(c, r, g, b); }

@@ -28,18 +28,13 @@ constexpr int kLinePx = 48;
 
 }  // namespace
 
-NewsWidget::~NewsWidget() { CancelLoad(); }
-
-void NewsWidget::CancelLoad() {
-    if (m_loadCancel) m_loadCancel->Cancel();
-    m_loadCancel.reset();
-}
+NewsWidget::~NewsWidget() = default;
 
 void NewsWidget::Start() { StartRssRefresh(); }
 
 void NewsWidget::Stop() {
     // The host raises the generation after this, so a result still on its way is dropped.
-    CancelLoad();
+    m_load.Cancel();
     m_rssLoading = false;
 }
 
@@ -56,26 +51,19 @@ void NewsWidget::StartRssRefresh() {
     }
     m_host.Invalidate(nullptr, false);
     // The older load, if a command let a second one start, ends early.
-    CancelLoad();
-    auto cancel = std::make_shared<HttpCancel>();
     auto owned = std::make_shared<std::unique_ptr<FeedLoadTask>>(std::make_unique<FeedLoadTask>(std::move(*task)));
-    HttpCancel* raw = cancel.get();
-    const bool started =
-        LoadThreads::Instance().Start(cancel, [owned, raw]() { FeedLoaderThread(std::move(*owned), raw); });
-    if (!started) {
+    if (!m_load.Start([owned](HttpCancel* cancel) { FeedLoaderThread(std::move(*owned), cancel); })) {
         // The area keeps what it shows; the next tick or F5 tries again.
         m_rssLoading = false;
         Log::Write(Log::kWarn, L"Feed: Ladevorgang nicht startbar");
         m_host.Invalidate(nullptr, false);
-        return;
     }
-    m_loadCancel = std::move(cancel);
 }
 
 void NewsWidget::OnRssLoaded(std::unique_ptr<FeedLoadResult> payload) {
     if (!payload || payload->generation != RssGeneration() || m_host.Record().kind != L"rss") return;
     m_rssLoading = false;
-    m_loadCancel.reset();
+    m_load.Done();
     if (!payload->ok) {
         m_rssError = payload->error.empty() ? L"?" : payload->error;
         m_rssFailed = std::move(payload->result.failed);

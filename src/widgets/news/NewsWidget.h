@@ -5,6 +5,7 @@
 // in, so a result that arrives after a newer start or a stop is dropped.
 #pragma once
 
+#include "widgets/LoadThreads.h"
 #include "widgets/Widget.h"
 #include "widgets/feeds/FeedItem.h"
 #include "widgets/feeds/HttpGet.h"
@@ -101,7 +102,6 @@ public:
 
 private:
     int& RssGeneration() { return m_host.Generations().feed; }
-    void CancelLoad();
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_rssRows.size()); }
     bool IsItemRow(int row) const { return IsRow(row) && m_rssRows[static_cast<size_t>(row)].group == -1; }
     void Repaint() { m_host.Invalidate(nullptr, false); }
@@ -143,8 +143,8 @@ private:
     bool m_rssStatusError = false;
     int m_rssBodyMessage = 0;
     int m_menuRow = -1;  // the row the open menu was asked for
-    // The cancel of the load in flight; given when the widget stops or goes.
-    std::shared_ptr<HttpCancel> m_loadCancel;
+    // The load in flight; cancelled when the widget stops or goes.
+    LoadSlot m_load;
 };
 
 }  // namespace korv
