@@ -5,6 +5,7 @@
 #include "area/host/AreaMessages.h"
 #include "support/TempDir.h"
 #include "widgets/LoadThreads.h"
+#include "widgets/ResultWindow.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/news/NewsWidget.h"
 
@@ -25,35 +26,6 @@ std::string RssFeed(const std::string& tag, int count) {
                ":00:00 GMT</pubDate></item>";
     return doc + "</channel></rss>";
 }
-
-// A window to post the results to, and a way to wait for them.
-class ResultWindow {
-public:
-    ResultWindow() {
-        m_hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    }
-    ~ResultWindow() {
-        if (m_hwnd) DestroyWindow(m_hwnd);
-    }
-    HWND Hwnd() const { return m_hwnd; }
-    void Destroy() {
-        DestroyWindow(m_hwnd);
-        m_hwnd = nullptr;
-    }
-    // The next feed result posted to the window, within the time limit.
-    bool Next(MSG& msg, DWORD limitMs = 30000) const {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < limitMs) {
-            if (PeekMessageW(&msg, m_hwnd, korv::area::kMsgFeedLoaded, korv::area::kMsgFeedLoaded, PM_REMOVE))
-                return true;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-        }
-        return false;
-    }
-
-private:
-    HWND m_hwnd = nullptr;
-};
 
 class NewsLoad : public ::testing::Test {
 protected:
@@ -82,7 +54,7 @@ protected:
     }
 
     korvtest::TempDir dir;
-    ResultWindow window;
+    widgettest::ResultWindow window{korv::area::kMsgFeedLoaded};
     widgettest::TestWidgetHost host;
 };
 
