@@ -2,10 +2,8 @@
 // rebuild of its display rows, one full paint and one search keystroke.
 #include "Bench.h"
 
-#include "area/host/AreaHost.h"
-#include "fw/Dpi.h"
+#include "BenchWidgetHost.h"
 #include "fw/MemoryDc.h"
-#include "widgets/Widget.h"
 #include "widgets/news/NewsWidget.h"
 
 #include <cstdio>
@@ -21,40 +19,10 @@ constexpr RECT kBody{0, 0, 400, 900};
 
 using Clock = std::chrono::steady_clock;
 
-class BenchWidgetHost final : public korv::WidgetHost {
-public:
-    korv::AreaCfg record;
-    HWND Window() const override { return nullptr; }
-    const korv::AreaHost& Program() const override { return m_program; }
-    const korv::AreaCfg& Record() const override { return record; }
-    korv::AreaCfg& EditRecord() override { return record; }
-    void RecordChanged() override {}
-    UINT Dpi() const override { return 96; }
-    int Scale(int px) const override { return fw::ScaleForDpi(px, 96); }
-    RECT BodyRect() const override { return kBody; }
-    bool BodyVisible() const override { return true; }
-    HFONT AreaFont() override { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
-    void DrawWidgetButtons(HDC, const RECT&, const std::vector<korv::WidgetButton>&, COLORREF) override {}
-    void ClearWidgetButtons() override {}
-    void DrawSetupPlaceholder(HDC, const RECT&, const std::wstring&, COLORREF, COLORREF) override {}
-    void ArmTimer(UINT_PTR, UINT) override {}
-    void DisarmTimer(UINT_PTR) override {}
-    void Invalidate(const RECT*, bool) override {}
-    void ShowSettings() override {}
-    const std::wstring& DisplayKey() const override { return m_key; }
-    void SetDisplayKey(std::wstring_view key) override { m_key.assign(key); }
-    korv::LoadGenerations& Generations() override { return m_generations; }
-
-private:
-    korv::AreaHost m_program;
-    std::wstring m_key;
-    korv::LoadGenerations m_generations;
-};
-
 double Ms(Clock::time_point t0, int rounds) { return korvbench::SecondsSince(t0) * 1000.0 / rounds; }
 
 void Run() {
-    BenchWidgetHost host;
+    korvbench::BenchWidgetHost host(kBody);
     host.record.kind = L"rss";
     for (int f = 0; f < kFeeds; ++f)
         host.record.url += L"http://feed" + std::to_wstring(f) + L".example/rss\n";

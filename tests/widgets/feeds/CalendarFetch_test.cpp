@@ -75,7 +75,9 @@ TEST(CalendarEvents, DuplicatesNeedTheSameStartEndKindAndTitle) {
     korv::RemoveDuplicateEvents(events);
     ASSERT_EQ(events.size(), 5u);
     for (const korv::AgendaEvent& e : events) {
-        if (e.start == t && e.end == t + 3600000 && !e.allDay && e.title == L"A") EXPECT_EQ(e.source, 0);
+        if (e.start == t && e.end == t + 3600000 && !e.allDay && e.title == L"A") {
+            EXPECT_EQ(e.source, 0);
+        }
     }
 }
 
