@@ -58,6 +58,13 @@ public:
     // Runs the body on a loader thread of the registry with a cancel of its
     // own; false, and nothing running, when no thread could be started.
     bool Start(std::function<void(HttpCancel* cancel)> body);
+    // The same for a thread body that takes over a job of its own.
+    template <typename Job>
+    bool StartJob(std::unique_ptr<Job> job, void (*body)(std::unique_ptr<Job>, HttpCancel*)) {
+        // A shared holder: std::function needs a copyable callable.
+        auto owned = std::make_shared<std::unique_ptr<Job>>(std::move(job));
+        return Start([owned, body](HttpCancel* cancel) { body(std::move(*owned), cancel); });
+    }
     void Cancel();
     // The load's result came: its cancel is no longer needed.
     void Done() { m_cancel.reset(); }

@@ -103,6 +103,8 @@ public:
     // A tick's new key: when it differs from the display key and the body
     // shows, it becomes the display key and the body is invalidated; true then.
     bool RepaintOnNewKey(std::wstring_view key);
+    // WM_MOUSELEAVE comes once the mouse leaves the area window.
+    void TrackMouseLeave();
 };
 
 // Every operation has a default that does nothing (or declines), so a kind

@@ -40,8 +40,7 @@ void AgendaWidget::StartAgendaRefresh() {
     const int generation = ++Generation();
     std::optional<AgendaLoadJob> job = MakeAgendaLoadJob(area, window, generation, LocalNowMs());
     m_host.Invalidate(nullptr, false);
-    auto owned = std::make_shared<std::unique_ptr<AgendaLoadJob>>(std::make_unique<AgendaLoadJob>(std::move(*job)));
-    if (!m_load.Start([owned](HttpCancel* cancel) { AgendaLoaderThread(std::move(*owned), cancel); })) {
+    if (!m_load.StartJob(std::make_unique<AgendaLoadJob>(std::move(*job)), &AgendaLoaderThread)) {
         // The area keeps what it shows; the next tick or F5 tries again.
         m_loading = false;
         Log::Write(Log::kWarn, L"Kalender: Ladevorgang nicht startbar");
@@ -166,13 +165,7 @@ bool AgendaWidget::OnMouse(UINT msg, POINT client, UINT) {
                 m_hover = hit;
                 Repaint();
             }
-            if (HWND window = m_host.Window()) {
-                TRACKMOUSEEVENT track{};
-                track.cbSize = sizeof(track);
-                track.dwFlags = TME_LEAVE;
-                track.hwndTrack = window;
-                TrackMouseEvent(&track);
-            }
+            m_host.TrackMouseLeave();
             return true;
         }
         case WM_LBUTTONDBLCLK:

@@ -51,8 +51,7 @@ void NewsWidget::StartRssRefresh() {
     }
     m_host.Invalidate(nullptr, false);
     // The older load, if a command let a second one start, ends early.
-    auto owned = std::make_shared<std::unique_ptr<FeedLoadTask>>(std::make_unique<FeedLoadTask>(std::move(*task)));
-    if (!m_load.Start([owned](HttpCancel* cancel) { FeedLoaderThread(std::move(*owned), cancel); })) {
+    if (!m_load.StartJob(std::make_unique<FeedLoadTask>(std::move(*task)), &FeedLoaderThread)) {
         // The area keeps what it shows; the next tick or F5 tries again.
         m_rssLoading = false;
         Log::Write(Log::kWarn, L"Feed: Ladevorgang nicht startbar");
@@ -316,13 +315,7 @@ bool NewsWidget::OnMouse(UINT msg, POINT client, UINT) {
             const bool changed = row != m_rssHoverRow;
             m_rssHoverRow = row;
             if (changed || row >= 0) Repaint();
-            if (HWND window = m_host.Window()) {
-                TRACKMOUSEEVENT track{};
-                track.cbSize = sizeof(track);
-                track.dwFlags = TME_LEAVE;
-                track.hwndTrack = window;
-                TrackMouseEvent(&track);
-            }
+            m_host.TrackMouseLeave();
             return true;
         }
         case WM_LBUTTONDBLCLK:

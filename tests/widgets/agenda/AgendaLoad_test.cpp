@@ -8,6 +8,7 @@
 #include "core/LocalZone.h"
 #include "fw/ClockSeam.h"
 #include "support/TimeZones.h"
+#include "widgets/LoadThreads.h"
 #include "widgets/ResultWindow.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/agenda/AgendaWidget.h"
@@ -151,6 +152,22 @@ TEST_F(AgendaLoad, StaleResultsAndAppliedSettingsLeaveNothingOfTheOldLoad) {
     EXPECT_TRUE(widget.Events().empty());
     EXPECT_TRUE(widget.AsOf().empty());
     EXPECT_TRUE(widget.OnAreaMessage(korv::area::kMsgAgendaLoaded, 0, 4711));
+}
+
+TEST_F(AgendaLoad, ALoaderThatCannotStartLeavesTheAreaIdleWithWhatItShows) {
+    host.record.url = Serve(L"ag-refused.ics", Calendar("Bleibt", 9));
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    ASSERT_TRUE(Deliver(widget));
+    {
+        korv::LoadThreadStartSeam refuse([] { return false; });
+        widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    }
+    EXPECT_FALSE(widget.Loading());
+    EXPECT_EQ(Titles(widget), (std::vector<std::wstring>{L"Bleibt"}));
+    widget.OnKeyAction(korv::kKeyRefresh);
+    EXPECT_TRUE(widget.Loading());
+    EXPECT_TRUE(Deliver(widget));
 }
 
 TEST_F(AgendaLoad, AResultForAWindowThatIsGoneIsFreed) {
