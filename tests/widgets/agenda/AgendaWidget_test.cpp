@@ -2,6 +2,7 @@
 
 #include "area/host/AreaCommandIds.h"
 #include "area/host/AreaKeyActions.h"
+#include "area/host/AreaMessages.h"
 #include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
 #include "core/LocalZone.h"
@@ -379,6 +380,43 @@ TEST_F(Agenda, StatusAndErrorLineFollowTheLoad) {
     PaintNow();
     EXPECT_TRUE(Painted(korv::Tr(166)));
     EXPECT_TRUE(widget.Hits().empty());
+}
+
+TEST_F(Agenda, HintsAndAccessibleEntriesFollowTheHitAreasAndTheMinuteRepaints) {
+    Load({Event(At(2026, 2, 12, 9), At(2026, 2, 12, 10), L"Termin", L"https://cal.example/x"),
+          Event(At(2026, 2, 13, 9), At(2026, 2, 13, 9), L"Kurz")});
+    PaintNow();
+    std::vector<korv::WidgetHint> hints;
+    widget.AppendHints(hints);
+    std::vector<acc::AccChild> children;
+    widget.AppendAccChildren(children);
+    ASSERT_EQ(hints.size(), widget.Hits().size());
+    ASSERT_EQ(children.size(), widget.Hits().size());
+    for (size_t i = 0; i < hints.size(); ++i) {
+        EXPECT_EQ(hints[i].text, widget.Hits()[i].tooltip);
+        EXPECT_EQ(children[i].name, widget.Hits()[i].tooltip);
+        EXPECT_EQ(children[i].kind, acc::kAccAgendaEvent);
+    }
+    const int event = HitOfKind(AgendaHitArea::kEvent, DayOf(2026, 2, 12));
+    ASSERT_GE(event, 0);
+    EXPECT_EQ(widget.Hits()[static_cast<size_t>(event)].tooltip,
+              L"Termin  ·  " + korv::FormatAgendaTime(At(2026, 2, 12, 9)) + L" – " +
+                  korv::FormatAgendaTime(At(2026, 2, 12, 10)) + L"  ·  " +
+                  fw::FormatText(korv::Tr(264), {L"cal.example"}));
+    // Invoking a day label opens its day view, as a click does.
+    widget.InvokeAccChild(HitOfKind(AgendaHitArea::kDayLabel, DayOf(2026, 2, 13)));
+    EXPECT_EQ(host.record.calPeriod, L"day");
+    EXPECT_EQ(widget.Offset(), 2);
+
+    // Timer 88 repaints when the minute changes, not before.
+    host.invalidated.clear();
+    EXPECT_TRUE(widget.OnTimer(korv::area::kTimerAgendaMinute));
+    EXPECT_EQ(host.invalidated.size(), 1u);
+    EXPECT_TRUE(widget.OnTimer(korv::area::kTimerAgendaMinute));
+    EXPECT_EQ(host.invalidated.size(), 1u);
+    SetNow(At(2026, 2, 11, 10, 1));
+    widget.OnTimer(korv::area::kTimerAgendaMinute);
+    EXPECT_EQ(host.invalidated.size(), 2u);
 }
 
 }  // namespace
