@@ -87,7 +87,7 @@ AgendaLayout LayoutAgenda(const AgendaLayoutInput& in, const AgendaMetrics& m) {
             out.headerLines = true;
     }
     out.headerLine = out.headerLines ? S(10, m) + m.smallLine : 0;
-    if (!in.firstLoad) {
+    if (!in.firstLoad && !in.neverLoaded) {
         for (int64_t day = in.range.firstDay; day < in.range.firstDay + in.range.days; ++day) {
             AgendaBlock block;
             block.day = day;

@@ -70,7 +70,8 @@ struct AgendaLayoutInput {
     AgendaRange range;
     int64_t now = 0;
     int64_t today = 0;
-    bool firstLoad = false;  // loading before any successful load
+    bool firstLoad = false;    // loading before any successful load
+    bool neverLoaded = false;  // no load has succeeded yet: no day is built
     int listWidth = 0;
     int listHeight = 0;
 };

@@ -158,6 +158,7 @@ void AgendaWidget::PaintAgendaWidget(HDC dc, const RECT& body, COLORREF text, CO
     in.now = kit.nowMs;
     in.today = kit.today;
     in.firstLoad = m_loading && m_asOf.empty();
+    in.neverLoaded = m_asOf.empty();
     in.listWidth = m_listRect.right - m_listRect.left;
     in.listHeight = m_listRect.bottom - m_listRect.top;
     m_layout = LayoutAgenda(in, kit.m);

@@ -360,6 +360,17 @@ TEST_F(Agenda, ScrollingByWheelAndKeysStaysInsideTheList) {
     EXPECT_EQ(widget.Scroll(), 0);
 }
 
+TEST_F(Agenda, AFailedFirstLoadShowsItsErrorButNoDays) {
+    auto result = std::make_unique<korv::AgendaLoadResult>();
+    result->error = L"cal.example/a.ics: HTTP 500";
+    result->generation = host.Generations().agenda;
+    widget.OnAgendaLoaded(std::move(result));
+    PaintNow();
+    EXPECT_TRUE(widget.Layout().blocks.empty());
+    EXPECT_FALSE(Painted(korv::Tr(167)));
+    EXPECT_NE(HitOfKind(AgendaHitArea::kErrorLine), -1);
+}
+
 TEST_F(Agenda, StatusAndErrorLineFollowTheLoad) {
     widget.OnAgendaViewCommand(korv::area::kAgendaDay);
     Load({Event(At(2026, 2, 11, 8), At(2026, 2, 11, 9), L"Früh")}, L"cal.example/b.ics: HTTP 404");
