@@ -16,16 +16,7 @@ uint32_t Rrggbb(COLORREF c) {
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
-SYSTEMTIME DayTime(int64_t day) {
-    int year = 0, month = 0, d = 0;
-    CivilFromDays(day, year, month, d);
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(d);
-    t.wDayOfWeek = static_cast<WORD>((WeekdayFromDays(day) + 1) % 7);
-    return t;
-}
+SYSTEMTIME DayTime(int64_t day) { return SystemTimeFromLocalMs(day * kMsPerDay); }
 
 int TextWidth(HDC dc, const std::wstring& text) {
     SIZE size{};
@@ -52,15 +43,7 @@ COLORREF CalendarColor(int source, COLORREF accent, COLORREF base, COLORREF text
     return PickReadableColor(start, base, text, 2.2);
 }
 
-std::wstring FormatAgendaTime(int64_t localMs) {
-    const int64_t day = FloorDiv(localMs, kMsPerDay);
-    const int64_t ms = localMs - day * kMsPerDay;
-    SYSTEMTIME t = DayTime(day);
-    t.wHour = static_cast<WORD>(ms / 3600000);
-    t.wMinute = static_cast<WORD>(ms / 60000 % 60);
-    t.wSecond = static_cast<WORD>(ms / 1000 % 60);
-    return FormatShortTime(t);
-}
+std::wstring FormatAgendaTime(int64_t localMs) { return FormatShortTime(SystemTimeFromLocalMs(localMs)); }
 
 std::wstring FormatAgendaDate(int64_t day, const wchar_t* picture) { return FormatDatePicture(DayTime(day), picture); }
 
