@@ -1,9 +1,19 @@
 // Calendar parsing: a 5 MB calendar of 2,000 recurring events with long
-// folded descriptions, expanded over one month.
+// folded descriptions, expanded over one month; then one full paint of the
+// month view of those occurrences.
 #include "Bench.h"
+#include "BenchWidgetHost.h"
 #include "core/CivilDate.h"
 #include "core/CivilCalendar.h"
+#include "core/LocalZone.h"
+#include "fw/ClockSeam.h"
+#include "fw/Gdiplus.h"
+#include "fw/MemoryDc.h"
+#include "widgets/agenda/AgendaWidget.h"
 #include "widgets/feeds/ICalParser.h"
+
+#include <chrono>
+#include <memory>
 
 #include <cstdio>
 #include <string>
@@ -67,6 +77,28 @@ void Run() {
         korvbench::BestSeconds(kRounds, [&] { ok = korv::ParseICalendar(ics, from, to, out, nullptr) && ok; });
     std::printf("ParseICalendar %.1f MB, %d recurring events, one month: %8.1f ms (%6.1f MB/s), %zu occurrences%s\n",
                 mb, kEvents, s * 1000, mb / s, out.size(), ok ? "" : "  PARSE FAILED");
+
+    // The month of those occurrences, on 12 June 2024 at 10:00 (UTC in the zone seam).
+    fw::GdiplusScope gdiplus;
+    korv::LocalZoneSeam zone(TIME_ZONE_INFORMATION{});
+    const uint64_t juneTwelfth =
+        (static_cast<uint64_t>(korv::DaysFromCivil(2024, 6, 12)) * 86400 + 10 * 3600 + 11644473600ULL) * 10000000ULL;
+    fw::ClockSeam clock(nullptr, [juneTwelfth] { return juneTwelfth; });
+    constexpr RECT kBody{0, 0, 420, 900};
+    korvbench::BenchWidgetHost host(kBody);
+    host.record.kind = L"agenda";
+    host.record.url = L"http://cal.example/a.ics";
+    host.record.calPeriod = L"month";
+    korv::AgendaWidget widget(host);
+    auto result = std::make_unique<korv::AgendaLoadResult>();
+    result->ok = true;
+    result->events = out;
+    widget.OnAgendaLoaded(std::move(result));
+    fw::MemoryDc dc(kBody.right, kBody.bottom);
+    const korv::WidgetColors colors{RGB(230, 230, 230), RGB(30, 34, 40), RGB(0, 120, 215)};
+    const double paint = korvbench::BestSeconds(kRounds, [&] { widget.Paint(dc.Hdc(), kBody, colors); });
+    std::printf("month view paint, %zu occurrences, %zu day blocks: %8.1f ms\n", out.size(),
+                widget.Layout().blocks.size(), paint * 1000);
 }
 
 static korvbench::Register reg(L"agenda", &Run);

@@ -21,6 +21,7 @@
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
 #include "res/Resource.h"
+#include "widgets/LoadThreads.h"
 #include "widgets/snippets/SnippetsWidget.h"
 
 #include <shellapi.h>
@@ -40,6 +41,7 @@ constexpr int kUndoToastMs = 4000;
 constexpr int kAutostartFailureToastMs = 6000;
 // A shell open that hangs must not keep the program from ending.
 constexpr unsigned kGroupLaunchWaitMs = 10000;
+constexpr unsigned kLoadThreadsWaitMs = 5000;
 
 // Read through a volatile pointer so that the compiler cannot see the null
 // and replace the write with something other than a plain access violation.
@@ -106,6 +108,7 @@ bool CMainWnd::Start() {
     Log::Init(dataDir + L"\\app.log", Log::kInfo, kLogSizeLimit);
     Log::Write(Log::kInfo, L"Start");
 
+    LoadThreads::Instance().Reopen();
     LoadConfiguration();
     MigrateNoteTexts();
     SetUiLanguage(m_store.config.language);
@@ -183,6 +186,10 @@ void CMainWnd::Shutdown() {
         dhost::ReEnableDesktopHost(host);
     }
     m_windows.RetireAll();
+    // Their widgets cancelled their loads; a fetch step in progress still ends
+    // by its own time-out, so the wait is bounded.
+    if (!LoadThreads::Instance().Shutdown(kLoadThreadsWaitMs))
+        Log::Write(Log::kWarn, L"Ladevorgänge beim Beenden noch aktiv");
     // The message loop has ended, so no modal loop of theirs is left either.
     m_windows.Retired().DestroyAll();
     ShutdownEntryIndex();

@@ -30,7 +30,7 @@ void AreaHoverTexts::Update() {
         }
     }
     if (!m_area.RolledUpNow()) {
-        // Agenda parts join once their painter reports them.
+        // The parts the widget painted last: agenda entries and day labels.
         std::vector<korv::WidgetHint> hints;
         widget.AppendHints(hints);
         for (korv::WidgetHint& hint : hints)

@@ -101,6 +101,14 @@ void AreaWidgetHost::ClearWidgetButtons() {
     m_ids.clear();
 }
 
+korv::WidgetButtonState AreaWidgetHost::AddWidgetButton(const RECT& r, int command) {
+    const int index = static_cast<int>(m_ids.size());
+    m_rects.push_back(r);
+    m_ids.push_back(command);
+    if (index != m_hovered) return korv::WidgetButtonState::kIdle;
+    return index == m_pressed ? korv::WidgetButtonState::kPressed : korv::WidgetButtonState::kHot;
+}
+
 void AreaWidgetHost::DrawWidgetButtons(HDC dc, const RECT& r, const std::vector<korv::WidgetButton>& buttons,
                                        COLORREF base) {
     if (buttons.empty()) return;

@@ -61,6 +61,7 @@ public:
     void DrawWidgetButtons(HDC dc, const RECT& row, const std::vector<korv::WidgetButton>& buttons,
                            COLORREF base) override;
     void ClearWidgetButtons() override;
+    korv::WidgetButtonState AddWidgetButton(const RECT& r, int command) override;
     void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text,
                               COLORREF base) override;
     void ArmTimer(UINT_PTR id, UINT ms) override;

@@ -1,6 +1,7 @@
 #include "core/CivilCalendar.h"
 
 #include "core/CivilDate.h"
+#include "core/LocalZone.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 
@@ -36,11 +37,23 @@ int64_t LocalMsFromSystemTime(const SYSTEMTIME& t) {
     return ((days * 86400 + t.wHour * 3600 + t.wMinute * 60 + t.wSecond) * 1000) + t.wMilliseconds;
 }
 
-int64_t LocalNowMs() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return LocalMsFromSystemTime(now);
+SYSTEMTIME SystemTimeFromLocalMs(int64_t localMs) {
+    const int64_t days = FloorDiv(localMs, kMsPerDay);
+    const int64_t inDay = localMs - days * kMsPerDay;
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    t.wDayOfWeek = static_cast<WORD>((WeekdayFromDays(days) + 1) % 7);
+    t.wHour = static_cast<WORD>(inDay / 3600000);
+    t.wMinute = static_cast<WORD>(inDay / kMsPerMinute % 60);
+    t.wSecond = static_cast<WORD>(inDay / 1000 % 60);
+    return t;
 }
+
+int64_t LocalNowMs() { return LocalMsFromSystemTime(LocalNow()); }
 
 std::wstring FormatDurationMinutes(int64_t ms) {
     int64_t minutes = (ms + kMsPerMinute - 1) / kMsPerMinute;

@@ -20,6 +20,9 @@ int WeekdayFromDays(int64_t days);
 int IsoWeekNumber(int64_t days);
 // The local time value of a wall-clock time as GetLocalTime reports it.
 int64_t LocalMsFromSystemTime(const SYSTEMTIME& local);
+// The wall-clock time of a local time value, to the second, with its weekday.
+SYSTEMTIME SystemTimeFromLocalMs(int64_t localMs);
+// Now in the zone in force, on the clock of fw::SystemFileTime (both have test seams).
 int64_t LocalNowMs();
 
 // Whole minutes, rounded up and at least 1: "%d Min.", "%d Std.", "%d Std. %d Min.".

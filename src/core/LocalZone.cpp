@@ -107,4 +107,16 @@ std::wstring DecimalSeparator() {
     return separator;
 }
 
+std::wstring FormatDatePicture(const SYSTEMTIME& local, const wchar_t* picture) {
+    wchar_t out[128];
+    if (!GetDateFormatEx(Locale(), 0, &local, picture, out, 128, nullptr)) return {};
+    return out;
+}
+
+bool UserLocaleIsEnglish() {
+    wchar_t language[16] = {};
+    if (!GetLocaleInfoEx(Locale(), LOCALE_SISO639LANGNAME, language, 16)) return false;
+    return std::wstring(language) == L"en";
+}
+
 }  // namespace korv

@@ -59,4 +59,10 @@ int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity);
 // cannot be read.
 std::wstring DecimalSeparator();
 
+// The date by a picture such as "ddd, d. MMM" in the user's locale; empty
+// when it cannot be formatted.
+std::wstring FormatDatePicture(const SYSTEMTIME& local, const wchar_t* picture);
+// Whether the user's locale is of the English language.
+bool UserLocaleIsEnglish();
+
 }  // namespace korv

@@ -47,6 +47,9 @@ struct WidgetColors {
     COLORREF accent = 0;
 };
 
+// How a button the widget draws itself shows now.
+enum class WidgetButtonState { kIdle, kHot, kPressed };
+
 // The area window as its widget sees it.
 class WidgetHost {
 public:
@@ -72,6 +75,9 @@ public:
                                    COLORREF base) = 0;
     // Forgets the registered buttons; a painter calls it before it draws its buttons.
     virtual void ClearWidgetButtons() = 0;
+    // Registers a button the widget draws itself, for the hit test, hover and
+    // press; the state to draw it in.
+    virtual WidgetButtonState AddWidgetButton(const RECT& /*r*/, int /*command*/) { return WidgetButtonState::kIdle; }
     // A message centred in the rectangle above the button that opens the area settings.
     virtual void DrawSetupPlaceholder(HDC dc, const RECT& r, const std::wstring& message, COLORREF text,
                                       COLORREF base) = 0;
@@ -97,6 +103,8 @@ public:
     // A tick's new key: when it differs from the display key and the body
     // shows, it becomes the display key and the body is invalidated; true then.
     bool RepaintOnNewKey(std::wstring_view key);
+    // WM_MOUSELEAVE comes once the mouse leaves the area window.
+    void TrackMouseLeave();
 };
 
 // Every operation has a default that does nothing (or declines), so a kind

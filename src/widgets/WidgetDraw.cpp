@@ -5,6 +5,7 @@
 #include "fw/SelectScope.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace korv {
 
@@ -61,6 +62,33 @@ void DrawActivityDot(HDC dc, int left, int top, int diameter, COLORREF color, bo
     fw::SelectScope useBrush(dc, GetStockObject(WHITE_BRUSH));
     fw::SelectScope usePen(dc, GetStockObject(NULL_PEN));
     Ellipse(dc, left + d / 4, top + d / 5, left + 2 * (d / 4), top + d / 4 + d / 5);
+}
+
+HFONT DeriveFont(HFONT font, int weight, int num, int den) {
+    LOGFONTW lf{};
+    GetObjectW(font ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    if (weight > 0) lf.lfWeight = weight;
+    lf.lfHeight = lf.lfHeight * num / den;
+    return CreateFontIndirectW(&lf);
+}
+
+int FontLineHeight(HDC dc, HFONT font, const wchar_t* sample) {
+    fw::SelectScope use(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, sample, static_cast<int>(wcslen(sample)), &size);
+    return size.cy;
+}
+
+int FontTextWidth(HDC dc, HFONT font, std::wstring_view text) {
+    fw::SelectScope use(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+void DrawFontText(HDC dc, HFONT font, std::wstring_view text, RECT r, UINT format, COLORREF color) {
+    fw::SelectScope use(dc, font);
+    DrawTextIn(dc, text, r, format | DT_NOPREFIX, color);
 }
 
 }  // namespace korv

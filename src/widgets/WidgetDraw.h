@@ -24,4 +24,15 @@ int FittedFontHeight(int width, int height, const std::function<SIZE(int charHei
 // colour with a highlight when active, a dark shade of it when idle.
 void DrawActivityDot(HDC dc, int left, int top, int diameter, COLORREF color, bool active);
 
+// A copy of the font (the default GUI font when null) with that weight (0
+// keeps its own) and its height times num / den, rounded towards zero. The
+// caller owns it.
+HFONT DeriveFont(HFONT font, int weight, int num, int den);
+// The height of the sample's extent in the font.
+int FontLineHeight(HDC dc, HFONT font, const wchar_t* sample = L"Ag");
+// The extent's width of the text in the font.
+int FontTextWidth(HDC dc, HFONT font, std::wstring_view text);
+// The text in the font and colour, without prefix processing.
+void DrawFontText(HDC dc, HFONT font, std::wstring_view text, RECT r, UINT format, COLORREF color);
+
 }  // namespace korv

@@ -1,10 +1,12 @@
 #include "widgets/WidgetFactory.h"
 
 #include "widgets/NullWidget.h"
+#include "widgets/agenda/AgendaWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/desktops/DesktopsWidget.h"
 #include "widgets/disks/DisksWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
+#include "widgets/news/NewsWidget.h"
 #include "widgets/snippets/SnippetsWidget.h"
 #include "widgets/sysinfo/SysInfoWidget.h"
 #include "widgets/timer/TimerWidget.h"
@@ -14,7 +16,9 @@
 namespace korv {
 
 std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
+    if (kind == L"agenda") return std::make_unique<AgendaWidget>(host);
     if (kind == L"clock") return std::make_unique<ClockWidget>(host);
+    if (kind == L"rss") return std::make_unique<NewsWidget>(host);
     if (kind == L"stopwatch" || kind == L"countdown") return std::make_unique<TimerWidget>(host);
     if (kind == L"snippets") return std::make_unique<SnippetsWidget>(host);
     if (kind == L"desktops") return std::make_unique<DesktopsWidget>(host);

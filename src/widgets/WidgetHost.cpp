@@ -10,4 +10,9 @@ bool WidgetHost::RepaintOnNewKey(std::wstring_view key) {
     return true;
 }
 
+void WidgetHost::TrackMouseLeave() {
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Window(), 0};
+    if (track.hwndTrack) TrackMouseEvent(&track);
+}
+
 }  // namespace korv

@@ -66,6 +66,19 @@ protected:
         cfg.areas = std::move(areas);
         if (tweak) tweak(cfg);
         EXPECT_TRUE(cfg.Save(data / L"config.json"));
+        return Launch();
+    }
+
+    // Ends the main window and starts a new one on the saved configuration.
+    CMainWnd& Restart() {
+        main->Shutdown();
+        main.reset();
+        korv::CloseToast();
+        korvtest::PumpPending();
+        return Launch();
+    }
+
+    CMainWnd& Launch() {
         korv::MainWndSeams seams;
         seams.setAutostart = [this](bool on) {
             autostartCalls.push_back(on);

@@ -26,22 +26,7 @@ using apptest::LogHas;
 using korv::AreaCfg;
 using korvtest::PumpUntil;
 
-class MainRemoval : public AreaShell {
-protected:
-    // Ends the main window and starts a new one on the saved configuration.
-    korv::CMainWnd& Restart() {
-        main->Shutdown();
-        main.reset();
-        korv::CloseToast();
-        korv::MainWndSeams seams;
-        seams.setAutostart = [](bool) { return true; };
-        seams.startProcess = [](const std::wstring&) { return true; };
-        main = std::make_unique<korv::CMainWnd>(seams);
-        EXPECT_TRUE(main->Start());
-        korvtest::PumpPending();
-        return *main;
-    }
-};
+class MainRemoval : public AreaShell {};
 
 TEST_F(MainRemoval, ACustomNamedItemComesBackWithItsNameAndTheHintComesOnceEverAlsoAfterARestart) {
     korvtest::TempDir folder;

@@ -27,8 +27,15 @@ public:
     // The button rows the painter drew, in order.
     std::vector<std::vector<korv::WidgetButton>> buttonRows;
     std::vector<RECT> buttonRowRects;
+    // The buttons the widget drew itself, and the commands the test shows hot or pressed.
+    struct OwnButton {
+        RECT rect;
+        int command;
+    };
+    std::vector<OwnButton> ownButtons;
+    int hotButton = -1;
+    int pressedButton = -1;
     korv::AreaHost program;
-    HWND window = nullptr;  // a window of the test, when the widget posts to it
 
     HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return program; }
@@ -47,6 +54,12 @@ public:
     void ClearWidgetButtons() override {
         buttonRows.clear();
         buttonRowRects.clear();
+        ownButtons.clear();
+    }
+    korv::WidgetButtonState AddWidgetButton(const RECT& r, int command) override {
+        ownButtons.push_back({r, command});
+        if (command == pressedButton) return korv::WidgetButtonState::kPressed;
+        return command == hotButton ? korv::WidgetButtonState::kHot : korv::WidgetButtonState::kIdle;
     }
     void DrawSetupPlaceholder(HDC, const RECT&, const std::wstring&, COLORREF, COLORREF) override {}
     void ArmTimer(UINT_PTR id, UINT ms) override { timers[id] = ms; }

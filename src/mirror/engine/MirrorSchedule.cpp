@@ -29,23 +29,13 @@ int64_t LocalMs(int64_t utcMs) {
 
 // The instant of a local wall-clock time (ms of the local calendar).
 int64_t UtcMsOfLocal(int64_t localMs) {
-    const int64_t days = FloorDiv(localMs, kMsPerDay);
-    const int64_t inDay = localMs - days * kMsPerDay;
-    int year = 0, month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
-    SYSTEMTIME local{};
-    local.wYear = static_cast<WORD>(year);
-    local.wMonth = static_cast<WORD>(month);
-    local.wDay = static_cast<WORD>(day);
-    local.wHour = static_cast<WORD>(inDay / 3600000);
-    local.wMinute = static_cast<WORD>(inDay / kMinuteMs % 60);
-    local.wSecond = static_cast<WORD>(inDay / 1000 % 60);
+    const SYSTEMTIME local = SystemTimeFromLocalMs(localMs);
     SYSTEMTIME utc;
     FILETIME ft;
     if (!TzSpecificLocalTimeToSystemTime(SeamedLocalZone(), &local, &utc) || !SystemTimeToFileTime(&utc, &ft))
         return localMs;
     const int64_t ticks = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return (ticks - kFileTimeOf1970) / kTicksPerMs + inDay % 1000;
+    return (ticks - kFileTimeOf1970) / kTicksPerMs + (localMs - FloorDiv(localMs, 1000) * 1000);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ struct FetchSlot {
     bool ok = false;
 };
 
-void FetchIntoSlot(const std::wstring& address, FetchSlot& slot) noexcept {
+void FetchIntoSlot(const std::wstring& address, FetchSlot& slot, HttpCancel* cancel) noexcept {
     try {
-        slot.ok = FetchFeed(address, kFeedParseLimit, slot.result, &slot.error);
+        slot.ok = FetchFeed(address, kFeedParseLimit, slot.result, &slot.error, cancel);
     } catch (...) {
         // Growing a body or a list is all that throws here.
         slot.ok = false;
@@ -31,11 +31,11 @@ void FetchIntoSlot(const std::wstring& address, FetchSlot& slot) noexcept {
 
 // One thread per address, at most 30; every slot holds its outcome when this
 // returns, also when a thread could not be started.
-void FetchAll(const std::vector<std::wstring>& addresses, std::vector<FetchSlot>& slots) {
+void FetchAll(const std::vector<std::wstring>& addresses, std::vector<FetchSlot>& slots, HttpCancel* cancel) {
     std::atomic<size_t> next{0};
     auto work = [&]() noexcept {
         for (size_t i = next++; i < addresses.size(); i = next++)
-            FetchIntoSlot(addresses[i], slots[i]);
+            FetchIntoSlot(addresses[i], slots[i], cancel);
     };
     std::vector<std::thread> threads;
     const size_t count = std::min(addresses.size(), kMaxFetchThreads);
@@ -56,9 +56,11 @@ void FetchAll(const std::vector<std::wstring>& addresses, std::vector<FetchSlot>
 
 }  // namespace
 
-bool FetchFeed(const std::wstring& address, int maxItems, FeedResult& result, std::wstring* error) {
+bool FetchFeed(const std::wstring& address, int maxItems, FeedResult& result, std::wstring* error, HttpCancel* cancel) {
     std::string body;
-    if (!HttpGet(address, kFeedBodyCap, kFeedAcceptHeader, body, error)) return false;
+    HttpTimeouts timeouts;
+    timeouts.cancel = cancel;
+    if (!HttpGet(address, kFeedBodyCap, kFeedAcceptHeader, body, error, timeouts)) return false;
     return ParseFeedXml(body, maxItems, result, error);
 }
 
@@ -73,10 +75,11 @@ bool FetchFeeds(const std::vector<std::wstring>& addresses, int maxItems, FeedRe
     }
 
     std::vector<FetchSlot> slots(addresses.size());
+    HttpCancel* cancel = options ? options->cancel : nullptr;
     if (addresses.size() == 1)
-        FetchIntoSlot(addresses[0], slots[0]);
+        FetchIntoSlot(addresses[0], slots[0], cancel);
     else
-        FetchAll(addresses, slots);
+        FetchAll(addresses, slots, cancel);
 
     const bool several = addresses.size() > 1;
     std::vector<FeedResult> read;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "widgets/feeds/FeedItem.h"
+#include "widgets/feeds/HttpGet.h"
 
 #include <string>
 #include <unordered_set>
@@ -22,10 +23,12 @@ struct FeedLoadOptions {
     std::vector<std::wstring> priorityWords;
     bool sortByPriority = false;
     bool collectHidden = false;
+    HttpCancel* cancel = nullptr;  // ends every fetch of the load early
 };
 
 // HttpGet with the feed cap and Accept header, then ParseFeedXml.
-bool FetchFeed(const std::wstring& address, int maxItems, FeedResult& result, std::wstring* error);
+bool FetchFeed(const std::wstring& address, int maxItems, FeedResult& result, std::wstring* error,
+               HttpCancel* cancel = nullptr);
 // True when at least one feed was read. The error joins the failures ("host:
 // text; …", a single address's plainly) and is empty when all were read.
 bool FetchFeeds(const std::vector<std::wstring>& addresses, int maxItems, FeedResult& result, std::wstring* error,

@@ -24,6 +24,7 @@ constexpr DWORD kHostChars = 256;
 constexpr DWORD kPathChars = 2048;
 constexpr DWORD kExtraChars = 2048;
 constexpr DWORD kDecompressAll = 3;  // gzip and deflate
+constexpr const wchar_t* kCancelledText = L"Abgebrochen";
 
 struct InternetHandle {
     HINTERNET h = nullptr;
@@ -35,14 +36,19 @@ struct InternetHandle {
     InternetHandle& operator=(const InternetHandle&) = delete;
 };
 
-// Ends the call once its deadline has passed: no step starts after it, and
-// the request is closed. Steps run under the lock the handle is closed under,
+// Ends the call once its deadline has passed or its cancel was given: no step
+// starts after it, and the request is closed. Steps run under the lock the handle is closed under,
 // so it is never closed between the check and the call that uses it (a closed
 // handle's value may already name another thread's request); a wait in
 // progress ends by its own time-out.
-class RequestDeadline {
+class RequestDeadline final : private HttpCancel::Watcher {
 public:
-    RequestDeadline(HINTERNET request, unsigned deadlineMs) : m_request(request) {
+    RequestDeadline(HINTERNET request, unsigned deadlineMs, HttpCancel* cancel) : m_request(request), m_cancel(cancel) {
+        if (m_cancel && !m_cancel->Attach(this)) {
+            m_cancel = nullptr;
+            m_cancelled = true;
+            m_expired = true;
+        }
         try {
             m_thread = std::thread([this, deadlineMs] { Watch(deadlineMs); });
         } catch (const std::system_error&) {
@@ -50,6 +56,7 @@ public:
         }
     }
     ~RequestDeadline() {
+        if (m_cancel) m_cancel->Detach(this);
         {
             std::lock_guard lock(m_wakeMutex);
             m_done = true;
@@ -77,15 +84,30 @@ public:
     bool Expired() const { return m_expired; }
     // The text of the failed step, or the time-out once the deadline passed.
     std::wstring ErrorText() {
+        {
+            std::lock_guard wake(m_wakeMutex);
+            if (m_cancelled) return kCancelledText;
+        }
         std::lock_guard lock(m_mutex);
         return HttpErrorText(m_expired ? ERROR_WINHTTP_TIMEOUT : m_lastError);
     }
 
 private:
+    void OnCancel() override {
+        // Seen by the next step at once; the watcher closes the request.
+        m_expired = true;
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_all();
+    }
+
     void Watch(unsigned deadlineMs) {
         {
             std::unique_lock wait(m_wakeMutex);
-            if (m_wake.wait_for(wait, std::chrono::milliseconds(deadlineMs), [this] { return m_done; })) return;
+            m_wake.wait_for(wait, std::chrono::milliseconds(deadlineMs), [this] { return m_done || m_cancelled; });
+            if (m_done) return;
         }
         // Seen by the next step at once; the close waits for a running one.
         m_expired = true;
@@ -95,10 +117,12 @@ private:
     }
 
     HINTERNET m_request;
+    HttpCancel* m_cancel;
     std::mutex m_mutex;  // the request handle: every step and the close
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_done = false;
+    bool m_cancelled = false;
     std::atomic<bool> m_expired{false};
     bool m_closed = false;
     DWORD m_lastError = ERROR_SUCCESS;
@@ -142,7 +166,7 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
                                            WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
     if (!request) return Fail(error, L"Anfrage nicht möglich");
     // Closes the request on every path below, before connection and session.
-    RequestDeadline deadline(request, timeouts.deadlineMs);
+    RequestDeadline deadline(request, timeouts.deadlineMs, timeouts.cancel);
 
     // The wait for the response headers has a time-out option of its own;
     // it gets the receive time-out so that no step waits without one.
@@ -166,7 +190,7 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
                                    WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize,
                                    WINHTTP_NO_HEADER_INDEX) != FALSE;
     });
-    if (deadline.Expired()) return Fail(error, HttpErrorText(ERROR_WINHTTP_TIMEOUT));
+    if (deadline.Expired()) return Fail(error, deadline.ErrorText());
     if (status < 200 || status > 299) return Fail(error, L"HTTP " + std::to_wstring(status));
 
     for (;;) {
@@ -186,10 +210,36 @@ bool WebGet(const std::wstring& address, bool secure, uint64_t cap, const wchar_
 
 }  // namespace
 
+void HttpCancel::Cancel() {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    for (Watcher* watcher : m_watchers)
+        watcher->OnCancel();
+    m_watchers.clear();
+}
+
+bool HttpCancel::Cancelled() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool HttpCancel::Attach(Watcher* watcher) {
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled) return false;
+    m_watchers.push_back(watcher);
+    return true;
+}
+
+void HttpCancel::Detach(Watcher* watcher) {
+    std::lock_guard lock(m_mutex);
+    std::erase(m_watchers, watcher);
+}
+
 bool HttpGet(std::wstring address, uint64_t cap, const wchar_t* extraHeader, std::string& body, std::wstring* error,
              const HttpTimeouts& timeouts) {
     address = TrimSpaces(address);
     if (address.empty()) return Fail(error, L"Keine Adresse");
+    if (timeouts.cancel && timeouts.cancel->Cancelled()) return Fail(error, kCancelledText);
     body.clear();
 
     const std::wstring lower = ToLower(address);

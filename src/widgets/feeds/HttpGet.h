@@ -5,7 +5,9 @@
 #include "fw/Seam.h"
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -17,6 +19,34 @@ constexpr const wchar_t* kFeedAcceptHeader =
     L"Accept: application/rss+xml, application/atom+xml, application/xml, text/xml, */*;q=0.5";
 constexpr const wchar_t* kCalendarAcceptHeader = L"Accept: text/calendar, text/plain, */*;q=0.5";
 
+// Ends the calls that carry it early, from any thread, as their deadline
+// would: no step starts after it and the request handle is closed.
+class HttpCancel {
+public:
+    class Watcher {
+    public:
+        virtual void OnCancel() = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+
+    HttpCancel() = default;
+    HttpCancel(const HttpCancel&) = delete;
+    HttpCancel& operator=(const HttpCancel&) = delete;
+
+    void Cancel();
+    bool Cancelled() const;
+    // A running call's watcher; false (not attached) once cancelled.
+    bool Attach(Watcher* watcher);
+    void Detach(Watcher* watcher);
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_cancelled = false;
+    std::vector<Watcher*> m_watchers;
+};
+
 // The per-step time-outs bound each wait; the deadline bounds the whole call,
 // so a server that trickles bytes cannot hold a refresh without end.
 struct HttpTimeouts {
@@ -25,6 +55,7 @@ struct HttpTimeouts {
     int sendMs = 15000;
     int receiveMs = 20000;
     unsigned deadlineMs = 60000;
+    HttpCancel* cancel = nullptr;
 };
 
 // Trims the address; web addresses ("http://", "https://", any letter case)

@@ -374,8 +374,7 @@ bool SnippetsWidget::OnMouse(UINT msg, POINT client, UINT) {
                 m_hover = row;
                 m_host.Invalidate(nullptr, false);
             }
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_host.Window(), 0};
-            if (track.hwndTrack) TrackMouseEvent(&track);
+            m_host.TrackMouseLeave();
             return true;
         }
         default:

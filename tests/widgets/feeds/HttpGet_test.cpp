@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -314,6 +315,56 @@ TEST(HttpGetFile, DevicesAndPipesAreNeverRead) {
         EXPECT_EQ(g.error, L"Datei nicht lesbar") << c;
     }
     CloseHandle(server);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpGetCancel, AGivenCancelEndsTheCallAtItsNextStep) {
+    // Cancelled before the call, or while one step runs: no later step runs.
+    for (int cancelAtStep : {0, 1, 2}) {
+        korv::HttpCancel cancel;
+        if (cancelAtStep == 0) cancel.Cancel();
+        korv::HttpTimeouts t;
+        t.cancel = &cancel;
+        int steps = 0;
+        Got g;
+        {
+            korv::HttpStepSeam seam([&](void*) {
+                if (++steps == cancelAtStep) cancel.Cancel();
+            });
+            g = Fetch(LocalServer::Get().Url(L"/hello"), kCap, t);
+        }
+        EXPECT_FALSE(g.ok) << cancelAtStep;
+        EXPECT_EQ(g.error, L"Abgebrochen") << cancelAtStep;
+        EXPECT_EQ(steps, cancelAtStep) << cancelAtStep;
+    }
+}
+
+TEST(HttpGetCancel, ACancelFromAnotherThreadEndsATricklingAnswer) {
+    // Without the cancel the answer would take 100 s, past the test's limit.
+    korv::HttpCancel cancel;
+    korv::HttpTimeouts t;
+    t.cancel = &cancel;
+    t.deadlineMs = 600000;
+    HANDLE begun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread canceller([&] {
+        WaitForSingleObject(begun, 30000);
+        cancel.Cancel();
+    });
+    Got g;
+    {
+        int steps = 0;
+        korv::HttpStepSeam seam([&](void*) {
+            if (++steps == 3) SetEvent(begun);
+        });
+        g = Fetch(LocalServer::Get().Url(L"/slow?every=1"), kCap, t);
+    }
+    canceller.join();
+    CloseHandle(begun);
+    EXPECT_FALSE(g.ok);
+    EXPECT_EQ(g.error, L"Abgebrochen");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// A message-only window for the load tests: the loaders post their results
+// to it, and the test takes them one by one within a time limit.
+#pragma once
+
+#include "fw/Win32.h"
+
+namespace widgettest {
+
+class ResultWindow {
+public:
+    explicit ResultWindow(UINT message) : m_message(message) {
+        m_hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }
+    ~ResultWindow() {
+        if (m_hwnd) DestroyWindow(m_hwnd);
+    }
+    ResultWindow(const ResultWindow&) = delete;
+    ResultWindow& operator=(const ResultWindow&) = delete;
+
+    HWND Hwnd() const { return m_hwnd; }
+    void Destroy() {
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
+    }
+    // The next result posted to the window, within the time limit.
+    bool Next(MSG& msg, DWORD limitMs = 30000) const {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < limitMs) {
+            if (PeekMessageW(&msg, m_hwnd, m_message, m_message, PM_REMOVE)) return true;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
+        }
+        return false;
+    }
+
+private:
+    UINT m_message;
+    HWND m_hwnd = nullptr;
+};
+
+}  // namespace widgettest

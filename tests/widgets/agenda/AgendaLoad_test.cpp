@@ -1,0 +1,183 @@
+#include "widgets/agenda/AgendaLoad.h"
+
+#include "area/host/AreaCommandIds.h"
+#include "area/host/AreaKeyActions.h"
+#include "area/host/AreaMessages.h"
+#include "core/CivilCalendar.h"
+#include "core/CivilDate.h"
+#include "core/LocalZone.h"
+#include "fw/ClockSeam.h"
+#include "support/TimeZones.h"
+#include "widgets/LoadThreads.h"
+#include "widgets/ResultWindow.h"
+#include "widgets/WidgetTestHost.h"
+#include "widgets/agenda/AgendaWidget.h"
+#include "widgets/feeds/CalendarFetch.h"
+#include "widgets/feeds/LocalServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korv::AgendaWidget;
+
+// A calendar of one event on 11 February 2026 (the tests' today), at the hour, with that title.
+std::string Calendar(const std::string& title, int hour) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof(stamp), "20260211T%02d0000", hour);
+    return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:") + title + "\r\nSUMMARY:" + title +
+           "\r\nDTSTART:" + stamp + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class AgendaLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.Hwnd());
+        host.window = window.Hwnd();
+        host.record.kind = L"agenda";
+    }
+    std::wstring Serve(const std::wstring& name, const std::string& body) {
+        EXPECT_TRUE(server.PutFile(name, body));
+        return server.Url(L"/www/" + name);
+    }
+    bool Deliver(AgendaWidget& widget) {
+        MSG msg{};
+        if (!window.Next(msg)) return false;
+        return widget.OnAreaMessage(msg.message, msg.wParam, msg.lParam);
+    }
+    std::vector<std::wstring> Titles(const AgendaWidget& widget) const {
+        std::vector<std::wstring> titles;
+        for (const korv::AgendaEvent& e : widget.Events())
+            titles.push_back(e.title);
+        return titles;
+    }
+
+    const feedtest::LocalServer& server = feedtest::LocalServer::Get();
+    widgettest::ResultWindow window{korv::area::kMsgAgendaLoaded};
+    widgettest::TestWidgetHost host;
+    korv::LocalZoneSeam zone{korvtest::CentralEurope()};
+    fw::ClockSeam clock{nullptr, [] { return korvtest::UtcFileTime(2026, 2, 11, 8, 30, 0); }};
+};
+
+TEST_F(AgendaLoad, TheJobCoversFourHundredDaysAheadAndAHundredTwentyBack) {
+    host.record.url = L"  webcal://a.example/x.ics \n\nC:\\k.ics\nWEBCAL://A.EXAMPLE/X.ICS";
+    const int64_t now = korv::DaysFromCivil(2026, 2, 11) * korv::kMsPerDay + 10 * 3600000LL;
+    auto job = korv::MakeAgendaLoadJob(host.record, window.Hwnd(), 4, now);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->addresses, (std::vector<std::wstring>{L"webcal://a.example/x.ics", L"C:\\k.ics"}));
+    EXPECT_EQ(job->from, (korv::DaysFromCivil(2026, 2, 11) - 120) * korv::kMsPerDay);
+    EXPECT_EQ(job->to, (korv::DaysFromCivil(2026, 2, 11) + 400) * korv::kMsPerDay);
+    EXPECT_EQ(job->generation, 4);
+    host.record.url.clear();
+    EXPECT_FALSE(korv::MakeAgendaLoadJob(host.record, window.Hwnd(), 5, now));
+}
+
+TEST_F(AgendaLoad, OneOfThreeFailingThenAllFailingKeepTheLastGoodList) {
+    const std::wstring a = Serve(L"ag-a.ics", Calendar("Alpha", 9));
+    const std::wstring c = Serve(L"ag-c.ics", Calendar("Gamma", 11));
+    const std::wstring missing = server.Url(L"/www/ag-missing.ics");
+    host.record.url = a + L"\n" + missing + L"\n" + c;
+    AgendaWidget widget(host);
+    EXPECT_FALSE(widget.OnMenuCommand(korv::area::kCmdNewsRefresh));
+    widget.Start();
+    EXPECT_TRUE(widget.Loading());
+    ASSERT_TRUE(Deliver(widget));
+    EXPECT_FALSE(widget.Loading());
+    EXPECT_EQ(Titles(widget), (std::vector<std::wstring>{L"Alpha", L"Gamma"}));
+    EXPECT_EQ(widget.Events()[1].source, 2);
+    EXPECT_EQ(widget.Error().rfind(korv::CalendarLabel(missing) + L": ", 0), 0u);
+    EXPECT_EQ(widget.Error().find(L"; "), std::wstring::npos);
+    const std::wstring asOf = widget.AsOf();
+    EXPECT_FALSE(asOf.empty());
+
+    // Every calendar fails: the list and its time stay, the error is new.
+    host.record.url = missing + L"\n" + server.Url(L"/status?code=500");
+    widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    ASSERT_TRUE(Deliver(widget));
+    EXPECT_EQ(Titles(widget), (std::vector<std::wstring>{L"Alpha", L"Gamma"}));
+    EXPECT_EQ(widget.AsOf(), asOf);
+    EXPECT_NE(widget.Error().find(L"; "), std::wstring::npos);
+}
+
+TEST_F(AgendaLoad, F5DuringALoadWaitsAndRefreshNowTwiceTakesOnlyTheSecond) {
+    const std::wstring a = Serve(L"ag-f5.ics", Calendar("Erste", 9));
+    host.record.url = a;
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    const int generation = host.Generations().agenda;
+    EXPECT_TRUE(widget.OnKeyAction(korv::kKeyRefresh));
+    EXPECT_TRUE(widget.OnTimer(korv::area::kTimerAgendaReload));
+    EXPECT_EQ(host.Generations().agenda, generation);
+    ASSERT_TRUE(Deliver(widget));
+
+    widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    Serve(L"ag-f5.ics", Calendar("Zweite", 9));
+    widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    EXPECT_EQ(host.Generations().agenda, generation + 2);
+    // The first load is cancelled, or its result comes and is dropped.
+    MSG msg{};
+    int taken = 0;
+    while (window.Next(msg, taken ? 500 : 30000)) {
+        auto result = korv::AgendaLoadResults().Take(msg.lParam);
+        ASSERT_TRUE(result);
+        const bool current = result->generation == host.Generations().agenda;
+        widget.OnAgendaLoaded(std::move(result));
+        if (current) ++taken;
+    }
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(Titles(widget), (std::vector<std::wstring>{L"Zweite"}));
+}
+
+TEST_F(AgendaLoad, StaleResultsAndAppliedSettingsLeaveNothingOfTheOldLoad) {
+    host.record.url = Serve(L"ag-stale.ics", Calendar("Alt", 9));
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    MSG msg{};
+    ASSERT_TRUE(window.Next(msg));
+    auto result = korv::AgendaLoadResults().Take(msg.lParam);
+    ASSERT_TRUE(result);
+    auto copy = std::make_unique<korv::AgendaLoadResult>(*result);
+    host.record.kind = L"clock";
+    widget.OnAgendaLoaded(std::move(result));
+    EXPECT_TRUE(widget.Events().empty());
+    host.record.kind = L"agenda";
+    // The settings dialog's OK makes the load in flight stale and forgets the list.
+    widget.OnSettingsApplied(host.record);
+    EXPECT_FALSE(widget.Loading());
+    widget.OnAgendaLoaded(std::move(copy));
+    EXPECT_TRUE(widget.Events().empty());
+    EXPECT_TRUE(widget.AsOf().empty());
+    EXPECT_TRUE(widget.OnAreaMessage(korv::area::kMsgAgendaLoaded, 0, 4711));
+}
+
+TEST_F(AgendaLoad, ALoaderThatCannotStartLeavesTheAreaIdleWithWhatItShows) {
+    host.record.url = Serve(L"ag-refused.ics", Calendar("Bleibt", 9));
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    ASSERT_TRUE(Deliver(widget));
+    {
+        korv::LoadThreadStartSeam refuse([] { return false; });
+        widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    }
+    EXPECT_FALSE(widget.Loading());
+    EXPECT_EQ(Titles(widget), (std::vector<std::wstring>{L"Bleibt"}));
+    widget.OnKeyAction(korv::kKeyRefresh);
+    EXPECT_TRUE(widget.Loading());
+    EXPECT_TRUE(Deliver(widget));
+}
+
+TEST_F(AgendaLoad, AResultForAWindowThatIsGoneIsFreed) {
+    host.record.url = Serve(L"ag-gone.ics", Calendar("Weg", 9));
+    auto job = korv::MakeAgendaLoadJob(host.record, window.Hwnd(), 1, korv::LocalNowMs());
+    ASSERT_TRUE(job);
+    window.Destroy();
+    const size_t outstanding = korv::AgendaLoadResults().Outstanding();
+    korv::AgendaLoaderThread(std::make_unique<korv::AgendaLoadJob>(std::move(*job)), nullptr);
+    EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding);
+}
+
+}  // namespace
