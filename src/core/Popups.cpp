@@ -288,15 +288,18 @@ void CloseToast() {
     s.closeTimer.Stop();
 }
 
-HFONT CreateToastFont() {
+HFONT CreateToastFont() { return CreateMessageFontForDpi(State().dpi); }
+
+HFONT CreateMessageFontForDpi(UINT dpi, LONG weight) {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, State().dpi)) {
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, dpi)) {
         if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) return nullptr;
         const UINT systemDpi = GetDpiForSystem();
-        ncm.lfMessageFont.lfHeight = MulDiv(ncm.lfMessageFont.lfHeight, static_cast<int>(State().dpi),
+        ncm.lfMessageFont.lfHeight = MulDiv(ncm.lfMessageFont.lfHeight, static_cast<int>(dpi),
                                             static_cast<int>(systemDpi ? systemDpi : fw::kDefaultDpi));
     }
+    if (weight > 0) ncm.lfMessageFont.lfWeight = weight;
     return CreateFontIndirectW(&ncm.lfMessageFont);
 }
 
