@@ -13,7 +13,7 @@
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "mirror/ui/MirrorCompareDlg.h"
-#include "widgets/mirror/MirrorAreaOptions.h"
+#include "core/config/MirrorAreaOptions.h"
 
 void CAreaWnd::OpenItem(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;

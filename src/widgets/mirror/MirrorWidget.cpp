@@ -17,7 +17,7 @@
 #include "mirror/engine/MirrorTexts.h"
 #include "mirror/engine/PairText.h"
 #include "widgets/WidgetHoverTexts.h"
-#include "widgets/mirror/MirrorAreaOptions.h"
+#include "core/config/MirrorAreaOptions.h"
 #include "widgets/mirror/MirrorPaint.h"
 
 #include <algorithm>
