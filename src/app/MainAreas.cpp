@@ -82,8 +82,8 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.desktop = dhost::AreaDesktopPort();
     host.linksFolder = m_dataDir + L"\\Links";
     host.notesFolder = m_dataDir + L"\\Notes";
-    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
-        return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
+    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& kindFolder) {
+        return areadlg::RunAreaSettingsDlg(copy, parent, kindFolder);
     };
     host.runCountdownTimeDialog = [](AreaCfg& copy, HWND parent) { return RunCountdownTimeDlg(copy, parent); };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };

@@ -10,11 +10,16 @@
 #include "area/host/AreaCommandIds.h"
 #include "area/host/AreaMessages.h"
 #include "core/PopupScreen.h"
+#include "dialogs/area/AreaDlg.h"
+#include "dialogs/area/MirrorCfgDlg.h"
+#include "fw/DialogSeam.h"
 #include "fw/ClockSeam.h"
 #include "fw/Dpi.h"
 #include "fw/PopupMenu.h"
 #include "mirror/engine/MirrorEngine.h"
 #include "mirror/ui/MirrorDetailPopup.h"
+#include "mirror/ui/MirrorTextDlg.h"
+#include "support/DialogDriver.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "widgets/mirror/MirrorWidget.h"
@@ -200,6 +205,56 @@ TEST_F(AreaMirror, AClickOnAPairOpensThePopupBesideTheAreaUntilTheAreaGoes) {
     area.reset();
     EXPECT_EQ(korv::MirrorDetailWindow(), nullptr);
     EXPECT_FALSE(IsWindow(shown));
+}
+
+TEST_F(AreaMirror, AfterTheSettingsDialogsOkTheEngineRunsTheNewPairs) {
+    for (const wchar_t* name : {L"s3", L"t3"})
+        CreateDirectoryW((dir / name).c_str(), nullptr);
+    std::wstring kindFolder;
+    host.runSettingsDialog = [&kindFolder](korv::AreaCfg& copy, HWND parent, const std::wstring& folder) {
+        kindFolder = folder;
+        return korv::areadlg::RunAreaSettingsDlg(copy, parent, folder);
+    };
+    area = areatest::MakeAreaWithHost(record, host);
+    ASSERT_TRUE(area && widget);
+
+    // The pairs as text gain a third pair; OK of the text dialog, then of the area dialog.
+    bool first = true;
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND dialog) {
+        if (!first) {
+            std::wstring text = korvtest::ItemTextOf(dialog, korv::kMirrorTextEditId);
+            text += L"\r\n" + (dir / L"s3") + L" => " + (dir / L"t3");
+            korvtest::Type(dialog, korv::kMirrorTextEditId, text);
+            korvtest::Click(dialog, IDOK);
+            return;
+        }
+        first = false;
+        HWND page = FindWindowExW(dialog, nullptr, L"#32770", nullptr);
+        ASSERT_NE(page, nullptr);
+        {
+            fw::MenuTrackSeam menu([](HMENU, HWND, POINT) { return korv::kMirrorProfileText; });
+            korvtest::Click(page, korv::kMirrorCfgProfileId);
+        }
+        korvtest::Click(dialog, IDOK);
+    };
+    {
+        fw::DialogSeam seam(h);
+        area->ShowSettings();
+    }
+    EXPECT_EQ(kindFolder, dir.Path() + L"\\Mirror");
+    ASSERT_EQ(area->Config().mirror.mirrorPairs.size(), 3u);
+    ASSERT_NE(widget->Engine(), nullptr);
+    EXPECT_EQ(widget->Engine()->GetState(), korv::kEngineRunning);
+    ASSERT_EQ(widget->Engine()->GetPairStatuses().size(), 3u);
+
+    ASSERT_TRUE(korvtest::WriteBytes(dir / L"s3\\new.txt", "third"));
+    EXPECT_TRUE(korvtest::PumpUntil(
+        [&] {
+            SendMessageW(area->Hwnd(), WM_TIMER, kTimerMirror, 0);
+            return korvtest::FileExists(dir / L"t3\\new.txt");
+        },
+        60000));
 }
 
 }  // namespace
