@@ -1,10 +1,14 @@
 // The mirror widget's body: one paint of 50 pairs as cards (with throughput
-// graphs), as the differences panel and as the history panel, and the state
-// signature a quiet tick computes. The area paint's goal is 8 ms.
+// graphs), as the differences panel and as the history panel, the state
+// signature a quiet tick computes over a running engine of 50 pairs, and one
+// paint of a pair's detail popup. The area paint's goal is 8 ms.
 #include "Bench.h"
 
 #include "fw/MemoryDc.h"
 #include "mirror/engine/MirrorEngine.h"
+#include "mirror/ui/MirrorDetailPopup.h"
+#include "support/TempDir.h"
+#include "widgets/WidgetTestHost.h"
 #include "widgets/mirror/MirrorPaint.h"
 #include "widgets/mirror/MirrorWidget.h"
 
@@ -78,6 +82,58 @@ void Run() {
     }
 }
 
-korvbench::Register reg(L"mirror", Run);
+// A tick's signature and a popup's paint over a widget of 50 pairs whose
+// engine runs (on command only, so that no pass disturbs the figures).
+void RunWidget() {
+    korvtest::TempDir dir;
+    widgettest::TestWidgetHost host;
+    host.record.kind = L"mirror";
+    host.record.mirror.mirrorRun = korv::kRunManual;
+    host.record.mirror.mirrorAutoStart = true;
+    CreateDirectoryW((dir / L"Links").c_str(), nullptr);
+    host.program.linksFolder = dir / L"Links";
+    for (int i = 0; i < kPairs; ++i) {
+        korv::MirrorPair p;
+        p.src = dir / (L"s" + std::to_wstring(i));
+        p.dst = dir / (L"t" + std::to_wstring(i));
+        CreateDirectoryW(p.src.c_str(), nullptr);
+        CreateDirectoryW(p.dst.c_str(), nullptr);
+        host.record.mirror.mirrorPairs.push_back(p);
+    }
+    korv::MirrorWidget widget(host);
+    widget.ApplyMirrorModel(true);
+    widget.OnMirrorTimer();
+
+    constexpr int kSignatures = 2000;
+    size_t length = 0;
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSignatures; ++i)
+        length += widget.MirrorStateSignature().size();
+    std::printf("  MirrorStateSignature of %d pairs: %.4f ms (%zu characters)\n", kPairs, Ms(t0, kSignatures),
+                length / kSignatures);
+
+    korv::MirrorWidget::MirrorRunCache cache;
+    korv::MirrorDetailData data = widget.MirrorPairDetail(0, cache);
+    for (int k = 0; k < 60; ++k)
+        data.samples.push_back(static_cast<float>((k * 37) % 23) * 100000.0f);
+    data.graphText = L"1.2 MB/s";
+    const int height = korv::MirrorDetailContentHeight(data.lines, 96);
+    fw::MemoryDc dc(460, height);
+    const RECT client{0, 0, 460, height};
+    korv::PaintMirrorDetail(dc.Hdc(), client, data, 96, false, 0);
+    GdiFlush();
+    t0 = Clock::now();
+    for (int i = 0; i < kPaints; ++i)
+        korv::PaintMirrorDetail(dc.Hdc(), client, data, 96, false, 0);
+    GdiFlush();
+    std::printf("  Detail popup paint, %zu lines: %.3f ms\n", data.lines.size(), Ms(t0, kPaints));
+}
+
+void RunAll() {
+    Run();
+    RunWidget();
+}
+
+korvbench::Register reg(L"mirror", RunAll);
 
 }  // namespace

@@ -76,8 +76,8 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.desktop = dhost::AreaDesktopPort();
     host.linksFolder = m_store.DataDir() + L"\\Links";
     host.notesFolder = m_store.DataDir() + L"\\Notes";
-    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& notesFolder) {
-        return areadlg::RunAreaSettingsDlg(copy, parent, notesFolder);
+    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& kindFolder) {
+        return areadlg::RunAreaSettingsDlg(copy, parent, kindFolder);
     };
     host.runCountdownTimeDialog = [](AreaCfg& copy, HWND parent) { return RunCountdownTimeDlg(copy, parent); };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };

@@ -16,6 +16,7 @@
 #include "area/host/AreaMessages.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
+#include "mirror/ui/MirrorDetailPopup.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,8 +44,10 @@ CAreaWnd::CAreaWnd(korv::AreaHost host)
       m_widgets(std::make_unique<AreaWidgetHost>(*this)) {}
 
 CAreaWnd::~CAreaWnd() {
-    // The mirror detail popup comes with its own work. Providers that clients
-    // still hold answer from here on that their element is gone.
+    // The mirror detail popup's provider reads this area's widget.
+    korv::CloseMirrorDetailPopup();
+    // Providers that clients still hold answer from here on that their
+    // element is gone.
     Trace(L"accessibility");
     m_acc->Detach();
     if (Hwnd()) {

@@ -13,7 +13,7 @@
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "mirror/ui/MirrorCompareDlg.h"
-#include "widgets/mirror/MirrorAreaOptions.h"
+#include "core/config/MirrorAreaOptions.h"
 
 void CAreaWnd::OpenItem(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;
@@ -61,8 +61,10 @@ void CAreaWnd::ShowSettings() {
     if (!Hwnd()) return;
     ModalLoop loop(*this);
     korv::AreaCfg copy = m_cfg;
-    const std::wstring notesFolder = m_cfg.kind == L"notes" ? m_host.notesFolder + L"\\" + m_cfg.id : std::wstring();
-    const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), notesFolder);
+    std::wstring kindFolder;
+    if (m_cfg.kind == L"notes") kindFolder = m_host.notesFolder + L"\\" + m_cfg.id;
+    if (m_cfg.kind == L"mirror") kindFolder = korv::DefaultMirrorStateFolder(m_host.linksFolder);
+    const bool ok = m_host.runSettingsDialog && m_host.runSettingsDialog(copy, Hwnd(), kindFolder);
     if (ok) ApplyEditedSettings(copy);
 }
 

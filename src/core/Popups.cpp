@@ -288,9 +288,13 @@ void CloseToast() {
     s.closeTimer.Stop();
 }
 
-HFONT CreateToastFont() {
+HFONT CreateToastFont() { return CreateMessageFontForDpi(State().dpi); }
+
+HFONT CreateMessageFontForDpi(UINT dpi, LONG weight) {
     LOGFONTW font{};
-    return fw::MessageFontForDpi(State().dpi, font) ? CreateFontIndirectW(&font) : nullptr;
+    if (!fw::MessageFontForDpi(dpi, font)) return nullptr;
+    if (weight > 0) font.lfWeight = weight;
+    return CreateFontIndirectW(&font);
 }
 
 HWND ToastWindow() {

@@ -33,6 +33,9 @@ void CloseToast();
 
 // The message font at the toast DPI; the caller deletes it.
 HFONT CreateToastFont();
+// The system's message font for a DPI, with another weight when one is given;
+// the caller deletes it.
+HFONT CreateMessageFontForDpi(UINT dpi, LONG weight = 0);
 
 // The window of the toast shown now, or null.
 HWND ToastWindow();

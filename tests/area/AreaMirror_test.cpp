@@ -2,19 +2,31 @@
 // the settings at widget start, a file saved in a source reaches its target,
 // the menu's entries (as a table over the engine's states) and the keys
 // reach the widget, a stray WM_APP+18 is dropped, and stopping the widget
-// destroys the engine.
+// destroys the engine; the area repaints from its tick only when the state
+// signature changed, and a click on a pair opens the detail popup beside the
+// area, which goes with the area.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/host/AreaCommandIds.h"
 #include "area/host/AreaMessages.h"
+#include "core/PopupScreen.h"
+#include "dialogs/area/AreaDlg.h"
+#include "dialogs/area/MirrorCfgDlg.h"
+#include "fw/DialogSeam.h"
+#include "fw/ClockSeam.h"
+#include "fw/Dpi.h"
 #include "fw/PopupMenu.h"
 #include "mirror/engine/MirrorEngine.h"
+#include "mirror/ui/MirrorDetailPopup.h"
+#include "mirror/ui/MirrorTextDlg.h"
+#include "support/DialogDriver.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "widgets/mirror/MirrorWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -118,6 +130,131 @@ TEST_F(AreaMirror, WithoutAutoStartTheEngineWaitsStopped) {
     Menu(kCmdMirrorPause);  // disabled while stopped; the widget does what it is told
     Menu(kCmdMirrorStart);
     EXPECT_EQ(widget->Engine()->GetState(), korv::kEngineRunning);
+}
+
+// The update region the tick left, emptied again for the next tick.
+bool TickInvalidates(HWND hwnd) {
+    SendMessageW(hwnd, WM_TIMER, kTimerMirror, 0);
+    const bool dirty = GetUpdateRect(hwnd, nullptr, FALSE) != FALSE;
+    ValidateRect(hwnd, nullptr);
+    return dirty;
+}
+
+TEST_F(AreaMirror, TheTickRepaintsOnlyWhenTheSignatureChanges) {
+    uint64_t now = 5000000;
+    fw::ClockSeam clock([&now] { return now; }, {});
+    record.mirror.mirrorRun = korv::kRunManual;
+    area = areatest::MakeAreaWithHost(record, host);
+    ASSERT_TRUE(area && widget && widget->Engine());
+    const HWND hwnd = area->Hwnd();
+    UpdateWindow(hwnd);
+    ValidateRect(hwnd, nullptr);
+    // Whatever the start changed settles: then a tick without news paints nothing.
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !TickInvalidates(hwnd) && !TickInvalidates(hwnd); }));
+    EXPECT_FALSE(TickInvalidates(hwnd));
+    const std::wstring signature = widget->Signature();
+
+    widget->Engine()->Pause();
+    EXPECT_TRUE(TickInvalidates(hwnd));
+    EXPECT_NE(widget->Signature(), signature);
+    EXPECT_FALSE(TickInvalidates(hwnd));
+
+    now += 60000;  // the relative times move on once a minute
+    EXPECT_TRUE(TickInvalidates(hwnd));
+    EXPECT_FALSE(TickInvalidates(hwnd));
+}
+
+TEST_F(AreaMirror, AClickOnAPairOpensThePopupBesideTheAreaUntilTheAreaGoes) {
+    korv::PopupScreenSeam screen({{}, {}, [](POINT) { return RECT{0, 0, 3000, 2000}; }});
+    korv::CloseMirrorDetailPopup();
+    area = areatest::MakeAreaWithHost(record, host);
+    ASSERT_TRUE(area && widget);
+    const HWND hwnd = area->Hwnd();
+    UpdateWindow(hwnd);
+    auto click = [&](int32_t pair) {
+        for (const auto& [rect, index] : widget->Hits()) {
+            if (index != pair) continue;
+            const LPARAM at = MAKELPARAM(rect.left + 3, rect.top + 3);
+            SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+            return true;
+        }
+        return false;
+    };
+    RECT areaRect{};
+    GetWindowRect(hwnd, &areaRect);
+    const UINT dpi = fw::DpiOf(hwnd);
+
+    ASSERT_TRUE(click(1));
+    EXPECT_EQ(korv::MirrorDetailId(), 1);
+    ASSERT_NE(korv::MirrorDetailWindow(), nullptr);
+    RECT popup{};
+    GetWindowRect(korv::MirrorDetailWindow(), &popup);
+    EXPECT_EQ(popup.left, areaRect.right + MulDiv(8, static_cast<int>(dpi), 96));
+    EXPECT_EQ(popup.top, std::max(0L, areaRect.top));
+
+    // The differences panel: the summary of the pair's differences, beside the area too.
+    Menu(kCmdMirrorDifferences);
+    UpdateWindow(hwnd);
+    ASSERT_TRUE(click(0));
+    EXPECT_EQ(korv::MirrorDetailId(), 1000);
+    GetWindowRect(korv::MirrorDetailWindow(), &popup);
+    EXPECT_EQ(popup.left, areaRect.right + MulDiv(8, static_cast<int>(dpi), 96));
+
+    const HWND shown = korv::MirrorDetailWindow();
+    area.reset();
+    EXPECT_EQ(korv::MirrorDetailWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(shown));
+}
+
+TEST_F(AreaMirror, AfterTheSettingsDialogsOkTheEngineRunsTheNewPairs) {
+    for (const wchar_t* name : {L"s3", L"t3"})
+        CreateDirectoryW((dir / name).c_str(), nullptr);
+    std::wstring kindFolder;
+    host.runSettingsDialog = [&kindFolder](korv::AreaCfg& copy, HWND parent, const std::wstring& folder) {
+        kindFolder = folder;
+        return korv::areadlg::RunAreaSettingsDlg(copy, parent, folder);
+    };
+    area = areatest::MakeAreaWithHost(record, host);
+    ASSERT_TRUE(area && widget);
+
+    // The pairs as text gain a third pair; OK of the text dialog, then of the area dialog.
+    bool first = true;
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND dialog) {
+        if (!first) {
+            std::wstring text = korvtest::ItemTextOf(dialog, korv::kMirrorTextEditId);
+            text += L"\r\n" + (dir / L"s3") + L" => " + (dir / L"t3");
+            korvtest::Type(dialog, korv::kMirrorTextEditId, text);
+            korvtest::Click(dialog, IDOK);
+            return;
+        }
+        first = false;
+        HWND page = FindWindowExW(dialog, nullptr, L"#32770", nullptr);
+        ASSERT_NE(page, nullptr);
+        {
+            fw::MenuTrackSeam menu([](HMENU, HWND, POINT) { return korv::kMirrorProfileText; });
+            korvtest::Click(page, korv::kMirrorCfgProfileId);
+        }
+        korvtest::Click(dialog, IDOK);
+    };
+    {
+        fw::DialogSeam seam(h);
+        area->ShowSettings();
+    }
+    EXPECT_EQ(kindFolder, dir.Path() + L"\\Mirror");
+    ASSERT_EQ(area->Config().mirror.mirrorPairs.size(), 3u);
+    ASSERT_NE(widget->Engine(), nullptr);
+    EXPECT_EQ(widget->Engine()->GetState(), korv::kEngineRunning);
+    ASSERT_EQ(widget->Engine()->GetPairStatuses().size(), 3u);
+
+    ASSERT_TRUE(korvtest::WriteBytes(dir / L"s3\\new.txt", "third"));
+    EXPECT_TRUE(korvtest::PumpUntil(
+        [&] {
+            SendMessageW(area->Hwnd(), WM_TIMER, kTimerMirror, 0);
+            return korvtest::FileExists(dir / L"t3\\new.txt");
+        },
+        60000));
 }
 
 }  // namespace

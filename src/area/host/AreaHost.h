@@ -28,8 +28,9 @@ struct AreaHost {
     std::wstring notesFolder;
 
     // The area settings dialog on a copy of the record; true on OK, the copy
-    // then holds the edited values. notesFolder is empty for other kinds.
-    std::function<bool(AreaCfg& copy, HWND parent, const std::wstring& notesFolder)> runSettingsDialog;
+    // then holds the edited values. kindFolder: a notes area's notes folder,
+    // a mirror area's state folder, empty for other kinds.
+    std::function<bool(AreaCfg& copy, HWND parent, const std::wstring& kindFolder)> runSettingsDialog;
     // The countdown's set-time dialog on a copy of the record; true on OK.
     std::function<bool(AreaCfg& copy, HWND parent)> runCountdownTimeDialog;
     // Starts a script file (a question it asks is owned by parent); the error

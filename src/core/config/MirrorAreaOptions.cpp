@@ -1,5 +1,6 @@
 #include "core/config/MirrorAreaOptions.h"
 
+#include "core/FileUtil.h"
 #include "mirror/engine/MirrorPatterns.h"
 
 #include <algorithm>
@@ -43,6 +44,17 @@ MirrorOptions AreaMirrorOptions(const MirrorSettings& s) {
     o.compareHash = s.mirrorCompareHash;
     o.copyAcl = s.mirrorCopyAcl;
     return o;
+}
+
+MirrorOptions MirrorOptionsFromAreaCfg(const AreaCfg& area, const std::wstring& stateFolder) {
+    MirrorOptions o = AreaMirrorOptions(area.mirror);
+    o.stateFolder = stateFolder;
+    return o;
+}
+
+std::wstring DefaultMirrorStateFolder(const std::wstring& linksFolder) {
+    if (linksFolder.empty()) return {};
+    return ParentDirOf(linksFolder) + L"\\Mirror";
 }
 
 }  // namespace korv

@@ -2,8 +2,11 @@
 // options follow from them (EffectivePairOptions).
 #pragma once
 
+#include "core/config/AreaCfg.h"
 #include "core/config/MirrorSettings.h"
 #include "mirror/engine/MirrorOptions.h"
+
+#include <string>
 
 namespace korv {
 
@@ -11,5 +14,13 @@ namespace korv {
 // pattern texts lists. The settle time, the throttle and the state folder keep
 // the defaults of a new options record.
 MirrorOptions AreaMirrorOptions(const MirrorSettings& settings);
+
+// The one mapping from an area's mirror settings to the options its engine
+// runs with, the widget and the settings dialogs alike.
+MirrorOptions MirrorOptionsFromAreaCfg(const AreaCfg& area, const std::wstring& stateFolder);
+
+// The data folder's "Mirror" folder: the links folder's parent + "\Mirror";
+// empty while no links folder is known (the engine then takes its own).
+std::wstring DefaultMirrorStateFolder(const std::wstring& linksFolder);
 
 }  // namespace korv

@@ -41,12 +41,12 @@ std::wstring FormatContrastRatio(double ratio) {
     return text;
 }
 
-CAreaDlg::CAreaDlg(AreaCfg& record, std::wstring notesFolder, HWND parent, ContentPageFactory pages)
+CAreaDlg::CAreaDlg(AreaCfg& record, std::wstring kindFolder, HWND parent, ContentPageFactory pages)
     : fw::Dialog(fw::DialogTemplate::FromResource(kAreaDialog)),
       m_record(record),
       m_initialTitle(record.title),
       m_initialLayout(record.layout),
-      m_notesFolder(std::move(notesFolder)),
+      m_kindFolder(std::move(kindFolder)),
       m_parent(parent),
       m_pages(std::move(pages)),
       m_hasContent(record.kind != L"items"),
@@ -98,7 +98,7 @@ bool CAreaDlg::OnInitDialog() {
 
 void CAreaDlg::CreatePage() {
     if (!m_pages) return;
-    m_page = m_pages(m_record, m_notesFolder);
+    m_page = m_pages(m_record, m_kindFolder);
     if (!m_page.page) return;
     if (!m_page.page->Create(Hwnd())) {
         m_page = {};
@@ -310,10 +310,10 @@ INT_PTR CAreaDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace areadlg {
 
-bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& notesFolder) {
+bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    CAreaDlg dialog(record, notesFolder, owner);
+    CAreaDlg dialog(record, kindFolder, owner);
     return dialog.Run() == IDOK;
 }
 

@@ -44,7 +44,7 @@ std::wstring FormatContrastRatio(double ratio);
 
 class CAreaDlg : public fw::Dialog {
 public:
-    CAreaDlg(AreaCfg& record, std::wstring notesFolder, HWND parent, ContentPageFactory pages = CreateContentPage);
+    CAreaDlg(AreaCfg& record, std::wstring kindFolder, HWND parent, ContentPageFactory pages = CreateContentPage);
 
     // IDOK when the record holds the values to take over.
     INT_PTR Run() { return DoModal(m_parent); }
@@ -82,7 +82,7 @@ private:
     AreaCfg& m_record;
     const std::wstring m_initialTitle;
     const std::wstring m_initialLayout;
-    const std::wstring m_notesFolder;
+    const std::wstring m_kindFolder;
     HWND m_parent;
     ContentPageFactory m_pages;
     const bool m_hasContent;
@@ -102,7 +102,7 @@ namespace areadlg {
 // Runs the area dialog modally over its area window on the record, which it
 // edits in place; true when it ended with OK. The record may have changed
 // on false too.
-bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& notesFolder);
+bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder);
 
 }  // namespace areadlg
 

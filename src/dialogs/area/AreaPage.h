@@ -41,11 +41,13 @@ ContentPage MakeContentPage(Args&&... args) {
     return {std::move(page), [p] { return p->Apply(); }};
 }
 
-// The page for the record's kind. notesFolder is empty except for notes areas.
-using ContentPageFactory = std::function<ContentPage(AreaCfg& record, const std::wstring& notesFolder)>;
+// The page for the record's kind. kindFolder is the folder the kind keeps its
+// files in: a notes area's notes folder, a mirror area's state folder (where
+// its engine keeps the pairs' files); empty for the other kinds.
+using ContentPageFactory = std::function<ContentPage(AreaCfg& record, const std::wstring& kindFolder)>;
 
 // The page of each kind, in the order the kinds are tested; "items" has none.
-ContentPage CreateContentPage(AreaCfg& record, const std::wstring& notesFolder);
+ContentPage CreateContentPage(AreaCfg& record, const std::wstring& kindFolder);
 
 // The pages of the kinds; each comes with the work on its kind and gives no
 // page until then.
@@ -54,7 +56,7 @@ ContentPage CreateSnippetsPage(AreaCfg& record);
 ContentPage CreateSystemPage(AreaCfg& record);
 ContentPage CreateNotesPage(AreaCfg& record, const std::wstring& notesFolder);
 ContentPage CreateWindowsPage(AreaCfg& record);
-ContentPage CreateMirrorPage(AreaCfg& record);
+ContentPage CreateMirrorPage(AreaCfg& record, const std::wstring& stateFolder);
 ContentPage CreateNewsPage(AreaCfg& record);
 // Clock, web page, disks, stopwatch, countdown, virtual desktops and any
 // other kind.

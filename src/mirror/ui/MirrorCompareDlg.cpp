@@ -4,6 +4,7 @@
 #include "mirror/engine/MirrorFileOps.h"
 #include "mirror/engine/MirrorTexts.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/engine/PairText.h"
 #include "mirror/engine/PairsText.h"
 
 #include "core/DialogPalette.h"
@@ -68,7 +69,7 @@ bool CMirrorCompareDlg::OnInitDialog() {
     HWND pairBox = Item(kComparePairBoxId);
     SendMessageW(pairBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Tr(698)));
     for (const MirrorPair& p : m_pairs) {
-        const std::wstring entry = p.src + L"  \u2192  " + p.dst;
+        const std::wstring entry = FormatPairText(p);
         SendMessageW(pairBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     }
     const bool oneFirst = m_initialPair >= 0 && static_cast<size_t>(m_initialPair) < m_pairs.size();

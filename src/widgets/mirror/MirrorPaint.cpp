@@ -5,6 +5,7 @@
 #include "fw/FormatText.h"
 #include "mirror/engine/MirrorEngine.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairText.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/mirror/MirrorGlyphs.h"
 #include "widgets/mirror/MirrorPanels.h"
@@ -219,8 +220,8 @@ struct Painter {
         const int w = std::min<int>((L.right - L.left) / 3, S(150));
         const int mode = st ? st->mode : s.pairs[i].mode.value_or(s.areaMode);
         DrawLine(dc, MirrorModeText(mode), {L.right - w, Q, L.right, Q + line}, pal.neutral, Style::Right);
-        DrawLine(dc, s.pairs[i].src + L"  \u2192  " + s.pairs[i].dst, {L.left + S(18), Q, L.right - w - S(6), Q + line},
-                 pal.text, Style::Path);
+        DrawLine(dc, FormatPairText(s.pairs[i]), {L.left + S(18), Q, L.right - w - S(6), Q + line}, pal.text,
+                 Style::Path);
         DrawLine(dc, row.text, {L.left + S(18), Q + line, L.right, Q + line + S(16)}, pal.Severity(row.severity),
                  row.busy ? Style::Path : Style::Left);
         int W = Q + line + S(16);

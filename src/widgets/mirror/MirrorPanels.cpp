@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairText.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/mirror/MirrorTimeText.h"
 
@@ -13,8 +14,6 @@ namespace korv {
 namespace {
 
 constexpr size_t kErrorsPerRun = 10;
-
-std::wstring PairLine(const MirrorPair& p) { return p.src + L"  \u2192  " + p.dst; }
 
 std::wstring DurationText(int64_t seconds) {
     if (seconds < 60) return fw::FormatText(L"%d s", {seconds});
@@ -29,11 +28,14 @@ std::wstring MirrorDiffCountsText(const MirrorPairDiff& d) {
     return text;
 }
 
-std::wstring MirrorRunText(const MirrorRunRecord& run) {
+std::wstring MirrorRunCountsText(const MirrorRunRecord& run) {
     const int64_t seconds = std::max<int64_t>(0, (run.endMs - run.startMs) / 1000);
-    std::wstring text =
-        fw::FormatText(Tr(673), {FormatLocalStamp(run.startMs), run.copied, run.deleted, run.skipped, run.errors,
-                                 FormatByteSize(static_cast<double>(run.bytes)), DurationText(seconds)});
+    return fw::FormatText(Tr(673), {FormatLocalStamp(run.startMs), run.copied, run.deleted, run.skipped, run.errors,
+                                    FormatByteSize(static_cast<double>(run.bytes)), DurationText(seconds)});
+}
+
+std::wstring MirrorRunText(const MirrorRunRecord& run) {
+    std::wstring text = MirrorRunCountsText(run);
     if (run.held) text += L" · " + fw::FormatText(Tr(674), {run.heldCount});
     if (run.failed) text += std::wstring(L" · ") + Tr(675);
     return text;
@@ -55,7 +57,7 @@ std::vector<MirrorPanelLine> MirrorDiffLines(const std::vector<MirrorPair>& pair
     bool searchShown = false;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        lines.push_back({PairLine(pairs[i]), pal.text, -1, false, index});
+        lines.push_back({FormatPairText(pairs[i]), pal.text, -1, false, index});
         MirrorPanelLine line{{}, pal.neutral, -1, true, index};
         const MirrorPairDiff* d = i < diff.pairs.size() ? &diff.pairs[i] : nullptr;
         if (d && d->done && d->skipped) {
@@ -91,7 +93,7 @@ std::vector<MirrorPanelLine> MirrorHistoryLines(const std::vector<MirrorPair>& p
     std::vector<MirrorPanelLine> lines;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        lines.push_back({PairLine(pairs[i]), pal.text, -1, false, index});
+        lines.push_back({FormatPairText(pairs[i]), pal.text, -1, false, index});
         bool any = false;
         if (i < history.size()) {
             for (const MirrorRunRecord& run : history[i]) {

@@ -23,7 +23,9 @@ struct MirrorPanelLine {
 
 // "%d new · %d changed · %d only in target", with the conflicts when there are any.
 std::wstring MirrorDiffCountsText(const MirrorPairDiff& d);
-// One run as the history lists it.
+// One run's start, counts, bytes and duration.
+std::wstring MirrorRunCountsText(const MirrorRunRecord& run);
+// One run as the history lists it: its counts, held deletions and failure.
 std::wstring MirrorRunText(const MirrorRunRecord& run);
 int32_t MirrorRunSeverity(const MirrorRunRecord& run);
 std::wstring MirrorRunErrorText(int32_t code, const std::wstring& path);

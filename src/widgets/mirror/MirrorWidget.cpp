@@ -15,8 +15,9 @@
 #include "fw/FormatText.h"
 #include "fw/PostedPayloads.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairText.h"
 #include "widgets/WidgetHoverTexts.h"
-#include "widgets/mirror/MirrorAreaOptions.h"
+#include "core/config/MirrorAreaOptions.h"
 #include "widgets/mirror/MirrorPaint.h"
 
 #include <algorithm>
@@ -51,19 +52,20 @@ bool IsFullPath(const std::wstring& p) {
     return p.size() >= 3 && p[0] == L'\\' && p[1] == L'\\' && p[2] != L'\\';
 }
 
-void ToastStarted(bool started, int count) {
-    ShowToast(started ? fw::FormatText(Tr(868), {count}) : std::wstring(Tr(869)), {}, {}, 3000);
-}
-
 }  // namespace
 
 bool PostMirrorNote(HWND window, const MirrorNote& note) {
     return NotePayloads().Post(window, kMsgMirrorNote, 0, std::make_unique<MirrorNote>(note));
 }
 
+void MirrorWidget::ToastStarted(bool started, int count) {
+    ShowToast(started ? fw::FormatText(Tr(868), {count}) : std::wstring(Tr(869)), {}, {}, 3000);
+}
+
 MirrorWidget::MirrorWidget(WidgetHost& host) : m_host(host) {}
 
-MirrorWidget::~MirrorWidget() = default;
+// A popup's provider and action point at this widget.
+MirrorWidget::~MirrorWidget() { CloseMirrorDetailPopup(); }
 
 void MirrorWidget::Start() {
     ApplyMirrorModel(m_mirrorEngine == nullptr);
@@ -78,6 +80,7 @@ MirrorOptions MirrorWidget::MirrorAreaOptions() const {
 }
 
 void MirrorWidget::ApplyMirrorModel(bool autoStart) {
+    CloseMirrorDetailPopup();
     if (!m_mirrorEngine) m_mirrorEngine = std::make_unique<MirrorEngine>();
     const HWND window = m_host.Window();
     m_mirrorEngine->SetNoteCallback([window](const MirrorNote& note) { PostMirrorNote(window, note); });
@@ -500,8 +503,7 @@ void MirrorWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
             MirrorPairStatusText(static_cast<int32_t>(i), i < statuses.size() ? &statuses[i] : nullptr, state);
         acc::AccChild child;
         child.kind = acc::kAccText;
-        child.name =
-            pairs[i].src + L"  \u2192  " + pairs[i].dst + L", " + SeverityWord(row.severity) + L": " + row.text;
+        child.name = FormatPairText(pairs[i]) + L", " + SeverityWord(row.severity) + L": " + row.text;
         if (!row.detail.empty()) child.name += L". " + row.detail;
         for (const auto& [rect, pair] : m_mirrorHits) {
             if (pair != static_cast<int32_t>(i)) continue;

@@ -7,6 +7,7 @@
 
 #include "mirror/engine/MirrorEngine.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/ui/MirrorDetailPopup.h"
 #include "widgets/Widget.h"
 #include "widgets/mirror/MirrorPairRow.h"
 #include "widgets/mirror/ThroughputSampler.h"
@@ -49,6 +50,7 @@ public:
     bool UsesButtons() const override { return true; }
     void OnButton(int command) override;
     std::wstring ButtonHint(int command) const override;
+    bool OnMouse(UINT msg, POINT client, UINT keys) override;
     bool OnWheel(int delta, POINT client) override;
     bool OnKeyAction(int action) override;
     void FillMenuFacts(WidgetMenuFacts& facts, POINT client) override;
@@ -71,6 +73,17 @@ public:
     int32_t MirrorPairHitTest(POINT client) const;
     void PaintMirror(HDC dc, const RECT& body, COLORREF text, COLORREF background);
 
+    // A click on a pair opens its detail popup (while the differences panel
+    // shows: the list of its differences); false when the click is on no pair.
+    bool MirrorDetailClick(POINT client);
+    // The runs a pair popup read last, shared by all calls of its provider.
+    struct MirrorRunCache {
+        std::vector<MirrorRunRecord> runs;
+        int32_t lastRunCounter = -1;
+    };
+    MirrorDetailData MirrorPairDetail(int32_t index, MirrorRunCache& cache);
+    MirrorDetailData MirrorDiffDetail(int32_t index);
+
     // What the widget holds, for its owner's tests.
     MirrorEngine* Engine() const { return m_mirrorEngine.get(); }
     bool ShowsDiff() const { return m_mirrorShowDiff; }
@@ -89,9 +102,12 @@ public:
 private:
     const std::vector<MirrorPair>& Pairs() const { return m_host.Record().mirror.mirrorPairs; }
     int State() const { return m_mirrorEngine ? m_mirrorEngine->GetState() : kEngineStopped; }
+    static void ToastStarted(bool started, int count);
     void Refresh();
     void ScrollBy(int delta);
     void OpenPairFolder(const std::wstring& stored);
+    // The popups' action: sync one pair now, starting the engine when it was stopped.
+    void SyncPairFromDetail(size_t index, bool start);
 
     WidgetHost& m_host;
     std::unique_ptr<MirrorEngine> m_mirrorEngine;

@@ -7,7 +7,6 @@
 #include "fw/FormatText.h"
 #include "support/TimeZones.h"
 #include "support/UiLanguage.h"
-#include "widgets/mirror/MirrorAreaOptions.h"
 #include "widgets/mirror/MirrorTimeText.h"
 #include "widgets/mirror/ThroughputSampler.h"
 
@@ -23,39 +22,6 @@ uint64_t FileTimeOfMs(int64_t ms) { return static_cast<uint64_t>(ms) * 10000 + k
 
 int64_t MsOf(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s) {
     return static_cast<int64_t>((korvtest::UtcFileTime(y, mo, d, h, mi, s) - kEpochFileTime) / 10000);
-}
-
-TEST(MirrorOptionsFromAreaCfg, ConvertsSizesWaitsAndPatternsAndKeepsTheSettleTime) {
-    AreaCfg area;
-    area.kind = L"mirror";
-    MirrorSettings& m = area.mirror;
-    m.mirrorMinSizeMb = 3;
-    m.mirrorMaxSizeMb = 10000000;
-    m.mirrorRetryWaitSec = 10;
-    m.mirrorExclude = L"*.tmp;~*";
-    m.mirrorInclude = L"*.doc";
-    m.mirrorRun = 2;
-    m.mirrorDailyMinute = 61;
-    m.mirrorDeleteMode = 1;
-    m.mirrorVerifyHash = true;
-    const MirrorOptions o = MirrorOptionsFromAreaCfg(area, L"C:\\state");
-    EXPECT_EQ(o.minSizeBytes, 3145728u);
-    EXPECT_EQ(o.maxSizeBytes, 10000000ull << 20);
-    EXPECT_EQ(o.retryWaitMs, 10000);
-    EXPECT_EQ(o.settleMs, 30000);
-    EXPECT_EQ(o.throttleBytesPerSec, 0u);
-    EXPECT_EQ(o.excludes, (std::vector<std::wstring>{L"*.tmp", L"~*"}));
-    EXPECT_EQ(o.includes, (std::vector<std::wstring>{L"*.doc"}));
-    EXPECT_EQ(o.run, 2);
-    EXPECT_EQ(o.dailyMinute, 61);
-    EXPECT_EQ(o.deleteMode, 1);
-    EXPECT_TRUE(o.verifyHash);
-    EXPECT_EQ(o.stateFolder, L"C:\\state");
-}
-
-TEST(DefaultMirrorStateFolder, IsTheDataFoldersMirrorFolderOrEmpty) {
-    EXPECT_EQ(DefaultMirrorStateFolder(L"D:\\Data\\Korvala\\Links"), L"D:\\Data\\Korvala\\Mirror");
-    EXPECT_EQ(DefaultMirrorStateFolder(L""), L"");
 }
 
 TEST(ThroughputSampler, BaselineThenEqualSamplesOfTheAverageRate) {

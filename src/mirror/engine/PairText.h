@@ -2,7 +2,7 @@
 // accessibility names and the detail panel.
 #pragma once
 
-#include "core/config/MirrorSettings.h"
+#include "mirror/engine/MirrorPair.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "area/PairText.h"
+#include "mirror/engine/PairText.h"
 
 namespace korv {
 
