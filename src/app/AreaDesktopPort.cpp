@@ -10,6 +10,7 @@ DesktopPort AreaDesktopPort() {
     port.attach = [](HWND window, HWND host, int alpha) { return AttachToDesktop(window, host, alpha); };
     port.detach = [](HWND window, int alpha) { return DetachFromDesktop(window, alpha); };
     port.monitors = [](size_t* primary, std::vector<RECT>* workAreas) { return GetMonitors(primary, workAreas); };
+    port.currentDesktopId = [] { return CurrentDesktopId(); };
     return port;
 }
 

@@ -347,6 +347,8 @@ private:
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;
+    // Set when the program is about to quit; stopping widgets then ask nothing.
+    bool m_ending = false;
 
     Config m_config;
     std::wstring m_dataDir;

@@ -42,6 +42,7 @@ const std::wstring& CAreaWnd::DisplayKey() const { return m_widgets->DisplayKey(
 
 void CAreaWnd::StartWidget() { m_widgets->Start(); }
 void CAreaWnd::StopWidget() { m_widgets->Stop(); }
+korv::Widget& CAreaWnd::AreaWidget() const { return m_widgets->Widget(); }
 void CAreaWnd::FlushNote() { m_widgets->Widget().Flush(); }
 
 void CAreaWnd::ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search) {

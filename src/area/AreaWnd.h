@@ -63,6 +63,7 @@ class BackgroundImageCache;
 struct HoverTextRegion;
 struct PendingPlacement;
 struct WidgetButton;
+class Widget;
 }  // namespace korv
 
 // What one call of PaintArea draws.
@@ -138,6 +139,8 @@ public:
     // The text the widget's last repainting tick painted from.
     const std::wstring& DisplayKey() const;
     void StartWidget();
+    // The area's widget (a NullWidget for items areas).
+    korv::Widget& AreaWidget() const;
     void StopWidget();
 
     // --- title bar and tab strip (AreaTitleBar.cpp)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace korv {
@@ -17,6 +18,8 @@ struct DesktopPort {
     std::function<DesktopAttach(HWND window, HWND host, int alpha)> attach;
     std::function<bool(HWND window, int alpha)> detach;
     std::function<std::vector<RECT>(size_t* primary, std::vector<RECT>* workAreas)> monitors;
+    // The current virtual desktop id; empty when unknown.
+    std::function<std::wstring()> currentDesktopId;
 };
 // Missing functions behave as "no desktop host" and "no monitors known".
 
