@@ -102,7 +102,7 @@ TEST_F(NotePanelWindow, CreatesChildrenListsNotesAndOpensTheFirst) {
         EXPECT_EQ(GetDlgItem(panel.Hwnd(), id), panel.Field(id)) << id;
     wchar_t cls[64] = {};
     GetClassNameW(panel.Field(5001), cls, 64);
-    EXPECT_STREQ(cls, L"RICHEDIT50W");
+    EXPECT_EQ(_wcsicmp(cls, L"RICHEDIT50W"), 0) << cls;  // class names ignore case
     EXPECT_EQ(names[panel.Field(5001)], korv::Tr(1321));
     EXPECT_EQ(names[panel.Field(5002)], korv::Tr(1322));
     EXPECT_EQ(names[panel.Field(5005)], korv::Tr(1323));
@@ -177,9 +177,11 @@ TEST_P(NotePanelConflict, AsksAndYesOverwritesNoReloads) {
     Type(panel.Field(5001), L"X");
     // Another program rewrites the file; its last-write time moves on.
     WriteNote(folder, L"aaaaaaaaaaaa", L"Alpha", L"other program", 3000);
-    FILETIME later;
-    GetSystemTimeAsFileTime(&later);
-    reinterpret_cast<ULARGE_INTEGER&>(later).QuadPart += 50000000;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart += 50000000;
+    FILETIME later{t.LowPart, t.HighPart};
     HANDLE f = CreateFileW((folder + L"\\aaaaaaaaaaaa.md").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     SetFileTime(f, nullptr, nullptr, &later);
