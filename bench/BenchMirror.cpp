@@ -1,94 +1,83 @@
-// The mirror's listing and filters at the scale of a large pair.
-// "mirror-scan": ScanMirrorFolder of one folder holding 100,000 files.
-// "mirror-patterns": MatchesAnyPattern of 20 exclude patterns (components,
-// anchored and multi-part ones) over 100,000 relative paths of mixed depth.
+// The mirror widget's body: one paint of 50 pairs as cards (with throughput
+// graphs), as the differences panel and as the history panel, and the state
+// signature a quiet tick computes. The area paint's goal is 8 ms.
 #include "Bench.h"
-#include "support/TempDir.h"
-#include "BenchHost.h"
-#include "BenchRuleFiles.h"
 
-#include "core/FileUtil.h"
-#include "fw/Win32.h"
-#include "mirror/engine/MirrorListing.h"
-#include "mirror/engine/MirrorPatterns.h"
+#include "fw/MemoryDc.h"
+#include "mirror/engine/MirrorEngine.h"
+#include "widgets/mirror/MirrorPaint.h"
+#include "widgets/mirror/MirrorWidget.h"
 
+#include <chrono>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr int kFiles = 100000;
-constexpr int kPaths = 100000;
+constexpr int kPairs = 50;
+constexpr int kPaints = 200;
 
-// Wine compares every new name with the whole folder without regard to case,
-// so that 100,000 files made through it take the better part of an hour;
-// under Wine the host's python3 makes them.
-bool AddFiles(const std::wstring& folder, int count) {
-    const std::string host = korvbench::HostPathUnderWine(folder);
-    if (host.empty()) return korvbench::AddMixedFiles(folder, count);
-    return korvbench::RunHostPython(
-        L"[open(os.path.join(args[0],'f%06d.dat'%i),'w').close() for i in range(int(args[1]))]",
-        {host, std::to_string(count)});
-}
+using Clock = std::chrono::steady_clock;
 
-void RunScan() {
-    const korvtest::TempDir temp;
-    const std::wstring& folder = temp.Path();
-    double made = 0;
-    bool ok = !folder.empty();
-    if (ok) made = korvbench::TimeOnce([&] { ok = AddFiles(folder, kFiles); });
-    std::printf("%d files made in %.1f s\n", kFiles, made);
-    if (!ok) {
-        std::printf("cannot make %d files\n", kFiles);
-        return;
+double Ms(Clock::time_point t0, int rounds) { return korvbench::SecondsSince(t0) * 1000.0 / rounds; }
+
+korv::MirrorSnapshot Snapshot() {
+    korv::MirrorSnapshot s;
+    s.hasEngine = true;
+    s.state = korv::kEngineRunning;
+    for (int i = 0; i < kPairs; ++i) {
+        korv::MirrorPair p;
+        p.src = L"C:\\Users\\someone\\Documents\\Project " + std::to_wstring(i);
+        p.dst = L"E:\\Backup\\Documents\\Project " + std::to_wstring(i);
+        s.pairs.push_back(p);
+        korv::PairStatus st;
+        st.state = korv::PairState::Applying;
+        st.copied = 40 + i;
+        st.skipped = 3;
+        st.errors = i % 3;
+        st.bytes = 1000000ull * static_cast<uint64_t>(i + 1);
+        st.currentOp = L"sub\\folder\\file " + std::to_wstring(i) + L".bin";
+        s.statuses.push_back(st);
+        s.rows.push_back({L"Synchronizing · copying " + st.currentOp, 1, L"Watching continuously", true});
+        korv::ThroughputSampler t;
+        for (uint64_t k = 0; k <= 60; ++k)
+            t.Update(k * 1000, k * k * 100000);
+        s.samplers.push_back(t);
+        korv::MirrorPairDiff d;
+        d.done = true;
+        d.newCount = 12;
+        d.changedCount = 4;
+        d.bytes = 123456789;
+        s.diff.pairs.push_back(d);
+        korv::MirrorRunRecord run;
+        run.startMs = 1741608000000 + i * 60000LL;
+        run.endMs = run.startMs + 5000;
+        run.copied = 10;
+        run.errors = 1;
+        run.errorList = {{5, L"locked.db"}};
+        s.history.push_back({run, run, run});
     }
-    size_t listed = 0;
-    const double best = korvbench::BestSeconds(3, [&] {
-        korv::MirrorListing listing;
-        ok = ok && korv::ScanMirrorFolder(folder, listing);
-        listed = listing.size();
-    });
-    std::printf("ScanMirrorFolder %zu entries%s: %.0f entries/s (%.0f ms, best of 3)\n", listed, ok ? "" : " (failed)",
-                listed / best, best * 1000.0);
+    return s;
 }
 
-std::vector<std::wstring> BenchPaths() {
-    static const wchar_t* const kFolders[] = {L"Projekte",  L"src",  L"build", L"node_modules", L"Fotos 2024",
-                                              L"Dokumente", L"Temp", L"docs",  L".git",         L"Rechnungen"};
-    static const wchar_t* const kNames[] = {L"Bericht.docx",   L"main.cpp", L"IMG_0042.JPG", L"notes.txt",
-                                            L"~$Bericht.docx", L"out.log",  L"Thumbs.db",    L"index.js",
-                                            L"archiv.zip",     L"README",   L"data.bak",     L"setup.exe"};
-    std::vector<std::wstring> paths;
-    paths.reserve(kPaths);
-    for (int i = 0; i < kPaths; ++i) {
-        std::wstring p;
-        const int depth = 1 + i % 6;
-        for (int d = 0; d < depth; ++d)
-            p += kFolders[(i / (d + 1) + d * 3) % 10] + std::wstring(L"\\");
-        p += std::to_wstring(i % 97) + L"-" + kNames[(i / 7) % 12];
-        paths.push_back(std::move(p));
+void Run() {
+    const RECT body{0, 0, 420, 900};
+    fw::MemoryDc dc(body.right, body.bottom);
+    SetBkMode(dc.Hdc(), TRANSPARENT);
+    korv::MirrorSnapshot s = Snapshot();
+    const char* names[3] = {"cards", "differences", "history"};
+    for (int view = 0; view < 3; ++view) {
+        s.showDiff = view == 1;
+        s.showHistory = view == 2;
+        korv::PaintMirrorSnapshot(dc.Hdc(), body, s, RGB(240, 240, 240), RGB(30, 34, 40), 96, false, 0);
+        GdiFlush();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kPaints; ++i)
+            korv::PaintMirrorSnapshot(dc.Hdc(), body, s, RGB(240, 240, 240), RGB(30, 34, 40), 96, false, 0);
+        GdiFlush();
+        std::printf("  PaintMirror of %d pairs, %s: %.3f ms (goal 8 ms)\n", kPairs, names[view], Ms(t0, kPaints));
     }
-    return paths;
 }
 
-void RunPatterns() {
-    const std::vector<std::wstring> patterns = korv::ParsePatternList(
-        L"*.tmp ~$* Thumbs.db desktop.ini *.bak node_modules .git __pycache__ *.o *.obj "
-        L"\\Temp \\build\\out build\\*.log src\\gen\\* docs\\readme.* \"Fotos 2024\\*.raw\" *.?~ "
-        L"*cache* \\Dokumente\\Privat .DS_Store");
-    const std::vector<std::wstring> paths = BenchPaths();
-    size_t matched = 0;
-    const double best = korvbench::BestSeconds(3, [&] {
-        matched = 0;
-        for (const std::wstring& p : paths)
-            matched += korv::MatchesAnyPattern(patterns, p) ? 1 : 0;
-    });
-    std::printf("MatchesAnyPattern %zu patterns over %zu paths: %.0f paths/s (%.0f ms, best of 3; %zu excluded)\n",
-                patterns.size(), paths.size(), paths.size() / best, best * 1000.0, matched);
-}
+korvbench::Register reg(L"mirror", Run);
 
 }  // namespace
-
-static korvbench::Register scanReg(L"mirror-scan", &RunScan);
-static korvbench::Register patternsReg(L"mirror-patterns", &RunPatterns);

@@ -22,6 +22,7 @@
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
 #include "res/Resource.h"
+#include "widgets/snippets/SnippetsWidget.h"
 
 #include <shellapi.h>
 
@@ -821,6 +822,9 @@ void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
-bool CMainWnd::AddSnippetToArea(CAreaWnd&, const std::wstring&, const std::wstring&) { return false; }
+bool CMainWnd::AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text) {
+    auto* snippets = dynamic_cast<SnippetsWidget*>(&area.AreaWidget());
+    return snippets && snippets->AddSnippetFromText(title, text);
+}
 
 }  // namespace korv

@@ -156,13 +156,7 @@ void AreaEdits::OnSearchChange() {
 }
 
 LRESULT AreaEdits::OnSearchEscape() {
-    if (korv::IsSnippetsArea(m_area.m_cfg)) {
-        // Emptying the box runs its own change handler, which clears the search.
-        m_snippetSearch.SetText(L"");
-        m_snippetKeywordFilter.clear();
-        if (m_snippetKeywords) m_snippetKeywords.Select(0);
-        m_area.Repaint(false);
-    } else if (m_feedSearchOpen) {
+    if (m_feedSearchOpen) {
         ToggleFeedSearch();
     }
     return 0;
@@ -170,10 +164,6 @@ LRESULT AreaEdits::OnSearchEscape() {
 
 void AreaEdits::LayoutTitleControls() {
     const bool open = !m_area.RolledUpNow();
-    if (korv::IsSnippetsArea(m_area.m_cfg) && !open) {
-        if (m_snippetSearch.Hwnd()) ShowWindow(m_snippetSearch.Hwnd(), SW_HIDE);
-        m_snippetKeywords.Show(false);
-    }
     HWND edit = m_feedSearch.Hwnd();
     if (!edit) return;
     const RECT bar = m_area.TitleBarRect();

@@ -1,11 +1,10 @@
 // The edits an area lays over itself: the in-place rename of its title, a
 // tab or an item label (the first kMsgRenameDone the edit posts ends it), and
-// the search boxes of the title bar with their Esc.
+// the search box of a news area's title bar with its Esc.
 #pragma once
 
 #include "area/RenameEdit.h"
-#include "area/SearchEdit.h"
-#include "fw/Controls.h"
+#include "area/host/SearchEdit.h"
 #include "fw/Win32.h"
 
 #include <string>
@@ -54,7 +53,4 @@ private:
     CSearchEdit m_feedSearch;
     bool m_feedSearchOpen = false;
     std::wstring m_feedFilter;
-    CSearchEdit m_snippetSearch;
-    fw::ComboBox m_snippetKeywords;
-    std::wstring m_snippetKeywordFilter;
 };

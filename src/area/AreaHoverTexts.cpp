@@ -28,7 +28,13 @@ void AreaHoverTexts::Update() {
             std::wstring text = widget.ButtonHint(ids[i]);
             if (!text.empty()) regions.push_back(korv::HoverTextRegion{rects[i], std::move(text)});
         }
-        // Agenda parts and snippet rows join once their painters report them.
+    }
+    if (!m_area.RolledUpNow()) {
+        // Agenda parts join once their painter reports them.
+        std::vector<korv::WidgetHint> hints;
+        widget.AppendHints(hints);
+        for (korv::WidgetHint& hint : hints)
+            regions.push_back(korv::HoverTextRegion{hint.rect, std::move(hint.text)});
     }
     m_regions = std::move(regions);
 }

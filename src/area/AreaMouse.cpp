@@ -269,7 +269,12 @@ void CAreaWnd::OnMouseWheel(UINT, int delta, POINT p) {
     Repaint(true);
 }
 
-LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) { return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp); }
+LRESULT CAreaWnd::OnMouseActivate(WPARAM wp, LPARAM lp) {
+    POINT p = korv::CursorScreenPos();
+    ScreenToClient(Hwnd(), &p);
+    if (m_widgets->Widget().KeepsForeground(LOWORD(lp), p)) return MA_NOACTIVATE;
+    return fw::Window::OnMessage(WM_MOUSEACTIVATE, wp, lp);
+}
 
 void CAreaWnd::OnMouseLeave() {
     HideTooltip();

@@ -12,6 +12,8 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
+#include "mirror/ui/MirrorCompareDlg.h"
+#include "widgets/mirror/MirrorAreaOptions.h"
 
 void CAreaWnd::OpenItem(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;
@@ -77,6 +79,17 @@ void CAreaWnd::SetCountdownTime() {
     m_widgets->Widget().OnSettingsApplied(copy);
     Repaint(true);
     ReportChange();
+}
+
+void CAreaWnd::OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine) {
+    if (!Hwnd() || m_cfg.mirror.mirrorPairs.empty()) return;
+    HideTooltip();
+    ModalLoop loop(*this);
+    korv::CMirrorCompareDlg dialog(
+        m_cfg.mirror.mirrorPairs,
+        korv::MirrorOptionsFromAreaCfg(m_cfg, korv::DefaultMirrorStateFolder(m_host.linksFolder)), engine, pairIndex,
+        Hwnd());
+    dialog.Run();
 }
 
 void CAreaWnd::ApplyEditedSettings(const korv::AreaCfg& edited) {

@@ -167,3 +167,9 @@ void AreaWidgetHost::Invalidate(const RECT* r, bool erase) {
 }
 
 void AreaWidgetHost::ShowSettings() { m_area.ShowSettings(); }
+
+void AreaWidgetHost::SetCountdownTime() { m_area.SetCountdownTime(); }
+
+void AreaWidgetHost::OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine) {
+    m_area.OpenMirrorCompare(pairIndex, engine);
+}

@@ -67,6 +67,8 @@ public:
     void DisarmTimer(UINT_PTR id) override;
     void Invalidate(const RECT* r, bool erase) override;
     void ShowSettings() override;
+    void SetCountdownTime() override;
+    void OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine) override;
     const std::wstring& DisplayKey() const override { return m_displayKey; }
     void SetDisplayKey(std::wstring_view key) override { m_displayKey.assign(key); }
     korv::LoadGenerations& Generations() override { return m_generations; }

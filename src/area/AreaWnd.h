@@ -41,6 +41,10 @@
 #include <utility>
 #include <vector>
 
+namespace korv {
+class MirrorEngine;
+}
+
 class AreaAccessibility;
 class AreaDragDrop;
 class AreaEdits;
@@ -92,6 +96,8 @@ public:
     // Notes areas: unrolls the area and shows that note in its panel, with the
     // search field set to the text.
     void ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search);
+    // The widget of the area's kind (a null widget for items areas).
+    korv::Widget& AreaWidget() const;
     // What the area needs of the program; tests fill in what they watch.
     korv::AreaHost& Host() { return m_host; }
     const korv::AreaHost& Host() const { return m_host; }
@@ -269,6 +275,9 @@ public:
     // A countdown area's set-time dialog on a copy of its record; on OK the
     // countdown takes the new time through its settings step.
     void SetCountdownTime();
+    // A mirror area's compare dialog over its pairs (-1: all), modal; the
+    // engine may be null.
+    void OpenMirrorCompare(int pairIndex, korv::MirrorEngine* engine);
     std::wstring TabMenuTitle(int tab) const;
     void LaunchGroup(int index);
     void RememberArrangement(const std::wstring& groupFile);

@@ -90,6 +90,12 @@ int LocalOffsetMinutes(int64_t seconds) {
     return static_cast<int>(diff / 600000000);
 }
 
+std::wstring FormatShortTime(const SYSTEMTIME& local) {
+    wchar_t time[32];
+    if (!GetTimeFormatEx(Locale(), TIME_NOSECONDS, &local, nullptr, time, 32)) time[0] = 0;
+    return time;
+}
+
 std::wstring FormatShortDateTime(const SYSTEMTIME& local) {
     wchar_t date[64] = {};
     wchar_t time[32] = {};

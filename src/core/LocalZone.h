@@ -60,6 +60,8 @@ bool SecondsOfLocalTime(const SYSTEMTIME& local, int64_t& seconds);
 // The user's short date, a blank and the time without seconds; a part that
 // cannot be formatted stays empty.
 std::wstring FormatShortDateTime(const SYSTEMTIME& local);
+// The user's time without seconds; empty when it cannot be formatted.
+std::wstring FormatShortTime(const SYSTEMTIME& local);
 // The user's long date into the buffer; its length, 0 (an empty text) when it
 // cannot be formatted.
 int FormatLongDate(const SYSTEMTIME& local, wchar_t* out, int capacity);

@@ -2,7 +2,7 @@
 
 namespace korv {
 
-void ApplyCountdownSettings(AreaCfg& live, const AreaCfg& edited) {
+bool ApplyCountdownSettings(AreaCfg& live, const AreaCfg& edited) {
     const bool reset =
         edited.cdMode != live.cdMode || edited.cdSeconds != live.cdSeconds || edited.cdTarget != live.cdTarget;
     live.cdMode = edited.cdMode;
@@ -10,10 +10,10 @@ void ApplyCountdownSettings(AreaCfg& live, const AreaCfg& edited) {
     live.cdTarget = edited.cdTarget;
     live.cdMessage = edited.cdMessage;
     live.cdSound = edited.cdSound;
-    if (!reset) return;
-    // The alarm state belongs to the countdown widget, which resets it with these.
+    if (!reset) return false;
     live.cdRemainingMs = -1;
     live.cdEndsAt = 0;
+    return true;
 }
 
 }  // namespace korv

@@ -6,6 +6,7 @@
 
 namespace korv {
 
-void ApplyCountdownSettings(AreaCfg& live, const AreaCfg& edited);
+// True when the countdown starts anew: its alarm goes too.
+bool ApplyCountdownSettings(AreaCfg& live, const AreaCfg& edited);
 
 }  // namespace korv

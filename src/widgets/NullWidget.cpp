@@ -9,6 +9,7 @@
 #include "fw/MessageBoxSeam.h"
 #include "widgets/CountdownSettings.h"
 #include "widgets/WidgetHoverTexts.h"
+#include "widgets/sysinfo/SystemTools.h"
 
 #include <algorithm>
 #include <iterator>
@@ -63,38 +64,32 @@ void NullWidget::FillMenuFacts(WidgetMenuFacts& facts, POINT) {
     facts.calPeriod = r.calPeriod;
     facts.agendaHasAddress = !r.url.empty();
     facts.mirrorNoPairs = r.mirror.mirrorPairs.empty();
+    if (r.kind != L"sysinfo") return;
+    facts.hasTaskManager = SystemToolExists(L"taskmgr.exe");
+    facts.hasResourceMonitor = SystemToolExists(L"resmon.exe");
+    facts.hasSystemInformation = SystemToolExists(L"msinfo32.exe");
 }
 
 bool NullWidget::OnMenuCommand(UINT id) {
     const AreaHost& program = m_host.Program();
-    auto openTool = [&program](const wchar_t* name) {
-        if (program.openSystemTool) program.openSystemTool(name);
-    };
     switch (id) {
-        case kCmdSnippetEdit:
-            m_host.ShowSettings();
-            return true;
         case kCmdNewVirtualDesktop:
             if (program.callbacks.newVirtualDesktop) program.callbacks.newVirtualDesktop();
             return true;
         case kCmdTaskManager:
-            openTool(L"taskmgr.exe");
+            OpenSystemTool(L"taskmgr.exe");
             return true;
         case kCmdResourceMonitor:
-            openTool(L"resmon.exe");
+            OpenSystemTool(L"resmon.exe");
             return true;
         case kCmdSystemInformation:
-            openTool(L"msinfo32.exe");
+            OpenSystemTool(L"msinfo32.exe");
             return true;
         case kCmdNewsHideAll:
             // Asked with the count of shown entries; there are none to hide yet.
             fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(127), {0}), m_host.Record().title,
                                MB_YESNO | MB_ICONQUESTION);
             return true;
-        case kCmdSnippetAsNote:
-        case kCmdSnippetCopy:
-        case kCmdSnippetFavourite:
-        case kCmdSnippetDelete:
         case kCmdNewsRefresh:
         case kCmdNewsOpen:
         case kCmdNewsHide:

@@ -1,8 +1,8 @@
 // The widget of a kind that is not built yet: it keeps what an area of that
 // kind does today. A web page area without an address shows its setup
 // placeholder; the kinds with buttons let the host pair their presses; the
-// new-desktop button and menu entry of a windows area, the menu's settings
-// entry of a snippet and the system tools still reach the program; the ticks
+// new-desktop button and menu entry of a windows area and the system tools
+// are listed and started; the ticks
 // of the timers the host arms for the kind, and the rest, do nothing yet.
 #pragma once
 

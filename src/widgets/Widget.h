@@ -17,6 +17,7 @@
 namespace korv {
 
 struct AreaHost;
+class MirrorEngine;
 struct Note;
 
 // One button a painter hands to WidgetHost::DrawWidgetButtons.
@@ -32,6 +33,12 @@ struct WidgetButton {
 struct LoadGenerations {
     int agenda = 0;
     int feed = 0;
+};
+
+// A hint shown while the mouse rests on a part of the widget.
+struct WidgetHint {
+    RECT rect{};  // client coordinates
+    std::wstring text;
 };
 
 // The area look's colours a widget paints with.
@@ -76,6 +83,11 @@ public:
     virtual void Invalidate(const RECT* r, bool erase) = 0;
     // Runs the area settings dialog and applies its result.
     virtual void ShowSettings() = 0;
+    // A countdown area's set-time dialog, applied like the settings dialog.
+    virtual void SetCountdownTime() {}
+    // The mirror compare dialog over the area's pairs, modal (-1: all pairs);
+    // the engine, when given, is paused while the dialog applies operations.
+    virtual void OpenMirrorCompare(int /*pairIndex*/, MirrorEngine* /*engine*/) {}
     // The text the last repainting tick painted from; empty after the settings
     // dialog, so that the next tick repaints.
     virtual const std::wstring& DisplayKey() const = 0;
@@ -122,6 +134,9 @@ public:
     virtual bool OnWheel(int /*delta*/, POINT /*client*/) { return false; }
     // The mouse left the window: the widget's hover marks go.
     virtual void OnMouseLeave() {}
+    // WM_MOUSEACTIVATE with that hit-test code and cursor: true when the click
+    // must leave the foreground with the program that has it.
+    virtual bool KeepsForeground(UINT /*hitTest*/, POINT /*client*/) const { return false; }
     // Whether the point is on a clickable part (the hand cursor).
     virtual bool WantsHandCursor(POINT /*client*/) { return false; }
     // An action of the area's key table for this kind; true when taken.
@@ -134,6 +149,8 @@ public:
     virtual bool OnMenuCommand(UINT /*id*/) { return false; }
     // A notification of one of its child controls (WM_COMMAND); false when not its own.
     virtual bool OnControl(int /*id*/, int /*code*/) { return false; }
+    // The hints of its parts as last painted.
+    virtual void AppendHints(std::vector<WidgetHint>& /*hints*/) const {}
     // Its accessible children, listed after the area's tabs.
     virtual void AppendAccChildren(std::vector<acc::AccChild>& /*children*/) {}
     // Invokes the child at that index among its own.

@@ -1,5 +1,5 @@
 // The widgets this library builds, by kind. Kinds of the libraries above it
-// (notes, snippets, mirror) come through the area host's own factory.
+// (notes, mirror) come through the area host's own factory.
 #pragma once
 
 #include "widgets/Widget.h"

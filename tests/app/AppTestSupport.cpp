@@ -184,15 +184,6 @@ bool ClickToastAction() {
     return true;
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) return done();
-        Sleep(50);
-    }
-    return true;
-}
-
 KorvalaProcess::~KorvalaProcess() {
     if (Running()) {
         TerminateProcess(m_process.Get(), 1);

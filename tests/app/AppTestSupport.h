@@ -95,7 +95,6 @@ void RegisterStandInClass(const wchar_t* name);
 // false when no toast is shown.
 bool ClickToastAction();
 
-// Polls `done` every 50 ms until it holds or the time is up.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = korvtest::kWaitLimitMs);
+using korvtest::WaitUntil;
 
 }  // namespace apptest

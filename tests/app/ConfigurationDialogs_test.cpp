@@ -5,6 +5,7 @@
 
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,9 @@ using korv::CNameDlg;
 using korv::CNewDesktopDlg;
 using korv::Profile;
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[512] = {};
-    GetWindowTextW(w, text, 512);
-    return text;
-}
+using korvtest::TextOf;
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 // A radio button clicked as the user does: checked, then the dialog told.
 void ClickRadio(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }

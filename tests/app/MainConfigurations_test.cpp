@@ -19,6 +19,7 @@
 #include "fw/DialogSeam.h"
 #include "fw/FormatText.h"
 #include "support/MessagePump.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,9 @@ using korv::CMainWnd;
 using korv::Profile;
 using korvtest::PumpUntil;
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[512] = {};
-    GetWindowTextW(w, text, 512);
-    return text;
-}
+using korvtest::TextOf;
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 void Command(CMainWnd& w, UINT id) { SendMessageW(w.Hwnd(), WM_COMMAND, id, 0); }
 

@@ -16,6 +16,7 @@
 #include "fw/FormatText.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -40,9 +41,7 @@ void MoveSlider(HWND dialog, int position) {
     SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(slider));
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 int WindowAlpha(HWND w) {
     BYTE alpha = 0;

@@ -18,6 +18,7 @@
 #include "rules/ui/RulesUi.h"
 #include "support/RuleBuilders.h"
 #include "support/TempDir.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,7 @@ using korv::CMainWnd;
 using korv::RuleCfg;
 using korv::Tr;
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 void SelectEntry(HWND dialog, int id, int index) {
     HWND combo = GetDlgItem(dialog, id);

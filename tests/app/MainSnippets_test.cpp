@@ -7,10 +7,13 @@
 
 #include "app/AppMessages.h"
 #include "app/fakeshell/RealInput.h"
+#include "area/host/AreaCommandIds.h"
 #include "fw/DialogSeam.h"
+#include "fw/PopupMenu.h"
 #include "snippets/SnippetClipboard.h"
 #include "snippets/SnippetPopup.h"
 #include "snippets/SnippetTestSupport.h"
+#include "widgets/snippets/SnippetsWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,59 @@ protected:
 
     snippettest::TargetProgram target;
 };
+
+std::vector<korv::Snippet> SavedSnippets(const korv::Config& cfg, const std::wstring& id) {
+    for (const AreaCfg& a : cfg.areas)
+        if (a.id == id) return korv::ParseSnippetText(a.snippetText);
+    ADD_FAILURE() << "no area " << std::string(id.begin(), id.end());
+    return {};
+}
+
+// "Save as snippet" and the favourite and delete entries of a row's menu
+// change the area's snippets in "config.json"; a full area passes the text on.
+TEST_F(MainSnippets, SavedTextsAndRowCommandsReachTheConfigFile) {
+    std::vector<korv::Snippet> full(korv::kMaxSnippets);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i].title = L"S" + std::to_wstring(i);
+    CMainWnd& w = StartWith({SnippetsArea(L"full", 60, korv::SnippetsToText(full)),
+                             SnippetsArea(L"s1", 300, L"A\nText A\n---\nB\nText B\n")},
+                            false);
+    CAreaWnd* area = w.FindAreaWnd(L"s1");
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->Host().callbacks.saveAsSnippet);
+    EXPECT_TRUE(area->Host().callbacks.saveAsSnippet(L"Neu", L"eins\n---\nzwei  "));
+    std::vector<korv::Snippet> saved = SavedSnippets(Saved(), L"s1");
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].title, L"Neu");
+    EXPECT_EQ(saved[2].text, L"eins\n***\nzwei");
+    EXPECT_EQ(SavedSnippets(Saved(), L"full").size(), korv::kMaxSnippets);
+
+    UpdateWindow(area->Hwnd());
+    auto* widget = dynamic_cast<korv::SnippetsWidget*>(&area->AreaWidget());
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(widget->RowRects().size(), 3u);
+    auto menuOn = [&](size_t row, UINT command) {
+        const RECT r = widget->RowRects()[row];
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(area->Hwnd(), &at);
+        fw::MenuTrackSeam menu([command](HMENU, HWND, POINT) { return command; });
+        SendMessageW(area->Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(area->Hwnd()), MAKELPARAM(at.x, at.y));
+        UpdateWindow(area->Hwnd());
+    };
+    menuOn(1, korv::area::kCmdSnippetFavourite);
+    saved = SavedSnippets(Saved(), L"s1");
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_TRUE(saved[1].favorite);
+    EXPECT_FALSE(saved[0].favorite);
+    // Rows now: the favourites header, B in it, A, B, Neu.
+    ASSERT_EQ(widget->RowRects().size(), 5u);
+    // B in the favourites section.
+    menuOn(1, korv::area::kCmdSnippetDelete);
+    saved = SavedSnippets(Saved(), L"s1");
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].title, L"A");
+    EXPECT_EQ(saved[1].title, L"Neu");
+}
 
 TEST_F(MainSnippets, TheStartFeedsTheHookWhenExpansionIsOn) {
     CMainWnd& w = StartWith(TwoSnippetsAreas(), true);

@@ -3,6 +3,7 @@
 
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +39,9 @@ std::pair<INT_PTR, std::wstring> RunDialog(const std::function<void(HWND)>& act)
     return {result, dialog.Kind()};
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[256] = {};
-    GetWindowTextW(w, text, 256);
-    return text;
-}
+using korvtest::TextOf;
 
 TEST(NewAreaTypeDlg, ShowsEveryKindAndEachButtonChoosesItsKind) {
     korv::SetUiLanguage(L"de");

@@ -41,15 +41,7 @@ int HelperStarts(const std::wstring& helperPath) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        korvtest::PumpPending();
-        if (done()) return true;
-        if (GetTickCount64() >= deadline) return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-}
+bool PollUntil(const std::function<bool()>& done, unsigned timeoutMs) { return korvtest::PumpUntil(done, timeoutMs); }
 
 std::vector<MenuRow> ReadMenu(HMENU menu, int depth) {
     std::vector<MenuRow> rows;

@@ -153,12 +153,15 @@ TEST_F(AreaPages, SystemAreasTakeTheirClampedThresholds) {
     ASSERT_EQ(reported.size(), 1u);
 }
 
+// 2100-01-01 00:00 UTC: a running countdown that has not run out while the program was closed.
+constexpr int64_t kEndsAt = 4102444800000;
+
 korv::AreaCfg RunningCountdown() {
     korv::AreaCfg record = areatest::Record(L"countdown");
     record.cdSeconds = 600;
     record.cdTarget = L"2030-01-01 10:00";
     record.cdRemainingMs = 123456;
-    record.cdEndsAt = 777;
+    record.cdEndsAt = kEndsAt;
     return record;
 }
 
@@ -174,7 +177,7 @@ TEST_F(AreaPages, TheCountdownStartsAnewOnlyWhenItsTimeChangedInTheSettings) {
     }
     EXPECT_EQ(area->Config().cdMessage, L"Tee ist fertig");
     EXPECT_EQ(area->Config().cdRemainingMs, 123456) << "only the message changed";
-    EXPECT_EQ(area->Config().cdEndsAt, 777);
+    EXPECT_EQ(area->Config().cdEndsAt, kEndsAt);
 
     Answer([](HWND dialog, HWND page) {
         Click(page, korv::kCdPresetFirstId + 1);
@@ -236,6 +239,29 @@ TEST_F(AreaPages, OnlyCountdownAreasOpenTheSetTimeDialog) {
         area->SetCountdownTime();
     }
     EXPECT_FALSE(opened);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(AreaPages, TheCountdownsSetTimeButtonOpensTheSetTimeDialog) {
+    Make(RunningCountdown());
+    HDC dc = CreateCompatibleDC(nullptr);
+    area->ClearWidgetButtons();
+    area->DrawWidgetButtons(dc, RECT{10, 100, 210, 130}, {korv::WidgetButton{6, L"t"}}, 0);
+    DeleteDC(dc);
+    ASSERT_EQ(area->WidgetButtonRects().size(), 1u);
+    const RECT& r = area->WidgetButtonRects()[0];
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    bool sawCaption = false;
+    Answer([&](HWND dialog, HWND) {
+        sawCaption = korvtest::TextOf(dialog) == korv::Tr(272);
+        Click(dialog, IDCANCEL);
+    });
+    {
+        fw::DialogSeam seam(handlers);
+        SendMessageW(area->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(area->Hwnd(), WM_LBUTTONUP, 0, at);
+    }
+    EXPECT_TRUE(sawCaption);
     EXPECT_TRUE(reported.empty());
 }
 

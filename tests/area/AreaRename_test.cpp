@@ -6,6 +6,7 @@
 #include "core/FileUtil.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ using korvtest::TempDir;
 
 constexpr UINT kRenameDone = WM_APP + 10;
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[256] = {};
-    GetWindowTextW(w, text, 256);
-    return text;
-}
+using korvtest::TextOf;
 
 struct Reports {
     std::vector<korv::AreaCfg> records;

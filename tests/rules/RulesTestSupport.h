@@ -16,17 +16,8 @@
 
 namespace rulestest {
 
-// Waits until the condition holds, looking every few milliseconds, for at
-// most the generous test limit; false when it never did.
-template <class Pred>
-bool PollUntil(Pred pred) {
-    const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (!pred()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(10);
-    }
-    return true;
-}
+// The shared wait, under the name the rules tests use.
+inline bool PollUntil(const std::function<bool()>& pred) { return korvtest::WaitUntil(pred); }
 
 inline korv::JsonValue Json(const std::wstring& text) {
     korv::JsonValue v;

@@ -16,6 +16,7 @@
 #include "snippets/SnippetVarsDlg.h"
 #include "support/MessagePump.h"
 #include "support/Waits.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ korv::Snippet MakeSnippet(const std::wstring& text, bool isProtected = false, co
     return s;
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 bool HasPrivacyMarks(HWND owner) {
     for (UINT f : {korv::ExcludeFromMonitorFormat(), korv::ClipboardHistoryFormat(), korv::CloudClipboardFormat()}) {

@@ -36,16 +36,9 @@ HWND FindWindowOf(DWORD pid) {
     return search.found;
 }
 
-constexpr UINT kPollMs = 10;
-
 }  // namespace
 
-bool PollUntil(const std::function<bool()>& done) {
-    const UINT_PTR timer = SetTimer(nullptr, 0, kPollMs, nullptr);
-    const bool result = korvtest::PumpUntil(done);
-    if (timer) KillTimer(nullptr, timer);
-    return result;
-}
+bool PollUntil(const std::function<bool()>& done) { return korvtest::PumpUntil(done); }
 
 korv::Snippet MakeSnippet(const std::wstring& title, const std::wstring& text, const std::wstring& group,
                           const std::wstring& shortcut, const std::wstring& keywords, bool favorite, bool isProtected) {
@@ -138,12 +131,7 @@ bool TargetProgram::Activate() const {
 
 bool TargetProgram::WaitForText(const std::wstring& text, bool pump) const {
     if (pump) return PollUntil([&] { return Text() == text; });
-    const ULONGLONG deadline = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (Text() != text) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(10);
-    }
-    return true;
+    return korvtest::WaitUntil([&] { return Text() == text; });
 }
 
 bool TargetProgram::WaitForCaret(int position) const {

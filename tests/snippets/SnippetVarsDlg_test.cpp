@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
 #include "fw/WindowText.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ using korv::CSnippetVarsDlg;
 using korv::kSnippetVarInputFirstId;
 using korv::SnippetVariable;
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 std::wstring ClassOf(HWND w) {
     wchar_t name[64] = {};

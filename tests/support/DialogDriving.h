@@ -4,6 +4,7 @@
 
 #include "fw/DialogSeam.h"
 #include "fw/WindowText.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 
@@ -13,22 +14,21 @@
 
 namespace dlgtest {
 
-inline std::wstring TextOf(HWND dialog, int id) { return fw::WindowText(GetDlgItem(dialog, id)); }
+using korvtest::Click;
+using korvtest::Enabled;
+using korvtest::TextOf;
+using korvtest::Type;
 
-inline void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+inline std::wstring TextOf(HWND dialog, int id) { return korvtest::ItemTextOf(dialog, id); }
 
 // Checked as by a click: the control changes, then tells its dialog.
 inline void ClickBox(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
-inline bool Checked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+using korvtest::Checked;
 
 inline void SetChecked(HWND dialog, int id, bool on) {
     SendDlgItemMessageW(dialog, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
-
-inline void Type(HWND dialog, int id, const std::wstring& text) { SetDlgItemTextW(dialog, id, text.c_str()); }
 
 inline int ComboSelection(HWND dialog, int id) {
     return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
@@ -56,8 +56,6 @@ inline std::vector<std::wstring> ComboTexts(HWND dialog, int id) {
 inline bool Visible(HWND dialog, int id) {
     return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
 }
-
-inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
 // The control with the keyboard focus is this one (or inside it).
 inline bool Focused(HWND dialog, int id) {

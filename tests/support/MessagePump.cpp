@@ -4,6 +4,12 @@
 
 namespace korvtest {
 
+namespace {
+
+constexpr ULONGLONG kLookMs = 10;
+
+}  // namespace
+
 void PumpPending() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -19,7 +25,8 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
         if (done()) return true;
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return done();
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const ULONGLONG wait = deadline - now < kLookMs ? deadline - now : kLookMs;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 

@@ -8,7 +8,8 @@
 namespace korvtest {
 
 // Dispatches this thread's messages until done() holds or timeoutMs has
-// passed; returns done(). Waits on the message queue, never sleeps.
+// passed; returns done(). Waits on the message queue, and looks again every
+// few milliseconds for what other threads and processes do.
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = kWaitLimitMs);
 
 // Dispatches every message that is already queued for this thread.

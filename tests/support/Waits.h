@@ -3,8 +3,15 @@
 // after it instead of hanging.
 #pragma once
 
+#include <functional>
+
 namespace korvtest {
 
 inline constexpr unsigned kWaitLimitMs = 60000;
+
+// Looks every few milliseconds until done() holds or timeoutMs has passed;
+// returns done(). Dispatches no messages: for what other threads and
+// processes do (MessagePump.h waits for this thread's windows).
+bool WaitUntil(const std::function<bool()>& done, unsigned timeoutMs = kWaitLimitMs);
 
 }  // namespace korvtest

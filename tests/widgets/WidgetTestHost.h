@@ -21,9 +21,15 @@ public:
     std::vector<RECT> invalidated;
     std::map<UINT_PTR, UINT> timers;
     int changes = 0;
+    int settingsDialogs = 0;
+    int countdownDialogs = 0;
+    // The button rows the painter drew, in order.
+    std::vector<std::vector<korv::WidgetButton>> buttonRows;
+    std::vector<RECT> buttonRowRects;
+    korv::AreaHost program;
 
     HWND Window() const override { return nullptr; }
-    const korv::AreaHost& Program() const override { return m_program; }
+    const korv::AreaHost& Program() const override { return program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }
     void RecordChanged() override { ++changes; }
@@ -32,19 +38,25 @@ public:
     RECT BodyRect() const override { return body; }
     bool BodyVisible() const override { return visible; }
     HFONT AreaFont() override;
-    void DrawWidgetButtons(HDC, const RECT&, const std::vector<korv::WidgetButton>&, COLORREF) override {}
-    void ClearWidgetButtons() override {}
+    void DrawWidgetButtons(HDC, const RECT& row, const std::vector<korv::WidgetButton>& buttons, COLORREF) override {
+        buttonRowRects.push_back(row);
+        buttonRows.push_back(buttons);
+    }
+    void ClearWidgetButtons() override {
+        buttonRows.clear();
+        buttonRowRects.clear();
+    }
     void DrawSetupPlaceholder(HDC, const RECT&, const std::wstring&, COLORREF, COLORREF) override {}
     void ArmTimer(UINT_PTR id, UINT ms) override { timers[id] = ms; }
     void DisarmTimer(UINT_PTR id) override { timers.erase(id); }
     void Invalidate(const RECT* r, bool) override;
-    void ShowSettings() override {}
+    void ShowSettings() override { ++settingsDialogs; }
+    void SetCountdownTime() override { ++countdownDialogs; }
     const std::wstring& DisplayKey() const override { return m_displayKey; }
     void SetDisplayKey(std::wstring_view key) override { m_displayKey.assign(key); }
     korv::LoadGenerations& Generations() override { return m_generations; }
 
 private:
-    korv::AreaHost m_program;
     std::wstring m_displayKey;
     korv::LoadGenerations m_generations;
 };

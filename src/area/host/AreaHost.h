@@ -38,9 +38,6 @@ struct AreaHost {
     std::function<std::wstring(const std::wstring& path, HWND parent)> runScript;
     // One Markdown link per path; with two or more each line starts "- ".
     std::function<std::wstring(const std::vector<std::wstring>& paths)> markdownLinkList;
-    // The Windows tools a system-information area offers, by file name.
-    std::function<bool(const std::wstring& program)> systemToolExists;
-    std::function<void(const std::wstring& program)> openSystemTool;
     // Opens the help file (F1).
     std::function<void()> openHelp;
     // True once the program is on its way out: a widget that stops then asks nothing.

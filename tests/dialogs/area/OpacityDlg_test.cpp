@@ -3,6 +3,7 @@
 
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@ namespace {
 
 using korv::COpacityDlg;
 
-std::wstring TextOf(HWND w) {
-    wchar_t text[256] = {};
-    GetWindowTextW(w, text, 256);
-    return text;
-}
+using korvtest::TextOf;
 
 int SliderPosition(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, korv::kOpacitySliderId, TBM_GETPOS, 0, 0));
@@ -32,9 +29,7 @@ void MoveSlider(HWND dialog, int position) {
     SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(slider));
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 struct Seen {
     int position = -1;

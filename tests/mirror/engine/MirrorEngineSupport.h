@@ -22,15 +22,7 @@
 
 namespace mirrortest {
 
-// Polls until the condition holds; false after the time limit.
-inline bool WaitUntil(const std::function<bool()>& condition, unsigned limitMs = korvtest::kWaitLimitMs) {
-    const ULONGLONG end = GetTickCount64() + limitMs;
-    while (!condition()) {
-        if (GetTickCount64() >= end) return false;
-        Sleep(10);
-    }
-    return true;
-}
+using korvtest::WaitUntil;
 
 // Waits until the engine has no pass running or waiting, has run at least
 // `runs` passes, and the condition holds then. The files are looked at only

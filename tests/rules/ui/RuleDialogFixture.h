@@ -13,6 +13,7 @@
 #include "fw/WindowText.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ inline void SelectEntry(HWND dialog, int id, int index) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-inline void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 // Setting an edit's text sends EN_CHANGE as typing does.
 inline void Type(HWND dialog, int id, const std::wstring& text) {

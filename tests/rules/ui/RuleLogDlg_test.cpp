@@ -17,6 +17,7 @@
 #include "rules/RuleLog.h"
 #include "rules/RuleLogRows.h"
 #include "rules/ui/RuleLogDlg.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 
@@ -165,9 +166,7 @@ void Search(HWND dialog, const std::wstring& text) {
     SetWindowTextW(GetDlgItem(dialog, korv::kRuleLogSearchId), text.c_str());
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 std::vector<std::wstring> ComboEntries(HWND dialog) {
     fw::ComboBox combo(dialog, korv::kRuleLogRuleFilterId);

@@ -25,6 +25,7 @@
 #include "rules/ui/RuleUiEnv.h"
 #include "rules/ui/RulesDlg.h"
 #include "rules/ui/RulesEntry.h"
+#include "support/DialogDriver.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -43,9 +44,7 @@ struct Box {
     UINT type = 0;
 };
 
-inline void Click(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using korvtest::Click;
 
 // Picks a combo box entry and tells the dialog, as the user's choice does.
 inline void SelectEntry(HWND dialog, int id, int index) {

@@ -1,4 +1,4 @@
-#include "area/SearchEdit.h"
+#include "area/host/SearchEdit.h"
 
 #include "area/host/AreaMessages.h"
 
