@@ -145,8 +145,6 @@ public:
     // The text the widget's last repainting tick painted from.
     const std::wstring& DisplayKey() const;
     void StartWidget();
-    // The area's widget (a NullWidget for items areas).
-    korv::Widget& AreaWidget() const;
     void StopWidget();
 
     // --- title bar and tab strip (AreaTitleBar.cpp)
