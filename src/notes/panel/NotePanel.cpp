@@ -128,6 +128,8 @@ LRESULT CNotePanel::OnCreate() {
         if (e.limit > 0) SendMessageW(e.field, EM_SETLIMITTEXT, static_cast<WPARAM>(e.limit), 0);
         SendMessageW(e.field, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Tr(e.cue)));
     }
+    m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                            0, Hwnd(), nullptr, inst, nullptr);
     SetAccessibleNames();
     StartTimer(kTimerAutoLock, 5000);
     StartTimer(kTimerDesktop, 1000);
@@ -391,8 +393,9 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_MOUSELEAVE:
             m_tracking = false;
-            if (m_hoverRow != -1) {
+            if (m_hoverRow != -1 || m_hoverButton != -1) {
                 m_hoverRow = -1;
+                m_hoverButton = -1;
                 InvalidateRect(Hwnd(), nullptr, FALSE);
             }
             return 0;
@@ -409,6 +412,11 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             OnCommand(LOWORD(wp), HIWORD(wp));
             return 0;
+        case WM_NOTIFY: {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+            if (info && info->hdr.code == TTN_NEEDTEXTW && OnToolTipText(info)) return 0;
+            break;
+        }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
             return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));

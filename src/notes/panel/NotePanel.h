@@ -6,7 +6,10 @@
 #pragma once
 
 #include "fw/Window.h"
+
+#include <commctrl.h>
 #include "notes/panel/NoteListModel.h"
+#include "notes/panel/NotePanelButton.h"
 #include "notes/panel/NotePanelLayout.h"
 #include "notes/panel/NotePanelOptions.h"
 #include "notes/store/Note.h"
@@ -98,6 +101,25 @@ public:
     void RestoreTrashedNote(const std::wstring& id);
     void SetTrashView(bool on);
     void CheckDesktop();
+    void HideFindBar();
+    std::wstring ReminderCaption() const;
+
+    // The drawn buttons: rebuilt by every layout pass, hit-tested, run by kind.
+    void DrawToolbar();
+    int ButtonAt(POINT client) const;
+    void RunButton(int kind);
+    int OnToolHitTest(POINT client, TTTOOLINFOW* info) const;
+    bool OnToolTipText(NMTTDISPINFOW* info) const;
+    const std::vector<NotePanelButton>& Buttons() const { return m_buttons; }
+    int HoverButton() const { return m_hoverButton; }
+    int HoverRow() const { return m_hoverRow; }
+    HWND TooltipWindow() const { return m_tip; }
+
+    // The whole paint pass into a DC of the client's size.
+    void PaintInto(HDC dc);
+    void PaintList(HDC dc);
+    void DrawHighlightedText(HDC dc, const RECT& rect, const std::wstring& text, COLORREF base, bool boldMatches);
+    void DrawButton(HDC dc, const NotePanelButton& button, bool hovered);
 
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
@@ -221,6 +243,14 @@ private:
     HBRUSH m_brush = nullptr;
 
     NotePanelLayout m_layout;
+
+    // Buttons and painting.
+    std::vector<NotePanelButton> m_buttons;
+    std::vector<int> m_tipKinds;  // the tools the tooltip window holds
+    HWND m_tip = nullptr;
+    int m_hoverButton = -1;
+    int m_pressedButton = -1;
+    bool m_findNotFound = false;
 };
 
 // Where the panel gives the accessible names of its fields: the system's

@@ -58,7 +58,7 @@ void CNotePanel::Relayout() {
     in.noteOpen = m_noteOpen;
     in.toolbar = m_toolbar;
     in.findShown = m_findShown;
-    in.reminderTextWidth = m_noteOpen ? TextWidth(Hwnd(), m_areaFont, L"\u23F0") : 0;
+    in.reminderTextWidth = TextWidth(Hwnd(), m_areaFont, ReminderCaption());
     in.tagChipTextWidth = m_tagFilter.empty() ? -1 : TextWidth(Hwnd(), m_areaFont, L"#" + m_tagFilter + L" \u00D7");
     m_layout = LayOutNotePanel(in);
     m_listShown = m_layout.listShown;
@@ -85,6 +85,7 @@ void CNotePanel::Relayout() {
             Place(m_find, f.left, f.top, f.right - f.left, f.bottom - f.top);
         }
     }
+    DrawToolbar();
     InvalidateRect(Hwnd(), nullptr, FALSE);
 }
 

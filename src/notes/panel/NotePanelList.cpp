@@ -75,15 +75,23 @@ void CNotePanel::OnSearchChange() {
 
 void CNotePanel::OnLButtonDown(POINT p) {
     SetFocus(Hwnd());
+    m_pressedButton = ButtonAt(p);
     m_pressedRow = RowAt(p);
     SetCapture(Hwnd());
 }
 
 void CNotePanel::OnLButtonUp(POINT p) {
     if (GetCapture() == Hwnd()) ReleaseCapture();
+    const int b = ButtonAt(p);
     const int r = RowAt(p);
+    const int pressedButton = m_pressedButton;
     const int pressed = m_pressedRow;
+    m_pressedButton = -1;
     m_pressedRow = -1;
+    if (b >= 0 && b == pressedButton) {
+        RunButton(m_buttons[static_cast<size_t>(b)].kind);
+        return;
+    }
     if (r < 0 || r != pressed) return;
     const std::wstring id = m_list.Visible()[static_cast<size_t>(r)].note.id;
     if (m_trashView) {
@@ -118,9 +126,11 @@ void CNotePanel::OnMouseMove(POINT p) {
         TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, Hwnd(), 0};
         m_tracking = TrackMouseEvent(&t) != FALSE;
     }
+    const int button = ButtonAt(p);
     const int row = RowAt(p);
-    if (row != m_hoverRow) {
+    if (row != m_hoverRow || button != m_hoverButton) {
         m_hoverRow = row;
+        m_hoverButton = button;
         InvalidateRect(Hwnd(), nullptr, FALSE);
     }
 }
