@@ -81,9 +81,9 @@ std::vector<NotePanelButton> BuildNotePanelButtons(const NotePanelLayout& layout
             int width;
             int font;
         } format[] = {
-            {L"H", 1179, 24, kButtonFontBold},        {L"B", 1180, 24, kButtonFontBold},
-            {L"I", 1181, 24, kButtonFontItalic},      {L"\u2022", 1182, 24, kButtonFontArea},
-            {L"1.", 1183, 24, kButtonFontArea},       {L"\u2611", 1184, 24, kButtonFontArea},
+            {L"H", 1179, 24, kButtonFontBold},    {L"B", 1180, 24, kButtonFontBold},
+            {L"I", 1181, 24, kButtonFontItalic},  {L"\u2022", 1182, 24, kButtonFontArea},
+            {L"1.", 1183, 24, kButtonFontArea},   {L"\u2611", 1184, 24, kButtonFontArea},
             {L"Link", 1185, 34, kButtonFontArea},
         };
         const RECT& bar = layout.formatBar;
@@ -92,8 +92,8 @@ std::vector<NotePanelButton> BuildNotePanelButtons(const NotePanelLayout& layout
         for (const auto& f : format) {
             const int right = x + S(f.width);
             if (right > bar.right) break;
-            out.push_back(Make(kind++, RECT{x, bar.top + S(1), right, bar.bottom - S(1)}, f.caption, f.tooltip, false,
-                               f.font));
+            out.push_back(
+                Make(kind++, RECT{x, bar.top + S(1), right, bar.bottom - S(1)}, f.caption, f.tooltip, false, f.font));
             x = right + S(1);
         }
     }

@@ -46,7 +46,7 @@ struct NotePanelButtonState {
     bool noteOpen = false;
     bool twoPane = false;
     bool formatBarShown = true;
-    bool locked = false;      // the open note is shown locked
+    bool locked = false;       // the open note is shown locked
     bool hasReminder = false;  // the open note's reminder time is above 0
     std::wstring tagFilter;
     std::wstring reminderCaption;

@@ -71,8 +71,7 @@ void CNotePanel::PaintInto(HDC dc) {
                 break;
             }
         SelectObject(dc, m_bold);
-        const std::wstring heading =
-            std::wstring(Tr(1246)) + L" (" + std::to_wstring(m_list.TrashRows().size()) + L")";
+        const std::wstring heading = std::wstring(Tr(1246)) + L" (" + std::to_wstring(m_list.TrashRows().size()) + L")";
         Text(dc, heading, RECT{left, bar.top, client.right - Scale(90), bar.bottom}, kLine, m_text);
         SelectObject(dc, m_areaFont);
     } else if (listSide && !IsTwoPane()) {
@@ -92,8 +91,9 @@ void CNotePanel::PaintInto(HDC dc) {
         PaintList(dc);
         RestoreDC(dc, saved);
         if (client.right >= Scale(380))
-            FillSolid(dc, RECT{m_layout.listSide.right, m_layout.listSide.top, m_layout.listSide.right + 1,
-                               m_layout.listSide.bottom},
+            FillSolid(dc,
+                      RECT{m_layout.listSide.right, m_layout.listSide.top, m_layout.listSide.right + 1,
+                           m_layout.listSide.bottom},
                       pal.line);
     }
 

@@ -123,9 +123,9 @@ TEST(NotePanelButtons, NarrowBarLeavesOutButtonsAndClampsTheBackButton) {
     // Right to left from width - 4: 30 + 2, 26 + 2, ... each needs cursor - w >= 4.
     const Case cases[] = {
         {300, {4, 1, 2}, 110},  // the list side is empty: only the format and new buttons
-        {66, {4, 1, 2}, 60},  // "+" starts exactly at 4; the back button reaches under the group
-        {64, {4, 2}, 60},     // "+" would start at 2
-        {37, {1, 2}, 60},     // "Aa" would start at 3, the narrower "+" placed later still fits
+        {66, {4, 1, 2}, 60},    // "+" starts exactly at 4; the back button reaches under the group
+        {64, {4, 2}, 60},       // "+" would start at 2
+        {37, {1, 2}, 60},       // "Aa" would start at 3, the narrower "+" placed later still fits
     };
     for (const Case& c : cases) {
         const NotePanelLayoutInput in = Input(c.width, 300, 96, true, false);

@@ -5,7 +5,7 @@
 #include "fw/ClockSeam.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
-#include "notes/store/NoteFrontMatter.h"
+#include "notes/panel/NotePanelTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 
@@ -20,39 +20,9 @@ using korvtest::TempDir;
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-HWND MakeHost(int width, int height) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"NotePanelTestHost";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, L"NotePanelTestHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-}
-
 void WriteNote(const std::wstring& folder, const std::wstring& id, const std::wstring& title, const std::wstring& body,
                int64_t modified) {
-    Note n;
-    n.id = id;
-    n.title = title;
-    n.body = body;
-    n.created = modified;
-    n.modified = modified;
-    ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + id + L".md", korv::NoteFrontMatter::Write(n)));
-}
-
-std::wstring FileText(const std::wstring& path) {
-    std::wstring text;
-    korv::ReadUtf8File(path, text);
-    return text;
-}
-
-// The rich edit reports its changes to the panel as EN_CHANGE.
-void Type(HWND field, const std::wstring& text) {
-    for (wchar_t c : text)
-        SendMessageW(field, WM_CHAR, c, 1);
+    korvtest::WriteNoteFile(folder, korvtest::MakeNote(id, title, body, modified));
 }
 
 void Tick(CNotePanel& panel, UINT_PTR id) { SendMessageW(panel.Hwnd(), WM_TIMER, id, 0); }
@@ -64,7 +34,7 @@ protected:
         ASSERT_TRUE(korv::EnsureDirectory(folder));
         WriteNote(folder, L"aaaaaaaaaaaa", L"Alpha", L"first body", 2000);
         WriteNote(folder, L"bbbbbbbbbbbb", L"Beta", L"second body", 1000);
-        host = MakeHost(600, 400);
+        host = korvtest::MakeNotePanelHost(600, 400);
         ASSERT_NE(host, nullptr);
     }
     void TearDown() override {
@@ -138,21 +108,21 @@ TEST_F(NotePanelWindow, TypingSavesAfterTheTimerAndWhileTypingGoesOn) {
     o.noteHistoryMinutes = 0;
     ASSERT_TRUE(Create(o));
     SendMessageW(panel.Field(5001), EM_SETSEL, 10, 10);
-    Type(panel.Field(5001), L"!");
+    korvtest::TypeInto(panel.Field(5001), L"!");
     EXPECT_TRUE(panel.Dirty());
     Tick(panel, CNotePanel::kTimerSave);
     EXPECT_FALSE(panel.Dirty());
-    EXPECT_NE(FileText(folder + L"\\aaaaaaaaaaaa.md").find(L"first body!"), std::wstring::npos);
+    EXPECT_NE(korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md").find(L"first body!"), std::wstring::npos);
     EXPECT_FALSE(panel.History().List(panel.OpenNoteRecord()).empty());
 
-    Type(panel.Field(5001), L"a");
+    korvtest::TypeInto(panel.Field(5001), L"a");
     ticks += 2999;
-    Type(panel.Field(5001), L"b");
+    korvtest::TypeInto(panel.Field(5001), L"b");
     EXPECT_TRUE(panel.Dirty());
     ticks += 1;
-    Type(panel.Field(5001), L"c");
+    korvtest::TypeInto(panel.Field(5001), L"c");
     EXPECT_FALSE(panel.Dirty());
-    EXPECT_NE(FileText(folder + L"\\aaaaaaaaaaaa.md").find(L"first body!abc"), std::wstring::npos);
+    EXPECT_NE(korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md").find(L"first body!abc"), std::wstring::npos);
 }
 
 TEST_F(NotePanelWindow, TitleChangeAloneSavesAndUnchangedFieldsNeverWrite) {
@@ -161,8 +131,8 @@ TEST_F(NotePanelWindow, TitleChangeAloneSavesAndUnchangedFieldsNeverWrite) {
     SetWindowTextW(panel.Field(5002), L"Renamed");
     EXPECT_TRUE(panel.Dirty());
     Tick(panel, CNotePanel::kTimerSave);
-    EXPECT_NE(FileText(folder + L"\\aaaaaaaaaaaa.md").find(L"Renamed"), std::wstring::npos);
-    const std::wstring before = FileText(folder + L"\\aaaaaaaaaaaa.md");
+    EXPECT_NE(korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md").find(L"Renamed"), std::wstring::npos);
+    const std::wstring before = korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md");
     DeleteFileW((folder + L"\\aaaaaaaaaaaa.md").c_str());
     EXPECT_TRUE(panel.FlushSave());
     EXPECT_FALSE(korvtest::FileExists(folder + L"\\aaaaaaaaaaaa.md"));
@@ -174,7 +144,7 @@ class NotePanelConflict : public NotePanelWindow, public ::testing::WithParamInt
 TEST_P(NotePanelConflict, AsksAndYesOverwritesNoReloads) {
     const int answer = GetParam();
     ASSERT_TRUE(Create());
-    Type(panel.Field(5001), L"X");
+    korvtest::TypeInto(panel.Field(5001), L"X");
     // Another program rewrites the file; its last-write time moves on.
     WriteNote(folder, L"aaaaaaaaaaaa", L"Alpha", L"other program", 3000);
     FILETIME now;
@@ -194,7 +164,7 @@ TEST_P(NotePanelConflict, AsksAndYesOverwritesNoReloads) {
     EXPECT_TRUE(panel.FlushSave());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], korv::Tr(1192));
-    const std::wstring file = FileText(folder + L"\\aaaaaaaaaaaa.md");
+    const std::wstring file = korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md");
     if (answer == IDYES) {
         EXPECT_NE(file.find(L"Xfirst body"), std::wstring::npos);
     } else {
@@ -208,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, NotePanelConflict, ::testing::Values(IDYES, ID
 
 TEST_F(NotePanelWindow, FailedWriteKeepsTheEditsAndRetries) {
     ASSERT_TRUE(Create());
-    Type(panel.Field(5001), L"Z");
+    korvtest::TypeInto(panel.Field(5001), L"Z");
     const std::wstring path = folder + L"\\aaaaaaaaaaaa.md";
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     int boxes = 0;
@@ -229,22 +199,22 @@ TEST_F(NotePanelWindow, FailedWriteKeepsTheEditsAndRetries) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     Tick(panel, CNotePanel::kTimerSave);
     EXPECT_FALSE(panel.SaveFailed());
-    EXPECT_NE(FileText(path).find(L"Zfirst body"), std::wstring::npos);
+    EXPECT_NE(korvtest::ReadText(path).find(L"Zfirst body"), std::wstring::npos);
 }
 
 TEST_F(NotePanelWindow, OpenNoteAndRestoreSaveTheOpenNoteFirst) {
     ASSERT_TRUE(Create());
-    Type(panel.Field(5001), L"Q");
+    korvtest::TypeInto(panel.Field(5001), L"Q");
     panel.OpenNote(L"bbbbbbbbbbbb", L"");
     EXPECT_EQ(panel.OpenNoteRecord().id, L"bbbbbbbbbbbb");
-    EXPECT_NE(FileText(folder + L"\\aaaaaaaaaaaa.md").find(L"Qfirst body"), std::wstring::npos);
+    EXPECT_NE(korvtest::ReadText(folder + L"\\aaaaaaaaaaaa.md").find(L"Qfirst body"), std::wstring::npos);
 
     ASSERT_EQ(panel.Store().Trash(L"aaaaaaaaaaaa", 0), 0);
     panel.RebuildRows();
-    Type(panel.Field(5001), L"R");
+    korvtest::TypeInto(panel.Field(5001), L"R");
     EXPECT_TRUE(panel.RestoreFromTrash(L"aaaaaaaaaaaa"));
     EXPECT_EQ(panel.OpenNoteRecord().id, L"aaaaaaaaaaaa");
-    EXPECT_NE(FileText(folder + L"\\bbbbbbbbbbbb.md").find(L"Rsecond body"), std::wstring::npos);
+    EXPECT_NE(korvtest::ReadText(folder + L"\\bbbbbbbbbbbb.md").find(L"Rsecond body"), std::wstring::npos);
     EXPECT_GT(stateChanges, 0);
 }
 

@@ -43,8 +43,7 @@ TEST(NoteRowText, MarksPrefixCounterAndSecondLine) {
     row.tasksDone = 1;
     row.tasksTotal = 3;
     EXPECT_EQ(korv::NoteRowTitleText(row), L"\u2605 \u23F0 \U0001F512 Plan");
-    const std::wstring prefix =
-        std::wstring(korv::Tr(1221)) + L" \u00B7 " + korv::Tr(1312) + L" \u00B7 " + L"12:00";
+    const std::wstring prefix = std::wstring(korv::Tr(1221)) + L" \u00B7 " + korv::Tr(1312) + L" \u00B7 " + L"12:00";
     EXPECT_EQ(korv::NoteRowPrefix(row), prefix);
     EXPECT_EQ(korv::NoteRowSecondLine(row), prefix + L"  " + korv::Tr(1345) + L"  text");
     EXPECT_EQ(korv::NoteRowTaskCounter(row), L"1/3");
