@@ -27,8 +27,9 @@ public:
     std::vector<std::vector<korv::WidgetButton>> buttonRows;
     std::vector<RECT> buttonRowRects;
     korv::AreaHost program;
+    HWND window = nullptr;  // the area window a widget puts its child windows in
 
-    HWND Window() const override { return nullptr; }
+    HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return program; }
     const korv::AreaCfg& Record() const override { return record; }
     korv::AreaCfg& EditRecord() override { return record; }

@@ -128,6 +128,10 @@ public:
     bool SaveFailed() const { return m_saveFailed; }
     bool ShownLocked() const { return m_shownLocked; }
     const Note& OpenNoteRecord() const { return m_note; }
+    // The open note with the fields' texts, for a recovery file after a failed
+    // last save; the body of an unlocked locked note stays encrypted (empty
+    // when that fails), so no plain text of it reaches the disk.
+    Note UnsavedRecord() const;
     const NoteListModel& List() const { return m_list; }
     const NotePanelLayout& Layout() const { return m_layout; }
     bool TrashView() const { return m_trashView; }

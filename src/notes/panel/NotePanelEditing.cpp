@@ -219,6 +219,19 @@ bool CNotePanel::SaveCurrentNote() {
     return true;
 }
 
+Note CNotePanel::UnsavedRecord() const {
+    Note note = m_note;
+    if (m_title) note.title = fw::WindowText(m_title);
+    if (m_tags) note.tags = ParseTagsField(fw::WindowText(m_tags));
+    note.body = m_editorText;
+    if (!note.lock.empty() && !m_shownLocked) {
+        std::wstring stored;
+        const std::shared_ptr<NoteCipher> key = KeyOf(note.id);
+        note.body = key && key->Encrypt(note.body, stored) ? stored : std::wstring();
+    }
+    return note;
+}
+
 void CNotePanel::NewNote() {
     if (!m_storeOpen || !SaveCurrentNote()) return;
     if (m_trashView) {

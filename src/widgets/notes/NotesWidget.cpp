@@ -76,9 +76,8 @@ void NotesWidget::Stop() {
 }
 
 void NotesWidget::SaveRecovery() {
-    const Note& note = m_panel.OpenNoteRecord();
+    const Note note = m_panel.UnsavedRecord();
     const std::wstring path = NoteRecoveryPath(Folder(), note.id.empty() ? std::wstring(L"note") : note.id);
-    // The panel's record holds the fields as they were when the save was tried.
     if (!WriteFileAtomic(path, NoteRecoveryText(note))) {
         Log::Write(Log::kError, L"Ungesicherte Notiz konnte nicht gerettet werden: " + path);
         return;
