@@ -126,6 +126,8 @@ public:
     bool NoteOpen() const { return m_noteOpen; }
     bool Dirty() const { return m_dirty; }
     bool SaveFailed() const { return m_saveFailed; }
+    // The delay timer 1 was last set to; 0 while it is not running.
+    UINT SaveTimerDelay() const { return m_saveTimerMs; }
     bool ShownLocked() const { return m_shownLocked; }
     const Note& OpenNoteRecord() const { return m_note; }
     // The open note with the fields' texts, for a recovery file after a failed
@@ -255,6 +257,8 @@ private:
     int m_hoverButton = -1;
     int m_pressedButton = -1;
     bool m_findNotFound = false;
+    UINT m_saveTimerMs = 0;
+    void ArmSaveTimer(UINT ms);
 };
 
 // Where the panel gives the accessible names of its fields: the system's

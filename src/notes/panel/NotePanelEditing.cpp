@@ -140,7 +140,7 @@ void CNotePanel::MarkDirty() {
     if (m_suppress > 0 || !m_noteOpen) return;
     if (!m_dirty) m_dirtySince = fw::TickCount();
     m_dirty = true;
-    StartTimer(kTimerSave, kSaveDelayMs);
+    ArmSaveTimer(kSaveDelayMs);
 }
 
 void CNotePanel::OnTitleChange() { MarkDirty(); }
@@ -155,8 +155,11 @@ void CNotePanel::OnEditorChange() {
     if (m_dirty && fw::TickCount() - m_dirtySince >= kSaveWhileTypingMs) SaveCurrentNote();
 }
 
+void CNotePanel::ArmSaveTimer(UINT ms) { m_saveTimerMs = StartTimer(kTimerSave, ms) ? ms : 0; }
+
 bool CNotePanel::SaveCurrentNote() {
     StopTimer(kTimerSave);
+    m_saveTimerMs = 0;
     if (!m_noteOpen || !m_dirty) return true;
     if (m_title) m_note.title = fw::WindowText(m_title);
     if (m_tags) m_note.tags = ParseTagsField(fw::WindowText(m_tags));
@@ -205,7 +208,7 @@ bool CNotePanel::SaveCurrentNote() {
     if (code != NoteStore::kSaved) {
         // Nothing typed is lost: the fields keep the edits and the save is retried.
         m_saveFailed = true;
-        StartTimer(kTimerSave, kRetryDelayMs);
+        ArmSaveTimer(kRetryDelayMs);
         InvalidateTopBar();
         return false;
     }
