@@ -189,6 +189,7 @@ TEST_F(NotePanelWindow, FailedWriteKeepsTheEditsAndRetries) {
     EXPECT_FALSE(panel.FlushSave());
     EXPECT_TRUE(panel.SaveFailed());
     EXPECT_TRUE(panel.Dirty());
+    EXPECT_EQ(panel.SaveTimerDelay(), CNotePanel::kRetryDelayMs);
     EXPECT_EQ(boxes, 0);
     // Opening another note is blocked while the save fails.
     panel.SelectNote(L"bbbbbbbbbbbb", false);
