@@ -81,6 +81,7 @@ AreaHost CMainWnd::MakeAreaHost() {
     };
     host.runCountdownTimeDialog = [](AreaCfg& copy, HWND parent) { return RunCountdownTimeDlg(copy, parent); };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
+    host.programEnding = [this] { return m_ending; };
     host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
     // The system tools and the help file come with their own work; until then
     // their runners stay empty and do nothing.

@@ -10,6 +10,7 @@
 #include "app/RubberBand.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
+#include "widgets/Widget.h"
 #include "area/GroupLaunch.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
@@ -658,7 +659,10 @@ void CMainWnd::TrayHoverTick() {
 // ---------------------------------------------------------------------------
 // Handlers of this window's own
 
-void CMainWnd::OnExit() { PostQuitMessage(0); }
+void CMainWnd::OnExit() {
+    m_ending = true;
+    PostQuitMessage(0);
+}
 
 void CMainWnd::OnRestart() {
     const std::wstring commandLine =
@@ -668,6 +672,7 @@ void CMainWnd::OnRestart() {
         return;
     }
     Log::Write(Log::kInfo, L"Neustart angefordert");
+    m_ending = true;
     PostQuitMessage(0);
 }
 
@@ -705,6 +710,17 @@ void CMainWnd::OnCrashTest() {
     *g_crashTarget = 1;
 }
 
+// Notes handed to another notes area, and the undo of a trashed note, go
+// through that area's panel.
+bool CMainWnd::AddNoteToArea(const std::wstring& areaId, const Note& note) {
+    CAreaWnd* area = FindAreaWnd(areaId);
+    return area && area->AreaWidget().AddNote(note);
+}
+
+void CMainWnd::RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId) {
+    if (CAreaWnd* area = FindAreaWnd(areaId)) area->AreaWidget().RestoreNote(noteId);
+}
+
 // The program-entry index builds in the background once the areas exist; its
 // worker is joined after they are gone.
 void CMainWnd::PreloadEntryIndex() { EntryIndex::Preload(); }
@@ -719,8 +735,6 @@ void CMainWnd::NotesHousekeeping() {}
 void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
 void CMainWnd::OnClipboardToNote() {}
 void CMainWnd::OnBackupNotes() {}
-bool CMainWnd::AddNoteToArea(const std::wstring&, const Note&) { return false; }
-void CMainWnd::RestoreNoteFromTrash(const std::wstring&, const std::wstring&) {}
 std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
 bool CMainWnd::AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text) {
     auto* snippets = dynamic_cast<SnippetsWidget*>(&area.AreaWidget());

@@ -322,6 +322,8 @@ private:
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;
+    // Set when the program is about to quit; stopping widgets then ask nothing.
+    bool m_ending = false;
 
     // The configuration with its file and its save.
     ConfigStore m_store;

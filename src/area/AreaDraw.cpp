@@ -42,8 +42,8 @@ const std::wstring& CAreaWnd::DisplayKey() const { return m_widgets->DisplayKey(
 
 void CAreaWnd::StartWidget() { m_widgets->Start(); }
 void CAreaWnd::StopWidget() { m_widgets->Stop(); }
-void CAreaWnd::FlushNote() { m_widgets->Widget().Flush(); }
 korv::Widget& CAreaWnd::AreaWidget() const { return m_widgets->Widget(); }
+void CAreaWnd::FlushNote() { m_widgets->Widget().Flush(); }
 
 void CAreaWnd::ShowNoteInPanel(const std::wstring& noteId, const std::wstring& search) {
     if (!m_widgets->Widget().ShowsNotes()) return;

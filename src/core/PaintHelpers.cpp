@@ -68,6 +68,11 @@ COLORREF MulChannels(COLORREF c, int num, int den) {
                Clamp255(GetBValue(c) * num / den));
 }
 
+COLORREF BlendColor(COLORREF a, COLORREF b, int percent) {
+    const auto mix = [percent](int x, int y) { return static_cast<BYTE>((x * (100 - percent) + y * percent) / 100); };
+    return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
+}
+
 COLORREF AverageColor(COLORREF a, COLORREF b) {
     return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
 }

@@ -23,5 +23,8 @@ void FillBuffer(fw::MemoryDc& buffer, uint32_t rgb);
 COLORREF AddToChannels(COLORREF c, int dr, int dg, int db);
 COLORREF MulChannels(COLORREF c, int num, int den);
 COLORREF AverageColor(COLORREF a, COLORREF b);
+// Per channel (a × (100 − percent) + b × percent) / 100 in integers: 0 gives
+// a, 100 gives b.
+COLORREF BlendColor(COLORREF a, COLORREF b, int percent);
 
 }  // namespace korv

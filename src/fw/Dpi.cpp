@@ -12,6 +12,7 @@ int ScaleForDpi(double length, UINT dpi) {
 float DpiScale(UINT dpi) { return static_cast<float>(dpi ? dpi : kDefaultDpi) / kDefaultDpi; }
 
 UINT DpiOf(HWND hwnd) {
+    if (const auto& seam = DpiSeam::Current()) return seam(hwnd);
     const UINT dpi = hwnd ? GetDpiForWindow(hwnd) : 0;
     return dpi ? dpi : kDefaultDpi;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
+
+#include <functional>
 
 namespace fw {
 
@@ -14,8 +17,10 @@ int ScaleForDpi(double length, UINT dpi);
 // lengths.
 float DpiScale(UINT dpi);
 
-// The window's own DPI; 96 when it cannot be read.
+// The window's own DPI; 96 when it cannot be read. A DpiSeam in scope answers
+// instead, so tests can lay out and paint at another DPI than the display's.
 UINT DpiOf(HWND hwnd);
+using DpiSeam = Seam<std::function<UINT(HWND)>, struct DpiTag>;
 
 // The system message font at the DPI: the system's own for that DPI, else its
 // font for the system DPI scaled; false when neither can be read.

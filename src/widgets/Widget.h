@@ -18,6 +18,7 @@ namespace korv {
 
 struct AreaHost;
 class MirrorEngine;
+struct Note;
 
 // One button a painter hands to WidgetHost::DrawWidgetButtons.
 struct WidgetButton {
@@ -170,6 +171,10 @@ public:
     // with the search field set to the text.
     virtual bool ShowsNotes() const { return false; }
     virtual void ShowNote(const std::wstring& /*noteId*/, const std::wstring& /*search*/) {}
+    // A note handed to the area (moved here, a quick or clipboard note), and
+    // the undo of a trashed one; false when the area holds no notes.
+    virtual bool AddNote(const Note& /*note*/) { return false; }
+    virtual bool RestoreNote(const std::wstring& /*noteId*/) { return false; }
 };
 
 }  // namespace korv

@@ -7,6 +7,7 @@
 #include "widgets/disks/DisksWidget.h"
 #include "widgets/mirror/MirrorWidget.h"
 #include "widgets/news/NewsWidget.h"
+#include "widgets/notes/NotesWidget.h"
 #include "widgets/snippets/SnippetsWidget.h"
 #include "widgets/sysinfo/SysInfoWidget.h"
 #include "widgets/timer/TimerWidget.h"
@@ -19,6 +20,7 @@ std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
     if (kind == L"agenda") return std::make_unique<AgendaWidget>(host);
     if (kind == L"clock") return std::make_unique<ClockWidget>(host);
     if (kind == L"rss") return std::make_unique<NewsWidget>(host);
+    if (kind == L"notes") return std::make_unique<NotesWidget>(host);
     if (kind == L"stopwatch" || kind == L"countdown") return std::make_unique<TimerWidget>(host);
     if (kind == L"snippets") return std::make_unique<SnippetsWidget>(host);
     if (kind == L"desktops") return std::make_unique<DesktopsWidget>(host);

@@ -9,8 +9,6 @@ namespace {
 constexpr const wchar_t* kUnits[] = {L"B", L"KB", L"MB", L"GB", L"TB"};
 constexpr int kLastUnit = 4;
 
-BYTE Blend(BYTE a, BYTE b, int percent) { return static_cast<BYTE>((a * (100 - percent) + b * percent) / 100); }
-
 }  // namespace
 
 std::wstring FormatByteSize(double bytes) {
@@ -28,11 +26,6 @@ std::wstring FormatByteSize(double bytes) {
     text += L' ';
     text += kUnits[unit];
     return text;
-}
-
-COLORREF BlendColor(COLORREF a, COLORREF b, int percent) {
-    return RGB(Blend(GetRValue(a), GetRValue(b), percent), Blend(GetGValue(a), GetGValue(b), percent),
-               Blend(GetBValue(a), GetBValue(b), percent));
 }
 
 }  // namespace korv

@@ -247,8 +247,11 @@ TEST_F(MainSearch, TypedQueriesAsATable) {
 
 TEST_F(MainSearch, NotesFollowTheItemsAndAnOpenedNoteIsShownInItsAreaAfterwards) {
     const std::wstring recipe = File(L"Brotrezept.txt");
-    CMainWnd& w =
-        Start({WithTabs(Area(L"a1", 60, 60, 200, 150), {Tab({recipe})}), Area(L"n1", 300, 60, 240, 200, L"notes")});
+    // The notes area is a free window: Wine's rich edit control blocks once it
+    // is embedded in the stand-in shell's window, which belongs to another process.
+    AreaCfg notesArea = Area(L"n1", 300, 60, 240, 200, L"notes");
+    notesArea.onTop = true;
+    CMainWnd& w = Start({WithTabs(Area(L"a1", 60, 60, 200, 150), {Tab({recipe})}), notesArea});
     WriteNote(L"n1", L"aaaaaaaaaaa1", L"Einkauf", L"Milch und Brot\n");
     // Locked and untitled: it has no label of its own, only its tags are searched.
     WriteNote(L"n1", L"aaaaaaaaaaa2", L"", L"AQAAANCMnd8BFdERjHoAwE", {L"Vorrat"}, L"dpapi");

@@ -41,6 +41,8 @@ struct AreaHost {
     std::function<std::wstring(const std::vector<std::wstring>& paths)> markdownLinkList;
     // Opens the help file (F1).
     std::function<void()> openHelp;
+    // True once the program is on its way out: a widget that stops then asks nothing.
+    std::function<bool()> programEnding;
     // The widget of a kind; when empty or null, the widget library's own.
     std::function<std::unique_ptr<Widget>(const std::wstring& kind, WidgetHost& host)> makeWidget;
 };

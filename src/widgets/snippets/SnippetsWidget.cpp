@@ -9,7 +9,6 @@
 #include "fw/GdiObject.h"
 #include "snippets/PasteTarget.h"
 #include "snippets/SnippetInsertion.h"
-#include "widgets/WidgetFormat.h"
 #include "widgets/WidgetHoverTexts.h"
 
 #include <algorithm>

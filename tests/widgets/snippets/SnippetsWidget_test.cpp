@@ -7,7 +7,7 @@
 #include "area/host/AreaCommandIds.h"
 #include "fw/MemoryDc.h"
 #include "support/Pixels.h"
-#include "widgets/WidgetFormat.h"
+#include "core/PaintHelpers.h"
 #include "widgets/WidgetTestHost.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-// Another program that rewrites a note file in place: korv_note_writer <path> <text>.
-// Exits 0 once the text is written.
+// Another program that rewrites a note file in place: korv_note_writer <path> <text>
+// [ready event, ignored]. Exits 0 once the text is written.
 #include "fw/Win32.h"
 
 #include <string>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
     const std::wstring text = argv[2];
     const int n =
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);

@@ -1,0 +1,434 @@
+#include "notes/panel/NotePanel.h"
+
+#include "core/FileUtil.h"
+#include "core/Texts.h"
+#include "fw/ComPtr.h"
+#include "fw/Dpi.h"
+#include "fw/WindowText.h"
+#include "notes/store/Note.h"
+
+#include <commctrl.h>
+#include <initguid.h>
+#include <oleacc.h>
+#include <richedit.h>
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"KorvNotePanel";
+
+AccNameSetter& NameSetter() {
+    static AccNameSetter setter;
+    return setter;
+}
+
+// The system's accessibility property service; without it the fields have no names.
+bool SetNameThroughService(HWND field, const std::wstring& name) {
+    fw::ComPtr<IAccPropServices> service;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                service.PutVoid())) ||
+        !service)
+        return false;
+    return SUCCEEDED(
+        service->SetHwndPropStr(field, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str()));
+}
+
+bool LoadRichEdit() {
+    static const HMODULE module = LoadLibraryW(L"Msftedit.dll");
+    return module != nullptr;
+}
+
+}  // namespace
+
+void SetNoteFieldNameSetter(AccNameSetter setter) { NameSetter() = std::move(setter); }
+
+CNotePanel::CNotePanel() = default;
+
+CNotePanel::~CNotePanel() {
+    Destroy();
+    for (HFONT f : {m_bold, m_italic, m_small})
+        if (f) DeleteObject(f);
+    if (m_brush) DeleteObject(m_brush);
+}
+
+void CNotePanel::TakeOptions(const NotePanelOptions& o, bool atCreate) {
+    if (atCreate) {
+        m_selectedId = o.noteSelected;
+        m_listShown = o.noteListShown;
+        m_sort = ClampNoteSort(o.noteSort);
+        m_tagFilter = ToLower(o.noteTagFilter);
+        m_showArchive = o.noteShowArchive;
+    }
+    m_toolbar = o.noteToolbar;
+    m_zoom = ClampNoteZoom(o.noteZoom);
+    m_fontFace = o.noteFontFace;
+    m_fontPt = ClampNoteFontPt(o.noteFontPt);
+    m_lineSpacing = ClampNoteLineSpacing(o.noteLineSpacing);
+    m_margin = ClampNoteMargin(o.noteMargin);
+    m_trashDays = ClampNoteTrashDays(o.noteTrashDays);
+    m_autoLockMinutes = ClampNoteAutoLock(o.noteAutoLockMinutes);
+    m_history.Configure(m_folder + L"\\Verlauf", o.noteHistoryCount, o.noteHistoryMinutes);
+}
+
+bool CNotePanel::Create(HWND parent, int id, const std::wstring& folder, const NotePanelOptions& options) {
+    m_folder = folder;
+    TakeOptions(options, true);
+    m_storeOpen = m_store.Open(folder);
+    if (m_storeOpen && m_trashDays > 0) {
+        std::vector<std::wstring> purged;
+        m_store.PurgeTrash(NoteNow(), static_cast<int64_t>(m_trashDays) * 86400, &purged);
+        for (const std::wstring& gone : purged) {
+            Note n;
+            n.id = gone;
+            m_history.DeleteAll(n);
+        }
+    }
+    fw::WindowClassSpec cls;
+    cls.name = kClassName;
+    cls.style = CS_DBLCLKS;
+    cls.cursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (!RegisterWindowClass(cls)) return false;
+    fw::WindowSpec spec;
+    spec.className = kClassName;
+    spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    spec.width = 10;
+    spec.height = 10;
+    spec.parent = parent;
+    spec.childId = static_cast<UINT_PTR>(id);
+    return fw::Window::Create(spec) && Hwnd() != nullptr;
+}
+
+LRESULT CNotePanel::OnCreate() {
+    if (!LoadRichEdit()) return -1;
+    const HINSTANCE inst = fw::ModuleInstance();
+    const auto child = [&](const wchar_t* cls, DWORD style, int id) {
+        return CreateWindowExW(0, cls, L"", style, 0, 0, 10, 10, Hwnd(),
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
+    };
+    m_editor = child(L"RICHEDIT50W",
+                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+                     kEditorId);
+    if (!m_editor) return -1;
+    SendMessageW(m_editor, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kNoteBodyMax));
+    SendMessageW(m_editor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    m_title = child(L"EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, kTitleId);
+    m_find = child(L"EDIT", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, kFindId);
+    m_searchField = child(L"EDIT", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, kSearchId);
+    m_tags = child(L"EDIT", WS_CHILD | ES_AUTOHSCROLL, kTagsId);
+    const struct {
+        HWND field;
+        int limit;
+        int cue;
+    } edits[] = {{m_title, 200, 1167}, {m_find, 0, 1189}, {m_searchField, 200, 1201}, {m_tags, 300, 1220}};
+    for (const auto& e : edits) {
+        if (!e.field) continue;
+        if (e.limit > 0) SendMessageW(e.field, EM_SETLIMITTEXT, static_cast<WPARAM>(e.limit), 0);
+        SendMessageW(e.field, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Tr(e.cue)));
+    }
+    m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                            0, Hwnd(), nullptr, inst, nullptr);
+    SetAccessibleNames();
+    StartTimer(kTimerAutoLock, 5000);
+    StartTimer(kTimerDesktop, 1000);
+    m_desktop = currentDesktopId ? currentDesktopId() : std::wstring();
+    m_areaFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    RebuildFonts();
+    ApplyZoom();
+    ApplyParagraphFormat();
+    RebuildRows();
+    std::wstring open = m_selectedId;
+    if (FindRow(open) < 0 && !m_list.Rows().empty()) open = m_list.Rows().front().note.id;
+    if (!open.empty()) SelectNote(open, false);
+    Relayout();
+    return 0;
+}
+
+void CNotePanel::SetAccessibleNames() {
+    const struct {
+        HWND field;
+        int name;
+    } names[] = {{m_editor, 1321}, {m_title, 1322}, {m_tags, 1323}, {m_searchField, 1324}, {m_find, 1325}};
+    const AccNameSetter& setter = NameSetter();
+    for (const auto& n : names)
+        if (n.field) setter ? setter(n.field, Tr(n.name)) : SetNameThroughService(n.field, Tr(n.name));
+}
+
+void CNotePanel::OnDestroy() {
+    SaveCurrentNote();
+    StopTimer(kTimerSave);
+    StopTimer(kTimerFormat);
+    fw::Window::OnDestroy();
+}
+
+void CNotePanel::ApplyOptions(const NotePanelOptions& options) {
+    TakeOptions(options, false);
+    ApplyZoom();
+    RefreshAppearance();
+}
+
+void CNotePanel::RefreshAppearance() {
+    RebuildFonts();
+    ApplyBaseFormat();
+    Relayout();
+    NotifyStateChanged();
+}
+
+NotePanelOptions CNotePanel::GetOptions() const {
+    NotePanelOptions o;
+    o.noteSelected = m_noteOpen ? m_note.id : m_selectedId;
+    o.noteListShown = m_listShown;
+    o.noteToolbar = m_toolbar;
+    o.noteSort = m_sort;
+    o.noteTagFilter = m_tagFilter;
+    o.noteShowArchive = m_showArchive;
+    o.noteZoom = m_zoom;
+    o.noteFontFace = m_fontFace;
+    o.noteFontPt = m_fontPt;
+    o.noteLineSpacing = m_lineSpacing;
+    o.noteMargin = m_margin;
+    return o;
+}
+
+void CNotePanel::NotifyStateChanged() {
+    if (callbacks.OnStateChanged) callbacks.OnStateChanged();
+}
+
+int CNotePanel::Scale(int px) const { return ScaleNotePanel(px, Hwnd() ? fw::DpiOf(Hwnd()) : 96); }
+
+bool CNotePanel::FlushSave() { return SaveCurrentNote(); }
+
+bool CNotePanel::AddNote(const Note& note) {
+    if (!m_storeOpen) return false;
+    Note copy = note;
+    if (!copy.id.empty() && m_store.Get(copy.id)) copy.id.clear();
+    copy.deleted = 0;
+    if (m_store.Put(copy, false) != NoteStore::kSaved) return false;
+    RebuildRows();
+    if (Hwnd()) Relayout();
+    return true;
+}
+
+void CNotePanel::OpenNote(const std::wstring& id, const std::wstring& search) {
+    if (!m_storeOpen) return;
+    // The open note's edits are saved first; a failed save keeps it open.
+    if (!SaveCurrentNote()) return;
+    if (!search.empty() || !fw::WindowText(m_searchField).empty()) SetWindowTextW(m_searchField, search.c_str());
+    m_store.Load();
+    m_noteOpen = false;
+    RebuildRows();
+    if (!IsTwoPane()) m_listShown = false;
+    SelectNote(id, false);
+    Relayout();
+    NotifyStateChanged();
+    if (m_noteOpen && IsEditorVisible()) FocusEditor();
+}
+
+bool CNotePanel::RestoreFromTrash(const std::wstring& id) {
+    if (!m_storeOpen) return false;
+    // As OpenNote: nothing typed is dropped by the undo of a trashed note.
+    if (!SaveCurrentNote()) return false;
+    m_store.Load();
+    if (m_store.Restore(id) != NoteStore::kSaved) return false;
+    RebuildRows();
+    if (!Hwnd() || m_trashView) return true;
+    m_noteOpen = false;
+    if (!IsTwoPane()) m_listShown = false;
+    SelectNote(id, false);
+    Relayout();
+    NotifyStateChanged();
+    return true;
+}
+
+bool CNotePanel::SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat) {
+    if (!m_storeOpen || !SaveCurrentNote()) return false;
+    std::optional<Note> note = m_store.Get(id);
+    if (!note) return false;
+    note->remind = time;
+    note->repeat = time < 1 ? std::wstring() : repeat;
+    if (m_store.Put(*note, false) != NoteStore::kSaved) return false;
+    const bool open = m_noteOpen && m_note.id == id;
+    if (open) m_note = *note;
+    RebuildRows();
+    if (open) Relayout();
+    return true;
+}
+
+void CNotePanel::SetArchived(const std::wstring& id, bool archived) {
+    if (!SaveCurrentNote()) return;
+    std::optional<Note> note = m_store.Get(id);
+    if (!note || note->archived == archived) return;
+    note->archived = archived;
+    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
+    if (m_noteOpen && m_note.id == id) m_note = *note;
+    RebuildRows();
+}
+
+void CNotePanel::SetNoteColor(const std::wstring& id, const std::wstring& color) {
+    if (!SaveCurrentNote()) return;
+    std::optional<Note> note = m_store.Get(id);
+    if (!note || note->color == color) return;
+    note->color = color;
+    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
+    if (m_noteOpen && m_note.id == id) m_note = *note;
+    RebuildRows();
+}
+
+void CNotePanel::TogglePinned(const std::wstring& id) {
+    if (!SaveCurrentNote()) return;
+    std::optional<Note> note = m_store.Get(id);
+    if (!note) return;
+    note->pinned = !note->pinned;
+    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
+    if (m_noteOpen && m_note.id == id) m_note = *note;
+    RebuildRows();
+}
+
+void CNotePanel::CheckDesktop() {
+    const std::wstring now = currentDesktopId ? currentDesktopId() : std::wstring();
+    if (now == m_desktop) return;
+    m_desktop = now;
+    ApplyFilter();
+}
+
+HWND CNotePanel::Field(int id) const {
+    switch (id) {
+        case kEditorId:
+            return m_editor;
+        case kTitleId:
+            return m_title;
+        case kFindId:
+            return m_find;
+        case kSearchId:
+            return m_searchField;
+        case kTagsId:
+            return m_tags;
+        default:
+            return nullptr;
+    }
+}
+
+void CNotePanel::FocusEditor() {
+    if (m_noteOpen && IsEditorVisible() && m_editor) SetFocus(m_editor);
+}
+
+bool CNotePanel::FocusNextField(bool forward) {
+    std::vector<HWND> candidates;
+    if (IsListVisible()) candidates.push_back(Hwnd());
+    for (HWND f : {m_searchField, m_title, m_tags, m_editor, m_find})
+        if (f && IsWindowVisible(f) && IsWindowEnabled(f)) candidates.push_back(f);
+    if (candidates.empty()) return false;
+    const HWND focus = GetFocus();
+    const auto it = std::find(candidates.begin(), candidates.end(), focus);
+    const int n = static_cast<int>(candidates.size());
+    int i = it == candidates.end() ? 0 : static_cast<int>(it - candidates.begin());
+    i = ((forward ? i + 1 : i - 1) % n + n) % n;
+    SetFocus(candidates[static_cast<size_t>(i)]);
+    if (candidates[static_cast<size_t>(i)] != m_editor && candidates[static_cast<size_t>(i)] != Hwnd())
+        SendMessageW(candidates[static_cast<size_t>(i)], EM_SETSEL, 0, -1);
+    return true;
+}
+
+void CNotePanel::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case kTimerSave:
+            SaveCurrentNote();
+            break;
+        case kTimerDesktop:
+            CheckDesktop();
+            break;
+        default:
+            break;
+    }
+}
+
+void CNotePanel::OnCommand(int id, int code) {
+    if (code != EN_CHANGE) return;
+    switch (id) {
+        case kEditorId:
+            OnEditorChange();
+            break;
+        case kTitleId:
+            OnTitleChange();
+            break;
+        case kSearchId:
+            OnSearchChange();
+            break;
+        case kTagsId:
+            OnTagsChange();
+            break;
+        default:
+            break;
+    }
+}
+
+LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    switch (msg) {
+        case WM_CREATE:
+            if (fw::Window::OnMessage(msg, wp, lp) == -1) return -1;
+            return OnCreate();
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;
+        case WM_SIZE:
+            fw::Window::OnMessage(msg, wp, lp);
+            Relayout();
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(p);
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(p);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(p);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(p);
+            return 0;
+        case WM_MOUSELEAVE:
+            m_tracking = false;
+            if (m_hoverRow != -1 || m_hoverButton != -1) {
+                m_hoverRow = -1;
+                m_hoverButton = -1;
+                InvalidateRect(Hwnd(), nullptr, FALSE);
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            return OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wp), p);
+        case WM_KEYDOWN:
+            if (OnKeyDown(static_cast<UINT>(wp))) return 0;
+            break;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_TIMER:
+            OnTimer(wp);
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wp), HIWORD(wp));
+            return 0;
+        case WM_NOTIFY: {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+            if (info && info->hdr.code == TTN_NEEDTEXTW && OnToolTipText(info)) return 0;
+            break;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        case WM_DPICHANGED_AFTERPARENT:
+            RebuildFonts();
+            ApplyBaseFormat();
+            Relayout();
+            return 0;
+        default:
+            break;
+    }
+    return fw::Window::OnMessage(msg, wp, lp);
+}
+
+}  // namespace korv

@@ -1,0 +1,269 @@
+// The widget window of a notes area: the list of the area's notes beside the
+// editor of the open note, with title, tags, search and find fields. It owns
+// the area's note store and history and the keys of the notes unlocked while
+// the program runs, and reaches the rest of the program only through its
+// callbacks. UI thread only.
+#pragma once
+
+#include "fw/Window.h"
+
+#include <commctrl.h>
+#include "notes/panel/NoteListModel.h"
+#include "notes/panel/NotePanelButton.h"
+#include "notes/panel/NotePanelLayout.h"
+#include "notes/panel/NotePanelOptions.h"
+#include "notes/store/Note.h"
+#include "notes/store/NoteCipher.h"
+#include "notes/store/NoteHistory.h"
+#include "notes/store/NoteStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korv {
+
+struct NotePanelCallbacks {
+    std::function<void()> OnStateChanged;
+    std::function<std::vector<std::pair<std::wstring, std::wstring>>()> ListNoteAreas;
+    std::function<bool(const std::wstring& areaId, const Note&)> AddNoteToArea;
+    std::function<void()> NewQuickNote;
+    std::function<void()> ClipboardAsNote;
+    std::function<void()> BackupNotes;
+    std::function<bool(const std::wstring& title, const std::wstring& text)> SaveAsSnippet;
+    std::function<void(const std::wstring& id, const std::wstring& title)> OnNoteTrashed;
+};
+
+class CNotePanel : public fw::Window {
+public:
+    static constexpr int kEditorId = 5001;
+    static constexpr int kTitleId = 5002;
+    static constexpr int kFindId = 5003;
+    static constexpr int kSearchId = 5004;
+    static constexpr int kTagsId = 5005;
+    static constexpr UINT_PTR kTimerSave = 1;
+    static constexpr UINT_PTR kTimerFormat = 2;
+    static constexpr UINT_PTR kTimerAutoLock = 3;
+    static constexpr UINT_PTR kTimerDesktop = 4;
+    static constexpr UINT kSaveDelayMs = 800;
+    static constexpr UINT kRetryDelayMs = 5000;
+    static constexpr uint64_t kSaveWhileTypingMs = 3000;
+
+    CNotePanel();
+    ~CNotePanel() override;
+
+    NotePanelCallbacks callbacks;
+    // The current virtual desktop id; empty when unknown.
+    std::function<std::wstring()> currentDesktopId;
+
+    bool Create(HWND parent, int id, const std::wstring& folder, const NotePanelOptions& options);
+    void ApplyOptions(const NotePanelOptions& options);
+    NotePanelOptions GetOptions() const;
+    void SetColors(COLORREF text, COLORREF background, COLORREF accent);
+    void SetAreaFont(HFONT font);
+    bool FlushSave();
+    bool AddNote(const Note& note);
+    void OpenNote(const std::wstring& id, const std::wstring& search);
+    bool RestoreFromTrash(const std::wstring& id);
+    bool SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat);
+    void SetArchived(const std::wstring& id, bool archived);
+    void SetNoteColor(const std::wstring& id, const std::wstring& color);
+    void TogglePinned(const std::wstring& id);
+
+    // Shared by the panel's topics.
+    void NotifyStateChanged();
+    int Scale(int px) const;
+    bool IsTwoPane() const;
+    bool IsEditorVisible() const { return m_layout.editorVisible; }
+    bool IsListVisible() const;
+    void Relayout();
+    void FocusEditor();
+    bool FocusNextField(bool forward);
+    std::wstring GetEditorText() const;
+    std::pair<int, int> GetEditorSelection() const;
+    void SetEditorSelection(int start, int end);
+    void ReplaceEditorRange(int start, int end, const std::wstring& text);
+    void SetEditorText(const std::wstring& text);
+    void NewNote();
+    void SelectNote(const std::wstring& id, bool focusEditor);
+    bool SaveCurrentNote();
+    void LoadEditor();
+    void SelectFirstSearchHit();
+    void RebuildRows();
+    void ApplyFilter();
+    int FindRow(const std::wstring& id) const { return m_list.FindRow(id); }
+    int RowAt(POINT client) const;
+    void ScrollToSelection();
+    void RestoreTrashedNote(const std::wstring& id);
+    void SetTrashView(bool on);
+    void CheckDesktop();
+    void HideFindBar();
+    std::wstring ReminderCaption() const;
+
+    // The drawn buttons: rebuilt by every layout pass, hit-tested, run by kind.
+    void DrawToolbar();
+    int ButtonAt(POINT client) const;
+    void RunButton(int kind);
+    int OnToolHitTest(POINT client, TTTOOLINFOW* info) const;
+    bool OnToolTipText(NMTTDISPINFOW* info) const;
+    const std::vector<NotePanelButton>& Buttons() const { return m_buttons; }
+    int HoverButton() const { return m_hoverButton; }
+    int HoverRow() const { return m_hoverRow; }
+    HWND TooltipWindow() const { return m_tip; }
+
+    // The whole paint pass into a DC of the client's size.
+    void PaintInto(HDC dc);
+    void PaintList(HDC dc);
+    void DrawHighlightedText(HDC dc, const RECT& rect, const std::wstring& text, COLORREF base, bool boldMatches);
+    void DrawButton(HDC dc, const NotePanelButton& button, bool hovered);
+
+    // State for tests and the widget.
+    bool StoreOpen() const { return m_storeOpen; }
+    bool NoteOpen() const { return m_noteOpen; }
+    bool Dirty() const { return m_dirty; }
+    bool SaveFailed() const { return m_saveFailed; }
+    // The delay timer 1 was last set to; 0 while it is not running.
+    UINT SaveTimerDelay() const { return m_saveTimerMs; }
+    bool ShownLocked() const { return m_shownLocked; }
+    const Note& OpenNoteRecord() const { return m_note; }
+    // The open note with the fields' texts, for a recovery file after a failed
+    // last save; the body of an unlocked locked note stays encrypted (empty
+    // when that fails), so no plain text of it reaches the disk.
+    Note UnsavedRecord() const;
+    const NoteListModel& List() const { return m_list; }
+    const NotePanelLayout& Layout() const { return m_layout; }
+    bool TrashView() const { return m_trashView; }
+    int ScrollOffset() const { return m_scroll; }
+    const std::wstring& DesktopId() const { return m_desktop; }
+    const NoteHistory& History() const { return m_history; }
+    NoteStore& Store() { return m_store; }
+    HWND Field(int id) const;
+    COLORREF TextColor() const { return m_text; }
+    COLORREF BackColor() const { return m_back; }
+    COLORREF AccentColor() const { return m_accent; }
+    int BaseHeightTwips() const { return m_baseTwips; }
+    const std::wstring& BaseFace() const { return m_baseFace; }
+
+protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnDestroy() override;
+
+private:
+    LRESULT OnCreate();
+    void OnTimer(UINT_PTR id);
+    void OnCommand(int id, int code);
+    void OnTitleChange();
+    void OnTagsChange();
+    void OnEditorChange();
+    void OnSearchChange();
+    void OnLButtonDown(POINT p);
+    void OnLButtonUp(POINT p);
+    void OnLButtonDblClk(POINT p);
+    void OnMouseMove(POINT p);
+    LRESULT OnMouseWheel(int delta, POINT screen);
+    bool OnKeyDown(UINT key);
+    void OnPaint();
+    LRESULT OnCtlColor(HDC dc, HWND control);
+    void MarkDirty();
+    void RebuildFonts();
+    void ApplyBaseFormat();
+    void ApplyParagraphFormat();
+    void ApplyZoom();
+    void RefreshAppearance();
+    void SetAccessibleNames();
+    void InvalidateTopBar();
+    RowSpan Span() const;
+    NoteListView View() const;
+    void TakeOptions(const NotePanelOptions& options, bool atCreate);
+    std::shared_ptr<NoteCipher> KeyOf(const std::wstring& id) const;
+
+    // Store.
+    NoteStore m_store;
+    bool m_storeOpen = false;
+    std::wstring m_folder;
+    NoteHistory m_history;
+    std::map<std::wstring, std::shared_ptr<NoteCipher>> m_keys;
+
+    // List.
+    NoteListModel m_list;
+    bool m_trashView = false;
+    std::wstring m_selectedTrash;
+    std::wstring m_search;
+    std::vector<std::wstring> m_terms;
+    std::wstring m_tagFilter;
+    bool m_showArchive = false;
+    std::wstring m_sort = L"modified";
+    std::wstring m_desktop;
+    int m_scroll = 0;
+    int m_hoverRow = -1;
+    int m_pressedRow = -1;
+    bool m_tracking = false;
+
+    // Editing.
+    Note m_note;
+    bool m_noteOpen = false;
+    bool m_dirty = false;
+    bool m_saveFailed = false;
+    bool m_shownLocked = false;
+    std::wstring m_editorText;
+    int m_suppress = 0;
+    uint64_t m_dirtySince = 0;
+    bool m_findShown = false;
+
+    // View options.
+    std::wstring m_selectedId;
+    bool m_listShown = true;
+    bool m_toolbar = true;
+    int m_zoom = 100;
+    std::wstring m_fontFace;
+    int m_fontPt = 0;
+    int m_lineSpacing = 100;
+    int m_margin = 0;
+    int m_trashDays = 30;
+    int m_autoLockMinutes = 5;
+
+    // Children.
+    HWND m_editor = nullptr;
+    HWND m_title = nullptr;
+    HWND m_find = nullptr;
+    HWND m_searchField = nullptr;
+    HWND m_tags = nullptr;
+
+    // Appearance.
+    HFONT m_areaFont = nullptr;
+    LOGFONTW m_areaLog{};
+    HFONT m_bold = nullptr;
+    HFONT m_italic = nullptr;
+    HFONT m_small = nullptr;
+    std::wstring m_baseFace = L"Segoe UI";
+    int m_baseTwips = 200;
+    COLORREF m_text = RGB(0, 0, 0);
+    COLORREF m_back = RGB(255, 255, 255);
+    COLORREF m_accent = RGB(0, 90, 200);
+    bool m_colorsSet = false;
+    bool m_highContrast = false;
+    HBRUSH m_brush = nullptr;
+
+    NotePanelLayout m_layout;
+
+    // Buttons and painting.
+    std::vector<NotePanelButton> m_buttons;
+    std::vector<int> m_tipKinds;  // the tools the tooltip window holds
+    HWND m_tip = nullptr;
+    int m_hoverButton = -1;
+    int m_pressedButton = -1;
+    bool m_findNotFound = false;
+    UINT m_saveTimerMs = 0;
+    void ArmSaveTimer(UINT ms);
+};
+
+// Where the panel gives the accessible names of its fields: the system's
+// property service, or a test's recorder.
+using AccNameSetter = std::function<bool(HWND field, const std::wstring& name)>;
+void SetNoteFieldNameSetter(AccNameSetter setter);
+
+}  // namespace korv

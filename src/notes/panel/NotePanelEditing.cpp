@@ -1,0 +1,282 @@
+// Opening, loading, change tracking and saving of the panel's open note.
+#include "notes/panel/NotePanel.h"
+
+#include "core/Texts.h"
+#include "fw/ClockSeam.h"
+#include "fw/MessageBoxSeam.h"
+#include "fw/WindowText.h"
+#include "notes/store/NoteSearch.h"
+#include "notes/store/NoteTags.h"
+
+#include <richedit.h>
+
+namespace korv {
+
+namespace {
+
+// The editor holds CR for every line end; note text holds LF.
+std::wstring ToEditorText(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c == L'\n') c = L'\r';
+    return text;
+}
+
+std::wstring FromEditorText(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\v') c = L'\n';
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<NoteCipher> CNotePanel::KeyOf(const std::wstring& id) const {
+    const auto it = m_keys.find(id);
+    return it == m_keys.end() ? nullptr : it->second;
+}
+
+std::wstring CNotePanel::GetEditorText() const {
+    if (!m_editor) return {};
+    GETTEXTLENGTHEX len{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT n = SendMessageW(m_editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&len), 0);
+    if (n <= 0) return {};
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    get.flags = GT_DEFAULT;
+    get.codepage = 1200;
+    const LRESULT got =
+        SendMessageW(m_editor, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::max<LRESULT>(0, got)));
+    return FromEditorText(std::move(text));
+}
+
+std::pair<int, int> CNotePanel::GetEditorSelection() const {
+    CHARRANGE r{};
+    if (m_editor) SendMessageW(m_editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    return {r.cpMin, r.cpMax};
+}
+
+void CNotePanel::SetEditorSelection(int start, int end) {
+    CHARRANGE r{start, end};
+    if (m_editor) SendMessageW(m_editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void CNotePanel::ReplaceEditorRange(int start, int end, const std::wstring& text) {
+    SetEditorSelection(start, end);
+    const std::wstring t = ToEditorText(text);
+    if (m_editor) SendMessageW(m_editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+void CNotePanel::SetEditorText(const std::wstring& text) {
+    ++m_suppress;
+    m_editorText = text;
+    if (m_editor) {
+        const std::wstring t = ToEditorText(text);
+        SendMessageW(m_editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+        SendMessageW(m_editor, EM_EMPTYUNDOBUFFER, 0, 0);
+        SendMessageW(m_editor, EM_SETMODIFY, FALSE, 0);
+        SetEditorSelection(0, 0);
+    }
+    --m_suppress;
+    ApplyBaseFormat();
+}
+
+void CNotePanel::SelectNote(const std::wstring& id, bool focusEditor) {
+    if (!(m_noteOpen && m_note.id == id)) {
+        if (!SaveCurrentNote()) return;
+        std::optional<Note> note = m_store.Get(id);
+        if (!note) return;
+        m_note = *note;
+        m_noteOpen = true;
+        m_dirty = false;
+        m_selectedId = id;
+        LoadEditor();
+        Relayout();
+        ScrollToSelection();
+        NotifyStateChanged();
+        SelectFirstSearchHit();
+        const int i = FindRow(id);
+        if (Hwnd() && i >= 0) {
+            NotifyWinEvent(EVENT_OBJECT_SELECTION, Hwnd(), OBJID_CLIENT, i + 1);
+            if (GetFocus() == Hwnd()) NotifyWinEvent(EVENT_OBJECT_FOCUS, Hwnd(), OBJID_CLIENT, i + 1);
+        }
+    }
+    if (focusEditor) FocusEditor();
+}
+
+void CNotePanel::LoadEditor() {
+    ++m_suppress;
+    if (m_title) SetWindowTextW(m_title, m_note.title.c_str());
+    if (m_tags) SetWindowTextW(m_tags, JoinTags(m_note.tags).c_str());
+    m_shownLocked = false;
+    if (!m_note.lock.empty()) {
+        std::shared_ptr<NoteCipher> key = KeyOf(m_note.id);
+        if (!key && m_note.lock == L"dpapi") {
+            key = NoteCipher::FromStored(m_note.body, L"");
+            if (key) m_keys[m_note.id] = key;
+        }
+        if (!key) {
+            m_shownLocked = true;
+        } else {
+            std::wstring plain;
+            if (key->Decrypt(m_note.body, plain) == NoteCipher::kOpened) {
+                m_note.body = plain;
+            } else {
+                m_keys.erase(m_note.id);
+                m_shownLocked = true;
+            }
+        }
+    }
+    if (m_shownLocked) {
+        SetEditorText(L"");
+        m_editorText = m_note.body;
+    } else {
+        SetEditorText(m_note.body);
+    }
+    --m_suppress;
+}
+
+void CNotePanel::MarkDirty() {
+    if (m_suppress > 0 || !m_noteOpen) return;
+    if (!m_dirty) m_dirtySince = fw::TickCount();
+    m_dirty = true;
+    ArmSaveTimer(kSaveDelayMs);
+}
+
+void CNotePanel::OnTitleChange() { MarkDirty(); }
+
+void CNotePanel::OnTagsChange() { MarkDirty(); }
+
+void CNotePanel::OnEditorChange() {
+    if (m_suppress > 0 || !m_noteOpen || m_shownLocked) return;
+    m_editorText = GetEditorText();
+    MarkDirty();
+    // Typing that goes on is saved once the first unsaved change is old enough.
+    if (m_dirty && fw::TickCount() - m_dirtySince >= kSaveWhileTypingMs) SaveCurrentNote();
+}
+
+void CNotePanel::ArmSaveTimer(UINT ms) { m_saveTimerMs = StartTimer(kTimerSave, ms) ? ms : 0; }
+
+bool CNotePanel::SaveCurrentNote() {
+    StopTimer(kTimerSave);
+    m_saveTimerMs = 0;
+    if (!m_noteOpen || !m_dirty) return true;
+    if (m_title) m_note.title = fw::WindowText(m_title);
+    if (m_tags) m_note.tags = ParseTagsField(fw::WindowText(m_tags));
+    m_note.body = m_editorText;
+    Note record = m_note;
+    bool encrypted = false;
+    if (!m_note.lock.empty() && !m_shownLocked) {
+        if (const std::shared_ptr<NoteCipher> key = KeyOf(m_note.id)) {
+            std::wstring stored;
+            if (!key->Encrypt(m_note.body, stored)) {
+                m_saveFailed = true;
+                fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(1348), Tr(1168), MB_OK | MB_ICONWARNING);
+                InvalidateTopBar();
+                return false;
+            }
+            record.body = stored;
+            encrypted = true;
+        }
+    }
+    if (m_history.Maximum() > 0 && !m_history.Root().empty()) {
+        const std::optional<Note> stored = m_store.Get(record.id);
+        if (stored && stored->lock == record.lock &&
+            (stored->body != record.body || stored->title != record.title || stored->tags != record.tags))
+            m_history.Save(*stored, NoteNow(), false);
+    }
+    int code = m_store.Put(record, false);
+    if (code == NoteStore::kChangedOnDisk) {
+        const int answer =
+            fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(1192), Tr(1168), MB_ICONQUESTION | MB_YESNO);
+        if (answer == IDYES) {
+            code = m_store.Put(record, true);
+        } else {
+            m_dirty = false;
+            m_store.Load();
+            m_noteOpen = false;
+            RebuildRows();
+            std::wstring show = m_note.id;
+            if (FindRow(show) < 0) show = m_list.Visible().empty() ? std::wstring() : m_list.Visible().front().note.id;
+            if (!show.empty())
+                SelectNote(show, false);
+            else
+                Relayout();
+            return true;
+        }
+    }
+    if (code != NoteStore::kSaved) {
+        // Nothing typed is lost: the fields keep the edits and the save is retried.
+        m_saveFailed = true;
+        ArmSaveTimer(kRetryDelayMs);
+        InvalidateTopBar();
+        return false;
+    }
+    const std::wstring plain = m_note.body;
+    m_note = record;
+    if (encrypted) m_note.body = plain;
+    m_dirty = false;
+    m_saveFailed = false;
+    RebuildRows();
+    InvalidateTopBar();
+    return true;
+}
+
+Note CNotePanel::UnsavedRecord() const {
+    Note note = m_note;
+    if (m_title) note.title = fw::WindowText(m_title);
+    if (m_tags) note.tags = ParseTagsField(fw::WindowText(m_tags));
+    note.body = m_editorText;
+    if (!note.lock.empty() && !m_shownLocked) {
+        std::wstring stored;
+        const std::shared_ptr<NoteCipher> key = KeyOf(note.id);
+        note.body = key && key->Encrypt(note.body, stored) ? stored : std::wstring();
+    }
+    return note;
+}
+
+void CNotePanel::NewNote() {
+    if (!m_storeOpen || !SaveCurrentNote()) return;
+    if (m_trashView) {
+        m_trashView = false;
+        Relayout();
+        ApplyFilter();
+    }
+    if (!m_search.empty() && m_searchField) SetWindowTextW(m_searchField, L"");
+    if (!m_tagFilter.empty()) {
+        m_tagFilter.clear();
+        ApplyFilter();
+        Relayout();
+        NotifyStateChanged();
+    }
+    Note note;
+    if (m_store.Put(note, false) != NoteStore::kSaved) {
+        m_saveFailed = true;
+        InvalidateTopBar();
+        return;
+    }
+    RebuildRows();
+    m_noteOpen = false;
+    if (!IsTwoPane()) m_listShown = false;
+    SelectNote(note.id, true);
+}
+
+void CNotePanel::SelectFirstSearchHit() {
+    if (m_terms.empty() || !m_noteOpen || !m_editor) return;
+    const std::wstring folded = NormalizeForSearch(m_editorText);
+    size_t best = std::wstring::npos;
+    size_t length = 0;
+    for (const std::wstring& term : m_terms) {
+        if (term.size() > folded.size()) continue;
+        const size_t at = folded.find(term);
+        if (at != std::wstring::npos && (best == std::wstring::npos || at < best)) {
+            best = at;
+            length = term.size();
+        }
+    }
+    if (best == std::wstring::npos) return;
+    SetEditorSelection(static_cast<int>(best), static_cast<int>(best + length));
+    SendMessageW(m_editor, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace korv

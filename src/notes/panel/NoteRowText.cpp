@@ -1,0 +1,66 @@
+#include "notes/panel/NoteRowText.h"
+
+#include "core/Texts.h"
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+constexpr wchar_t kDot[] = L" \u00B7 ";
+
+}  // namespace
+
+std::wstring NoteRowTitleText(const NoteListRow& row) {
+    std::wstring text;
+    if (row.note.pinned) text += L"\u2605 ";
+    if (row.note.remind > 0) text += L"\u23F0 ";
+    if (!row.note.lock.empty()) text += L"\U0001F512 ";
+    return text + row.displayTitle;
+}
+
+std::wstring NoteRowPrefix(const NoteListRow& row) {
+    std::wstring text;
+    if (row.note.archived) text += std::wstring(Tr(1221)) + kDot;
+    if (!row.note.desktop.empty()) text += std::wstring(Tr(1312)) + kDot;
+    return text + row.dateText;
+}
+
+std::wstring NoteRowSecondLine(const NoteListRow& row) {
+    std::wstring text = NoteRowPrefix(row);
+    if (!row.note.lock.empty()) text += std::wstring(L"  ") + Tr(1345);
+    if (!row.preview.empty()) text += L"  " + row.preview;
+    return text;
+}
+
+std::wstring NoteRowTaskCounter(const NoteListRow& row) {
+    if (row.tasksTotal <= 0) return {};
+    return std::to_wstring(row.tasksDone) + L"/" + std::to_wstring(row.tasksTotal);
+}
+
+std::vector<std::pair<size_t, size_t>> NoteHighlightRanges(const std::wstring& folded,
+                                                           const std::vector<std::wstring>& terms) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const std::wstring& term : terms) {
+        if (term.empty()) continue;
+        for (size_t at = folded.find(term); at != std::wstring::npos; at = folded.find(term, at + term.size()))
+            ranges.emplace_back(at, at + term.size());
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<size_t, size_t>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+int NoteEmptyListText(bool trashView, bool trashHasNotes, bool anyNotes) {
+    if (!trashView && !anyNotes) return 0;
+    return trashView && !trashHasNotes ? 1247 : 1202;
+}
+
+}  // namespace korv
