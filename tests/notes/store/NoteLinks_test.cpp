@@ -1,7 +1,7 @@
 #include "notes/store/NoteLinks.h"
 
-#include "fw/Win32.h"
 #include "notes/store/CapturedNote.h"
+#include "support/EnvScope.h"
 
 #include <gtest/gtest.h>
 
@@ -77,16 +77,12 @@ TEST(NoteLinks, LinkLabels) {
 }
 
 TEST(NoteLinks, ProfilePathsFromTheEnvironment) {
-    wchar_t saved[1024] = {};
-    const DWORD had = GetEnvironmentVariableW(L"USERPROFILE", saved, 1024);
-    ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", L"Q:\\Profiles\\Berta"));
-    const std::wstring link = korv::MarkdownLinkForPath(L"q:\\profiles\\berta\\Docs\\plan (v2).txt");
-    const std::wstring outside = korv::MarkdownLinkForPath(L"Q:\\Profiles\\Bertram\\x.txt");
-    const std::wstring back = korv::ResolveLinkTarget(L"%USERPROFILE%\\Docs\\plan (v2%29.txt");
-    SetEnvironmentVariableW(L"USERPROFILE", had ? saved : nullptr);
-    EXPECT_EQ(link, L"[plan (v2).txt](%USERPROFILE%\\Docs\\plan (v2%29.txt)");
-    EXPECT_EQ(outside, L"[x.txt](Q:\\Profiles\\Bertram\\x.txt)");
-    EXPECT_EQ(back, L"Q:\\Profiles\\Berta\\Docs\\plan (v2).txt");
+    korvtest::EnvScope profile(L"USERPROFILE", L"Q:\\Profiles\\Berta");
+    EXPECT_EQ(korv::MarkdownLinkForPath(L"q:\\profiles\\berta\\Docs\\plan (v2).txt"),
+              L"[plan (v2).txt](%USERPROFILE%\\Docs\\plan (v2%29.txt)");
+    EXPECT_EQ(korv::MarkdownLinkForPath(L"Q:\\Profiles\\Bertram\\x.txt"), L"[x.txt](Q:\\Profiles\\Bertram\\x.txt)");
+    EXPECT_EQ(korv::ResolveLinkTarget(L"%USERPROFILE%\\Docs\\plan (v2%29.txt"),
+              L"Q:\\Profiles\\Berta\\Docs\\plan (v2).txt");
 }
 
 TEST(NoteLinks, RunnableFileTypes) {
