@@ -18,17 +18,6 @@ bool IsListLine(const std::wstring& line) { return ParseListLine(line).kind != L
 
 bool IsTaskLine(const std::wstring& line) { return ParseListLine(line).kind == ListLineInfo::kTask; }
 
-int LineStartAt(const std::wstring& text, int pos) {
-    if (pos <= 0) return 0;
-    const size_t lf = text.rfind(L'\n', static_cast<size_t>(pos - 1));
-    return lf == std::wstring::npos ? 0 : static_cast<int>(lf) + 1;
-}
-
-int LineEndAt(const std::wstring& text, int pos) {
-    const size_t lf = text.find(L'\n', static_cast<size_t>(std::max(0, pos)));
-    return lf == std::wstring::npos ? Size(text) : static_cast<int>(lf);
-}
-
 // The lines a list command or Tab touches: a selection that ends right after
 // an LF does not take the line after it.
 std::pair<int, int> TouchedLines(const std::wstring& text, int s, int e) {
@@ -105,6 +94,17 @@ std::wstring SortDoneTasks(const std::wstring& text, bool dropDone) {
 }
 
 }  // namespace
+
+int LineStartAt(const std::wstring& text, int pos) {
+    if (pos <= 0) return 0;
+    const size_t lf = text.rfind(L'\n', static_cast<size_t>(pos - 1));
+    return lf == std::wstring::npos ? 0 : static_cast<int>(lf) + 1;
+}
+
+int LineEndAt(const std::wstring& text, int pos) {
+    const size_t lf = text.find(L'\n', static_cast<size_t>(std::max(0, pos)));
+    return lf == std::wstring::npos ? Size(text) : static_cast<int>(lf);
+}
 
 std::wstring CycleHeadingLevel(const std::wstring& line) {
     int n = 0;

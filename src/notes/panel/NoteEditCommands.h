@@ -41,6 +41,11 @@ struct TaskGroup {
     bool done = false;
 };
 
+// The start of the line holding `pos` (after the LF before it, or 0), and the
+// end (its LF, or the text's end).
+int LineStartAt(const std::wstring& text, int pos);
+int LineEndAt(const std::wstring& text, int pos);
+
 std::wstring CycleHeadingLevel(const std::wstring& line);
 EditResult ToggleWrapMarker(const std::wstring& selected, const std::wstring& marker);
 EditResult MakeLinkMarkup(const std::wstring& selected);

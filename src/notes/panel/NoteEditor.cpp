@@ -30,11 +30,6 @@ bool LoadRichEdit() {
 
 int Size(const std::wstring& s) { return static_cast<int>(s.size()); }
 
-int LineEndFrom(const std::wstring& text, int pos) {
-    const size_t lf = text.find(L'\n', static_cast<size_t>(std::max(0, pos)));
-    return lf == std::wstring::npos ? Size(text) : static_cast<int>(lf);
-}
-
 void FormatSpan(HWND editor, int start, int end, CHARFORMAT2W& cf) {
     if (end <= start) return;
     CHARRANGE r{start, end};
@@ -117,7 +112,7 @@ void CNotePanel::StyleLines(const std::wstring& text, int from, int to) {
     bool inFence = FenceStateAt(text, from);
     int a = std::clamp(from, 0, Size(text));
     for (;;) {
-        const int b = LineEndFrom(text, a);
+        const int b = LineEndAt(text, a);
         FormatRange(text, a, b, inFence, palette);
         if (b >= to || b >= Size(text)) break;
         a = b + 1;
@@ -184,13 +179,19 @@ void CNotePanel::RestartFormatting() {
 
 void CNotePanel::FormatStep() {
     if (!m_formatActive || !m_editor) return;
+    if (m_shownLocked) {
+        // A locked note shows no text: its stored form is never styled.
+        m_formatActive = false;
+        StopTimer(kTimerFormat);
+        return;
+    }
     const int length = Size(m_editorText);
     BeginFormatBatch(true);
     const EditorPalette palette = MakeEditorPalette(m_text, m_back, m_accent, m_highContrast);
     bool inFence = FenceStateAt(m_editorText, m_formatNext);
     const uint64_t started = fw::TickCount();
     do {
-        const int end = LineEndFrom(m_editorText, m_formatNext);
+        const int end = LineEndAt(m_editorText, m_formatNext);
         FormatRange(m_editorText, m_formatNext, end, inFence, palette);
         m_formatNext = end + 1;
     } while (fw::TickCount() - started < kFormatSliceMs && m_formatNext <= length);

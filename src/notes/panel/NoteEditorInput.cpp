@@ -60,10 +60,7 @@ LRESULT CALLBACK CNotePanel::EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, 
                 }
                 POINT client = screen;
                 ScreenToClient(hwnd, &client);
-                if (panel->LinkAt(client, link))
-                    panel->ShowLinkMenu(screen, link);
-                else
-                    panel->ShowEditorMenu(screen);
+                panel->ShowMenuAt(client, screen);
                 return 0;
             }
             case WM_NCDESTROY:
@@ -94,10 +91,7 @@ LRESULT CALLBACK CNotePanel::EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, 
                 POINT screen = p;
                 ClientToScreen(hwnd, &screen);
                 // Answered here, so the control raises no second menu message.
-                if (panel->LinkAt(p, link))
-                    panel->ShowLinkMenu(screen, link);
-                else
-                    panel->ShowEditorMenu(screen);
+                panel->ShowMenuAt(p, screen);
                 return 0;
             }
             case WM_MOUSEWHEEL:
@@ -120,19 +114,27 @@ LRESULT CALLBACK CNotePanel::EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, 
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-bool CNotePanel::TaskBoxAt(POINT p, int& position) const {
+bool CNotePanel::EditorLineAt(POINT p, int& c, int& lineStart, std::wstring& line) const {
     if (!m_noteOpen || !m_editor || m_editorText.empty()) return false;
     POINTL at{p.x, p.y};
-    const int c = static_cast<int>(SendMessageW(m_editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
+    c = static_cast<int>(SendMessageW(m_editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     if (c < 0 || c > Size(m_editorText)) return false;
-    const size_t lf = c > 0 ? m_editorText.rfind(L'\n', static_cast<size_t>(c - 1)) : std::wstring::npos;
-    const int ls = lf == std::wstring::npos ? 0 : static_cast<int>(lf) + 1;
-    const size_t le = m_editorText.find(L'\n', static_cast<size_t>(ls));
-    const int col =
-        TaskBoxColumn(m_editorText.substr(static_cast<size_t>(ls), le == std::wstring::npos ? le : le - ls));
+    lineStart = LineStartAt(m_editorText, c);
+    line = m_editorText.substr(static_cast<size_t>(lineStart),
+                               static_cast<size_t>(LineEndAt(m_editorText, lineStart) - lineStart));
+    return true;
+}
+
+bool CNotePanel::TaskBoxAt(POINT p, int& position) const {
+    int c = 0;
+    int ls = 0;
+    std::wstring line;
+    if (!EditorLineAt(p, c, ls, line)) return false;
+    const int col = TaskBoxColumn(line);
     if (col < 0) return false;
     const int k = ls + col;
     if (c < k - 1 || c > k + 2) return false;
+    // From the "[" to the character after the "]", on one display line.
     const POINTL p1 = PosFromChar(m_editor, k - 1);
     const POINTL p2 = PosFromChar(m_editor, k + 2);
     if (p1.y != p2.y || p.x < p1.x || p.x >= p2.x) return false;
@@ -141,18 +143,15 @@ bool CNotePanel::TaskBoxAt(POINT p, int& position) const {
 }
 
 bool CNotePanel::LinkAt(POINT p, LinkSpan& link) const {
-    if (!m_noteOpen || !m_editor || m_editorText.empty()) return false;
-    POINTL at{p.x, p.y};
-    const int c = static_cast<int>(SendMessageW(m_editor, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
-    if (c < 0 || c > Size(m_editorText)) return false;
-    const size_t lf = c > 0 ? m_editorText.rfind(L'\n', static_cast<size_t>(c - 1)) : std::wstring::npos;
-    const int ls = lf == std::wstring::npos ? 0 : static_cast<int>(lf) + 1;
-    const size_t le = m_editorText.find(L'\n', static_cast<size_t>(ls));
-    const std::wstring line = m_editorText.substr(static_cast<size_t>(ls), le == std::wstring::npos ? le : le - ls);
+    int c = 0;
+    int ls = 0;
+    std::wstring line;
+    if (!EditorLineAt(p, c, ls, line)) return false;
     for (const LinkSpan& span : FindLinksInText(line)) {
         if (!(span.start <= c - ls && c - ls < span.end)) continue;
         const POINTL p1 = PosFromChar(m_editor, ls + span.start);
         const POINTL p2 = PosFromChar(m_editor, ls + span.end);
+        // A link that wraps is hit anywhere on its lines.
         if (p1.y != p2.y || (p1.x <= p.x && p.x <= p2.x)) {
             link = span;
             return true;
@@ -160,6 +159,14 @@ bool CNotePanel::LinkAt(POINT p, LinkSpan& link) const {
         return false;
     }
     return false;
+}
+
+void CNotePanel::ShowMenuAt(POINT client, POINT screen) {
+    LinkSpan link;
+    if (LinkAt(client, link))
+        ShowLinkMenu(screen, link);
+    else
+        ShowEditorMenu(screen);
 }
 
 LRESULT CNotePanel::OnFilesDropped(LPARAM token) {

@@ -1,5 +1,6 @@
 #include "notes/panel/NoteEditorStyle.h"
 
+#include "notes/panel/NoteEditCommands.h"
 #include "notes/store/MarkdownLines.h"
 
 #include <algorithm>
@@ -16,20 +17,9 @@ COLORREF Mix(COLORREF x, COLORREF y, int p) {
 
 int Size(const std::wstring& s) { return static_cast<int>(s.size()); }
 
-int LineStartBefore(const std::wstring& text, int pos) {
-    if (pos <= 0) return 0;
-    const size_t lf = text.rfind(L'\n', static_cast<size_t>(pos - 1));
-    return lf == std::wstring::npos ? 0 : static_cast<int>(lf) + 1;
-}
-
-int LineEndFrom(const std::wstring& text, int pos) {
-    const size_t lf = text.find(L'\n', static_cast<size_t>(std::max(0, pos)));
-    return lf == std::wstring::npos ? Size(text) : static_cast<int>(lf);
-}
-
 bool FenceLineAt(const std::wstring& text, int start) {
     // A fence shows in the first six characters of its line.
-    const int end = std::min(LineEndFrom(text, start), start + 6);
+    const int end = std::min(LineEndAt(text, start), start + 6);
     return IsCodeFenceLine(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
@@ -87,10 +77,10 @@ ChangedLines FindChangedLines(const std::wstring& oldText, const std::wstring& n
     while (s < most && oldText[static_cast<size_t>(o - 1 - s)] == newText[static_cast<size_t>(n - 1 - s)])
         ++s;
     ChangedLines c;
-    c.newFrom = LineStartBefore(newText, std::min(n, p));
-    c.newTo = LineEndFrom(newText, std::max(0, n - s));
-    c.oldFrom = LineStartBefore(oldText, std::min(o, p));
-    c.oldTo = LineEndFrom(oldText, std::max(0, o - s));
+    c.newFrom = LineStartAt(newText, std::min(n, p));
+    c.newTo = LineEndAt(newText, std::max(0, n - s));
+    c.oldFrom = LineStartAt(oldText, std::min(o, p));
+    c.oldTo = LineEndAt(oldText, std::max(0, o - s));
     return c;
 }
 
@@ -98,7 +88,7 @@ bool RangeHasFenceLine(const std::wstring& text, int from, int to) {
     int start = std::max(0, from);
     while (start <= to && start <= Size(text)) {
         if (FenceLineAt(text, start)) return true;
-        const int end = LineEndFrom(text, start);
+        const int end = LineEndAt(text, start);
         if (end >= Size(text)) break;
         start = end + 1;
     }
@@ -112,7 +102,7 @@ bool FenceStateAt(const std::wstring& text, int pos) {
     const int limit = std::min(pos, Size(text) + 1);
     while (start < limit) {
         if (FenceLineAt(text, start)) in = !in;
-        const int end = LineEndFrom(text, start);
+        const int end = LineEndAt(text, start);
         if (end >= Size(text)) break;
         start = end + 1;
     }

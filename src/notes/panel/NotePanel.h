@@ -115,8 +115,6 @@ public:
     static constexpr uint64_t kLinkCheckMs = 15000;
     static constexpr size_t kLinkCacheMax = 500;
     static constexpr int kEditorSubclassId = 1;
-    static constexpr int kCmdMoveDoneTasks = 30;
-    static constexpr int kCmdRemoveDoneTasks = 31;
     static LRESULT CALLBACK EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                                DWORD_PTR data) noexcept;
     bool PreTranslateMessage(MSG& msg) override;
@@ -282,6 +280,8 @@ private:
     // Markdown editor.
     bool CreateEditor();
     void CloseEditor();
+    bool EditorLineAt(POINT client, int& position, int& lineStart, std::wstring& line) const;
+    void ShowMenuAt(POINT client, POINT screen);
     void ApplyEditorEdit(const EditorEdit& edit);
     EditorState EditorStateNow() const;
     struct LinkCheck {

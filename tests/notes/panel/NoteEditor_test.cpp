@@ -216,7 +216,11 @@ TEST_F(NoteEditorWindow, StylingAddsNoUndoStep) {
     EXPECT_TRUE(Has(FormatAt(editor, 3), CFE_BOLD));
     // A colour change restyles everything, still without an undo step.
     panel.SetColors(RGB(230, 230, 230), RGB(30, 30, 30), RGB(255, 140, 0));
-    SendMessageW(editor, EM_UNDO, 0, 0);
+    {
+        HeldKeys ctrl({VK_CONTROL});
+        Key('Z');
+        SendMessageW(editor, WM_CHAR, 26, 1);
+    }
     EXPECT_EQ(panel.GetEditorText(), L"# Title\nsome **text**");
     EXPECT_FALSE(SendMessageW(editor, EM_CANUNDO, 0, 0));
     EXPECT_TRUE(Has(FormatAt(editor, 17), CFE_BOLD));
