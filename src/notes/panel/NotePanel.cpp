@@ -36,11 +36,6 @@ bool SetNameThroughService(HWND field, const std::wstring& name) {
         service->SetHwndPropStr(field, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str()));
 }
 
-bool LoadRichEdit() {
-    static const HMODULE module = LoadLibraryW(L"Msftedit.dll");
-    return module != nullptr;
-}
-
 }  // namespace
 
 void SetNoteFieldNameSetter(AccNameSetter setter) { NameSetter() = std::move(setter); }
@@ -102,18 +97,12 @@ bool CNotePanel::Create(HWND parent, int id, const std::wstring& folder, const N
 }
 
 LRESULT CNotePanel::OnCreate() {
-    if (!LoadRichEdit()) return -1;
+    if (!CreateEditor()) return -1;
     const HINSTANCE inst = fw::ModuleInstance();
     const auto child = [&](const wchar_t* cls, DWORD style, int id) {
         return CreateWindowExW(0, cls, L"", style, 0, 0, 10, 10, Hwnd(),
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
     };
-    m_editor = child(L"RICHEDIT50W",
-                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
-                     kEditorId);
-    if (!m_editor) return -1;
-    SendMessageW(m_editor, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kNoteBodyMax));
-    SendMessageW(m_editor, EM_SETEVENTMASK, 0, ENM_CHANGE);
     m_title = child(L"EDIT", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, kTitleId);
     m_find = child(L"EDIT", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, kFindId);
     m_searchField = child(L"EDIT", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, kSearchId);
@@ -159,7 +148,7 @@ void CNotePanel::SetAccessibleNames() {
 void CNotePanel::OnDestroy() {
     SaveCurrentNote();
     StopTimer(kTimerSave);
-    StopTimer(kTimerFormat);
+    CloseEditor();
     fw::Window::OnDestroy();
 }
 
@@ -336,6 +325,9 @@ void CNotePanel::OnTimer(UINT_PTR id) {
         case kTimerSave:
             SaveCurrentNote();
             break;
+        case kTimerFormat:
+            FormatStep();
+            break;
         case kTimerDesktop:
             CheckDesktop();
             break;
@@ -352,6 +344,9 @@ void CNotePanel::OnCommand(int id, int code) {
             break;
         case kTitleId:
             OnTitleChange();
+            break;
+        case kFindId:
+            OnFindChange();
             break;
         case kSearchId:
             OnSearchChange();
@@ -417,6 +412,8 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (info && info->hdr.code == TTN_NEEDTEXTW && OnToolTipText(info)) return 0;
             break;
         }
+        case kMsgNoteFilesDropped:
+            return OnFilesDropped(lp);
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
             return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));

@@ -5,9 +5,12 @@
 // callbacks. UI thread only.
 #pragma once
 
+#include "fw/ComPtr.h"
+#include "fw/Seam.h"
 #include "fw/Window.h"
-
-#include <commctrl.h>
+#include "notes/panel/NoteEditCommands.h"
+#include "notes/panel/NoteEditorStyle.h"
+#include "notes/panel/NoteFileDrop.h"
 #include "notes/panel/NoteListModel.h"
 #include "notes/panel/NotePanelButton.h"
 #include "notes/panel/NotePanelLayout.h"
@@ -15,7 +18,12 @@
 #include "notes/store/Note.h"
 #include "notes/store/NoteCipher.h"
 #include "notes/store/NoteHistory.h"
+#include "notes/store/NoteLinks.h"
 #include "notes/store/NoteStore.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+#include <tom.h>
 
 #include <cstdint>
 #include <functional>
@@ -101,7 +109,6 @@ public:
     void RestoreTrashedNote(const std::wstring& id);
     void SetTrashView(bool on);
     void CheckDesktop();
-    void HideFindBar();
     std::wstring ReminderCaption() const;
 
     // The drawn buttons: rebuilt by every layout pass, hit-tested, run by kind.
@@ -120,6 +127,52 @@ public:
     void PaintList(HDC dc);
     void DrawHighlightedText(HDC dc, const RECT& rect, const std::wstring& text, COLORREF base, bool boldMatches);
     void DrawButton(HDC dc, const NotePanelButton& button, bool hovered);
+
+    // The Markdown editor: its control, styling, dropped files, find, hit tests,
+    // editing commands and keys.
+    static constexpr UINT kFormatTimerMs = 15;
+    static constexpr uint64_t kFormatSliceMs = 12;
+    static constexpr uint64_t kLinkCheckMs = 15000;
+    static constexpr size_t kLinkCacheMax = 500;
+    static constexpr int kEditorSubclassId = 1;
+    static LRESULT CALLBACK EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                               DWORD_PTR data) noexcept;
+    bool PreTranslateMessage(MSG& msg) override;
+    void OnFindChange();
+    LRESULT OnFilesDropped(LPARAM token);
+    void FormatRange(const std::wstring& text, int lineStart, int lineEnd, bool& inFence, const EditorPalette& palette);
+    void FormatStep();
+    void RestartFormatting();
+    void StyleLines(const std::wstring& text, int from, int to);
+    void BeginFormatBatch(bool begin);
+    void FindInNote(bool forward, bool fromSelectionStart);
+    void ShowFindBar();
+    void HideFindBar();
+    bool TaskBoxAt(POINT client, int& position) const;
+    bool LinkAt(POINT client, LinkSpan& link) const;
+    bool IsLocalLinkMissing(const std::wstring& target);
+    void InsertFileLinks(const std::vector<std::wstring>& paths, bool atMouse);
+    bool PasteDroppedFiles();
+    void ApplyFormatCommand(int command);
+    bool HandleEditorKey(UINT key);
+    bool ContinueListOnEnter();
+    bool IndentListOnTab(bool shift);
+    void ToggleTaskAt(int position);
+    void RunTaskCommand(bool remove);
+    void ZoomBy(int step);
+    // Built with the menus and the note commands.
+    void OpenLink(const LinkSpan& link);
+    void ShowEditorMenu(POINT screen);
+    void ShowLinkMenu(POINT screen, const LinkSpan& link);
+    void ShowFormatMenu(POINT screen);
+    void EditReminder();
+    bool FormattingActive() const { return m_formatActive; }
+    bool FindNotFound() const { return m_findNotFound; }
+    bool FindShown() const { return m_findShown; }
+    int Zoom() const { return m_zoom; }
+    ITextDocument* TextDocument() const { return m_textDoc.Get(); }
+    NoteDropTarget* EditorDropTarget() const { return m_dropTarget.Get(); }
+    DroppedFilePayloads& DroppedFiles() { return m_droppedFiles; }
 
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
@@ -259,7 +312,33 @@ private:
     bool m_findNotFound = false;
     UINT m_saveTimerMs = 0;
     void ArmSaveTimer(UINT ms);
+    // Markdown editor.
+    bool CreateEditor();
+    void CloseEditor();
+    bool EditorLineAt(POINT client, int& position, int& lineStart, std::wstring& line) const;
+    void ShowMenuAt(POINT client, POINT screen);
+    void ApplyEditorEdit(const EditorEdit& edit);
+    EditorState EditorStateNow() const;
+    struct LinkCheck {
+        bool missing = false;
+        uint64_t at = 0;
+    };
+    fw::ComPtr<ITextDocument> m_textDoc;
+    bool m_formatActive = false;
+    int m_formatNext = 0;
+    int m_batchDepth = 0;
+    CHARRANGE m_batchSelection{};
+    LRESULT m_batchEventMask = 0;
+    bool m_batchVisible = false;
+    bool m_swallowNext = false;
+    std::map<std::wstring, LinkCheck> m_linkChecks;
+    DroppedFilePayloads m_droppedFiles;
+    fw::ComPtr<NoteDropTarget> m_dropTarget;
 };
+
+// The drive type (GetDriveTypeW) by which a local link on a network drive is
+// never probed; tests give their own.
+using NoteDriveTypeSeam = fw::Seam<std::function<UINT(const std::wstring& root)>, struct NoteDriveTypeTag>;
 
 // Where the panel gives the accessible names of its fields: the system's
 // property service, or a test's recorder.

@@ -162,7 +162,8 @@ void CNotePanel::SetColors(COLORREF text, COLORREF background, COLORREF accent) 
 
 void CNotePanel::ApplyBaseFormat() {
     if (!m_editor) return;
-    ++m_suppress;
+    // Formatting is a view of the text: never an undo step.
+    BeginFormatBatch(true);
     CHARFORMAT2W cf{};
     cf.cbSize = sizeof(cf);
     cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
@@ -170,8 +171,9 @@ void CNotePanel::ApplyBaseFormat() {
     cf.crTextColor = m_text;
     wcsncpy_s(cf.szFaceName, m_baseFace.c_str(), _TRUNCATE);
     SendMessageW(m_editor, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
-    --m_suppress;
+    BeginFormatBatch(false);
     ApplyParagraphFormat();
+    RestartFormatting();
 }
 
 void CNotePanel::ApplyParagraphFormat() {

@@ -11,13 +11,6 @@ std::wstring CNotePanel::ReminderCaption() const {
     return m_noteOpen ? NoteReminderCaption(m_note.remind, m_note.repeat) : NoteReminderCaption(0, {});
 }
 
-void CNotePanel::HideFindBar() {
-    m_findShown = false;
-    m_findNotFound = false;
-    Relayout();
-    FocusEditor();
-}
-
 void CNotePanel::DrawToolbar() {
     NotePanelButtonState st;
     st.dpi = Hwnd() ? fw::DpiOf(Hwnd()) : 96;

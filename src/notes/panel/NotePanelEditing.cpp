@@ -147,14 +147,6 @@ void CNotePanel::OnTitleChange() { MarkDirty(); }
 
 void CNotePanel::OnTagsChange() { MarkDirty(); }
 
-void CNotePanel::OnEditorChange() {
-    if (m_suppress > 0 || !m_noteOpen || m_shownLocked) return;
-    m_editorText = GetEditorText();
-    MarkDirty();
-    // Typing that goes on is saved once the first unsaved change is old enough.
-    if (m_dirty && fw::TickCount() - m_dirtySince >= kSaveWhileTypingMs) SaveCurrentNote();
-}
-
 void CNotePanel::ArmSaveTimer(UINT ms) { m_saveTimerMs = StartTimer(kTimerSave, ms) ? ms : 0; }
 
 bool CNotePanel::SaveCurrentNote() {

@@ -1,6 +1,11 @@
 #include "notes/store/NoteLinks.h"
 
 #include "core/FileUtil.h"
+#include "notes/store/MarkdownLines.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace korv {
 
@@ -8,12 +13,8 @@ namespace {
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i)
-        if (i >= text.size() || AsciiLower(text[i]) != prefix[i]) return false;
-    return true;
-}
+bool StartsWithNoCaseAt(const std::wstring& text, size_t at, const wchar_t* prefix);
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) { return StartsWithNoCaseAt(text, 0, prefix); }
 
 // "ftp:", "file:", "javascript:" ...: a scheme of two or more characters.
 bool HasOtherScheme(const std::wstring& t) {
@@ -25,6 +26,13 @@ bool HasOtherScheme(const std::wstring& t) {
                         c == L'-' || c == L'.';
         if (!ok) return false;
     }
+    return true;
+}
+
+bool StartsWithNoCaseAt(const std::wstring& text, size_t at, const wchar_t* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (at + i >= text.size() || AsciiLower(text[at + i]) != prefix[i]) return false;
     return true;
 }
 
@@ -51,6 +59,24 @@ std::wstring LinkFor(const std::wstring& path, const std::wstring& portable) {
         }
     }
     return L"[" + LinkLabelOf(path) + L"](" + target + L")";
+}
+
+constexpr const wchar_t* kRunnableTypes[] = {
+    L".exe", L".com", L".bat", L".cmd", L".ps1",         L".psm1",   L".vbs",  L".vbe",  L".js",
+    L".jse", L".wsf", L".wsh", L".msi", L".msp",         L".scr",    L".hta",  L".jar",  L".reg",
+    L".lnk", L".cpl", L".dll", L".pif", L".application", L".gadget", L".appx", L".msix",
+};
+
+// The end of a bare address starting at `at`, or `at` when none starts there.
+size_t BareAddressEnd(const std::wstring& text, size_t at) {
+    if (!StartsWithNoCaseAt(text, at, L"http://") && !StartsWithNoCaseAt(text, at, L"https://") &&
+        !StartsWithNoCaseAt(text, at, L"www."))
+        return at;
+    size_t end = text.find_first_of(L" \t)", at);
+    if (end == std::wstring::npos) end = text.size();
+    while (end > at && std::wstring_view(L".,;:!?").find(text[end - 1]) != std::wstring_view::npos)
+        --end;
+    return end - at > 4 ? end : at;
 }
 
 }  // namespace
@@ -94,6 +120,44 @@ std::wstring MarkdownLinkForPath(const std::wstring& path) { return LinkFor(path
 
 std::wstring MarkdownLinkForPath(const std::wstring& path, const PortableContext& ctx) {
     return LinkFor(path, MakePortablePath(path, ctx));
+}
+
+bool IsRunnableFileType(const std::wstring& path) {
+    const std::wstring name = ToLower(FileNameOf(path));
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    const std::wstring ext = name.substr(dot);
+    return std::any_of(std::begin(kRunnableTypes), std::end(kRunnableTypes),
+                       [&](const wchar_t* t) { return ext == t; });
+}
+
+std::vector<LinkSpan> FindLinksInText(const std::wstring& text) {
+    std::vector<LinkSpan> spans;
+    size_t c = 0;
+    while (c < text.size()) {
+        const wchar_t ch = text[c];
+        if (ch == L'[' && c + 2 < text.size()) {
+            const size_t open = text.find(L"](", c + 1);
+            const size_t close = open == std::wstring::npos ? open : text.find(L')', open + 2);
+            if (close != std::wstring::npos) {
+                spans.push_back({static_cast<int>(c), static_cast<int>(close + 1),
+                                 ClassifyLinkTarget(text.substr(open + 2, close - open - 2))});
+                c = close + 1;
+                continue;
+            }
+        } else if ((ch == L'h' || ch == L'H' || ch == L'w' || ch == L'W') &&
+                   !(c > 0 && IsMarkdownWordChar(text[c - 1]))) {
+            const size_t end = BareAddressEnd(text, c);
+            if (end > c) {
+                spans.push_back(
+                    {static_cast<int>(c), static_cast<int>(end), ClassifyLinkTarget(text.substr(c, end - c))});
+                c = end;
+                continue;
+            }
+        }
+        ++c;
+    }
+    return spans;
 }
 
 }  // namespace korv

@@ -6,6 +6,7 @@
 #include "core/PortablePath.h"
 
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -15,6 +16,15 @@ struct LinkTarget {
     std::wstring target;  // normalised; empty when not openable
 
     bool operator==(const LinkTarget&) const = default;
+};
+
+// One link found in a text, in UTF-16 positions.
+struct LinkSpan {
+    int start = 0;
+    int end = 0;  // after the last character
+    LinkTarget link;
+
+    bool operator==(const LinkSpan&) const = default;
 };
 
 // Blanks and tabs gone at both ends; other white space stays.
@@ -30,5 +40,10 @@ std::wstring ResolveLinkTarget(const std::wstring& target, const PortableContext
 // target, every ')' in it written "%29".
 std::wstring MarkdownLinkForPath(const std::wstring& path);
 std::wstring MarkdownLinkForPath(const std::wstring& path, const PortableContext& ctx);
+// A file type that starts a program or script when opened: opening one asks first.
+bool IsRunnableFileType(const std::wstring& path);
+// Bracket links "[label](target)" and bare "http://", "https://" and "www."
+// addresses, in text order; code is not skipped.
+std::vector<LinkSpan> FindLinksInText(const std::wstring& text);
 
 }  // namespace korv

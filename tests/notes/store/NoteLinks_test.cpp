@@ -1,6 +1,7 @@
 #include "notes/store/NoteLinks.h"
 
 #include "notes/store/CapturedNote.h"
+#include "support/EnvScope.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,63 @@ TEST(NoteLinks, LinkLabels) {
     EXPECT_EQ(korv::MarkdownLinkForPath(L"D:\\x[1].md", ctx), L"[x1.md](D:\\x[1].md)");
     EXPECT_EQ(korv::MarkdownLinkForPath(L"", ctx), L"[Link]()");
     EXPECT_EQ(korv::MarkdownLinkForPath(L"D:/a b/c d.txt", ctx), L"[c d.txt](D:/a b/c d.txt)");
+}
+
+TEST(NoteLinks, ProfilePathsFromTheEnvironment) {
+    korvtest::EnvScope profile(L"USERPROFILE", L"Q:\\Profiles\\Berta");
+    EXPECT_EQ(korv::MarkdownLinkForPath(L"q:\\profiles\\berta\\Docs\\plan (v2).txt"),
+              L"[plan (v2).txt](%USERPROFILE%\\Docs\\plan (v2%29.txt)");
+    EXPECT_EQ(korv::MarkdownLinkForPath(L"Q:\\Profiles\\Bertram\\x.txt"), L"[x.txt](Q:\\Profiles\\Bertram\\x.txt)");
+    EXPECT_EQ(korv::ResolveLinkTarget(L"%USERPROFILE%\\Docs\\plan (v2%29.txt"),
+              L"Q:\\Profiles\\Berta\\Docs\\plan (v2).txt");
+}
+
+TEST(NoteLinks, RunnableFileTypes) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"Setup.EXE", true},    {L"a.tar.lnk", true}, {L"C:\\x\\run.ps1", true}, {L"D:/y/App.Application", true},
+        {L"pkg.msix", true},     {L"readme", false},   {L"a.exe.txt", false},     {L"C:\\x.exe\\file", false},
+        {L"C:\\dir.d\\", false}, {L".exe", true},      {L"a.ex", false},          {L"", false},
+    };
+    for (const auto& [path, runnable] : cases)
+        EXPECT_EQ(korv::IsRunnableFileType(path), runnable) << testing::PrintToString(std::wstring(path));
+}
+
+TEST(NoteLinks, FindLinksInText) {
+    using korv::LinkSpan;
+    const auto web = [](const wchar_t* t) { return LinkTarget{LinkTarget::kWeb, t}; };
+    struct Case {
+        std::wstring text;
+        std::vector<LinkSpan> spans;
+    };
+    // U+1F600 is two UTF-16 units: positions count units.
+    const std::wstring smile = L"\U0001F600";
+    const Case cases[] = {
+        {L"see www.example.org, then", {{4, 19, web(L"https://www.example.org")}}},
+        {L"xhttp://a.b/c", {}},
+        {L"[a](b) http://h.de/x.", {{0, 6, {LinkTarget::kLocalPath, L"b"}}, {7, 20, web(L"http://h.de/x")}}},
+        {L"www.", {}},
+        {L"www.a", {{0, 5, web(L"https://www.a")}}},
+        {L"(HTTPS://X.org/p) and WwW.q.r!?", {{1, 16, web(L"HTTPS://X.org/p")}, {22, 29, web(L"https://WwW.q.r")}}},
+        {smile + L"[f](C:\\a%29b) " + smile + L" https://z.io",
+         {{2, 15, {LinkTarget::kLocalPath, L"C:\\a)b"}}, {19, 31, web(L"https://z.io")}}},
+        {smile + L"www.glued.de", {}},
+        {L"[x](ftp://h) [y](mailto:a@b)",
+         {{0, 12, {LinkTarget::kNotOpenable, L""}}, {13, 28, {LinkTarget::kMail, L"mailto:a@b"}}}},
+        {L"[ab", {}},
+        {L"[a] b](c", {}},
+        {L"[]x](y)", {{0, 7, {LinkTarget::kLocalPath, L"y"}}}},
+        {L"a\n[b](\nc)", {{2, 9, {LinkTarget::kLocalPath, L"\nc"}}}},
+        {L"http://\thttps://x", {{0, 7, web(L"http://")}, {8, 17, web(L"https://x")}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LinkSpan> got = korv::FindLinksInText(c.text);
+        ASSERT_EQ(got.size(), c.spans.size()) << testing::PrintToString(c.text);
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, c.spans[i].start) << testing::PrintToString(c.text) << " #" << i;
+            EXPECT_EQ(got[i].end, c.spans[i].end) << testing::PrintToString(c.text) << " #" << i;
+            EXPECT_EQ(got[i].link, c.spans[i].link) << testing::PrintToString(c.text) << " #" << i;
+        }
+    }
 }
 
 TEST(CapturedNote, CleansTextAndAddsSource) {
