@@ -1,7 +1,6 @@
 #include "notes/panel/NoteEditorStyle.h"
 
 #include "core/PaintHelpers.h"
-
 #include "notes/panel/NoteEditCommands.h"
 #include "notes/store/MarkdownLines.h"
 
