@@ -3,6 +3,7 @@
 #include "core/CivilCalendar.h"
 #include "core/LocalZone.h"
 #include "core/Looks.h"
+#include "core/PaintHelpers.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/feeds/CalendarFetch.h"
 
