@@ -36,7 +36,6 @@ public:
     int hotButton = -1;
     int pressedButton = -1;
     korv::AreaHost program;
-    HWND window = nullptr;  // the area window a widget puts its child windows in
 
     HWND Window() const override { return window; }
     const korv::AreaHost& Program() const override { return program; }
