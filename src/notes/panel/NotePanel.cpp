@@ -334,6 +334,9 @@ void CNotePanel::OnTimer(UINT_PTR id) {
         case kTimerSave:
             SaveCurrentNote();
             break;
+        case kTimerAutoLock:
+            CheckAutoLock();
+            break;
         case kTimerDesktop:
             CheckDesktop();
             break;
