@@ -82,11 +82,13 @@ void CNotePanel::LockNote(const std::wstring& id, bool withPassword) {
 
 void CNotePanel::UnlockWithPassword(const std::wstring& id) {
     if (!MakeOpenNote(id) || m_note.lock.empty() || KeyOf(id)) return;
-    const std::wstring& stored = m_note.body;
+    const std::wstring stored = m_note.body;
     std::shared_ptr<NoteCipher> key;
     if (m_note.lock == kLockPassword) {
         CNotePasswordDlg dialog(CNotePasswordDlg::kEnter, Hwnd());
         if (dialog.Run() != IDOK) return;
+        // The panel's timers keep running while the dialog is open.
+        if (!(m_noteOpen && m_note.id == id && m_note.body == stored)) return;
         key = NoteCipher::FromStored(stored, dialog.password.Text());
         dialog.password.Wipe();
     } else {
