@@ -14,9 +14,8 @@
 #include "fw/WindowText.h"
 #include "notes/store/NoteFrontMatter.h"
 #include "support/DialogDriver.h"
-#include "support/HostProcess.h"
+#include "notes/store/NoteEnvelopeHost.h"
 #include "support/TempDir.h"
-#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +153,13 @@ protected:
         ASSERT_EQ(user.dialogs, 1);
         ASSERT_TRUE(user.boxes.empty()) << user.boxes.front().text;
     }
+    // Locks the open note for the Windows account: no dialog comes.
+    void LockForAccount(const std::wstring& id) {
+        User user;
+        fw::DialogSeam seam(user.Handlers());
+        panel.LockNote(id, false);
+        EXPECT_EQ(user.dialogs, 0);
+    }
     void Unlock(const std::wstring& id, const std::wstring& password, User& user) {
         user.passwords = {password};
         fw::DialogSeam seam(user.Handlers());
@@ -198,12 +204,7 @@ TEST_F(NotePanelLock, WindowsAccountLockStaysOpenAndOpensAgainWithoutAsking) {
     ASSERT_TRUE(Create());
     TypeAndSave(L"x");
     ASSERT_EQ(FilesIn(Versions(kAlpha)), 1u);
-    User user;
-    {
-        fw::DialogSeam seam(user.Handlers());
-        panel.LockNote(kAlpha, false);
-    }
-    EXPECT_EQ(user.dialogs, 0);
+    LockForAccount(kAlpha);
     const Note stored = OnDisk(kAlpha);
     EXPECT_EQ(stored.lock, L"dpapi");
     EXPECT_EQ(NoteCipher::StoredKind(stored.body), NoteCipher::kWindowsAccount);
@@ -350,11 +351,7 @@ TEST_F(NotePanelLock, IdleMinutesRelockPasswordNotesOnTimerThree) {
     ASSERT_TRUE(Create(5));
     LockWithPassword(kAlpha, L"geheim1");
     panel.SelectNote(kBeta, false);
-    {
-        User user;
-        fw::DialogSeam seam(user.Handlers());
-        panel.LockNote(kBeta, false);
-    }
+    LockForAccount(kBeta);
     User user;
     Unlock(kAlpha, L"geheim1", user);
     ASSERT_TRUE(panel.IsUnlocked(kAlpha));
@@ -393,11 +390,7 @@ TEST_F(NotePanelLock, ALockedWorkstationRelocksEvenWithoutIdleMinutes) {
 
 TEST_F(NotePanelLock, OnlyPasswordKeysStartTheCheck) {
     ASSERT_TRUE(Create(5));
-    {
-        User user;
-        fw::DialogSeam seam(user.Handlers());
-        panel.LockNote(kAlpha, false);
-    }
+    LockForAccount(kAlpha);
     int asked = 0;
     fw::SecureDesktopSeam desktop([&] {
         ++asked;
@@ -561,39 +554,25 @@ TEST_F(NotePanelLock, VersionTextsOpenWithTheNotesKey) {
 // The stored text this panel wrote opens with the host's python3-cryptography
 // from the password alone.
 TEST_F(NotePanelLock, PythonOpensTheLockedNoteFromThePassword) {
-    const std::wstring jobsPath = dir / L"jobs.json";
-    const std::wstring answersPath = dir / L"answers.json";
-    ASSERT_FALSE(korvtest::HostPathOf(jobsPath).empty()) << "not running under Wine";
-    Write(kAlpha, L"Alpha", L"Kontonummer \u00c4\u00df 1234\n\U0001F511 zweite Zeile", L"", 2000);
+    const std::wstring plain = L"Kontonummer \u00c4\u00df 1234\n\U0001F511 zweite Zeile";
+    Write(kAlpha, L"Alpha", plain, L"", 2000);
     ASSERT_TRUE(Create());
     const std::wstring password = L"P\u00e4\u00df wort";
     LockWithPassword(kAlpha, password);
     const Note stored = OnDisk(kAlpha);
     ASSERT_EQ(stored.lock, L"pw");
 
-    korv::JsonValue job = korv::JsonValue::MakeObject();
-    job.Set(L"password", korv::JsonValue::MakeString(password));
-    job.Set(L"stored", korv::JsonValue::MakeString(stored.body));
-    korv::JsonValue wrong = korv::JsonValue::MakeObject();
-    wrong.Set(L"password", korv::JsonValue::MakeString(L"falsch"));
-    wrong.Set(L"stored", korv::JsonValue::MakeString(stored.body));
     korv::JsonValue open = korv::JsonValue::MakeArray();
-    open.Push(std::move(job));
-    open.Push(std::move(wrong));
+    open.Push(korvtest::OpenJob(password, stored.body));
+    open.Push(korvtest::OpenJob(L"falsch", stored.body));
     korv::JsonValue request = korv::JsonValue::MakeObject();
     request.Set(L"open", std::move(open));
-    ASSERT_TRUE(korv::WriteFileAtomic(jobsPath, request.ToString()));
-    ASSERT_TRUE(korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/notes/store/note_envelope.py",
-                                          {korvtest::HostPathOf(jobsPath), korvtest::HostPathOf(answersPath)}));
-    ASSERT_TRUE(korvtest::WaitForFile(answersPath, korvtest::kWaitLimitMs)) << "python3-cryptography missing?";
-    std::wstring text;
-    ASSERT_TRUE(korv::ReadUtf8File(answersPath, text));
     korv::JsonValue answers;
-    ASSERT_TRUE(korv::JsonParse(text, answers));
+    ASSERT_NO_FATAL_FAILURE(korvtest::RunNoteEnvelope(dir.Path(), request, answers));
     const auto& opened = answers.Find(L"opened")->Elements();
     ASSERT_EQ(opened.size(), 2u);
     ASSERT_TRUE(opened[0].IsString());
-    EXPECT_EQ(opened[0].AsString(), L"Kontonummer \u00c4\u00df 1234\n\U0001F511 zweite Zeile");
+    EXPECT_EQ(opened[0].AsString(), plain);
     EXPECT_FALSE(opened[1].IsString());
 }
 
