@@ -62,6 +62,9 @@ public:
     HWND Hwnd() const { return m_hwnd; }
     HWND Item(int id) const { return m_hwnd ? GetDlgItem(m_hwnd, id) : nullptr; }
     bool IsModal() const { return m_modal; }
+    // A modal dialog that End was called for and that closes once its
+    // message handling returns.
+    bool IsEnded() const { return m_ended; }
 
     // The dialog object behind a window of this process, or null.
     static Dialog* FromHwnd(HWND hwnd);

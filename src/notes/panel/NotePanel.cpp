@@ -328,6 +328,9 @@ void CNotePanel::OnTimer(UINT_PTR id) {
         case kTimerFormat:
             FormatStep();
             break;
+        case kTimerAutoLock:
+            CheckAutoLock();
+            break;
         case kTimerDesktop:
             CheckDesktop();
             break;

@@ -174,6 +174,18 @@ public:
     NoteDropTarget* EditorDropTarget() const { return m_dropTarget.Get(); }
     DroppedFilePayloads& DroppedFiles() { return m_droppedFiles; }
 
+    // Locking: the lock commands, the relock of password notes and its timer,
+    // the guard for actions that need a note's plain text, and version texts
+    // opened with a note's key.
+    void LockNote(const std::wstring& id, bool withPassword);
+    void UnlockWithPassword(const std::wstring& id);
+    void RemoveLock(const std::wstring& id);
+    void RelockPasswordNotes();
+    void CheckAutoLock();
+    bool RequireUnlocked(const std::wstring& id, Note& out);
+    bool ReadVersionText(const std::wstring& id, int64_t time, std::wstring& text) const;
+    bool IsUnlocked(const std::wstring& id) const { return m_keys.count(id) > 0; }
+
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
     bool NoteOpen() const { return m_noteOpen; }
@@ -233,6 +245,9 @@ private:
     NoteListView View() const;
     void TakeOptions(const NotePanelOptions& options, bool atCreate);
     std::shared_ptr<NoteCipher> KeyOf(const std::wstring& id) const;
+    bool MakeOpenNote(const std::wstring& id);
+    bool HasPasswordKey() const;
+    void ShowLockMessage(int text);
 
     // Store.
     NoteStore m_store;

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "notes/store/NoteEnvelopeHost.h"
 #include "support/HostProcess.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
@@ -293,9 +294,6 @@ TEST(NoteCipherPassword, CipherOfAnotherSaltRefuses) {
 // stored texts from the password and builds envelopes that we open.
 TEST(NoteCipherInterop, PythonOpensOursAndWeOpenPythons) {
     korvtest::TempDir dir;
-    const std::wstring jobsPath = dir / L"jobs.json";
-    const std::wstring answersPath = dir / L"answers.json";
-    ASSERT_FALSE(korvtest::HostPathOf(jobsPath).empty()) << "not running under Wine";
 
     struct Job {
         std::wstring password;
@@ -311,10 +309,7 @@ TEST(NoteCipherInterop, PythonOpensOursAndWeOpenPythons) {
     for (const Job& j : jobs) {
         const auto cipher = NoteCipher::FromPassword(j.password);
         ASSERT_TRUE(cipher);
-        korv::JsonValue o = korv::JsonValue::MakeObject();
-        o.Set(L"password", korv::JsonValue::MakeString(j.password));
-        o.Set(L"stored", korv::JsonValue::MakeString(Locked(*cipher, j.plain)));
-        open.Push(std::move(o));
+        open.Push(korvtest::OpenJob(j.password, Locked(*cipher, j.plain)));
         korv::JsonValue b = korv::JsonValue::MakeObject();
         b.Set(L"password", korv::JsonValue::MakeString(j.password));
         b.Set(L"plain", korv::JsonValue::MakeString(j.plain));
@@ -322,14 +317,8 @@ TEST(NoteCipherInterop, PythonOpensOursAndWeOpenPythons) {
     }
     request.Set(L"open", std::move(open));
     request.Set(L"build", std::move(build));
-    ASSERT_TRUE(korv::WriteFileAtomic(jobsPath, request.ToString()));
-    ASSERT_TRUE(korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/notes/store/note_envelope.py",
-                                          {korvtest::HostPathOf(jobsPath), korvtest::HostPathOf(answersPath)}));
-    ASSERT_TRUE(korvtest::WaitForFile(answersPath, korvtest::kWaitLimitMs)) << "python3-cryptography missing?";
-    std::wstring text;
-    ASSERT_TRUE(korv::ReadUtf8File(answersPath, text));
     korv::JsonValue answers;
-    ASSERT_TRUE(korv::JsonParse(text, answers));
+    ASSERT_NO_FATAL_FAILURE(korvtest::RunNoteEnvelope(dir.Path(), request, answers));
     const auto& opened = answers.Find(L"opened")->Elements();
     const auto& built = answers.Find(L"built")->Elements();
     ASSERT_EQ(opened.size(), std::size(jobs));
