@@ -12,12 +12,14 @@
 #include "notes/store/Note.h"
 #include "notes/store/NoteCipher.h"
 #include "notes/store/NoteHistory.h"
+#include "notes/store/NoteLinks.h"
 #include "notes/store/NoteStore.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +101,64 @@ public:
     void SetTrashView(bool on);
     void CheckDesktop();
 
+    // Note commands, menus, import, export, printing and versions.
+    using AreaPair = std::pair<std::wstring, std::wstring>;
+    // What the reminder dialog answered: its time and repeat, or removal.
+    struct ReminderAnswer {
+        int64_t remind = 0;
+        std::wstring repeat;
+        bool remove = false;
+    };
+    // Runs the reminder dialog for a note's reminder; nullopt when cancelled.
+    std::function<std::optional<ReminderAnswer>(HWND parent, int64_t remind, const std::wstring& repeat)>
+        reminderDialog;
+    // Reads one version's text for the versions dialog (false: not plain).
+    using VersionReader = std::function<bool(int64_t timestamp, std::wstring& text)>;
+    // Runs the versions dialog; the chosen version's time stamp, 0 for none.
+    std::function<int64_t(HWND parent, const std::vector<NoteVersion>& versions, const VersionReader& reader)>
+        versionsDialog;
+
+    void TrashNote(std::wstring id);
+    void DeleteForever(std::wstring id);
+    void EmptyTrash();
+    void SetSort(const std::wstring& key);
+    void ToggleDesktopPin(std::wstring id);
+    void DuplicateNote(std::wstring id);
+    void MoveNoteToOtherArea(std::wstring id, AreaPair target);
+    void EditReminder();
+    void ChooseEditorFont();
+    void OpenLink(const LinkTarget& link);
+    // Locking commands of the menus; the locking code fills them.
+    void LockNote(std::wstring id, bool withPassword);
+    void UnlockWithPassword(std::wstring id);
+    void RemoveLock(std::wstring id);
+    // Editing commands of the menus; the editor's code fills them.
+    void RunTaskCommand(bool remove);
+    void ApplyFormatCommand(int command);
+
+    void OnContextMenu(HWND window, POINT screen);
+    void ShowNoteMenu(POINT screen, int row);
+    void ShowTrashMenu(POINT screen, int row);
+    void ShowFormatMenu(POINT screen);
+    void ShowViewMenu(POINT screen);
+    void ShowEditorMenu(POINT screen);
+    void ShowLinkMenu(POINT screen, const LinkTarget& link);
+
+    void ExportCurrentNote(std::wstring id, int kind);
+    void ExportArea(int kind);
+    void ImportFiles();
+    void ImportFolder();
+    void ImportPaths(const std::vector<std::wstring>& paths);
+    void PasteAsNote();
+    void PrintNote(std::wstring id);
+    void ShowVersions(std::wstring id);
+    bool ReadVersionText(const std::wstring& id, int64_t timestamp, std::wstring& text) const;
+    const std::wstring& SelectedTrashId() const { return m_selectedTrash; }
+    const std::wstring& SortKey() const { return m_sort; }
+    const std::wstring& TagFilter() const { return m_tagFilter; }
+    bool ShowArchive() const { return m_showArchive; }
+    bool ListShown() const { return m_listShown; }
+
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
     bool NoteOpen() const { return m_noteOpen; }
@@ -152,6 +212,15 @@ private:
     NoteListView View() const;
     void TakeOptions(const NotePanelOptions& options, bool atCreate);
     std::shared_ptr<NoteCipher> KeyOf(const std::wstring& id) const;
+    // Commands' helpers.
+    void EditTitleOf(const std::wstring& id);
+    void SaveAsSnippetOf(const std::wstring& id);
+    void CopyToClipboard(const std::wstring& text);
+    bool VersionsOn() const;
+    std::optional<Note> PlainNoteForExport(const std::wstring& id);
+    void LeaveAfterRemoval(bool wasOpen, int oldIndex);
+    bool ConfirmWarning(const std::wstring& text);
+    void Inform(const std::wstring& text, UINT icon);
 
     // Store.
     NoteStore m_store;
@@ -222,6 +291,9 @@ private:
 
     NotePanelLayout m_layout;
 };
+
+// The shell's folder picker owned by `owner`; empty when nothing was chosen.
+std::wstring PickNoteFolder(HWND owner, const std::wstring& title);
 
 // Where the panel gives the accessible names of its fields: the system's
 // property service, or a test's recorder.

@@ -96,4 +96,25 @@ std::wstring MarkdownLinkForPath(const std::wstring& path, const PortableContext
     return LinkFor(path, MakePortablePath(path, ctx));
 }
 
+bool IsRunnableFileType(const std::wstring& path) {
+    static const wchar_t* const kRunnable[] = {
+        L".exe", L".com", L".bat", L".cmd", L".ps1",         L".psm1",   L".vbs",  L".vbe", L".js",
+        L".jse", L".wsf", L".wsh", L".msi", L".msp",         L".scr",    L".hta",  L".jar", L".reg",
+        L".lnk", L".cpl", L".dll", L".pif", L".application", L".gadget", L".appx", L".msix"};
+    const std::wstring name = ToLower(FileNameOf(path));
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return false;
+    const std::wstring extension = name.substr(dot);
+    for (const wchar_t* e : kRunnable)
+        if (extension == e) return true;
+    return false;
+}
+
+bool IsNetworkPath(const std::wstring& path) {
+    if (path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/')) return true;
+    if (path.size() < 2 || path[1] != L':') return false;
+    const std::wstring root = path.substr(0, 2) + L"\\";
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+}
+
 }  // namespace korv

@@ -31,4 +31,10 @@ std::wstring ResolveLinkTarget(const std::wstring& target, const PortableContext
 std::wstring MarkdownLinkForPath(const std::wstring& path);
 std::wstring MarkdownLinkForPath(const std::wstring& path, const PortableContext& ctx);
 
+// The file name's last extension is one the shell would run rather than show.
+bool IsRunnableFileType(const std::wstring& path);
+// A UNC path or one on a network drive: asking whether it exists may stall for
+// as long as an unreachable host takes to time out, so callers take it as there.
+bool IsNetworkPath(const std::wstring& path);
+
 }  // namespace korv
