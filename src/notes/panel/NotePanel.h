@@ -5,6 +5,7 @@
 // callbacks. UI thread only.
 #pragma once
 
+#include "fw/PopupMenu.h"
 #include "fw/Window.h"
 #include "notes/panel/NoteListModel.h"
 #include "notes/panel/NotePanelLayout.h"
@@ -221,6 +222,8 @@ private:
     void LeaveAfterRemoval(bool wasOpen, int oldIndex);
     bool ConfirmWarning(const std::wstring& text);
     void Inform(const std::wstring& text, UINT icon);
+    void AddMainWindowItems(fw::PopupMenu& menu) const;
+    void RunMainWindowCommand(UINT command);
 
     // Store.
     NoteStore m_store;

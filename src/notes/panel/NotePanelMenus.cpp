@@ -95,6 +95,21 @@ std::wstring Decimal(int v, const wchar_t* unit) { return std::to_wstring(v) + u
 
 }  // namespace
 
+// The main window's note commands that the note and editor menus offer.
+void CNotePanel::AddMainWindowItems(fw::PopupMenu& menu) const {
+    if (callbacks.NewQuickNote || callbacks.ClipboardAsNote || callbacks.BackupNotes) menu.AddSeparator();
+    if (callbacks.NewQuickNote) menu.AddItem(kNmQuickNote, Tr(1238));
+    if (callbacks.ClipboardAsNote) menu.AddItem(kNmClipboardNote, Tr(1239));
+    if (callbacks.BackupNotes) menu.AddItem(kNmBackup, Tr(1293));
+}
+
+void CNotePanel::RunMainWindowCommand(UINT command) {
+    const std::function<void()>& fn = command == kNmQuickNote       ? callbacks.NewQuickNote
+                                      : command == kNmClipboardNote ? callbacks.ClipboardAsNote
+                                                                    : callbacks.BackupNotes;
+    if (fn) fn();
+}
+
 void CNotePanel::OnContextMenu(HWND, POINT screen) {
     const bool editorPane = m_noteOpen && !m_trashView && !IsRectEmpty(&m_layout.editorSide);
     int row = -1;
@@ -201,10 +216,7 @@ void CNotePanel::ShowNoteMenu(POINT screen, int row) {
     menu.AddSeparator();
     menu.AddItem(kNmSortModified, Tr(1169), false, m_sort == L"modified");
     menu.AddItem(kNmSortTitle, Tr(1170), false, m_sort == L"title");
-    if (callbacks.NewQuickNote || callbacks.ClipboardAsNote || callbacks.BackupNotes) menu.AddSeparator();
-    if (callbacks.NewQuickNote) menu.AddItem(kNmQuickNote, Tr(1238));
-    if (callbacks.ClipboardAsNote) menu.AddItem(kNmClipboardNote, Tr(1239));
-    if (callbacks.BackupNotes) menu.AddItem(kNmBackup, Tr(1293));
+    AddMainWindowItems(menu);
 
     const UINT command = Track(menu, Hwnd(), screen);
     if (command > kNmColorNone && command <= kNmColorNone + NoteColorNames().size()) {
@@ -287,13 +299,9 @@ void CNotePanel::ShowNoteMenu(POINT screen, int row) {
             RemoveLock(id);
             break;
         case kNmQuickNote:
-            if (callbacks.NewQuickNote) callbacks.NewQuickNote();
-            break;
         case kNmClipboardNote:
-            if (callbacks.ClipboardAsNote) callbacks.ClipboardAsNote();
-            break;
         case kNmBackup:
-            if (callbacks.BackupNotes) callbacks.BackupNotes();
+            RunMainWindowCommand(command);
             break;
         case kNmColorNone:
             SetNoteColor(id, L"");
@@ -474,10 +482,7 @@ void CNotePanel::ShowEditorMenu(POINT screen) {
         menu.AddItem(kEmTasksDown, Tr(1193));
         menu.AddItem(kEmTasksDelete, Tr(1194));
     }
-    if (callbacks.NewQuickNote || callbacks.ClipboardAsNote || callbacks.BackupNotes) menu.AddSeparator();
-    if (callbacks.NewQuickNote) menu.AddItem(kNmQuickNote, Tr(1238));
-    if (callbacks.ClipboardAsNote) menu.AddItem(kNmClipboardNote, Tr(1239));
-    if (callbacks.BackupNotes) menu.AddItem(kNmBackup, Tr(1293));
+    AddMainWindowItems(menu);
 
     const UINT command = Track(menu, Hwnd(), screen);
     if (command >= kEmFormatFirst && command <= kEmFormatLast) {
@@ -505,13 +510,9 @@ void CNotePanel::ShowEditorMenu(POINT screen) {
             RunTaskCommand(command == kEmTasksDelete);
             break;
         case kNmQuickNote:
-            if (callbacks.NewQuickNote) callbacks.NewQuickNote();
-            break;
         case kNmClipboardNote:
-            if (callbacks.ClipboardAsNote) callbacks.ClipboardAsNote();
-            break;
         case kNmBackup:
-            if (callbacks.BackupNotes) callbacks.BackupNotes();
+            RunMainWindowCommand(command);
             break;
         default:
             break;
