@@ -489,19 +489,17 @@ void CNotePanel::ShowEditorMenu(POINT screen) {
         ApplyFormatCommand(static_cast<int>(command) - 10);
         return;
     }
+    // The editor's own handling of these applies, its paste included.
+    constexpr struct {
+        UINT command;
+        UINT message;
+    } kEditorMessages[] = {{kEmUndo, WM_UNDO}, {kEmCut, WM_CUT}, {kEmCopy, WM_COPY}, {kEmPaste, WM_PASTE}};
+    for (const auto& e : kEditorMessages)
+        if (e.command == command) {
+            SendMessageW(m_editor, e.message, 0, 0);
+            return;
+        }
     switch (command) {
-        case kEmUndo:
-            SendMessageW(m_editor, WM_UNDO, 0, 0);
-            break;
-        case kEmCut:
-            SendMessageW(m_editor, WM_CUT, 0, 0);
-            break;
-        case kEmCopy:
-            SendMessageW(m_editor, WM_COPY, 0, 0);
-            break;
-        case kEmPaste:
-            SendMessageW(m_editor, WM_PASTE, 0, 0);
-            break;
         case kEmSelectAll:
             SetEditorSelection(0, -1);
             break;
