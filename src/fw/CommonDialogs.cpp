@@ -178,7 +178,7 @@ std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullO
     return cc.rgbResult;
 }
 
-std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial) {
+std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial, DWORD extraFlags) {
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->font ? seam->font(owner, initial) : std::nullopt;
     auto choose = ProcAs<ChooseFontFn>(CommonDialogProc("ChooseFontW"));
@@ -188,7 +188,7 @@ std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial) {
     cf.lStructSize = sizeof(cf);
     cf.hwndOwner = owner;
     cf.lpLogFont = &font;
-    cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | CF_NOVERTFONTS;
+    cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | CF_NOVERTFONTS | extraFlags;
     if (!choose(&cf)) return std::nullopt;
     return font;
 }

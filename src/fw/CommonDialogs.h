@@ -41,7 +41,9 @@ std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& tit
 // The custom colours of the dialog are kept for the life of the process.
 // `fullOpen` shows the custom-colour part at once.
 std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullOpen = false);
-std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial);
+// `extraFlags` are CF_ flags added to the dialog's own (screen fonts, no
+// vertical fonts, started from the given font).
+std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial, DWORD extraFlags = 0);
 
 struct TaskDialogButton {
     int id = 0;

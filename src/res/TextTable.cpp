@@ -7,7 +7,7 @@
 
 namespace korv {
 
-const wchar_t* const kTextTable[1369][2] = {
+const wchar_t* const kTextTable[1371][2] = {
     /* 0 */ {L"Korvala", L"Korvala"},
     /* 1 */ {L"Dateien und Ordner", L"Files and folders"},
     /* 2 */ {L"Beenden", L"Exit"},
@@ -1377,6 +1377,8 @@ const wchar_t* const kTextTable[1369][2] = {
     /* 1366 */ {L"Der Eintrag ist in diesem Tab bereits vorhanden oder kann hier nicht abgelegt werden.", L"The entry is already in this tab or cannot be placed here."},
     /* 1367 */ {L"%s Dateien konnten nicht zurückgeholt werden.", L"%s files could not be undone."},
     /* 1368 */ {L"Das Script „%s“ stammt aus dem Internet. Trotzdem ausführen?", L"The script \"%s\" comes from the Internet. Run it anyway?"},
+    /* 1369 */ {L"%d gesperrte Notiz(en) nicht exportiert.", L"%d locked note(s) not exported."},
+    /* 1370 */ {L"Die Notiz wurde nach „%s“ kopiert, konnte hier aber nicht entfernt werden.", L"The note was copied to \"%s\" but could not be removed here."},
 };
 
 }  // namespace korv

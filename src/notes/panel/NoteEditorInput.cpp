@@ -76,7 +76,7 @@ LRESULT CALLBACK CNotePanel::EditorSubclassProc(HWND hwnd, UINT msg, WPARAM wp, 
                 const POINT p = PointOf(lp);
                 if ((wp & MK_CONTROL) && panel->LinkAt(p, link)) {
                     SetFocus(hwnd);
-                    panel->OpenLink(link);
+                    panel->OpenLink(link.link);
                     return 0;
                 }
                 if (panel->TaskBoxAt(p, box)) {
@@ -164,7 +164,7 @@ bool CNotePanel::LinkAt(POINT p, LinkSpan& link) const {
 void CNotePanel::ShowMenuAt(POINT client, POINT screen) {
     LinkSpan link;
     if (LinkAt(client, link))
-        ShowLinkMenu(screen, link);
+        ShowLinkMenu(screen, link.link);
     else
         ShowEditorMenu(screen);
 }

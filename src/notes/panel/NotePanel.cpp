@@ -402,6 +402,9 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYDOWN:
             if (OnKeyDown(static_cast<UINT>(wp))) return 0;
             break;
+        case WM_CONTEXTMENU:
+            OnContextMenu(reinterpret_cast<HWND>(wp), p);
+            return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_TIMER:

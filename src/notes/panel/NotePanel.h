@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fw/ComPtr.h"
+#include "fw/PopupMenu.h"
 #include "fw/Seam.h"
 #include "fw/Window.h"
 #include "notes/panel/NoteEditCommands.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,12 +162,6 @@ public:
     void ToggleTaskAt(int position);
     void RunTaskCommand(bool remove);
     void ZoomBy(int step);
-    // Built with the menus and the note commands.
-    void OpenLink(const LinkSpan& link);
-    void ShowEditorMenu(POINT screen);
-    void ShowLinkMenu(POINT screen, const LinkSpan& link);
-    void ShowFormatMenu(POINT screen);
-    void EditReminder();
     bool FormattingActive() const { return m_formatActive; }
     bool FindNotFound() const { return m_findNotFound; }
     bool FindShown() const { return m_findShown; }
@@ -185,6 +181,56 @@ public:
     bool RequireUnlocked(const std::wstring& id, Note& out);
     bool ReadVersionText(const std::wstring& id, int64_t time, std::wstring& text) const;
     bool IsUnlocked(const std::wstring& id) const { return m_keys.count(id) > 0; }
+
+    // Note commands, menus, import, export, printing and versions.
+    using AreaPair = std::pair<std::wstring, std::wstring>;
+    // What the reminder dialog answered: its time and repeat, or removal.
+    struct ReminderAnswer {
+        int64_t remind = 0;
+        std::wstring repeat;
+        bool remove = false;
+    };
+    // Runs the reminder dialog for a note's reminder; nullopt when cancelled.
+    std::function<std::optional<ReminderAnswer>(HWND parent, int64_t remind, const std::wstring& repeat)>
+        reminderDialog;
+    // Reads one version's text for the versions dialog (false: not plain).
+    using VersionReader = std::function<bool(int64_t timestamp, std::wstring& text)>;
+    // Runs the versions dialog; the chosen version's time stamp, 0 for none.
+    std::function<int64_t(HWND parent, const std::vector<NoteVersion>& versions, const VersionReader& reader)>
+        versionsDialog;
+
+    void TrashNote(std::wstring id);
+    void DeleteForever(std::wstring id);
+    void EmptyTrash();
+    void SetSort(const std::wstring& key);
+    void ToggleDesktopPin(std::wstring id);
+    void DuplicateNote(std::wstring id);
+    void MoveNoteToOtherArea(std::wstring id, AreaPair target);
+    void EditReminder();
+    void ChooseEditorFont();
+    void OpenLink(const LinkTarget& link);
+
+    void OnContextMenu(HWND window, POINT screen);
+    void ShowNoteMenu(POINT screen, int row);
+    void ShowTrashMenu(POINT screen, int row);
+    void ShowFormatMenu(POINT screen);
+    void ShowViewMenu(POINT screen);
+    void ShowEditorMenu(POINT screen);
+    void ShowLinkMenu(POINT screen, const LinkTarget& link);
+
+    void ExportCurrentNote(std::wstring id, int kind);
+    void ExportArea(int kind);
+    void ImportFiles();
+    void ImportFolder();
+    void ImportPaths(const std::vector<std::wstring>& paths);
+    void PasteAsNote();
+    void PrintNote(std::wstring id);
+    void ShowVersions(std::wstring id);
+    const std::wstring& SelectedTrashId() const { return m_selectedTrash; }
+    const std::wstring& SortKey() const { return m_sort; }
+    const std::wstring& TagFilter() const { return m_tagFilter; }
+    bool ShowArchive() const { return m_showArchive; }
+    bool ListShown() const { return m_listShown; }
 
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
@@ -248,6 +294,17 @@ private:
     bool MakeOpenNote(const std::wstring& id);
     bool HasPasswordKey() const;
     void ShowLockMessage(int text);
+    // Commands' helpers.
+    void EditTitleOf(const std::wstring& id);
+    void SaveAsSnippetOf(const std::wstring& id);
+    void CopyToClipboard(const std::wstring& text);
+    bool VersionsOn() const;
+    std::optional<Note> PlainNoteForExport(const std::wstring& id);
+    void LeaveAfterRemoval(bool wasOpen, int oldIndex);
+    bool ConfirmWarning(const std::wstring& text);
+    void Inform(const std::wstring& text, UINT icon);
+    void AddMainWindowItems(fw::PopupMenu& menu) const;
+    void RunMainWindowCommand(UINT command);
 
     // Store.
     NoteStore m_store;
@@ -354,6 +411,8 @@ private:
 // The drive type (GetDriveTypeW) by which a local link on a network drive is
 // never probed; tests give their own.
 using NoteDriveTypeSeam = fw::Seam<std::function<UINT(const std::wstring& root)>, struct NoteDriveTypeTag>;
+// The shell's folder picker owned by `owner`; empty when nothing was chosen.
+std::wstring PickNoteFolder(HWND owner, const std::wstring& title);
 
 // Where the panel gives the accessible names of its fields: the system's
 // property service, or a test's recorder.

@@ -79,6 +79,8 @@ void CNotePanel::SetEditorText(const std::wstring& text) {
     }
     --m_suppress;
     ApplyBaseFormat();
+    // The base format is no step the user could undo.
+    if (m_editor) SendMessageW(m_editor, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void CNotePanel::SelectNote(const std::wstring& id, bool focusEditor) {

@@ -55,16 +55,6 @@ void CNotePanel::RestoreTrashedNote(const std::wstring& id) {
     InvalidateTopBar();
 }
 
-void CNotePanel::SetTrashView(bool on) {
-    if (m_trashView == on) return;
-    m_trashView = on;
-    m_selectedTrash.clear();
-    m_scroll = 0;
-    Relayout();
-    ApplyFilter();
-    NotifyStateChanged();
-}
-
 void CNotePanel::OnSearchChange() {
     m_search = fw::WindowText(m_searchField);
     m_terms = SplitSearchTerms(m_search);
@@ -162,6 +152,10 @@ bool CNotePanel::OnKeyDown(UINT key) {
             case VK_ESCAPE:
                 SetTrashView(false);
                 return true;
+            case VK_DELETE:
+                if (i < 0) return false;
+                DeleteForever(m_selectedTrash);
+                return true;
             case VK_UP:
                 pick(std::max(0, i - 1));
                 return true;
@@ -188,6 +182,10 @@ bool CNotePanel::OnKeyDown(UINT key) {
                 NotifyStateChanged();
             }
             FocusEditor();
+            return true;
+        case VK_DELETE:
+            if (!m_noteOpen) return false;
+            TrashNote(m_note.id);
             return true;
         case VK_HOME:
             open(0);

@@ -160,4 +160,11 @@ std::vector<LinkSpan> FindLinksInText(const std::wstring& text) {
     return spans;
 }
 
+bool IsNetworkPath(const std::wstring& path) {
+    if (path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/')) return true;
+    if (path.size() < 2 || path[1] != L':') return false;
+    const std::wstring root = path.substr(0, 2) + L"\\";
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+}
+
 }  // namespace korv

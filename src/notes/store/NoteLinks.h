@@ -46,4 +46,8 @@ bool IsRunnableFileType(const std::wstring& path);
 // addresses, in text order; code is not skipped.
 std::vector<LinkSpan> FindLinksInText(const std::wstring& text);
 
+// A UNC path or one on a network drive: asking whether it exists may stall for
+// as long as an unreachable host takes to time out, so callers take it as there.
+bool IsNetworkPath(const std::wstring& path);
+
 }  // namespace korv

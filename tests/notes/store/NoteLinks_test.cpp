@@ -162,3 +162,49 @@ TEST(CapturedNote, LinkListOfPaths) {
     EXPECT_EQ(korv::MarkdownLinkList({L"Q:\\a.txt", L"Q:\\b (1).txt", L"Q:\\dir\\"}),
               L"- [a.txt](Q:\\a.txt)\n- [b (1).txt](Q:\\b (1%29.txt)\n- [Q:\\dir](Q:\\dir\\)");
 }
+
+TEST(NoteLinks, RunnableFileTypesByTheLastExtension) {
+    const struct {
+        const wchar_t* path;
+        bool runnable;
+    } cases[] = {
+        {L"Setup.EXE", true},
+        {L"a.tar.lnk", true},
+        {L"C:\\x\\run me.bat", true},
+        {L"s.Ps1", true},
+        {L"tool.application", true},
+        {L"pkg.msix", true},
+        {L"d:/scripts/x.vbs", true},
+        {L"readme", false},
+        {L"a.exe.txt", false},
+        {L"C:\\x.exe\\file", false},
+        {L"C:\\x.exe\\", false},
+        {L"exe", false},
+        {L".exe", true},
+        {L"a.exe ", false},
+        {L"a.ex", false},
+        {L"a.html", false},
+        {L"", false},
+        {L"note.md", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(korv::IsRunnableFileType(c.path), c.runnable) << c.path;
+}
+
+TEST(NoteLinks, UncPathsCountAsNetworkPathsWithoutAProbe) {
+    const struct {
+        const wchar_t* path;
+        bool network;
+    } cases[] = {
+        {L"\\\\unreachable-host\\share\\a.txt", true},
+        {L"//unreachable-host/share/a.txt", true},
+        {L"\\\\?\\UNC\\host\\share", true},
+        {L"C:\\Windows", false},
+        {L"relative\\a.txt", false},
+        {L"\\single\\a.txt", false},
+        {L"", false},
+        {L"C", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(korv::IsNetworkPath(c.path), c.network) << c.path;
+}
