@@ -117,6 +117,8 @@ public:
     void DrawToolbar();
     int ButtonAt(POINT client) const;
     void RunButton(int kind);
+    // The index of the first drawn button of that kind, or -1.
+    int IndexOfButton(int kind) const;
     int OnToolHitTest(POINT client, TTTOOLINFOW* info) const;
     bool OnToolTipText(NMTTDISPINFOW* info) const;
     const std::vector<NotePanelButton>& Buttons() const { return m_buttons; }
@@ -198,6 +200,9 @@ public:
     // Runs the versions dialog; the chosen version's time stamp, 0 for none.
     std::function<int64_t(HWND parent, const std::vector<NoteVersion>& versions, const VersionReader& reader)>
         versionsDialog;
+    // The hooks when set (tests), else the program's own dialogs.
+    std::optional<ReminderAnswer> RunReminderDialog(HWND parent, int64_t remind, const std::wstring& repeat);
+    int64_t RunVersionsDialog(HWND parent, const std::vector<NoteVersion>& versions, const VersionReader& reader);
 
     void TrashNote(std::wstring id);
     void DeleteForever(std::wstring id);

@@ -99,12 +99,38 @@ void CNotePanel::RunButton(int kind) {
             ApplyFilter();
             NotifyStateChanged();
             break;
+        case kButtonSort:
+        case kButtonTagMenu: {
+            // At the button's lower left corner.
+            const int i = IndexOfButton(kind);
+            if (i < 0) break;
+            POINT corner{m_buttons[static_cast<size_t>(i)].rect.left, m_buttons[static_cast<size_t>(i)].rect.bottom};
+            ClientToScreen(Hwnd(), &corner);
+            if (kind == kButtonSort)
+                ShowFormatMenu(corner);
+            else
+                ShowViewMenu(corner);
+            break;
+        }
         case kButtonLeaveTrash:
             SetTrashView(false);
             break;
+        case kButtonReminder:
+            EditReminder();
+            break;
+        case kButtonUnlock:
+            if (m_noteOpen) UnlockWithPassword(m_note.id);
+            break;
         default:
+            ApplyFormatCommand(kind);
             break;
     }
+}
+
+int CNotePanel::IndexOfButton(int kind) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].kind == kind) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace korv

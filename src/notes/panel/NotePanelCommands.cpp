@@ -6,6 +6,7 @@
 #include "core/FileUtil.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
+#include "dialogs/notes/ReminderDlg.h"
 #include "fw/CommonDialogs.h"
 #include "fw/Dpi.h"
 #include "fw/FormatText.h"
@@ -176,9 +177,17 @@ void CNotePanel::MoveNoteToOtherArea(std::wstring id, AreaPair target) {
     LeaveAfterRemoval(wasOpen, index);
 }
 
+std::optional<CNotePanel::ReminderAnswer> CNotePanel::RunReminderDialog(HWND parent, int64_t remind,
+                                                                        const std::wstring& repeat) {
+    if (reminderDialog) return reminderDialog(parent, remind, repeat);
+    CReminderDlg dialog(remind, repeat, parent);
+    if (dialog.Run() != IDOK) return std::nullopt;
+    return ReminderAnswer{dialog.time, dialog.repeat, dialog.removed};
+}
+
 void CNotePanel::EditReminder() {
-    if (!m_noteOpen || !reminderDialog) return;
-    const std::optional<ReminderAnswer> answer = reminderDialog(Hwnd(), m_note.remind, m_note.repeat);
+    if (!m_noteOpen) return;
+    const std::optional<ReminderAnswer> answer = RunReminderDialog(Hwnd(), m_note.remind, m_note.repeat);
     if (!answer) return;
     if (answer->remove) {
         m_note.remind = 0;

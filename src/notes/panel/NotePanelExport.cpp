@@ -6,6 +6,7 @@
 #include "core/FileUtil.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
+#include "dialogs/notes/NoteVersionsDlg.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/WindowText.h"
@@ -251,6 +252,13 @@ void CNotePanel::PrintNote(std::wstring id) {
     ShellOpen({Hwnd(), L"open", path});
 }
 
+int64_t CNotePanel::RunVersionsDialog(HWND parent, const std::vector<NoteVersion>& versions,
+                                      const VersionReader& reader) {
+    if (versionsDialog) return versionsDialog(parent, versions, reader);
+    CNoteVersionsDlg dialog(versions, reader, parent);
+    return dialog.Run() == IDOK ? dialog.time : 0;
+}
+
 void CNotePanel::ShowVersions(std::wstring id) {
     if (!VersionsOn() || !SaveCurrentNote()) return;
     SelectNote(id, false);
@@ -259,11 +267,10 @@ void CNotePanel::ShowVersions(std::wstring id) {
         UnlockWithPassword(id);
         if (m_shownLocked) return;
     }
-    if (!versionsDialog) return;
     const VersionReader reader = [this, id](int64_t timestamp, std::wstring& text) {
         return ReadVersionText(id, timestamp, text);
     };
-    const int64_t chosen = versionsDialog(Hwnd(), m_history.List(NoteWithId(id)), reader);
+    const int64_t chosen = RunVersionsDialog(Hwnd(), m_history.List(NoteWithId(id)), reader);
     if (chosen == 0) return;
     Note version;
     if (!m_history.Restore(NoteWithId(id), chosen, version)) return;

@@ -7,6 +7,7 @@
 #include "widgets/sysinfo/SysInfoWidget.h"
 
 #include "area/host/AreaMessages.h"
+#include "core/PaintHelpers.h"
 #include "fw/Dpi.h"
 #include "fw/MemoryDc.h"
 #include "support/Pixels.h"
