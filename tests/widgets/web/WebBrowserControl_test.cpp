@@ -198,8 +198,17 @@ TEST_F(WebBrowserSiteTest, TheSystemControlIsEmbeddedOrFailsLeavingNothing) {
     controller->SetVisible(false);
     EXPECT_FALSE(GetWindowLongPtrW(placed, GWL_STYLE) & WS_VISIBLE);
 
+    // The control's navigations reach the page's handler through the sink,
+    // and a cancelled one goes nowhere.
+    std::vector<std::wstring> starting;
+    page->AddNavigationStarting([&](korv::WebNavigationArgs& args) {
+        starting.push_back(args.uri);
+        args.cancel = true;
+    });
     page->SetSettings(false, false, false);
     page->Navigate(L"about:blank");
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !starting.empty(); }));
+    EXPECT_EQ(starting[0], L"about:blank");
     page->Reload();
     korvtest::PumpPending();
 
@@ -207,6 +216,23 @@ TEST_F(WebBrowserSiteTest, TheSystemControlIsEmbeddedOrFailsLeavingNothing) {
     EXPECT_FALSE(IsWindow(placed));
     controller->Close();
     page->Navigate(L"about:blank");  // a page outliving its controller does nothing
+}
+
+TEST_F(WebBrowserSiteTest, AControllerForNoWindowFailsAndNeverCompletes) {
+    fw::OleScope ole;
+    std::shared_ptr<korv::WebViewEnvironment> environment;
+    ASSERT_EQ(korv::MakeWebBrowserControlBackend()->CreateEnvironment(
+                  L"C:\\unused", [&](HRESULT, std::shared_ptr<korv::WebViewEnvironment> e) { environment = e; }),
+              S_OK);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return environment != nullptr; }));
+    int completions = 0;
+    const auto done = [&](HRESULT, std::shared_ptr<korv::WebViewController>) { ++completions; };
+    EXPECT_TRUE(FAILED(environment->CreateController(nullptr, done)));
+    const HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    EXPECT_TRUE(FAILED(environment->CreateController(gone, done)));
+    korvtest::PumpPending();
+    EXPECT_EQ(completions, 0);
 }
 
 }  // namespace
