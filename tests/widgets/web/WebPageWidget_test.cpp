@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,16 @@ protected:
         web.CompleteController();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
     }
+    // Created over "about:blank" as the user's address, with shell opens
+    // recorded in `opened`.
+    void CreatedOnTheBlankPageRecordingOpens() {
+        shell.emplace([this](const korv::ShellOpenRequest& r) {
+            opened.push_back(r);
+            return true;
+        });
+        host.record.url = L"about:blank";
+        Created();
+    }
     int Received(UINT msg) const {
         return static_cast<int>(std::count(window.received.begin(), window.received.end(), msg));
     }
@@ -183,6 +194,8 @@ protected:
     korvtest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     FakeWeb web;
     korv::WebViewBackendSeam backend{web.Maker()};
+    std::vector<korv::ShellOpenRequest> opened;
+    std::optional<korv::ShellOpenSeam> shell;
     int boxes = 0;
     std::wstring boxText;
     fw::MessageBoxSeam box{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
@@ -350,13 +363,7 @@ TEST_F(WebPageTest, APageWithoutTheContextMenuEventStillShows) {
 }
 
 TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBrowser) {
-    std::vector<korv::ShellOpenRequest> opened;
-    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
-        opened.push_back(r);
-        return true;
-    });
-    host.record.url = L"about:blank";
-    Created();
+    CreatedOnTheBlankPageRecordingOpens();
     const auto page = web.page.lock();
     const auto navigate = [&](const wchar_t* uri) {
         korv::WebNavigationArgs args{uri};
@@ -465,13 +472,7 @@ TEST_F(WebPageTest, WithoutARuntimeTwoAreasWarnOnceAndBothLog) {
 }
 
 TEST_F(WebPageTest, TheSystemControlsEventsKeepThePagesRules) {
-    std::vector<korv::ShellOpenRequest> opened;
-    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
-        opened.push_back(r);
-        return true;
-    });
-    host.record.url = L"about:blank";
-    Created();
+    CreatedOnTheBlankPageRecordingOpens();
     // The widget's handlers behind the container's sink and site, as the
     // system control's page registers them.
     const auto page = web.page.lock();
