@@ -82,8 +82,8 @@ using WebViewBackendMaker = std::function<std::shared_ptr<WebViewBackend>()>;
 using WebViewBackendSeam = fw::Seam<WebViewBackendMaker, struct WebViewBackendTag>;
 
 // The seam's backend while one is in scope, else the machine's: the
-// runtime's loader found by its name, or a backend whose every creation
-// fails when there is none.
+// runtime's loader found by its name, and where that cannot start the
+// system's own browser control (WebBrowserControl.h).
 std::shared_ptr<WebViewBackend> MakeWebViewBackend();
 // A backend whose every creation fails (with the result given).
 std::shared_ptr<WebViewBackend> MakeFailingWebViewBackend(HRESULT result);

@@ -13,21 +13,27 @@
 #include "core/Texts.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/MessageWindow.h"
+#include "fw/OleScope.h"
 #include "support/EnvScope.h"
 #include "support/LogScope.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/WidgetTimers.h"
+#include "widgets/web/BrowserEventCalls.h"
 #include "widgets/web/FakeWebView.h"
+#include "widgets/web/WebBrowserControl.h"
 #include "widgets/web/WebAddress.h"
 
 #include <gtest/gtest.h>
 
+#include <mshtmhst.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +176,16 @@ protected:
         web.CompleteController();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
     }
+    // Created over "about:blank" as the user's address, with shell opens
+    // recorded in `opened`.
+    void CreatedOnTheBlankPageRecordingOpens() {
+        shell.emplace([this](const korv::ShellOpenRequest& r) {
+            opened.push_back(r);
+            return true;
+        });
+        host.record.url = L"about:blank";
+        Created();
+    }
     int Received(UINT msg) const {
         return static_cast<int>(std::count(window.received.begin(), window.received.end(), msg));
     }
@@ -178,6 +194,8 @@ protected:
     korvtest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     FakeWeb web;
     korv::WebViewBackendSeam backend{web.Maker()};
+    std::vector<korv::ShellOpenRequest> opened;
+    std::optional<korv::ShellOpenSeam> shell;
     int boxes = 0;
     std::wstring boxText;
     fw::MessageBoxSeam box{[this](HWND, const std::wstring& text, const std::wstring&, UINT) {
@@ -345,13 +363,7 @@ TEST_F(WebPageTest, APageWithoutTheContextMenuEventStillShows) {
 }
 
 TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBrowser) {
-    std::vector<korv::ShellOpenRequest> opened;
-    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
-        opened.push_back(r);
-        return true;
-    });
-    host.record.url = L"about:blank";
-    Created();
+    CreatedOnTheBlankPageRecordingOpens();
     const auto page = web.page.lock();
     const auto navigate = [&](const wchar_t* uri) {
         korv::WebNavigationArgs args{uri};
@@ -459,15 +471,89 @@ TEST_F(WebPageTest, WithoutARuntimeTwoAreasWarnOnceAndBothLog) {
     second.widget = nullptr;
 }
 
-TEST_F(WebPageTest, ThisMachineHasNoRuntimeToSpeakWith) {
-    // Without a seam the machine's backend fails at once; the failure path follows.
+TEST_F(WebPageTest, TheSystemControlsEventsKeepThePagesRules) {
+    CreatedOnTheBlankPageRecordingOpens();
+    // The widget's handlers behind the container's sink and site, as the
+    // system control's page registers them.
+    const auto page = web.page.lock();
+    auto handlers = std::make_shared<korv::WebBrowserHandlers>();
+    handlers->contextMenu = page->contextMenu;
+    handlers->navigationStarting = page->navigationStarting;
+    handlers->newWindow = page->newWindow;
+    const fw::ComPtr<IDispatch> sink = korv::MakeWebBrowserEventSink(handlers);
+
+    struct Case {
+        const wchar_t* uri;
+        VARIANT_BOOL cancel;
+    };
+    const Case navigations[] = {
+        {L"about:blank", VARIANT_FALSE},  // the user's own address
+        {L"https://example.com/", VARIANT_FALSE},
+        {L"HTTP://example.com/x", VARIANT_FALSE},
+        {L"mailto:someone@example.com", VARIANT_TRUE},
+        {L"file:///C:/Windows/win.ini", VARIANT_TRUE},
+        {L"javascript:alert(1)", VARIANT_TRUE},
+        {L"search-ms:query=x", VARIANT_TRUE},
+    };
+    for (const Case& c : navigations)
+        EXPECT_EQ(webtest::BeforeNavigate2(sink.Get(), c.uri), c.cancel) << c.uri;
+
+    EXPECT_EQ(webtest::NewWindow3(sink.Get(), L"https://example.com/pop"), VARIANT_TRUE);
+    EXPECT_EQ(webtest::NewWindow3(sink.Get(), L"ms-settings:privacy"), VARIANT_TRUE);
+    EXPECT_EQ(webtest::NewWindow2(sink.Get()), VARIANT_TRUE);
+    ASSERT_EQ(opened.size(), 1u) << "only the web address opens, in the default browser";
+    EXPECT_EQ(opened[0].verb, L"open");
+    EXPECT_EQ(opened[0].path, L"https://example.com/pop");
+    EXPECT_EQ(opened[0].owner, window.Hwnd());
+
+    // A right click on the page: the control shows nothing, the area its menu.
+    const fw::ComPtr<IOleClientSite> site = korv::MakeWebBrowserSite(window.Hwnd(), handlers);
+    fw::ComPtr<IDocHostUIHandler> ui;
+    ASSERT_EQ(site->QueryInterface(IID_IDocHostUIHandler, ui.PutVoid()), S_OK);
+    POINT at{3, 4};
+    EXPECT_EQ(ui->ShowContextMenu(0, &at, nullptr, nullptr), S_OK);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return window.contextMenus.size() == 1; }));
+
+    // After the widget is gone a late navigation goes nowhere.
+    widget.reset();
+    window.widget = nullptr;
+    EXPECT_EQ(webtest::BeforeNavigate2(sink.Get(), L"https://example.com/"), VARIANT_TRUE);
+}
+
+TEST_F(WebPageTest, OnThisMachineThePageShowsInTheSystemControlOrFailsOnce) {
+    // Without a seam: the runtime cannot start here, so the system control
+    // serves; where it cannot be made either, the failure path follows.
     korvtest::LogScope log;
+    fw::OleScope ole;
+    ASSERT_TRUE(ole.Ok());
     korv::WebViewBackendSeam machine(nullptr);
+    host.record.url = L"about:blank";  // nothing leaves the machine
     auto w = std::make_unique<korv::WebPageWidget>(host);
     window.widget = w.get();
     w->Start();
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
-    EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return w->HasWebView() || Received(kMsgWebViewFailed) == 1; }));
+    const HWND placed = FindWindowExW(window.Hwnd(), nullptr, L"KorvWebBrowserHost", nullptr);
+    if (w->HasWebView()) {
+        EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 0);
+        EXPECT_EQ(boxes, 0);
+        ASSERT_NE(placed, nullptr);
+        RECT r{};
+        GetWindowRect(placed, &r);
+        MapWindowPoints(nullptr, window.Hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        const RECT body = host.BodyRect();
+        EXPECT_EQ(r.top, body.top);
+        EXPECT_EQ(r.bottom, body.bottom);
+        EXPECT_GT(r.left, body.left) << "inset at the sides";
+        EXPECT_LT(r.right, body.right);
+        w->Stop();
+        EXPECT_FALSE(IsWindow(placed));
+    } else {
+        std::cout << "[ info     ] the system browser control is not available here\n";
+        EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(boxText, korv::Tr(72));
+        EXPECT_EQ(placed, nullptr);
+    }
     window.widget = nullptr;
 }
 
