@@ -180,6 +180,19 @@ void CNotePanel::ApplyParagraphFormat() {
     if (!m_editor) return;
     const int margin = Scale(m_margin);
     SendMessageW(m_editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    // Spacing is a paragraph format: all paragraphs, inside a batch so it is
+    // no undo step and the selection stays.
+    BeginFormatBatch(true);
+    CHARRANGE all{0, -1};
+    SendMessageW(m_editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    PARAFORMAT2 pf{};
+    pf.cbSize = sizeof(pf);
+    pf.dwMask = PFM_LINESPACING;
+    // Rule 5 counts twentieths of a line.
+    pf.bLineSpacingRule = m_lineSpacing <= 100 ? 0 : 5;
+    pf.dyLineSpacing = m_lineSpacing <= 100 ? 0 : m_lineSpacing / 5;
+    SendMessageW(m_editor, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+    BeginFormatBatch(false);
 }
 
 void CNotePanel::ApplyZoom() {

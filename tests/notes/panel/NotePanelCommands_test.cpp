@@ -211,14 +211,14 @@ TEST_F(NotePanelCommands, PinArchiveAndColourThroughTheMenu) {
     }
     // The colour a note has, and "None" for a note without, save nothing.
     const int64_t modified = OnDisk(kAlpha)->modified;
-    const std::wstring before = korvtest::TextOf(NotePath(kAlpha));
+    const std::wstring before = korvtest::ReadText(NotePath(kAlpha));
     ticks += 5000;
     Choose(200, kAlpha);
-    EXPECT_EQ(korvtest::TextOf(NotePath(kAlpha)), before);
+    EXPECT_EQ(korvtest::ReadText(NotePath(kAlpha)), before);
     panel.SetNoteColor(kAlpha, L"green");
-    const std::wstring green = korvtest::TextOf(NotePath(kAlpha));
+    const std::wstring green = korvtest::ReadText(NotePath(kAlpha));
     Choose(202, kAlpha);
-    EXPECT_EQ(korvtest::TextOf(NotePath(kAlpha)), green);
+    EXPECT_EQ(korvtest::ReadText(NotePath(kAlpha)), green);
     EXPECT_GE(OnDisk(kAlpha)->modified, modified);
 
     Choose(10, kBeta);
@@ -228,9 +228,9 @@ TEST_F(NotePanelCommands, PinArchiveAndColourThroughTheMenu) {
 
 TEST_F(NotePanelCommands, DesktopBindingTakesTheCurrentDesktop) {
     ASSERT_TRUE(Create());
-    const std::wstring before = korvtest::TextOf(NotePath(kBeta));
+    const std::wstring before = korvtest::ReadText(NotePath(kBeta));
     Choose(31, kBeta);
-    EXPECT_EQ(korvtest::TextOf(NotePath(kBeta)), before);
+    EXPECT_EQ(korvtest::ReadText(NotePath(kBeta)), before);
     desktop = L"{11111111-2222-3333-4444-555555555555}";
     // The desktop is asked afresh when the command runs.
     Choose(31, kBeta);
@@ -288,7 +288,7 @@ TEST_F(NotePanelCommands, MoveToAnotherAreaChecksBothFolders) {
         std::vector<std::wstring> titles;
         for (const korv::ListedFile& file : files) {
             titles.push_back(
-                korv::NoteFrontMatter::Read(korvtest::TextOf(file.path), file.name.substr(0, 12), 0).title);
+                korv::NoteFrontMatter::Read(korvtest::ReadText(file.path), file.name.substr(0, 12), 0).title);
         }
         std::sort(titles.begin(), titles.end());
         return titles;

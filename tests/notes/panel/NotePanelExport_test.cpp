@@ -77,8 +77,8 @@ TEST_F(NotePanelExport, ExportOneNoteInEachFormThroughTheSaveDialog) {
         EXPECT_EQ(fileDialogs[0].filter, c.filter);
         EXPECT_TRUE(fileDialogs[0].overwritePrompt);
         // The edit typed a moment ago is saved first and exported.
-        EXPECT_EQ(korvtest::TextOf(*saveAnswer), korv::ExportNote(Stored(kAlpha), c.kind, false)) << c.kind;
-        EXPECT_NE(korvtest::TextOf(*saveAnswer).find(L"Zfirst body"), std::wstring::npos);
+        EXPECT_EQ(korvtest::ReadText(*saveAnswer), korv::ExportNote(Stored(kAlpha), c.kind, false)) << c.kind;
+        EXPECT_NE(korvtest::ReadText(*saveAnswer).find(L"Zfirst body"), std::wstring::npos);
     }
     EXPECT_TRUE(boxes.empty());
 
@@ -87,7 +87,7 @@ TEST_F(NotePanelExport, ExportOneNoteInEachFormThroughTheSaveDialog) {
     ASSERT_TRUE(SetFileAttributesW(saveAnswer->c_str(), FILE_ATTRIBUTE_READONLY));
     Choose(20, 0);
     SetFileAttributesW(saveAnswer->c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(korvtest::TextOf(*saveAnswer), L"keep");
+    EXPECT_EQ(korvtest::ReadText(*saveAnswer), L"keep");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"The file could not be written:\n" + *saveAnswer);
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
@@ -111,7 +111,7 @@ TEST_F(NotePanelExport, ExportOfALockedNoteNeedsItsKey) {
     ASSERT_FALSE(panel.ShownLocked());
     saveAnswer = dir / L"open.md";
     panel.ExportCurrentNote(kAlpha, 0);
-    const std::wstring written = korvtest::TextOf(*saveAnswer);
+    const std::wstring written = korvtest::ReadText(*saveAnswer);
     EXPECT_NE(written.find(L"plain secret"), std::wstring::npos);
     EXPECT_EQ(written.find(L"dpapi"), std::wstring::npos);
     fileDialogs.clear();
@@ -142,8 +142,8 @@ TEST_F(NotePanelExport, ExportAreaNamesEqualTitlesAndCountsTheLockedNotesLeftOut
     folderAnswer = out;
     Choose(27, -1);
     EXPECT_EQ(NamesIn(out), (std::vector<std::wstring>{L"Old.md", L"Plan (2).md", L"Plan.md"}));
-    EXPECT_EQ(korvtest::TextOf(out + L"\\Plan.md"), korv::ExportNote(Stored(kAlpha), 0, false));
-    EXPECT_EQ(korvtest::TextOf(out + L"\\Plan (2).md"), korv::ExportNote(Stored(kBeta), 0, false));
+    EXPECT_EQ(korvtest::ReadText(out + L"\\Plan.md"), korv::ExportNote(Stored(kAlpha), 0, false));
+    EXPECT_EQ(korvtest::ReadText(out + L"\\Plan (2).md"), korv::ExportNote(Stored(kBeta), 0, false));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"3 note(s) exported to:\n" + out + L"\n\n1 locked note(s) not exported.");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
@@ -267,7 +267,7 @@ TEST_F(NotePanelExport, PrintWritesThePageOpensItAndTidiesOldPages) {
     ASSERT_TRUE(Create());
     Choose(23, 0);
     EXPECT_EQ(NamesIn(print), (std::vector<std::wstring>{L"Alpha.html", L"fresh.html"}));
-    EXPECT_EQ(korvtest::TextOf(print + L"\\Alpha.html"), korv::ExportNote(Stored(kAlpha), 2, true));
+    EXPECT_EQ(korvtest::ReadText(print + L"\\Alpha.html"), korv::ExportNote(Stored(kAlpha), 2, true));
     ASSERT_EQ(shellCalls.size(), 1u);
     EXPECT_EQ(shellCalls[0].verb, L"open");
     EXPECT_EQ(shellCalls[0].path, print + L"\\Alpha.html");

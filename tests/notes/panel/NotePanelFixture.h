@@ -9,6 +9,7 @@
 #include "fw/DialogSeam.h"
 #include "fw/PopupMenu.h"
 #include "notes/panel/NotePanel.h"
+#include "notes/panel/NotePanelTestSupport.h"
 #include "notes/store/NoteFrontMatter.h"
 #include "support/DragObjects.h"
 #include "support/TempDir.h"
@@ -22,37 +23,8 @@
 
 namespace korvtest {
 
-inline LRESULT CALLBACK PanelHostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-
-inline HWND MakePanelHost(int width, int height) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PanelHostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"NotePanelCommandsHost";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, L"NotePanelCommandsHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                           nullptr, wc.hInstance, nullptr);
-}
-
-inline korv::Note MakeNote(const std::wstring& id, const std::wstring& title, const std::wstring& body,
-                           int64_t modified) {
-    korv::Note n;
-    n.id = id;
-    n.title = title;
-    n.body = body;
-    n.created = modified;
-    n.modified = modified;
-    return n;
-}
-
 inline void StoreNote(const std::wstring& folder, const korv::Note& n) {
     ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + n.id + L".md", korv::NoteFrontMatter::Write(n)));
-}
-
-inline std::wstring TextOf(const std::wstring& path) {
-    std::wstring text;
-    korv::ReadUtf8File(path, text);
-    return text;
 }
 
 // One line per menu item: "id text" with " [g]" for greyed and " [c]" for
@@ -119,7 +91,7 @@ protected:
         ASSERT_TRUE(korv::EnsureDirectory(folder));
         StoreNote(folder, MakeNote(L"aaaaaaaaaaaa", L"Alpha", L"first body", 2000));
         StoreNote(folder, MakeNote(L"bbbbbbbbbbbb", L"Beta", L"second body", 1000));
-        host = MakePanelHost(600, 400);
+        host = MakeNotePanelHost(600, 400);
         ASSERT_NE(host, nullptr);
     }
     void TearDown() override {

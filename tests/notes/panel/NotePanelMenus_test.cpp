@@ -262,6 +262,8 @@ TEST_F(NotePanelMenus, TrashMenuWithAndWithoutARow) {
 
 TEST_F(NotePanelMenus, FormatMenuAndItsAppearanceCommands) {
     ASSERT_TRUE(Create());
+    HWND editor = panel.Field(korv::CNotePanel::kEditorId);
+    ASSERT_NE(editor, nullptr);
     const MenuTable table = {
         {L"1 Nach Änderungsdatum sortieren [c]", L"1 Sort by date modified [c]"},
         {L"2 Nach Titel sortieren", L"2 Sort by title"},
@@ -311,6 +313,17 @@ TEST_F(NotePanelMenus, FormatMenuAndItsAppearanceCommands) {
         EXPECT_EQ(o.noteLineSpacing, s.lineSpacing) << s.command;
         EXPECT_EQ(o.noteMargin, s.margin) << s.command;
         EXPECT_GT(stateChanges, before) << s.command;
+        // The open note's paragraphs take the spacing: 1.5 lines is rule 5 at 30 twentieths.
+        PARAFORMAT2 pf{};
+        pf.cbSize = sizeof(pf);
+        pf.dwMask = PFM_LINESPACING;
+        SendMessageW(editor, EM_SETSEL, 0, 0);
+        SendMessageW(editor, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+        if (s.lineSpacing == 100)
+            EXPECT_EQ(pf.bLineSpacingRule, 0) << s.command;
+        else
+            EXPECT_TRUE(pf.bLineSpacingRule == 5 && pf.dyLineSpacing == 30)
+                << s.command << " " << int(pf.bLineSpacingRule) << " " << pf.dyLineSpacing;
     }
     Answer(2);
     panel.ShowFormatMenu(at);
