@@ -529,3 +529,38 @@ TEST_F(NotePanelMenus, ContextMenuChoosesByPlaceAndKeyboard) {
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0][0], L"1 Undo [g]");
 }
+
+TEST_F(NotePanelMenus, DrawnButtonsReachTheirMenusTheReminderAndTheFormatCommands) {
+    korvtest::UiLanguage language(L"en");
+    ASSERT_TRUE(Create());
+    ASSERT_EQ(panel.OpenNoteRecord().id, L"aaaaaaaaaaaa");
+    const auto click = [&](int kind) {
+        const int i = panel.IndexOfButton(kind);
+        ASSERT_GE(i, 0) << kind;
+        const RECT r = panel.Buttons()[static_cast<size_t>(i)].rect;
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(panel.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(panel.Hwnd(), WM_LBUTTONUP, 0, at);
+    };
+
+    menus.clear();
+    click(korv::kButtonSort);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].front(), L"1 Sort by date modified [c]");
+    click(korv::kButtonTagMenu);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_NE(menus[1], menus[0]);
+
+    int asked = 0;
+    panel.reminderDialog = [&](HWND, int64_t, const std::wstring&) -> std::optional<korv::CNotePanel::ReminderAnswer> {
+        ++asked;
+        return std::nullopt;
+    };
+    click(korv::kButtonReminder);
+    EXPECT_EQ(asked, 1);
+
+    HWND editor = panel.Field(korv::CNotePanel::kEditorId);
+    SendMessageW(editor, EM_SETSEL, 0, 5);
+    click(korv::kCmdBold);
+    EXPECT_EQ(fw::WindowText(editor), L"**first** body");
+}
