@@ -26,6 +26,19 @@ namespace {
 constexpr UINT kRefillDelayMs = 2000;
 constexpr int kLinePx = 48;
 
+// What a reader says after an entry's title: its feed, its date, whether it was read, its summary.
+std::wstring EntryHelpText(const FeedItem& item, bool read) {
+    std::wstring help = item.feedTitle;
+    auto add = [&help](const std::wstring& part) {
+        if (!help.empty()) help += L", ";
+        help += part;
+    };
+    if (!item.dateText.empty()) add(item.dateText);
+    add(Tr(read ? 594 : 595));
+    if (!item.summary.empty()) help += L". " + item.summary;
+    return help;
+}
+
 }  // namespace
 
 NewsWidget::~NewsWidget() = default;
@@ -452,18 +465,22 @@ void NewsWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
         acc::AccChild child;
         const int top = m_rssListRect.top + m_rssRowTops[i] - m_rssScroll;
         RECT r{m_rssListRect.left, top, m_rssListRect.right, top + m_rssRowHeights[i]};
+        // A row cut by the list's edge reports its visible part, one out of view its whole rectangle.
         RECT visible{};
         child.offScreen = !IntersectRect(&visible, &r, &m_rssListRect);
+        if (!child.offScreen) r = visible;
         if (window) MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
         child.bounds = r;
-        child.invokable = true;
         if (row.group == -1) {
             child.kind = acc::kAccFeedEntry;
             child.name = row.title;
-            child.helpText = Tr(IsFeedItemRead(row) ? 594 : 595);
+            child.helpText = EntryHelpText(row, IsFeedItemRead(row));
+            // Opening does nothing for a link that is not web, so a reader is not offered it.
+            child.invokable = IsHttpUrl(row.link);
         } else {
             child.kind = acc::kAccFeedHeading;
             child.name = fw::FormatText(Tr(591), {row.title, row.groupCount, Tr(row.collapsed ? 592 : 593)});
+            child.invokable = true;
         }
         children.push_back(std::move(child));
     }

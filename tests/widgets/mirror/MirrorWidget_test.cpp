@@ -1,7 +1,8 @@
 // The mirror widget on a test host over real folders: the engine follows the
 // settings and the commands, notes come only by token, the deletion notice
 // shows once, the menu facts follow the engine's state, the log is saved
-// through the dialog seam and pair folders open only when they are folders.
+// through the dialog seam, pair folders open only when they are folders and
+// the start button's hint says "Resume" only while the engine is paused.
 #include "widgets/mirror/MirrorWidget.h"
 
 #include "area/host/AreaCommandIds.h"
@@ -384,6 +385,58 @@ TEST_F(MirrorWidgetTest, AccessibleChildrenNameEveryPair) {
     const std::wstring expected = host.record.mirror.mirrorPairs[0].src + L"  \u2192  " +
                                   host.record.mirror.mirrorPairs[0].dst + L", off: " + Tr(141) + L". ";
     EXPECT_EQ(children[0].name.substr(0, expected.size()), expected);
+}
+
+TEST_F(MirrorWidgetTest, ButtonHintsNameTheKeysAndResumeOnlyWhileTheEngineIsPaused) {
+    struct Hint {
+        int command;
+        const wchar_t* english;
+        const wchar_t* german;
+    };
+    const Hint fixed[] = {
+        {kMirrorCmdPause, L"Pause (Space)", L"Pause (Leertaste)"},
+        {kMirrorCmdStop, L"Stop", L"Stopp"},
+        {kMirrorCmdDifferences, L"Show differences (I)", L"Differenz anzeigen (I)"},
+        {kMirrorCmdConfirm, L"Carry out the held deletions in the target now",
+         L"Angehaltene Löschungen im Ziel jetzt ausführen"},
+        {kMirrorCmdDiscard, L"Discard the held deletions (until the next sync)",
+         L"Angehaltene Löschungen verwerfen (bis zum nächsten Abgleich)"},
+        {kMirrorCmdSyncAll, L"Synchronize all now", L"Alle jetzt abgleichen"},
+        {kMirrorCmdHistory, L"Log of the most recent runs", L"Protokoll der letzten Läufe"},
+        {kMirrorCmdErrorsOnly, L"", L""},
+        {kMirrorCmdSaveLog, L"", L""},
+        {kMirrorCmdCompare, L"Review the differences, choose actions and run them",
+         L"Abweichungen prüfen, Aktionen wählen und ausführen"},
+        {0, L"", L""},
+        {12, L"", L""},
+    };
+    const Hint start{kMirrorCmdStart, L"Start (Space)", L"Start (Leertaste)"};
+    const Hint resume{kMirrorCmdStart, L"Resume (Space)", L"Fortsetzen (Leertaste)"};
+    MirrorWidget& w = Make();
+    auto check = [&](const Hint& first, const char* state) {
+        for (const wchar_t* language : {L"en", L"de"}) {
+            korvtest::UiLanguage ui(language);
+            const bool english = language[0] == L'e';
+            EXPECT_EQ(w.ButtonHint(first.command), english ? first.english : first.german) << state;
+            for (const Hint& h : fixed)
+                EXPECT_EQ(w.ButtonHint(h.command), english ? h.english : h.german) << state << " " << h.command;
+        }
+    };
+    check(start, "no engine");
+    w.ApplyMirrorModel(true);
+    check(start, "stopped");
+    w.MirrorCommand(kMirrorCmdStart);
+    // A paused pair leaves the engine running: the button still starts.
+    w.Engine()->SetPairPaused(0, true);
+    check(start, "running");
+    w.MirrorCommand(kMirrorCmdPause);
+    ASSERT_EQ(w.Engine()->GetState(), kEnginePaused);
+    check(resume, "paused");
+    w.MirrorCommand(kMirrorCmdStart);
+    check(start, "resumed");
+    w.MirrorCommand(kMirrorCmdPause);
+    w.MirrorCommand(kMirrorCmdStop);
+    check(start, "stopped from paused");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MemoryDc.h"
+#include "fw/MessageBoxSeam.h"
 #include "support/Pixels.h"
+#include "support/UiLanguage.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/feeds/FeedMerge.h"
 
@@ -63,6 +65,16 @@ protected:
     POINT OnBox(int row) const {
         const RECT box = widget.RssHideBoxRect(row);
         return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+    void Load(std::unique_ptr<korv::FeedLoadResult> payload) {
+        payload->generation = host.Generations().feed;
+        widget.OnRssLoaded(std::move(payload));
+        PaintNow();
+    }
+    std::vector<acc::AccChild> AccChildren() {
+        std::vector<acc::AccChild> children;
+        widget.AppendAccChildren(children);
+        return children;
     }
     void Click(POINT down, POINT up) {
         widget.OnMouse(WM_LBUTTONDOWN, down, 0);
@@ -309,6 +321,192 @@ TEST_F(News, APartialErrorPaintsTheStatusInTheErrorColour) {
     };
     EXPECT_GT(errorInk(L"m.example: HTTP 404"), 10);
     EXPECT_EQ(errorInk(L""), 0);
+}
+
+TEST_F(News, AccessibleRowsNameEntriesAndHeadersInBothLanguages) {
+    host.record.feedGroups = {{L"Rust", L"rust", false}, {L"Go", L"go", true}};
+    FeedItem dated = Item(L"rust one");
+    dated.dateText = L"2026-03-01 09:30";
+    dated.summary = L"Borrowing explained";
+    FeedItem bare = Item(L"weather", L"file:///C:/weather.xml");
+    bare.feedTitle.clear();
+    host.record.feedRead = {korv::FeedItemKey(dated)};
+    Load({dated, Item(L"go one"), bare});
+    // Rust, its entry, Go (collapsed), the rest header and its entry.
+    ASSERT_EQ(widget.RssRows().size(), 5u);
+    struct Case {
+        const wchar_t* language;
+        std::wstring rust, dated, go, other, bare;
+    } cases[] = {
+        {L"en", L"Rust, group with 1 entries, expanded", L"Feed, 2026-03-01 09:30, read. Borrowing explained",
+         L"Go, group with 1 entries, collapsed", L"Other entries, group with 1 entries, expanded", L"unread"},
+        {L"de", L"Rust, Gruppe mit 1 Einträgen, ausgeklappt", L"Feed, 2026-03-01 09:30, gelesen. Borrowing explained",
+         L"Go, Gruppe mit 1 Einträgen, eingefaltet", L"Weitere Beiträge, Gruppe mit 1 Einträgen, ausgeklappt",
+         L"ungelesen"},
+    };
+    for (const Case& c : cases) {
+        korvtest::UiLanguage language(c.language);
+        widget.RebuildRssList();  // the rest header's title is taken at the rebuild
+        const std::vector<acc::AccChild> children = AccChildren();
+        ASSERT_EQ(children.size(), 5u) << c.language;
+        const int kinds[] = {acc::kAccFeedHeading, acc::kAccFeedEntry, acc::kAccFeedHeading, acc::kAccFeedHeading,
+                             acc::kAccFeedEntry};
+        for (size_t i = 0; i < children.size(); ++i)
+            EXPECT_EQ(children[i].kind, kinds[i]) << i;
+        EXPECT_EQ(children[0].name, c.rust);
+        EXPECT_TRUE(children[0].helpText.empty());
+        EXPECT_EQ(children[1].name, L"rust one");
+        EXPECT_EQ(children[1].helpText, c.dated);
+        EXPECT_EQ(children[2].name, c.go);
+        EXPECT_EQ(children[3].name, c.other);
+        EXPECT_EQ(children[4].name, L"weather");
+        EXPECT_EQ(children[4].helpText, c.bare) << "neither feed, date nor summary";
+        // Headers toggle and web entries open; an entry with another link offers nothing.
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(children[i].invokable) << i;
+        EXPECT_FALSE(children[4].invokable);
+    }
+}
+
+TEST_F(News, InvokingAnAccessibleRowTogglesItsGroupOrOpensItsEntry) {
+    host.record.feedGroups = {{L"Rust", L"rust", false}};
+    Load({Item(L"rust one"), Item(L"weather")});
+    std::vector<std::wstring> opened;
+    korv::ShellOpenSeam seam([&](const korv::ShellOpenRequest& r) {
+        opened.push_back(r.path);
+        return true;
+    });
+    widget.InvokeAccChild(1);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{L"http://n.example/rust one"}));
+    EXPECT_EQ(host.record.feedRead, (std::vector<std::wstring>{L"http://n.example/rust one"}));
+    widget.InvokeAccChild(0);
+    EXPECT_TRUE(host.record.feedGroups[0].collapsed);
+    PaintNow();
+    const std::vector<acc::AccChild> children = AccChildren();
+    ASSERT_EQ(children.size(), 3u) << "the collapsed group lists its header only";
+    EXPECT_EQ(children[0].name, fw::FormatText(korv::Tr(591), {L"Rust", 1, korv::Tr(592)}));
+    widget.InvokeAccChild(3);  // beyond the rows: nothing
+    widget.InvokeAccChild(-1);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(News, AccessibleRowBoundsAreOnTheScreenAndCutToTheList) {
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, kBody.right, kBody.bottom,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    host.window = window;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::vector<FeedItem> items;
+    for (int i = 0; i < 100; ++i)  // rows of at least 12 px, whatever the font
+        items.push_back(Item(L"entry " + std::to_wstring(i)));
+    Load(items);
+    const RECT list = widget.RssListRect();
+    ASSERT_GT(widget.RssContentHeight(), 2 * (list.bottom - list.top));
+    // Scrolled so that the first row is out of view and the second cut by the list's top.
+    const int scroll = widget.RssRowTops()[1] + 5;
+    widget.ScrollRssList(scroll);
+    ASSERT_EQ(widget.RssScroll(), scroll);
+    const std::vector<acc::AccChild> children = AccChildren();
+    ASSERT_EQ(children.size(), items.size());
+    auto full = [&](size_t row) {
+        const int top = list.top + widget.RssRowTops()[row] - scroll;
+        return RECT{list.left, top, list.right, top + widget.RssRowHeights()[row]};
+    };
+    auto onScreen = [&](RECT r) {
+        OffsetRect(&r, origin.x, origin.y);
+        return r;
+    };
+    // Out of view: the whole rectangle; in view: the part inside the list.
+    int cutAtTop = 0, inside = 0, below = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const RECT row = full(i);
+        RECT visible{};
+        const bool shown = IntersectRect(&visible, &row, &list) != 0;
+        EXPECT_EQ(children[i].offScreen, !shown) << i;
+        const RECT expected = onScreen(shown ? visible : row);
+        EXPECT_TRUE(EqualRect(&children[i].bounds, &expected))
+            << i << ": " << children[i].bounds.top << ".." << children[i].bounds.bottom;
+        cutAtTop += shown && row.top < list.top;
+        inside += shown && row.top >= list.top && row.bottom <= list.bottom;
+        below += row.top >= list.bottom;
+    }
+    EXPECT_TRUE(children[0].offScreen);
+    EXPECT_EQ(children[1].bounds.top, list.top + origin.y);
+    EXPECT_EQ(cutAtTop, 1);
+    EXPECT_GT(inside, 5);
+    EXPECT_GT(below, 5);
+    widget.Stop();
+    host.window = nullptr;
+    DestroyWindow(window);
+}
+
+TEST_F(News, TheFeedErrorsBoxListsEveryFailedFeed) {
+    struct Shown {
+        HWND owner;
+        std::wstring text, caption;
+        UINT type;
+    };
+    std::vector<Shown> shown;
+    fw::MessageBoxSeam seam([&](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+        shown.push_back({owner, text, caption, type});
+        return IDOK;
+    });
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    host.window = window;
+    // No failed feed: no box, and the menu offers none.
+    Load({Item(L"a")});
+    widget.OnMenuCommand(korv::area::kCmdNewsErrors);
+    widget.ShowRssErrors();
+    EXPECT_TRUE(shown.empty());
+    korv::WidgetMenuFacts facts;
+    widget.FillMenuFacts(facts, OnRow(0));
+    EXPECT_FALSE(facts.rssFeedFailed);
+
+    // A partial load: the box lists each address with its error below it, in order; a "%" in
+    // an address is not taken for a placeholder.
+    auto partial = std::make_unique<korv::FeedLoadResult>();
+    partial->ok = true;
+    partial->result.items = {Item(L"a")};
+    partial->result.failed = {{L"http://m.example/feed?q=%d%s", L"HTTP 404"}, {L"http://o.example/rss", L"timeout"}};
+    partial->error = L"m.example: HTTP 404";
+    Load(std::move(partial));
+    widget.FillMenuFacts(facts, OnRow(0));
+    EXPECT_TRUE(facts.rssFeedFailed);
+    {
+        korvtest::UiLanguage english(L"en");
+        widget.OnMenuCommand(korv::area::kCmdNewsErrors);
+    }
+    {
+        korvtest::UiLanguage german(L"de");
+        widget.ShowRssErrors();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    const std::wstring list = L"http://m.example/feed?q=%d%s\n    HTTP 404\nhttp://o.example/rss\n    timeout\n";
+    EXPECT_EQ(shown[0].text, L"These feeds could not be loaded:\n\n" + list);
+    EXPECT_EQ(shown[1].text, L"Diese Feeds konnten nicht geladen werden:\n\n" + list);
+    for (const Shown& s : shown) {
+        EXPECT_EQ(s.owner, host.window);
+        EXPECT_EQ(s.caption, L"Korvala");
+        EXPECT_EQ(s.type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    }
+
+    // A load that failed whole keeps its failed feeds for the box; the next good load clears them.
+    auto failed = std::make_unique<korv::FeedLoadResult>();
+    failed->ok = false;
+    failed->error = L"n.example: no answer";
+    failed->result.failed = {{L"http://n.example/feed", L"no answer"}};
+    Load(std::move(failed));
+    widget.ShowRssErrors();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[2].text.find(L"http://n.example/feed\n    no answer\n"), std::wstring::npos) << shown[2].text;
+    EXPECT_EQ(shown[2].text.find(L"o.example"), std::wstring::npos);
+    Load({Item(L"a")});
+    widget.ShowRssErrors();
+    EXPECT_EQ(shown.size(), 3u);
+    host.window = nullptr;
+    DestroyWindow(window);
 }
 
 }  // namespace
