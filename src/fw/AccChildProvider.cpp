@@ -32,6 +32,15 @@ ChildProvider::ChildProvider(SourceRef* holder, int index) : m_holder(holder), m
 
 ChildProvider::~ChildProvider() { acc::Release(m_holder); }
 
+HRESULT ChildProvider::QueryInterface(REFIID iid, void** out) noexcept {
+    const Source* source = m_holder->source;
+    if (out && IsEqualIID(iid, kIidInvokeProvider) && source && source->IsSingleSelectionList()) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(iid, out);
+}
+
 HRESULT ChildProvider::Fetch(AccChild& child) const {
     Source* source = m_holder->source;
     if (!source || !source->GetChild(m_index, child)) return kUiaElementNotAvailable;
@@ -85,13 +94,17 @@ HRESULT ChildProvider::GetPropertyValue(PROPERTYID property, VARIANT* out) noexc
             case kIsContentElementProperty:
                 BoolVariant(true, out);
                 return S_OK;
-            case kAutomationIdProperty:
-                return StringVariant(source->GetId() + L"/" + std::to_wstring(m_index), out);
+            case kAutomationIdProperty: {
+                const std::wstring id = source->GetId();
+                return id.empty() ? S_OK : StringVariant(id + L"/" + std::to_wstring(m_index), out);
+            }
             case kHelpTextProperty:
                 return child.helpText.empty() ? S_OK : StringVariant(child.helpText, out);
             case kIsOffscreenProperty:
                 BoolVariant(child.offScreen, out);
                 return S_OK;
+            case kFullDescriptionProperty:
+                return child.description.empty() ? S_OK : StringVariant(child.description, out);
             default:
                 return S_OK;
         }
@@ -171,7 +184,14 @@ HRESULT ChildProvider::SelectInSource(const wchar_t* where) noexcept {
     });
 }
 
-HRESULT ChildProvider::SetFocus() noexcept { return SelectInSource(L"acc::ChildProvider::SetFocus"); }
+HRESULT ChildProvider::SetFocus() noexcept {
+    return Guarded(L"acc::ChildProvider::SetFocus", [&]() -> HRESULT {
+        Source* source = m_holder->source;
+        if (!source) return kUiaElementNotAvailable;
+        source->FocusChild(m_index);
+        return S_OK;
+    });
+}
 
 HRESULT ChildProvider::get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept {
     if (!out) return E_POINTER;

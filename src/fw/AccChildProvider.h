@@ -17,6 +17,9 @@ public:
     // With one COM reference, which the caller owns; takes a holder reference.
     static ChildProvider* Create(SourceRef* holder, int index);
 
+    // A row of a single-selection list answers no Invoke interface.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
+
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** out) noexcept override;

@@ -6,13 +6,20 @@
 
 namespace acc {
 
+namespace {
+
+void EnsureHolder(SourceRef*& holder, Source* source) {
+    if (holder) return;
+    holder = new SourceRef{source, 0};
+    AddRef(holder);
+}
+
+}  // namespace
+
 LRESULT GetRootProvider(SourceRef*& holder, Source* source, HWND window, WPARAM wp, LPARAM lp) {
     // The object id is a 32-bit value; on 64-bit it may arrive zero-extended.
     if (static_cast<LONG>(static_cast<DWORD>(lp)) != kUiaRootObjectId) return 0;
-    if (!holder) {
-        holder = new SourceRef{source, 0};
-        AddRef(holder);
-    }
+    EnsureHolder(holder, source);
     RootProvider* root = RootProvider::Create(holder);
     IRawElementProviderSimple* simple = nullptr;
     root->QueryInterface(kIidSimpleProvider, reinterpret_cast<void**>(&simple));
@@ -29,6 +36,15 @@ void RaiseFocusChanged(SourceRef* holder, int index) {
                   : static_cast<IRawElementProviderSimple*>(ChildProvider::Create(holder, index));
     RaiseAutomationEvent(simple, kFocusChangedEvent);
     simple->Release();
+}
+
+void RaiseChildEvents(SourceRef*& holder, Source* source, int index, std::initializer_list<EVENTID> events) {
+    if (!source || index < 0 || !ClientsAreListening()) return;
+    EnsureHolder(holder, source);
+    ChildProvider* child = ChildProvider::Create(holder, index);
+    for (EVENTID id : events)
+        RaiseAutomationEvent(child, id);
+    child->Release();
 }
 
 void DetachProvider(SourceRef*& holder, HWND window) {

@@ -12,15 +12,27 @@ RootProvider::RootProvider(SourceRef* holder) : m_holder(holder) { acc::AddRef(m
 
 RootProvider::~RootProvider() { acc::Release(m_holder); }
 
+HRESULT RootProvider::QueryInterface(REFIID iid, void** out) noexcept {
+    if (out && IsEqualIID(iid, kIidSelectionProvider) && !IsList()) {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(iid, out);
+}
+
 HRESULT RootProvider::get_ProviderOptions(ProviderOptions* out) noexcept {
     if (!out) return E_POINTER;
     *out = static_cast<ProviderOptions>(kProviderOptions);
     return S_OK;
 }
 
-HRESULT RootProvider::GetPatternProvider(PATTERNID, IUnknown** out) noexcept {
+HRESULT RootProvider::GetPatternProvider(PATTERNID pattern, IUnknown** out) noexcept {
     if (!out) return E_POINTER;
     *out = nullptr;
+    if (pattern == kSelectionPattern && IsList()) {
+        *out = static_cast<ISelectionProvider*>(this);
+        AddRef();
+    }
     return S_OK;
 }
 
@@ -32,21 +44,29 @@ HRESULT RootProvider::GetPropertyValue(PROPERTYID property, VARIANT* out) noexce
         if (!source) return kUiaElementNotAvailable;
         switch (property) {
             case kControlTypeProperty:
-                IntVariant(kGroupControl, out);
+                IntVariant(source->IsSingleSelectionList() ? kListControl : kGroupControl, out);
                 return S_OK;
             case kNameProperty:
                 return StringVariant(source->GetName(), out);
             case kHasKeyboardFocusProperty:
-                BoolVariant(source->HasFocus() && source->GetFocusedChild() < 0, out);
+                BoolVariant(source->ElementHasFocus(), out);
                 return S_OK;
+            case kIsOffscreenProperty: {
+                bool offScreen = false;
+                if (source->GetOffScreen(offScreen)) BoolVariant(offScreen, out);
+                return S_OK;
+            }
             case kIsKeyboardFocusableProperty:
             case kIsEnabledProperty:
             case kIsControlElementProperty:
             case kIsContentElementProperty:
                 BoolVariant(true, out);
                 return S_OK;
-            case kAutomationIdProperty:
-                return StringVariant(source->GetId(), out);
+            case kAutomationIdProperty: {
+                // Without an id of its own the host window's stands.
+                const std::wstring id = source->GetId();
+                return id.empty() ? S_OK : StringVariant(id, out);
+            }
             case kHelpTextProperty: {
                 const std::wstring help = source->GetHelpText();
                 return help.empty() ? S_OK : StringVariant(help, out);
@@ -89,12 +109,13 @@ HRESULT RootProvider::GetRuntimeId(SAFEARRAY** out) noexcept {
 HRESULT RootProvider::get_BoundingRectangle(UiaRect* out) noexcept {
     if (!out) return E_POINTER;
     *out = UiaRect{};
-    Source* source = Live();
-    if (!source) return kUiaElementNotAvailable;
-    RECT r{};
-    if (!GetWindowRect(source->GetWindow(), &r)) return kUiaElementNotAvailable;
-    *out = UiaRect{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
-    return S_OK;
+    return Guarded(L"acc::RootProvider::get_BoundingRectangle", [&]() -> HRESULT {
+        Source* source = Live();
+        RECT r{};
+        if (!source || !source->GetBounds(r)) return kUiaElementNotAvailable;
+        *out = UiaRect{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
+        return S_OK;
+    });
 }
 
 HRESULT RootProvider::GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept {
@@ -135,6 +156,10 @@ HRESULT RootProvider::ElementProviderFromPoint(double x, double y, IRawElementPr
                 return S_OK;
             }
         }
+        if (source->IsSingleSelectionList()) {
+            *out = static_cast<IRawElementProviderFragment*>(this);
+            AddRef();
+        }
         return S_OK;
     });
 }
@@ -150,6 +175,45 @@ HRESULT RootProvider::GetFocus(IRawElementProviderFragment** out) noexcept {
         if (focused >= 0) *out = static_cast<IRawElementProviderFragment*>(ChildProvider::Create(m_holder, focused));
         return S_OK;
     });
+}
+
+HRESULT RootProvider::GetSelection(SAFEARRAY** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return Guarded(L"acc::RootProvider::GetSelection", [&]() -> HRESULT {
+        Source* source = Live();
+        if (!source) return kUiaElementNotAvailable;
+        const std::vector<AccChild> children = source->GetChildren();
+        std::vector<int> selected;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i].selected) selected.push_back(static_cast<int>(i));
+        SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(selected.size()));
+        if (!array) return E_OUTOFMEMORY;
+        for (LONG k = 0; k < static_cast<LONG>(selected.size()); ++k) {
+            IRawElementProviderSimple* child = ChildProvider::Create(m_holder, selected[static_cast<size_t>(k)]);
+            // The array takes its own reference.
+            const HRESULT hr = SafeArrayPutElement(array, &k, static_cast<IUnknown*>(child));
+            child->Release();
+            if (FAILED(hr)) {
+                SafeArrayDestroy(array);
+                return hr;
+            }
+        }
+        *out = array;
+        return S_OK;
+    });
+}
+
+HRESULT RootProvider::get_CanSelectMultiple(BOOL* out) noexcept {
+    if (!out) return E_POINTER;
+    *out = FALSE;
+    return Live() ? S_OK : kUiaElementNotAvailable;
+}
+
+HRESULT RootProvider::get_IsSelectionRequired(BOOL* out) noexcept {
+    if (!out) return E_POINTER;
+    *out = FALSE;
+    return Live() ? S_OK : kUiaElementNotAvailable;
 }
 
 }  // namespace acc

@@ -1,5 +1,6 @@
 // The source's element itself as UI Automation sees it. Made anew for every request that
-// returns it; the window it stands for supplies the runtime id.
+// returns it; the window it stands for supplies the runtime id. The Selection
+// interface is answered only for a single-selection list.
 #pragma once
 
 #include "fw/AccSourceRef.h"
@@ -11,10 +12,13 @@ namespace acc {
 class RootProvider final
     : public fw::ComObject<fw::ComInterface<IRawElementProviderSimple, kIidSimpleProvider>,
                            fw::ComInterface<IRawElementProviderFragment, kIidFragmentProvider>,
-                           fw::ComInterface<IRawElementProviderFragmentRoot, kIidFragmentRootProvider>> {
+                           fw::ComInterface<IRawElementProviderFragmentRoot, kIidFragmentRootProvider>,
+                           fw::ComInterface<ISelectionProvider, kIidSelectionProvider>> {
 public:
     // With one COM reference, which the caller owns; takes a holder reference.
     static RootProvider* Create(SourceRef* holder);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) noexcept override;
@@ -36,10 +40,16 @@ public:
                                                        IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) noexcept override;
 
+    // ISelectionProvider
+    HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* out) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* out) noexcept override;
+
 private:
     explicit RootProvider(SourceRef* holder);
     ~RootProvider() override;
     Source* Live() const { return m_holder->source; }
+    bool IsList() const { return Live() && Live()->IsSingleSelectionList(); }
 
     SourceRef* m_holder;
 };

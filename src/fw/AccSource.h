@@ -20,13 +20,15 @@ enum AccKind : int {
     kAccAgendaEvent = 5,
     kAccAgendaDay = 6,
     kAccText = 7,
+    kAccListRow = 8,  // a row of a single-selection list
 };
 
 struct AccChild {
     int kind = kAccText;
     std::wstring name;
-    std::wstring helpText;  // empty when none
-    RECT bounds{};          // screen coordinates
+    std::wstring helpText;     // empty when none
+    std::wstring description;  // the full description; empty when none
+    RECT bounds{};             // screen coordinates
     bool selected = false;
     bool offScreen = false;  // its rectangle missed the visible rectangle it was clipped to
     bool invokable = false;
@@ -58,6 +60,24 @@ public:
         child = std::move(children[static_cast<size_t>(index)]);
         return true;
     }
+
+    // A list of rows of which at most one is selected: the element is a List
+    // with the Selection pattern, its rows offer no Invoke, and a point on no
+    // row answers the list itself. Such a source may hide its rows from a
+    // walk (a child count of 0) while GetChild still answers for them.
+    virtual bool IsSingleSelectionList() const { return false; }
+    // The element's rectangle in screen coordinates, the window's by default;
+    // false when there is none.
+    virtual bool GetBounds(RECT& bounds) const { return GetWindowRect(GetWindow(), &bounds) != FALSE; }
+    // False when the host window's answer stands.
+    virtual bool GetOffScreen(bool& offScreen) const {
+        offScreen = false;
+        return false;
+    }
+    // By default the element has the keyboard focus only while no child holds it.
+    virtual bool ElementHasFocus() const { return HasFocus() && GetFocusedChild() < 0; }
+    // The keyboard focus to a child; by default the same as selecting it.
+    virtual void FocusChild(int index) { SelectChild(index); }
 };
 
 }  // namespace acc

@@ -1,7 +1,7 @@
 // The parts of the UI Automation API that the MinGW headers leave out: the
-// Invoke and SelectionItem provider interfaces, the identifiers we answer and
-// the client calls a test reads us with. The functions themselves live in
-// UIAutomationCore.dll and are resolved at run time (UiaFunctions.h).
+// Invoke, Selection and SelectionItem provider interfaces, the identifiers we
+// answer and the client calls a test reads us with. The functions themselves
+// live in UIAutomationCore.dll and are resolved at run time (UiaFunctions.h).
 #pragma once
 
 #include "fw/Win32.h"
@@ -22,6 +22,8 @@ inline constexpr IID kIidInvokeProvider = {
     0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
 inline constexpr IID kIidSelectionItemProvider = {
     0x2acad808, 0xb2d4, 0x452d, {0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2}};
+inline constexpr IID kIidSelectionProvider = {
+    0xfb8b03af, 0x3bdf, 0x48d4, {0xbd, 0x36, 0x1a, 0x65, 0x79, 0x3b, 0xe1, 0x68}};
 
 struct IInvokeProvider : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
@@ -35,6 +37,12 @@ struct ISelectionItemProvider : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** value) = 0;
 };
 
+struct ISelectionProvider : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* value) = 0;
+};
+
 inline constexpr HRESULT kUiaElementNotAvailable = static_cast<HRESULT>(0x80040201);
 inline constexpr HRESULT kUiaInvalidOperation = static_cast<HRESULT>(0x80131509);
 
@@ -42,9 +50,11 @@ inline constexpr LONG kUiaRootObjectId = -25;
 inline constexpr int kUiaAppendRuntimeId = 3;
 
 inline constexpr PATTERNID kInvokePattern = 10000;
+inline constexpr PATTERNID kSelectionPattern = 10001;
 inline constexpr PATTERNID kSelectionItemPattern = 10010;
 
 inline constexpr EVENTID kFocusChangedEvent = 20005;
+inline constexpr EVENTID kElementSelectedEvent = 20012;
 
 inline constexpr PROPERTYID kControlTypeProperty = 30003;
 inline constexpr PROPERTYID kNameProperty = 30005;
@@ -56,8 +66,10 @@ inline constexpr PROPERTYID kHelpTextProperty = 30013;
 inline constexpr PROPERTYID kIsControlElementProperty = 30016;
 inline constexpr PROPERTYID kIsContentElementProperty = 30017;
 inline constexpr PROPERTYID kIsOffscreenProperty = 30022;
+inline constexpr PROPERTYID kFullDescriptionProperty = 30159;
 
 inline constexpr int kListItemControl = 50007;
+inline constexpr int kListControl = 50008;
 inline constexpr int kTabItemControl = 50019;
 inline constexpr int kTextControl = 50020;
 inline constexpr int kGroupControl = 50026;

@@ -5,6 +5,7 @@
 #include "fw/ComPtr.h"
 #include "fw/Dpi.h"
 #include "fw/WindowText.h"
+#include "notes/panel/NoteListAccessibility.h"
 #include "notes/store/Note.h"
 
 #include <commctrl.h>
@@ -40,7 +41,7 @@ bool SetNameThroughService(HWND field, const std::wstring& name) {
 
 void SetNoteFieldNameSetter(AccNameSetter setter) { NameSetter() = std::move(setter); }
 
-CNotePanel::CNotePanel() = default;
+CNotePanel::CNotePanel() : m_acc(std::make_unique<NoteListAccessibility>(*this)) {}
 
 CNotePanel::~CNotePanel() {
     Destroy();
@@ -146,6 +147,7 @@ void CNotePanel::SetAccessibleNames() {
 }
 
 void CNotePanel::OnDestroy() {
+    m_acc->Detach(Hwnd());
     SaveCurrentNote();
     StopTimer(kTimerSave);
     CloseEditor();
@@ -405,6 +407,8 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CONTEXTMENU:
             OnContextMenu(reinterpret_cast<HWND>(wp), p);
             return 0;
+        case WM_GETOBJECT:
+            return OnGetObject(wp, lp);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_TIMER:

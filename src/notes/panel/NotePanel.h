@@ -35,7 +35,13 @@
 #include <utility>
 #include <vector>
 
+namespace acc {
+struct SourceRef;
+}
+
 namespace korv {
+
+class NoteListAccessibility;
 
 struct NotePanelCallbacks {
     std::function<void()> OnStateChanged;
@@ -65,6 +71,9 @@ public:
 
     CNotePanel();
     ~CNotePanel() override;
+
+    // The panel behind a window of this process, or null.
+    static CNotePanel* FromHwnd(HWND window);
 
     NotePanelCallbacks callbacks;
     // The current virtual desktop id; empty when unknown.
@@ -107,6 +116,14 @@ public:
     void ApplyFilter();
     int FindRow(const std::wstring& id) const { return m_list.FindRow(id); }
     int RowAt(POINT client) const;
+    // Row i's rectangle in client coordinates, whether it shows or not.
+    RECT RowRect(int i) const;
+    // The open note's position among the visible rows, or -1.
+    int OpenRow() const;
+    // No list side: the editor shown alone, or the empty state.
+    bool ListSideEmpty() const { return IsRectEmpty(&m_layout.listSide) != FALSE; }
+    // In the single-pane layout, from the list to the editor.
+    void LeaveListForEditor();
     void ScrollToSelection();
     void RestoreTrashedNote(const std::wstring& id);
     void SetTrashView(bool on);
@@ -237,6 +254,10 @@ public:
     bool ShowArchive() const { return m_showArchive; }
     bool ListShown() const { return m_listShown; }
 
+    // The list's providers' holder: null until UI Automation first asks for
+    // the list or hears of a selection.
+    acc::SourceRef* AccHolder() const;
+
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
     bool NoteOpen() const { return m_noteOpen; }
@@ -270,6 +291,7 @@ protected:
 
 private:
     LRESULT OnCreate();
+    LRESULT OnGetObject(WPARAM wp, LPARAM lp);
     void OnTimer(UINT_PTR id);
     void OnCommand(int id, int code);
     void OnTitleChange();
@@ -379,6 +401,7 @@ private:
     HBRUSH m_brush = nullptr;
 
     NotePanelLayout m_layout;
+    std::unique_ptr<NoteListAccessibility> m_acc;
 
     // Buttons and painting.
     std::vector<NotePanelButton> m_buttons;

@@ -5,6 +5,7 @@
 #include "fw/ClockSeam.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
+#include "notes/panel/NoteListAccessibility.h"
 #include "notes/store/NoteSearch.h"
 #include "notes/store/NoteTags.h"
 
@@ -100,6 +101,7 @@ void CNotePanel::SelectNote(const std::wstring& id, bool focusEditor) {
         const int i = FindRow(id);
         if (Hwnd() && i >= 0) {
             NotifyWinEvent(EVENT_OBJECT_SELECTION, Hwnd(), OBJID_CLIENT, i + 1);
+            m_acc->RaiseNoteUiaEvent(i);
             if (GetFocus() == Hwnd()) NotifyWinEvent(EVENT_OBJECT_FOCUS, Hwnd(), OBJID_CLIENT, i + 1);
         }
     }

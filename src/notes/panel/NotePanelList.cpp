@@ -40,6 +40,21 @@ int CNotePanel::RowAt(POINT p) const {
     return ListRowAtY(p.y, m_scroll, Span(), m_list.Visible().size());
 }
 
+RECT CNotePanel::RowRect(int i) const {
+    const RECT& r = m_layout.rows;
+    const int h = Scale(46);
+    return RECT{r.left, r.top + h * i - m_scroll, r.right, r.top + h * (i + 1) - m_scroll};
+}
+
+int CNotePanel::OpenRow() const { return m_noteOpen ? FindRow(m_note.id) : -1; }
+
+void CNotePanel::LeaveListForEditor() {
+    if (IsTwoPane()) return;
+    m_listShown = false;
+    Relayout();
+    NotifyStateChanged();
+}
+
 void CNotePanel::ScrollToSelection() {
     if (!m_noteOpen || IsRectEmpty(&m_layout.listSide)) return;
     const int i = FindRow(m_note.id);
@@ -176,11 +191,7 @@ bool CNotePanel::OnKeyDown(UINT key) {
             return true;
         case VK_RETURN:
             if (!m_noteOpen) return false;
-            if (!IsTwoPane()) {
-                m_listShown = false;
-                Relayout();
-                NotifyStateChanged();
-            }
+            LeaveListForEditor();
             FocusEditor();
             return true;
         case VK_DELETE:

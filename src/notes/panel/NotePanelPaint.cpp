@@ -142,11 +142,9 @@ void CNotePanel::PaintList(HDC dc) {
                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, pal.listMuted);
     }
     IntersectClipRect(dc, rows.left, rows.top, rows.right, rows.bottom);
-    const int h = Scale(46);
     for (size_t i = 0; i < visible.size(); ++i) {
         const NoteListRow& row = visible[i];
-        const RECT r{rows.left, rows.top + h * static_cast<int>(i) - m_scroll, rows.right,
-                     rows.top + h * static_cast<int>(i) - m_scroll + h};
+        const RECT r = RowRect(static_cast<int>(i));
         if (r.bottom <= rows.top) continue;
         if (r.top >= rows.bottom) break;
         const bool selected = m_trashView ? row.note.id == m_selectedTrash : m_noteOpen && row.note.id == m_note.id;
@@ -192,7 +190,7 @@ void CNotePanel::PaintList(HDC dc) {
     SelectObject(dc, m_areaFont);
 
     const int visibleHeight = rows.bottom - rows.top;
-    const int overflow = h * static_cast<int>(visible.size()) - visibleHeight;
+    const int overflow = Scale(46) * static_cast<int>(visible.size()) - visibleHeight;
     if (overflow > 0 && visibleHeight > 0) {
         const int thumb = std::max(Scale(20), visibleHeight * visibleHeight / (visibleHeight + overflow));
         const int top = rows.top + (visibleHeight - thumb) * m_scroll / overflow;

@@ -1,6 +1,7 @@
 #include "notes/panel/NoteRowText.h"
 
 #include "core/Texts.h"
+#include "fw/FormatText.h"
 
 #include <algorithm>
 
@@ -25,6 +26,23 @@ std::wstring NoteRowPrefix(const NoteListRow& row) {
     if (row.note.archived) text += std::wstring(Tr(1221)) + kDot;
     if (!row.note.desktop.empty()) text += std::wstring(Tr(1312)) + kDot;
     return text + row.dateText;
+}
+
+std::wstring NoteItemDescription(const NoteListRow& row) {
+    std::wstring text = row.displayTitle;
+    const auto add = [&](const std::wstring& part) { text += L", " + part; };
+    if (row.note.pinned) add(Tr(1327));
+    if (!row.note.lock.empty()) add(Tr(1328));
+    if (row.note.archived) add(Tr(1329));
+    if (row.tasksTotal > 0) add(fw::FormatText(Tr(1326), {row.tasksDone, row.tasksTotal}));
+    if (!row.tagList.empty()) {
+        std::wstring tags;
+        for (const std::wstring& tag : row.tagList)
+            tags += (tags.empty() ? L"" : L", ") + tag;
+        add(fw::FormatText(Tr(1331), {tags}));
+    }
+    if (!row.dateText.empty()) add(row.dateText);
+    return text;
 }
 
 std::wstring NoteRowSecondLine(const NoteListRow& row) {

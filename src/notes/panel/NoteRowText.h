@@ -17,6 +17,9 @@ std::wstring NoteRowPrefix(const NoteListRow& row);
 std::wstring NoteRowSecondLine(const NoteListRow& row);
 // The task counter "done/all"; empty for a note without task items.
 std::wstring NoteRowTaskCounter(const NoteListRow& row);
+// The row as assistive technology names it: the title, then pinned, locked,
+// archived, the tasks done, the tags and the date, as they apply.
+std::wstring NoteItemDescription(const NoteListRow& row);
 
 // Every occurrence of every term in the folded text as [start, end), sorted
 // and merged where they overlap or touch.

@@ -1,8 +1,9 @@
-// A screen reader's side in a process of its own: finds an area window's
-// element through the system's UI Automation client and writes what it reads.
+// A screen reader's side in a process of its own: finds a window's element
+// (an area, a note list) through the system's UI Automation client and writes
+// what it reads.
 //   korv_uia_reader <window> <output file> <ready event> <go event> [walk [select index]]
 // Writes the root's properties, sets the ready event, waits for the go event
-// (the test deletes the area meanwhile), reads the name once more and ends.
+// (the test deletes the window meanwhile), reads the name once more and ends.
 // "walk" also walks the children with UiaNavigate and selects the child at
 // the index through its SelectionItem pattern, which needs a complete client side.
 #include "fw/UiaDeclarations.h"
