@@ -4,7 +4,6 @@
 // post, so the action runs after the area has returned to the message loop.
 #include "app/AppMessages.h"
 #include "app/MainWnd.h"
-#include "notes/store/CapturedNote.h"
 #include "area/AreaWnd.h"
 #include "core/DesktopHelpers.h"
 #include "core/FileUtil.h"
@@ -15,6 +14,7 @@
 #include "dialogs/main/NewEntryDlg.h"
 #include "fw/Dpi.h"
 #include "fw/FormatText.h"
+#include "notes/store/CapturedNote.h"
 
 #include <algorithm>
 #include <utility>

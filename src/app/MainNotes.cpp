@@ -58,7 +58,8 @@ void ReadClipboard(HWND owner, std::wstring& text, std::vector<std::wstring>& fi
     if (!OpenClipboard(owner)) return;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
+            // Another program may leave the text without its terminator.
+            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
             GlobalUnlock(data);
         }
     }
@@ -210,6 +211,7 @@ void CMainWnd::OnBackupNotes() {
         return;
     }
     int notesWritten = 0;
+    int notesTried = 0;
     int areasWithNotes = 0;
     for (const BackupFolder& entry : folders) {
         NoteStore store;
@@ -221,12 +223,15 @@ void CMainWnd::OnBackupNotes() {
         for (const Note& note : notes) {
             const std::wstring name =
                 UniqueName(ExportFileBaseName(NoteDisplayTitle(note, kBackupTitleChars), L"Notiz"), takenNames);
+            ++notesTried;
             if (zip.AddEntry(entry.folder + L"/" + name + L".md", WideToUtf8(ExportNote(note, 0, false)),
                              note.modified))
                 ++notesWritten;
         }
     }
-    if (notesWritten == 0) {
+    // Notes whose entries all failed are a failed backup, not an empty one;
+    // the writer's error state then makes Finish fail.
+    if (notesTried == 0) {
         ShowToast(Tr(1295), L"", {}, kNothingToSaveToastMs);
         return;
     }
