@@ -14,6 +14,7 @@
 #include "dialogs/main/NewEntryDlg.h"
 #include "fw/Dpi.h"
 #include "fw/FormatText.h"
+#include "notes/store/CapturedNote.h"
 
 #include <algorithm>
 #include <utility>
@@ -222,10 +223,14 @@ void CMainWnd::SaveAsNote(const std::wstring& title, const std::wstring& text) {
         ShowToast(Tr(1338), L"", {}, kNoNotesAreaToastMs);
         return;
     }
-    // Building the note and choosing the preferred notes area belong to the
-    // notes glue, which is still to come; until then nothing is kept.
-    (void)title;
-    (void)text;
+    Note note;
+    if (!NoteFromCapturedText(text, L"", Tr(1237), note)) return;
+    if (!title.empty()) note.title = title;
+    const std::wstring target = PreferredNoteArea(areas);
+    if (AddNoteToArea(target, note)) {
+        ShowToast(fw::FormatText(Tr(1337), {NoteAreaLabel(target)}), L"", {}, kSavedToastMs);
+        return;
+    }
     ShowToast(Tr(1191), L"", {}, kNoteFailedToastMs);
 }
 

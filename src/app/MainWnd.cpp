@@ -726,16 +726,7 @@ void CMainWnd::RestoreNoteFromTrash(const std::wstring& areaId, const std::wstri
 void CMainWnd::PreloadEntryIndex() { EntryIndex::Preload(); }
 void CMainWnd::ShutdownEntryIndex() { EntryIndex::Instance().Shutdown(); }
 
-// ---------------------------------------------------------------------------
-// Not built yet. Each of these is filled in by the part of the program it
-// belongs to; until then it does nothing.
-
-void CMainWnd::MigrateNoteTexts() {}
-void CMainWnd::NotesHousekeeping() {}
-void CMainWnd::OpenQuickNote(bool, const std::wstring&) {}
-void CMainWnd::OnClipboardToNote() {}
-void CMainWnd::OnBackupNotes() {}
-std::vector<std::pair<std::wstring, std::wstring>> CMainWnd::NotesAreas() const { return {}; }
+// A snippet saved from elsewhere goes to the snippets widget of that area.
 bool CMainWnd::AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text) {
     auto* snippets = dynamic_cast<SnippetsWidget*>(&area.AreaWidget());
     return snippets && snippets->AddSnippetFromText(title, text);

@@ -27,6 +27,7 @@
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
 #include "notes/store/NoteIndex.h"
+#include "notes/store/NoteReminders.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
 #include "snippets/SnippetGlue.h"
@@ -119,6 +120,8 @@ public:
     bool Peeking() const { return m_hotkeys.Peeking(); }
     bool InStartMenuMode() const { return m_hotkeys.InStartMenuMode(); }
     bool SearchOpen() const { return m_searchOpen; }
+    bool QuickNoteOpen() const { return m_quickNoteOpen; }
+    bool ReminderAlertOpen() const { return m_reminderAlertOpen; }
     bool HubOpen() const { return m_hubOpen; }
     const Hotkey& PeekHotkey() const { return m_hotkeys.PeekHotkey(); }
     const DockLinkWindows& DockLinks() const { return m_dockLinks; }
@@ -230,7 +233,6 @@ private:
     int AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
     bool AddNoteToArea(const std::wstring& areaId, const Note& note);
     void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);
-    std::vector<std::pair<std::wstring, std::wstring>> NotesAreas() const;
     bool AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text);
     // Dock links (MainDockLinks.cpp)
     void UpdateDockLinks(const CAreaWnd* moving, const RECT* movingRect);
@@ -291,11 +293,20 @@ private:
     void OnNewRuleFromItem(const std::wstring& path);
     void ShowRemovalToasts();
     void ShowBatchNotice();
+    // Notes glue (MainNotes.cpp)
     void MigrateNoteTexts();
+    // The notes areas of the active configuration that have a window: (id, title).
+    std::vector<std::pair<std::wstring, std::wstring>> NotesAreas() const;
+    std::wstring PreferredNoteArea(const std::vector<std::pair<std::wstring, std::wstring>>& areas) const;
+    bool SaveCapturedNote(const std::wstring& areaId, const std::wstring& text, const std::wstring& source);
+    // The title, or the id when it is empty or the area is gone.
+    std::wstring NoteAreaLabel(const std::wstring& areaId) const;
     void NotesHousekeeping();
-    void OpenQuickNote(bool fromClipboard, const std::wstring& text);
+    void OpenQuickNote(bool captureSource, const std::wstring& text);
     void OnClipboardToNote();
     void OnBackupNotes();
+    void ShowReminderAlert(const NoteReminder& reminder);
+    void FinishReminder(const NoteReminder& reminder, int64_t now, CAreaWnd* area);
     void CreateSnippetExpander();
     void DestroySnippetExpander();
     void InstallSnippetHook();
@@ -348,6 +359,11 @@ private:
     // The notes of the live notes areas, brought up to date at every search.
     NoteIndex m_noteIndex;
     bool m_settingsOpen = false;
+    bool m_quickNoteOpen = false;
+    bool m_reminderAlertOpen = false;
+    NoteReminderIndex m_reminders;
+    // Reminder (NoteKey) to the time before which it is not shown again.
+    std::map<std::wstring, int64_t> m_snoozes;
     std::unique_ptr<SnippetGlue> m_snippets;
     bool m_entryDialogOpen = false;
     bool m_helpOpen = false;

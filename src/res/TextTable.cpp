@@ -7,7 +7,7 @@
 
 namespace korv {
 
-const wchar_t* const kTextTable[1371][2] = {
+const wchar_t* const kTextTable[1372][2] = {
     /* 0 */ {L"Korvala", L"Korvala"},
     /* 1 */ {L"Dateien und Ordner", L"Files and folders"},
     /* 2 */ {L"Beenden", L"Exit"},
@@ -1379,6 +1379,7 @@ const wchar_t* const kTextTable[1371][2] = {
     /* 1368 */ {L"Das Script „%s“ stammt aus dem Internet. Trotzdem ausführen?", L"The script \"%s\" comes from the Internet. Run it anyway?"},
     /* 1369 */ {L"%d gesperrte Notiz(en) nicht exportiert.", L"%d locked note(s) not exported."},
     /* 1370 */ {L"Die Notiz wurde nach „%s“ kopiert, konnte hier aber nicht entfernt werden.", L"The note was copied to \"%s\" but could not be removed here."},
+    /* 1371 */ {L"%d Notiz(en) aus %d Bereich(en) gesichert, %d passten nicht mehr ins Archiv:\n%s", L"%d note(s) from %d area(s) backed up, %d did not fit into the archive:\n%s"},
 };
 
 }  // namespace korv
