@@ -106,6 +106,10 @@ public:
     bool RepaintOnNewKey(std::wstring_view key);
     // WM_MOUSELEAVE comes once the mouse leaves the area window.
     void TrackMouseLeave();
+    // A child's bounds as the area reports all its children: the part of the
+    // rectangle inside the clip, or, when none is, the whole rectangle and
+    // off screen; in screen coordinates (left in client ones without a window).
+    void SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const;
 };
 
 // Every operation has a default that does nothing (or declines), so a kind

@@ -15,4 +15,17 @@ void WidgetHost::TrackMouseLeave() {
     if (track.hwndTrack) TrackMouseEvent(&track);
 }
 
+void WidgetHost::SetAccChildRect(acc::AccChild& child, const RECT& rect, const RECT& clip) const {
+    RECT r{};
+    child.offScreen = !IntersectRect(&r, &rect, &clip);
+    if (child.offScreen) r = rect;
+    if (const HWND window = Window()) {
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ClientToScreen(window, &corners[0]);
+        ClientToScreen(window, &corners[1]);
+        r = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    child.bounds = r;
+}
+
 }  // namespace korv

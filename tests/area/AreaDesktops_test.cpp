@@ -11,6 +11,7 @@
 #include "area/AreaWnd.h"
 #include "area/host/AreaMessages.h"
 #include "core/Texts.h"
+#include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "support/LogScope.h"
 #include "support/MessagePump.h"
@@ -125,7 +126,7 @@ TEST_F(AreaDesktops, ListsTheRegistryDesktopsWithTheirNamesAndMarksTheCurrent) {
         if (child.selected) selected = static_cast<int>(names.size());
         names.push_back(child.name);
     }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Desktop 1", L"Desktop 2", L"Mail"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Desktop 1", fw::FormatText(korv::Tr(925), {L"Desktop 2"}), L"Mail"}));
     EXPECT_EQ(selected, 1);
 }
 

@@ -4,13 +4,17 @@
 #include "area/host/AreaKeyActions.h"
 #include "area/host/AreaMessages.h"
 #include "core/CivilCalendar.h"
+#include "core/CivilDate.h"
 #include "core/Log.h"
 #include "core/LocalZone.h"
 #include "core/ShellOpen.h"
+#include "core/Texts.h"
 #include "widgets/WidgetHoverTexts.h"
 #include "widgets/feeds/HttpGet.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <utility>
 
 namespace korv {
@@ -21,6 +25,18 @@ namespace {
 
 constexpr int kLinePx = 36;
 constexpr int kPagePx = 120;
+
+// A day label's accessible name: the date alone, in the order of the UI language.
+std::wstring AccDayName(int64_t day) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    CivilFromDays(day, year, month, dayOfMonth);
+    wchar_t text[16]{};
+    if (IsEnglish())
+        swprintf(text, std::size(text), L"%04d-%02d-%02d", year, month, dayOfMonth);
+    else
+        swprintf(text, std::size(text), L"%02d.%02d.%04d", dayOfMonth, month, year);
+    return text;
+}
 
 }  // namespace
 
@@ -265,15 +281,28 @@ void AgendaWidget::AppendHints(std::vector<WidgetHint>& hints) const {
 }
 
 void AgendaWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
-    HWND window = m_host.Window();
+    const RECT body = m_host.BodyRect();
     for (const AgendaHitArea& hit : m_hits) {
         acc::AccChild child;
-        child.kind = acc::kAccAgendaEvent;
-        child.name = hit.tooltip;
-        RECT r = hit.rect;
-        if (window) MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        child.bounds = r;
-        child.invokable = hit.kind != AgendaHitArea::kErrorLine;
+        switch (hit.kind) {
+            case AgendaHitArea::kEvent:
+                child.kind = acc::kAccAgendaEvent;
+                child.name = hit.tooltip;
+                // A click opens only web links, so a reader is offered no more.
+                child.invokable = IsHttpUrl(hit.link);
+                break;
+            case AgendaHitArea::kDayLabel:
+                child.kind = acc::kAccAgendaDay;
+                child.name = AccDayName(hit.day);
+                child.helpText = hit.tooltip;
+                child.invokable = true;
+                break;
+            default:
+                child.kind = acc::kAccText;
+                child.name = hit.tooltip;
+                break;
+        }
+        m_host.SetAccChildRect(child, hit.rect, body);
         children.push_back(std::move(child));
     }
 }

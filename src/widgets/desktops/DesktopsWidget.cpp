@@ -4,11 +4,13 @@
 #include "area/host/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"
+#include "fw/FormatText.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
 #include "widgets/DesktopSwitch.h"
 #include "widgets/WidgetFormat.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korv {
@@ -160,22 +162,27 @@ void DesktopsWidget::OnMouseLeave() {
 }
 
 void DesktopsWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
-    const HWND window = m_host.Window();
+    const RECT body = m_host.BodyRect();
+    if (m_desktops.empty()) {
+        acc::AccChild hint;
+        hint.kind = acc::kAccText;
+        hint.name = Tr(922);
+        m_host.SetAccChildRect(hint, body, body);
+        children.push_back(std::move(hint));
+        return;
+    }
+    // Only the rows the last paint placed are reported; a row cut by the body reports its visible part.
     const int current = FindDesktopIndex(m_desktops, m_currentId);
-    for (size_t i = 0; i < m_desktops.size(); ++i) {
+    const size_t placed = std::min(m_desktops.size(), m_rows.Rects().size());
+    for (size_t i = 0; i < placed; ++i) {
         acc::AccChild child;
         child.kind = acc::kAccEntry;
-        child.name = DesktopDisplayName(m_desktops[i], static_cast<int>(i));
         child.selected = static_cast<int>(i) == current;
+        child.name = DesktopDisplayName(m_desktops[i], static_cast<int>(i));
+        if (child.selected) child.name = fw::FormatText(Tr(925), {child.name});
+        child.helpText = Tr(924);
         child.invokable = true;
-        if (i < m_rows.Rects().size()) {
-            RECT r = m_rows.Rects()[i];
-            const RECT body = m_host.BodyRect();
-            RECT visible{};
-            child.offScreen = !IntersectRect(&visible, &r, &body);
-            if (window) MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-            child.bounds = r;
-        }
+        m_host.SetAccChildRect(child, m_rows.Rects()[i], body);
         children.push_back(std::move(child));
     }
 }

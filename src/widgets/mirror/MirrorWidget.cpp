@@ -494,9 +494,7 @@ void MirrorWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
     if (!m_mirrorEngine) return;
     const std::vector<PairStatus> statuses = m_mirrorEngine->GetPairStatuses();
     const int state = m_mirrorEngine->GetState();
-    RECT client{};
-    const HWND window = m_host.Window();
-    if (window) GetClientRect(window, &client);
+    const RECT body = m_host.BodyRect();
     const std::vector<MirrorPair>& pairs = Pairs();
     for (size_t i = 0; i < pairs.size(); ++i) {
         const MirrorPairRow row =
@@ -505,15 +503,14 @@ void MirrorWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
         child.kind = acc::kAccText;
         child.name = FormatPairText(pairs[i]) + L", " + SeverityWord(row.severity) + L": " + row.text;
         if (!row.detail.empty()) child.name += L". " + row.detail;
-        for (const auto& [rect, pair] : m_mirrorHits) {
+        // A pair the last paint left without a row (scrolled away, another view) stands for the whole body.
+        RECT rect = body;
+        for (const auto& [hit, pair] : m_mirrorHits) {
             if (pair != static_cast<int32_t>(i)) continue;
-            RECT r{};
-            if (window && IntersectRect(&r, &rect, &client)) {
-                MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-                child.bounds = r;
-            }
+            rect = hit;
             break;
         }
+        m_host.SetAccChildRect(child, rect, body);
         children.push_back(std::move(child));
     }
 }

@@ -15,6 +15,7 @@
 #include "fw/MemoryDc.h"
 #include "support/Pixels.h"
 #include "support/TimeZones.h"
+#include "support/UiLanguage.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/WidgetTestHost.h"
 #include "widgets/agenda/AgendaFormat.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -403,11 +405,8 @@ TEST_F(Agenda, HintsAndAccessibleEntriesFollowTheHitAreasAndTheMinuteRepaints) {
     widget.AppendAccChildren(children);
     ASSERT_EQ(hints.size(), widget.Hits().size());
     ASSERT_EQ(children.size(), widget.Hits().size());
-    for (size_t i = 0; i < hints.size(); ++i) {
+    for (size_t i = 0; i < hints.size(); ++i)
         EXPECT_EQ(hints[i].text, widget.Hits()[i].tooltip);
-        EXPECT_EQ(children[i].name, widget.Hits()[i].tooltip);
-        EXPECT_EQ(children[i].kind, acc::kAccAgendaEvent);
-    }
     const int event = HitOfKind(AgendaHitArea::kEvent, DayOf(2026, 2, 12));
     ASSERT_GE(event, 0);
     EXPECT_EQ(widget.Hits()[static_cast<size_t>(event)].tooltip,
@@ -428,6 +427,94 @@ TEST_F(Agenda, HintsAndAccessibleEntriesFollowTheHitAreasAndTheMinuteRepaints) {
     SetNow(At(2026, 2, 11, 10, 1));
     widget.OnTimer(korv::area::kTimerAgendaMinute);
     EXPECT_EQ(host.invalidated.size(), 2u);
+}
+
+TEST_F(Agenda, AccessibleEntriesTellEventsDaysAndTheErrorLineApartInBothLanguages) {
+    Load({Event(At(2026, 2, 12, 9), At(2026, 2, 12, 10), L"Termin", L"https://cal.example/x"),
+          Event(At(2026, 2, 13, 9), At(2026, 2, 13, 10), L"Kurz"),
+          Event(At(2026, 2, 13, 11), At(2026, 2, 13, 12), L"Ablage", L"file:///C:/cal/x.ics")},
+         L"cal.example/b.ics: HTTP 404");
+    const struct {
+        const wchar_t* language;
+        const wchar_t* day12;
+        const wchar_t* dayHelp;
+        const wchar_t* error;
+    } cases[] = {
+        {L"en", L"2026-02-12", L"Open day view", L"Error: cal.example/b.ics: HTTP 404"},
+        {L"de", L"12.02.2026", L"Tagesansicht öffnen", L"Fehler: cal.example/b.ics: HTTP 404"},
+    };
+    for (const auto& c : cases) {
+        korvtest::UiLanguage language(c.language);
+        PaintNow();  // the hit areas take their texts at the paint
+        std::vector<acc::AccChild> children;
+        widget.AppendAccChildren(children);
+        const std::vector<AgendaHitArea>& hits = widget.Hits();
+        ASSERT_EQ(children.size(), hits.size()) << c.language;
+        int days = 0, errors = 0;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            const acc::AccChild& child = children[i];
+            EXPECT_FALSE(child.selectable) << i;
+            EXPECT_FALSE(child.selected) << i;
+            switch (hits[i].kind) {
+                case AgendaHitArea::kDayLabel:
+                    ++days;
+                    EXPECT_EQ(child.kind, acc::kAccAgendaDay) << i;
+                    EXPECT_EQ(child.helpText, c.dayHelp) << i;
+                    EXPECT_TRUE(child.invokable) << i;
+                    break;
+                case AgendaHitArea::kEvent:
+                    EXPECT_EQ(child.kind, acc::kAccAgendaEvent) << i;
+                    EXPECT_EQ(child.name, hits[i].tooltip) << i;
+                    EXPECT_TRUE(child.helpText.empty()) << i;
+                    break;
+                default:
+                    ++errors;
+                    EXPECT_EQ(child.kind, acc::kAccText) << i;
+                    EXPECT_EQ(child.name, c.error) << i;
+                    EXPECT_TRUE(child.helpText.empty()) << i;
+                    EXPECT_FALSE(child.invokable) << i;
+            }
+        }
+        EXPECT_GT(days, 1) << "the week's day labels";
+        EXPECT_EQ(errors, 1);
+        const int day12 = HitOfKind(AgendaHitArea::kDayLabel, DayOf(2026, 2, 12));
+        ASSERT_GE(day12, 0);
+        EXPECT_EQ(children[static_cast<size_t>(day12)].name, c.day12);
+        // Only the event with a web link offers Invoke; a click on the others does nothing either.
+        auto event = [&](const wchar_t* title) {
+            for (size_t i = 0; i < hits.size(); ++i)
+                if (hits[i].kind == AgendaHitArea::kEvent && hits[i].tooltip.rfind(title, 0) == 0) return children[i];
+            ADD_FAILURE() << "no event " << std::string(title, title + wcslen(title));
+            return acc::AccChild{};
+        };
+        EXPECT_TRUE(event(L"Termin").invokable);
+        EXPECT_FALSE(event(L"Kurz").invokable);
+        EXPECT_FALSE(event(L"Ablage").invokable);
+    }
+}
+
+TEST_F(Agenda, AccessibleEntriesHaveTheirHitAreasOnTheScreen) {
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, host.body.right, host.body.bottom,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    host.window = window;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    Load({Event(At(2026, 2, 12, 9), At(2026, 2, 12, 10), L"Termin", L"https://cal.example/x")});
+    PaintNow();
+    std::vector<acc::AccChild> children;
+    widget.AppendAccChildren(children);
+    ASSERT_EQ(children.size(), widget.Hits().size());
+    ASSERT_FALSE(children.empty());
+    for (size_t i = 0; i < children.size(); ++i) {
+        RECT expected = widget.Hits()[i].rect;
+        OffsetRect(&expected, origin.x, origin.y);
+        EXPECT_TRUE(EqualRect(&children[i].bounds, &expected)) << i;
+        EXPECT_FALSE(children[i].offScreen) << i;
+    }
+    widget.Stop();
+    host.window = nullptr;
+    DestroyWindow(window);
 }
 
 }  // namespace

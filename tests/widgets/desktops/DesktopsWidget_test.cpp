@@ -1,8 +1,9 @@
 // The desktops widget on a test host whose desktop port answers from the
 // test: rows with blank and set names painted at 96 and 144 dpi, clicks on
 // the current, another and a vanished row, the wheel and the offset that
-// shrinks with the list, a rename seen by the next tick, the key fallback
-// and a switch that fails both ways.
+// shrinks with the list, a rename seen by the next tick, the key fallback,
+// a switch that fails both ways, and the accessible rows: their names and
+// hints in both languages, the empty list's text and bounds cut to the body.
 #include "widgets/desktops/DesktopsWidget.h"
 
 #include "area/host/AreaMessages.h"
@@ -67,6 +68,11 @@ protected:
         SetBkMode(dc.Hdc(), TRANSPARENT);
         widget.PaintDesktopsWidget(dc.Hdc(), host.body, kText, kBase, kAccent);
         GdiFlush();
+    }
+    std::vector<acc::AccChild> AccChildren() {
+        std::vector<acc::AccChild> children;
+        widget.AppendAccChildren(children);
+        return children;
     }
     void Click(POINT p) {
         widget.OnMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
@@ -298,22 +304,107 @@ TEST_F(DesktopsTest, HoverMarksARowUntilTheMouseLeavesAndHiddenBodiesHitNothing)
 }
 
 TEST_F(DesktopsTest, EveryDesktopIsAnAccessibleRowThatSwitchesWhenInvoked) {
-    korvtest::UiLanguage english(L"en");
     Desktops(3, 1);
     desktops[2].name = L"Games";
     widget.Start();
+    EXPECT_TRUE(AccChildren().empty()) << "no row before the first paint";
     fw::MemoryDc dc(200, 200);
     Paint(dc);
-    std::vector<acc::AccChild> children;
-    widget.AppendAccChildren(children);
-    ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children[0].name, L"Desktop 1");
-    EXPECT_EQ(children[2].name, L"Games");
-    EXPECT_TRUE(children[1].selected);
-    EXPECT_FALSE(children[0].selected);
-    EXPECT_TRUE(children[2].invokable);
+    const struct {
+        const wchar_t* language;
+        const wchar_t* first;
+        const wchar_t* current;
+        const wchar_t* help;
+    } cases[] = {
+        {L"en", L"Desktop 1", L"Desktop 2 (current desktop)", L"Switch to this desktop"},
+        {L"de", L"Desktop 1", L"Desktop 2 (aktueller Desktop)", L"Zu diesem Desktop wechseln"},
+    };
+    for (const auto& c : cases) {
+        korvtest::UiLanguage language(c.language);
+        const std::vector<acc::AccChild> children = AccChildren();
+        ASSERT_EQ(children.size(), 3u) << c.language;
+        EXPECT_EQ(children[0].name, c.first);
+        EXPECT_EQ(children[1].name, c.current);
+        EXPECT_EQ(children[2].name, L"Games") << "a set name is not numbered";
+        for (size_t i = 0; i < children.size(); ++i) {
+            EXPECT_EQ(children[i].kind, acc::kAccEntry) << i;
+            EXPECT_EQ(children[i].helpText, c.help) << i;
+            EXPECT_EQ(children[i].selected, i == 1) << i;
+            EXPECT_TRUE(children[i].invokable) << i;
+            EXPECT_FALSE(children[i].selectable) << i;
+        }
+    }
     widget.InvokeAccChild(2);
     EXPECT_EQ(serviceCalls, (std::vector<int>{2}));
+}
+
+TEST_F(DesktopsTest, AnEmptyListIsOneAccessibleTextOverTheBody) {
+    Desktops(0, -1);
+    host.body = RECT{4, 30, 204, 230};
+    widget.Start();
+    fw::MemoryDc dc(210, 240);
+    Paint(dc);
+    const struct {
+        const wchar_t* language;
+        const wchar_t* text;
+    } cases[] = {
+        {L"en", L"No virtual desktops found. Windows does not provide the list on this computer."},
+        {L"de", L"Keine virtuellen Desktops gefunden. Windows stellt die Liste auf diesem Rechner nicht bereit."},
+    };
+    for (const auto& c : cases) {
+        korvtest::UiLanguage language(c.language);
+        const std::vector<acc::AccChild> children = AccChildren();
+        ASSERT_EQ(children.size(), 1u) << c.language;
+        EXPECT_EQ(children[0].kind, acc::kAccText);
+        EXPECT_EQ(children[0].name, c.text);
+        EXPECT_TRUE(EqualRect(&children[0].bounds, &host.body));
+        EXPECT_FALSE(children[0].offScreen);
+        EXPECT_FALSE(children[0].invokable);
+        EXPECT_FALSE(children[0].selected);
+    }
+    widget.InvokeAccChild(0);
+    EXPECT_TRUE(serviceCalls.empty());
+    EXPECT_TRUE(keyCalls.empty());
+}
+
+TEST_F(DesktopsTest, AccessibleRowBoundsAreOnTheScreenAndCutToTheBody) {
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, 240, 260, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(window);
+    host.window = window;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    host.body = RECT{10, 20, 210, 220};
+    // Twelve rows of 28 px over 200 px, one notch down: the first row ends at the body's top, the
+    // ninth is cut by its bottom and the last three lie below it.
+    Desktops(12, 0);
+    widget.Start();
+    fw::MemoryDc dc(240, 260);
+    Paint(dc);
+    widget.OnWheel(-WHEEL_DELTA, POINT{});
+    Paint(dc);
+    ASSERT_EQ(widget.Rows().offset, 28);
+    const std::vector<acc::AccChild> children = AccChildren();
+    ASSERT_EQ(children.size(), 12u);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const RECT row = widget.Rows().Rects()[i];
+        RECT visible{};
+        const bool shown = IntersectRect(&visible, &row, &host.body) != 0;
+        EXPECT_EQ(children[i].offScreen, !shown) << i;
+        RECT expected = shown ? visible : row;
+        OffsetRect(&expected, origin.x, origin.y);
+        EXPECT_TRUE(EqualRect(&children[i].bounds, &expected))
+            << i << ": " << children[i].bounds.top << ".." << children[i].bounds.bottom;
+    }
+    EXPECT_TRUE(children[0].offScreen);
+    EXPECT_EQ(children[0].bounds.bottom, host.body.top + origin.y) << "out of view: the whole row";
+    EXPECT_FALSE(children[8].offScreen);
+    EXPECT_EQ(children[8].bounds.top, host.body.top + 7 * 28 + origin.y);
+    EXPECT_EQ(children[8].bounds.bottom, host.body.bottom + origin.y) << "cut by the body";
+    EXPECT_TRUE(children[9].offScreen);
+    EXPECT_EQ(children[11].bounds.bottom - children[11].bounds.top, 28);
+    host.window = nullptr;
+    DestroyWindow(window);
 }
 
 }  // namespace

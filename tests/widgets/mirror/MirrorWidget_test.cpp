@@ -1,8 +1,9 @@
 // The mirror widget on a test host over real folders: the engine follows the
 // settings and the commands, notes come only by token, the deletion notice
 // shows once, the menu facts follow the engine's state, the log is saved
-// through the dialog seam, pair folders open only when they are folders and
-// the start button's hint says "Resume" only while the engine is paused.
+// through the dialog seam, pair folders open only when they are folders, the
+// start button's hint says "Resume" only while the engine is paused, and the
+// accessible pairs lie on their rows cut to the body, or on the body without one.
 #include "widgets/mirror/MirrorWidget.h"
 
 #include "area/host/AreaCommandIds.h"
@@ -385,6 +386,72 @@ TEST_F(MirrorWidgetTest, AccessibleChildrenNameEveryPair) {
     const std::wstring expected = host.record.mirror.mirrorPairs[0].src + L"  \u2192  " +
                                   host.record.mirror.mirrorPairs[0].dst + L", off: " + Tr(141) + L". ";
     EXPECT_EQ(children[0].name.substr(0, expected.size()), expected);
+}
+
+TEST_F(MirrorWidgetTest, AccessiblePairsAreCutToTheBodyAndStandForItWithoutARow) {
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, 360, 400, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(window);
+    host.window = window;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    // The body inside the client rectangle, as below an area's title bar.
+    host.body = RECT{20, 40, 320, 340};
+    auto onScreen = [&](RECT r) {
+        OffsetRect(&r, origin.x, origin.y);
+        return r;
+    };
+    const RECT body = onScreen(host.body);
+    host.record.mirror.mirrorPairs.clear();
+    for (int i = 0; i < 30; ++i)
+        host.record.mirror.mirrorPairs.push_back(PairOf(dir / L"src1", dir / L"dst1"));
+    MirrorWidget& w = Make();
+    w.ApplyMirrorModel(true);
+    std::vector<acc::AccChild> children;
+    w.AppendAccChildren(children);
+    ASSERT_EQ(children.size(), 30u);
+    for (const acc::AccChild& child : children) {
+        EXPECT_TRUE(EqualRect(&child.bounds, &body)) << "not painted yet: the body";
+        EXPECT_FALSE(child.offScreen);
+    }
+
+    // The cards: a painted pair has its card, one scrolled below the list the body.
+    fw::MemoryDc dc(360, 400);
+    w.PaintMirror(dc.Hdc(), host.body, RGB(255, 255, 255), RGB(0, 0, 0));
+    ASSERT_GT(w.ScrollMax(), 0);
+    children.clear();
+    w.AppendAccChildren(children);
+    ASSERT_EQ(children.size(), 30u);
+    ASSERT_FALSE(w.Hits().empty());
+    ASSERT_EQ(w.Hits()[0].second, 0);
+    const RECT firstCard = onScreen(w.Hits()[0].first);
+    EXPECT_TRUE(EqualRect(&children[0].bounds, &firstCard));
+    EXPECT_TRUE(EqualRect(&children[29].bounds, &body));
+    EXPECT_FALSE(children[29].offScreen);
+
+    // The differences: scrolled by a line, the first pair's row reaches above the body and is cut by it.
+    w.MirrorCommand(kMirrorCmdDifferences);
+    w.PaintMirror(dc.Hdc(), host.body, RGB(255, 255, 255), RGB(0, 0, 0));
+    w.OnKeyAction(kKeyLineDown);
+    w.PaintMirror(dc.Hdc(), host.body, RGB(255, 255, 255), RGB(0, 0, 0));
+    ASSERT_GT(w.Scroll(), 0);
+    ASSERT_FALSE(w.Hits().empty());
+    const auto& [row, pair] = w.Hits()[0];
+    ASSERT_LT(row.top, host.body.top) << "the test needs a row that reaches above the body";
+    children.clear();
+    w.AppendAccChildren(children);
+    ASSERT_GT(children.size(), static_cast<size_t>(pair));
+    RECT visible{};
+    ASSERT_TRUE(IntersectRect(&visible, &row, &host.body));
+    const acc::AccChild& cut = children[static_cast<size_t>(pair)];
+    const RECT expected = onScreen(visible);
+    EXPECT_TRUE(EqualRect(&cut.bounds, &expected))
+        << cut.bounds.top << ".." << cut.bounds.bottom << " for " << row.top << ".." << row.bottom;
+    EXPECT_EQ(cut.bounds.top, body.top);
+    EXPECT_FALSE(cut.offScreen);
+    widget->Stop();
+    host.window = nullptr;
+    DestroyWindow(window);
 }
 
 TEST_F(MirrorWidgetTest, ButtonHintsNameTheKeysAndResumeOnlyWhileTheEngineIsPaused) {
