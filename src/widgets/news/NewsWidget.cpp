@@ -459,18 +459,12 @@ bool NewsWidget::OnMenuCommand(UINT id) {
 }
 
 void NewsWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
-    HWND window = m_host.Window();
     for (size_t i = 0; i < m_rssRows.size() && i < m_rssRowTops.size(); ++i) {
         const FeedItem& row = m_rssRows[i];
         acc::AccChild child;
         const int top = m_rssListRect.top + m_rssRowTops[i] - m_rssScroll;
-        RECT r{m_rssListRect.left, top, m_rssListRect.right, top + m_rssRowHeights[i]};
-        // A row cut by the list's edge reports its visible part, one out of view its whole rectangle.
-        RECT visible{};
-        child.offScreen = !IntersectRect(&visible, &r, &m_rssListRect);
-        if (!child.offScreen) r = visible;
-        if (window) MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        child.bounds = r;
+        m_host.SetAccChildRect(child, RECT{m_rssListRect.left, top, m_rssListRect.right, top + m_rssRowHeights[i]},
+                               m_rssListRect);
         if (row.group == -1) {
             child.kind = acc::kAccFeedEntry;
             child.name = row.title;
