@@ -10,6 +10,7 @@
 #include "core/Texts.h"
 #include "dialogs/notes/QuickNoteDlg.h"
 #include "dialogs/notes/ReminderAlertDlg.h"
+#include "fw/Clipboard.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "notes/store/CapturedNote.h"
@@ -19,8 +20,6 @@
 #include "notes/store/NoteStore.h"
 #include "notes/store/ZipWriter.h"
 #include "widgets/notes/NotesWidget.h"
-
-#include <shellapi.h>
 
 #include <cwchar>
 #include <set>
@@ -36,7 +35,6 @@ constexpr int kNoteFailedToastMs = 4000;
 constexpr int kWriteFailedToastMs = 5000;
 constexpr int kBackedUpToastMs = 6000;
 constexpr int64_t kSnoozeSeconds = 600;
-constexpr size_t kDropNameChars = 1040;
 constexpr unsigned kBackupTitleChars = 80;
 
 int64_t NowSeconds() { return NowUnixMs() / 1000; }
@@ -51,28 +49,6 @@ std::wstring ForeignForegroundTitle() {
     wchar_t title[256] = {};
     GetWindowTextW(foreground, title, 256);
     return title;
-}
-
-// The clipboard's Unicode text, or else the names of its dropped files.
-void ReadClipboard(HWND owner, std::wstring& text, std::vector<std::wstring>& files) {
-    if (!OpenClipboard(owner)) return;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            // Another program may leave the text without its terminator.
-            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-            GlobalUnlock(data);
-        }
-    }
-    if (text.empty()) {
-        if (auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) {
-            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                wchar_t name[kDropNameChars] = {};
-                if (DragQueryFileW(drop, i, name, static_cast<UINT>(kDropNameChars)) > 0) files.emplace_back(name);
-            }
-        }
-    }
-    CloseClipboard();
 }
 
 // The name itself, or with " (2)", " (3)" ... the first one not yet taken
@@ -159,7 +135,7 @@ void CMainWnd::OnClipboardToNote() {
     }
     std::wstring text;
     std::vector<std::wstring> files;
-    ReadClipboard(Hwnd(), text, files);
+    fw::ReadClipboardTextOrFiles(Hwnd(), text, files);
     if (text.empty() && !files.empty()) text = MarkdownLinkList(files);
     Note note;
     if (!NoteFromCapturedText(text, L"", Tr(1237), note)) {

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "core/Log.h"
+#include "fw/Clipboard.h"
 #include "snippets/HtmlHelpers.h"
 #include "snippets/KeyInputs.h"
 #include "snippets/PasteTarget.h"
@@ -24,13 +25,7 @@ constexpr DWORD kBeforeCaretAfterPasteMs = 150;
 std::wstring ClipboardUnicodeText(HWND owner) {
     std::wstring text;
     if (!CurrentSnippetPlatform().openClipboard(owner)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            const size_t limit = GlobalSize(data) / sizeof(wchar_t);
-            text.assign(p, std::find(p, p + limit, L'\0'));
-            GlobalUnlock(data);
-        }
-    }
+    text = fw::OpenClipboardText();
     CloseClipboard();
     return text;
 }

@@ -3,6 +3,7 @@
 // dropped and pasted files, the editing commands and the panel's key map.
 #include "notes/panel/NotePanel.h"
 
+#include "fw/Clipboard.h"
 #include "fw/Fault.h"
 #include "fw/WindowText.h"
 #include "notes/store/CapturedNote.h"
@@ -199,8 +200,7 @@ void CNotePanel::InsertFileLinks(const std::vector<std::wstring>& paths, bool at
 bool CNotePanel::PasteDroppedFiles() {
     if (!IsClipboardFormatAvailable(CF_HDROP) || IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
     if (!m_editor || !OpenClipboard(m_editor)) return false;
-    DroppedFileList paths;
-    if (HANDLE data = GetClipboardData(CF_HDROP)) paths = ReadDroppedPaths(static_cast<HDROP>(data));
+    const DroppedFileList paths = fw::DroppedFilePaths(static_cast<HDROP>(GetClipboardData(CF_HDROP)));
     CloseClipboard();
     if (paths.empty()) return false;
     InsertFileLinks(paths, false);

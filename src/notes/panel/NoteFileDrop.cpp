@@ -1,5 +1,6 @@
 #include "notes/panel/NoteFileDrop.h"
 
+#include "fw/Clipboard.h"
 #include "fw/Fault.h"
 
 namespace korv {
@@ -9,22 +10,6 @@ namespace {
 FORMATETC FileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 }  // namespace
-
-DroppedFileList ReadDroppedPaths(HDROP drop) {
-    DroppedFileList paths;
-    if (!drop) return paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        // A cut path would name another file: each is read at its own length.
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        if (length == 0) continue;
-        std::wstring path(static_cast<size_t>(length) + 1, L'\0');
-        const UINT got = DragQueryFileW(drop, i, path.data(), length + 1);
-        path.resize(got);
-        if (!path.empty()) paths.push_back(std::move(path));
-    }
-    return paths;
-}
 
 bool OffersFileList(IDataObject* data) {
     FORMATETC format = FileListFormat();
@@ -36,7 +21,8 @@ bool ReadFileListData(IDataObject* data, DroppedFileList& paths) {
     FORMATETC format = FileListFormat();
     STGMEDIUM medium{};
     if (!data || FAILED(data->GetData(&format, &medium))) return false;
-    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) paths = ReadDroppedPaths(static_cast<HDROP>(medium.hGlobal));
+    if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal)
+        paths = fw::DroppedFilePaths(static_cast<HDROP>(medium.hGlobal));
     ReleaseStgMedium(&medium);
     return true;
 }

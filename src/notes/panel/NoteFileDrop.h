@@ -25,9 +25,6 @@ constexpr UINT kMsgNoteFilesDropped = WM_APP + 201;
 using DroppedFileList = std::vector<std::wstring>;
 using DroppedFilePayloads = fw::PostedPayloads<DroppedFileList>;
 
-// Every path of the list, each asked for its length first and read whole;
-// empty entries are skipped.
-DroppedFileList ReadDroppedPaths(HDROP drop);
 bool OffersFileList(IDataObject* data);
 // False when the data object gives no file list.
 bool ReadFileListData(IDataObject* data, DroppedFileList& paths);

@@ -160,9 +160,7 @@ HRESULT CNoteListAcc::get_accState(VARIANT child, VARIANT* state) noexcept {
         } else {
             s |= STATE_SYSTEM_SELECTABLE;
             if (row == panel.OpenRow()) s |= STATE_SYSTEM_SELECTED | (focus ? STATE_SYSTEM_FOCUSED : 0);
-            const RECT r = panel.RowRect(row);
-            const RECT& rows = panel.Layout().rows;
-            if (r.bottom <= rows.top || r.top >= rows.bottom) s |= STATE_SYSTEM_OFFSCREEN;
+            if (NoteRowOutsideRows(panel, row)) s |= STATE_SYSTEM_OFFSCREEN;
         }
         Child(state, s);
         return S_OK;
@@ -218,11 +216,7 @@ HRESULT CNoteListAcc::get_accDefaultAction(VARIANT child, BSTR* action) noexcept
 HRESULT CNoteListAcc::accSelect(long flags, VARIANT child) noexcept {
     return OnChild(L"CNoteListAcc::accSelect", child, [&](CNotePanel& panel, int row) {
         if (flags & SELFLAG_TAKEFOCUS) SetFocus(panel.Hwnd());
-        if (row >= 0 && (flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION))) {
-            // A copy: selecting rebuilds the rows.
-            const std::wstring id = panel.List().Visible()[static_cast<size_t>(row)].note.id;
-            panel.SelectNote(id, false);
-        }
+        if (flags & (SELFLAG_TAKEFOCUS | SELFLAG_TAKESELECTION)) SelectNoteRow(panel, row);
         return S_OK;
     });
 }
@@ -288,9 +282,8 @@ HRESULT CNoteListAcc::accHitTest(long x, long y, VARIANT* child) noexcept {
 HRESULT CNoteListAcc::accDoDefaultAction(VARIANT child) noexcept {
     return OnChild(L"CNoteListAcc::accDoDefaultAction", child, [&](CNotePanel& panel, int row) {
         if (row < 0) return S_FALSE;
-        const std::wstring id = panel.List().Visible()[static_cast<size_t>(row)].note.id;
-        panel.SelectNote(id, false);
-        if (!panel.IsTwoPane()) panel.LeaveListForEditor();
+        SelectNoteRow(panel, row);
+        panel.LeaveListForEditor();
         if (panel.NoteOpen() && panel.IsEditorVisible()) panel.FocusEditor();
         return S_OK;
     });

@@ -18,11 +18,22 @@ RECT NoteRowsScreenCut(const CNotePanel& panel, const RECT& client) {
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
-bool NoteRowOffScreen(const CNotePanel& panel, int row) {
-    if (panel.ListSideEmpty()) return true;
+bool NoteRowOutsideRows(const CNotePanel& panel, int row) {
     const RECT r = panel.RowRect(row);
     const RECT& rows = panel.Layout().rows;
     return r.bottom <= rows.top || r.top >= rows.bottom;
+}
+
+bool NoteRowOffScreen(const CNotePanel& panel, int row) {
+    return panel.ListSideEmpty() || NoteRowOutsideRows(panel, row);
+}
+
+void SelectNoteRow(CNotePanel& panel, int row) {
+    const auto& rows = panel.List().Visible();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) return;
+    // A copy: selecting rebuilds the rows.
+    const std::wstring id = rows[static_cast<size_t>(row)].note.id;
+    panel.SelectNote(id, false);
 }
 
 NoteListAccessibility::~NoteListAccessibility() { Detach(nullptr); }
@@ -80,13 +91,7 @@ int NoteListAccessibility::GetFocusedChild() const { return m_panel.OpenRow(); }
 
 bool NoteListAccessibility::HasFocus() const { return m_panel.Hwnd() && ::GetFocus() == m_panel.Hwnd(); }
 
-void NoteListAccessibility::SelectChild(int index) {
-    const auto& rows = m_panel.List().Visible();
-    if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
-    // A copy: selecting rebuilds the rows.
-    const std::wstring id = rows[static_cast<size_t>(index)].note.id;
-    m_panel.SelectNote(id, false);
-}
+void NoteListAccessibility::SelectChild(int index) { SelectNoteRow(m_panel, index); }
 
 void NoteListAccessibility::SetFocus() { ::SetFocus(m_panel.Hwnd()); }
 

@@ -21,8 +21,12 @@ class CNotePanel;
 
 // A client rectangle cut to the panel's rows area, in screen coordinates.
 RECT NoteRowsScreenCut(const CNotePanel& panel, const RECT& client);
-// The list side is hidden, or the row lies wholly above or below the rows area.
+// The row lies wholly above or below the rows area.
+bool NoteRowOutsideRows(const CNotePanel& panel, int row);
+// The list side is hidden, or the row lies outside the rows area.
 bool NoteRowOffScreen(const CNotePanel& panel, int row);
+// Opens the note of a visible row; nothing for a row that is not there.
+void SelectNoteRow(CNotePanel& panel, int row);
 
 class NoteListAccessibility final : public acc::Source {
 public:

@@ -7,14 +7,13 @@
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "dialogs/notes/NoteVersionsDlg.h"
+#include "fw/Clipboard.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
 #include "fw/WindowText.h"
 #include "notes/store/CapturedNote.h"
 #include "notes/store/NoteExport.h"
 #include "notes/store/NoteTags.h"
-
-#include <shellapi.h>
 
 #include <set>
 
@@ -43,33 +42,6 @@ std::wstring FallbackTitle(const std::wstring& path) {
     const size_t dot = name.rfind(L'.');
     if (dot != std::wstring::npos && dot != 0) name.resize(dot);
     return name;
-}
-
-// Every path of a dropped-files block, each asked for its length first so that
-// a long path arrives whole.
-std::vector<std::wstring> DropPaths(HDROP drop) {
-    std::vector<std::wstring> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        if (length == 0) continue;
-        std::wstring path(length + 1, L'\0');
-        const UINT got = DragQueryFileW(drop, i, path.data(), length + 1);
-        if (got == 0) continue;
-        path.resize(got);
-        paths.push_back(std::move(path));
-    }
-    return paths;
-}
-
-std::wstring ClipboardText() {
-    const HANDLE h = GetClipboardData(CF_UNICODETEXT);
-    if (!h) return {};
-    const auto* p = static_cast<const wchar_t*>(GlobalLock(h));
-    if (!p) return {};
-    std::wstring text(p, wcsnlen(p, GlobalSize(h) / sizeof(wchar_t)));
-    GlobalUnlock(h);
-    return text;
 }
 
 }  // namespace
@@ -211,12 +183,7 @@ void CNotePanel::PasteAsNote() {
     if (!m_storeOpen || !SaveCurrentNote()) return;
     std::wstring text;
     std::vector<std::wstring> paths;
-    if (OpenClipboard(Hwnd())) {
-        text = ClipboardText();
-        if (text.empty())
-            if (const HANDLE drop = GetClipboardData(CF_HDROP)) paths = DropPaths(static_cast<HDROP>(drop));
-        CloseClipboard();
-    }
+    fw::ReadClipboardTextOrFiles(Hwnd(), text, paths);
     if (text.empty()) text = MarkdownLinkList(paths);
     Note note;
     if (!NoteFromCapturedText(text, L"", L"", note)) {

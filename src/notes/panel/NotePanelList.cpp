@@ -42,7 +42,7 @@ int CNotePanel::RowAt(POINT p) const {
 
 RECT CNotePanel::RowRect(int i) const {
     const RECT& r = m_layout.rows;
-    const int h = Scale(46);
+    const int h = Span().rowHeight;
     return RECT{r.left, r.top + h * i - m_scroll, r.right, r.top + h * (i + 1) - m_scroll};
 }
 

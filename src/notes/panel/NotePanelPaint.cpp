@@ -190,7 +190,7 @@ void CNotePanel::PaintList(HDC dc) {
     SelectObject(dc, m_areaFont);
 
     const int visibleHeight = rows.bottom - rows.top;
-    const int overflow = Scale(46) * static_cast<int>(visible.size()) - visibleHeight;
+    const int overflow = Span().rowHeight * static_cast<int>(visible.size()) - visibleHeight;
     if (overflow > 0 && visibleHeight > 0) {
         const int thumb = std::max(Scale(20), visibleHeight * visibleHeight / (visibleHeight + overflow));
         const int top = rows.top + (visibleHeight - thumb) * m_scroll / overflow;
