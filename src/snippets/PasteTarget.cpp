@@ -26,7 +26,8 @@ bool g_hookTried = false;
 }  // namespace
 
 bool IsPasteTargetCandidate(HWND window) {
-    if (!window || !IsWindow(window)) return false;
+    // The desktop window is the foreground for a moment when nothing else is; keys sent to it are lost.
+    if (!window || !IsWindow(window) || window == GetDesktopWindow()) return false;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid == GetCurrentProcessId()) return false;

@@ -12,6 +12,7 @@
 #include "area/HoverTexts.h"
 #include "area/host/AreaCommandIds.h"
 #include "area/host/AreaMessages.h"
+#include "snippets/PasteTarget.h"
 #include "snippets/SnippetClipboard.h"
 #include "snippets/SnippetTestSupport.h"
 #include "support/MessagePump.h"
@@ -21,9 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +182,33 @@ protected:
     snippettest::TargetProgram target;
 };
 
+// What the area answered to WM_MOUSEACTIVATE, and whether the press arrived.
+class MouseLog {
+public:
+    explicit MouseLog(HWND w) : m_window(w) {
+        s_answers.clear();
+        s_pressed = false;
+        s_before = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~MouseLog() { SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_before)); }
+    MouseLog(const MouseLog&) = delete;
+    MouseLog& operator=(const MouseLog&) = delete;
+    static const std::vector<LRESULT>& Answers() { return s_answers; }
+    static bool Pressed() { return s_pressed; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        const LRESULT r = CallWindowProcW(s_before, w, msg, wp, lp);
+        if (msg == WM_MOUSEACTIVATE) s_answers.push_back(r);
+        if (msg == WM_LBUTTONDOWN) s_pressed = true;
+        return r;
+    }
+    static inline WNDPROC s_before = nullptr;
+    static inline std::vector<LRESULT> s_answers;
+    static inline bool s_pressed = false;
+    HWND m_window;
+};
+
 // A real click on "Schleife" while the other program has the foreground.
 TEST_P(AreaSnippetClick, TheOtherProgramKeepsTheForegroundAndGetsTheSnippet) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
@@ -193,29 +223,50 @@ TEST_P(AreaSnippetClick, TheOtherProgramKeepsTheForegroundAndGetsTheSnippet) {
     ASSERT_EQ(w.RowRects().size(), 3u);
     ASSERT_TRUE(target.Start());
     ASSERT_TRUE(target.Activate());
+    // What the foreground hook would learn from the activation's event, which arrives whenever it does.
+    ASSERT_EQ(korv::GetPasteTarget(), target.Window());
     ASSERT_EQ(WindowFromPoint(ScreenCentre(*area, w.RowRects()[1])), area->Hwnd());
     const POINT at = ScreenCentre(*area, w.RowRects()[1]);
-    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 1"));
-    // The foreground as the insertion ends: the feedback is set right after it.
-    HWND foreground = nullptr;
-    ASSERT_TRUE(korvtest::PumpUntil([&] {
-        foreground = GetForegroundWindow();
-        return w.FeedbackSnippet() == 1;
-    })) << "no insertion";
-    if (mode == L"copy") {
-        // Without an insertion into another program the click activates the area.
-        EXPECT_EQ(foreground, area->Hwnd());
-        EXPECT_EQ(snippettest::ClipboardText(area->Hwnd()), std::optional<std::wstring>(L"for (;;) {}"));
-    } else {
-        EXPECT_TRUE(target.WaitForText(L"for (;;) {}")) << target.Text().size();
-        EXPECT_TRUE(w.FeedbackInserted());
-        EXPECT_EQ(foreground, target.Window()) << ClassOf(foreground);
-        EXPECT_NE(GetForegroundWindow(), area->Hwnd());
+    MouseLog log(area->Hwnd());
+    bool areaForeground = false;
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        return korvtest::PumpUntil([&] {
+            areaForeground = areaForeground || GetForegroundWindow() == area->Hwnd();
+            return done();
+        });
+    };
+    ASSERT_TRUE(
+        fakeshell::Xdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" mousedown 1"));
+    ASSERT_TRUE(pumpUntil([] { return MouseLog::Pressed(); })) << "no press";
+    if (mode != L"copy") {
+        // The area takes the keyboard focus on the press. Windows keeps that inside the area's own
+        // thread, which is not the foreground one; Wine moves the X focus with it, and once the other
+        // program sees that, the desktop window becomes the foreground. Let that happen before the
+        // release, not in the middle of the insertion (which hands the foreground back as it would
+        // after any other program had taken it).
+        pumpUntil([&] { return GetForegroundWindow() != target.Window(); });
     }
-    // The row shows the feedback until timer 93.
+    ASSERT_TRUE(fakeshell::Xdotool(L"mouseup 1"));
+    ASSERT_TRUE(pumpUntil([&] { return w.FeedbackSnippet() == 1; })) << "no insertion";
+    ASSERT_EQ(log.Answers().size(), 1u);
+    // The row shows the feedback until timer 93 (painted before any wait lets the timer run).
     const auto during = areatest::Paint(*area);
     const RECT row = w.RowRects()[1];
     const uint32_t fill = areatest::RgbAt(*during, row.left + 4, row.top + 3);
+    if (mode == L"copy") {
+        // Without an insertion into another program the click activates the area.
+        EXPECT_NE(log.Answers()[0], MA_NOACTIVATE);
+        EXPECT_TRUE(korvtest::PumpUntil([&] { return GetForegroundWindow() == area->Hwnd(); }))
+            << ClassOf(GetForegroundWindow());
+        EXPECT_EQ(snippettest::ClipboardText(area->Hwnd()), std::optional<std::wstring>(L"for (;;) {}"));
+    } else {
+        EXPECT_EQ(log.Answers()[0], MA_NOACTIVATE);
+        EXPECT_TRUE(target.WaitForText(L"for (;;) {}")) << target.Text().size();
+        EXPECT_TRUE(w.FeedbackInserted());
+        EXPECT_TRUE(korvtest::PumpUntil([&] { return GetForegroundWindow() == target.Window(); }))
+            << ClassOf(GetForegroundWindow());
+        EXPECT_FALSE(areaForeground);
+    }
     SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerSnippetHighlight, 0);
     EXPECT_EQ(w.FeedbackSnippet(), -1);
     const auto after = areatest::Paint(*area);

@@ -15,6 +15,7 @@ TEST(PasteTarget, CandidatesAreWindowsOfOtherProgramsButTheShell) {
     ASSERT_TRUE(own.Create());
     EXPECT_FALSE(korv::IsPasteTargetCandidate(nullptr));
     EXPECT_FALSE(korv::IsPasteTargetCandidate(own.Hwnd()));
+    EXPECT_FALSE(korv::IsPasteTargetCandidate(GetDesktopWindow()));
     TargetProgram plain;
     ASSERT_TRUE(plain.Start());
     EXPECT_TRUE(korv::IsPasteTargetCandidate(plain.Window()));
