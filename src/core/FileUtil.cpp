@@ -30,6 +30,9 @@ constexpr size_t kWideChunk = 0x20000000;
 constexpr size_t kReadPiece = 0x40000;
 // FileRenameInfoEx, which the MinGW headers declare for later systems only.
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+// How long a replace waits for a reader that holds the target: 20 x 25 ms.
+constexpr int kReplaceTries = 20;
+constexpr DWORD kReplacePauseMs = 25;
 
 bool WriteAll(HANDLE h, const std::string& bytes) {
     size_t done = 0;
@@ -342,8 +345,17 @@ bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
         }
     }
     // Systems and file systems without that rename: the classic one, which
-    // refuses a target that is open.
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    // refuses a target that is open. Readers (a scanner, an indexer, another
+    // program of ours) hold a file for moments only, so a refusal is tried
+    // again for a short while before the write counts as failed.
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt >= kReplaceTries) return false;
+        Sleep(kReplacePauseMs);
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using korvtest::FileExists;
 using korvtest::MakeFileOfSize;
@@ -24,6 +25,7 @@ public:
     ScopedHandle& operator=(const ScopedHandle&) = delete;
     bool Valid() const { return m_h != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_h; }
+    void Release() { m_h = INVALID_HANDLE_VALUE; }
 
 private:
     HANDLE m_h;
@@ -95,6 +97,30 @@ TEST(WriteFileAtomic, LockedTargetStaysUnchanged) {
         EXPECT_FALSE(FileExists(path + L".tmp"));
     }
     EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// A reader that holds the target for a moment (a scanner, the search of
+// another program) only delays the replace, even where the system's rename
+// refuses an open target.
+TEST(WriteFileAtomic, AReaderThatLetsGoSoonDoesNotFailTheWrite) {
+    TempDir dir;
+    const std::wstring path = dir / L"x.txt";
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    ScopedHandle reader(OpenShared(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    ASSERT_TRUE(reader.Valid());
+    std::thread letGo([&] {
+        // Until the write has its temporary file, then a moment more.
+        while (!FileExists(path + L".tmp"))
+            Sleep(1);
+        Sleep(50);
+        CloseHandle(reader.Get());
+    });
+    const bool written = korv::WriteFileAtomic(path, L"new");
+    letGo.join();
+    reader.Release();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_FALSE(FileExists(path + L".tmp"));
 }
 
 TEST(WriteFileAtomic, FolderInPlaceOfTemporaryFileFails) {
