@@ -4,6 +4,8 @@
 
 #include "mirror/engine/MirrorFolders.h"
 
+#include "core/FileUtil.h"
+
 #include "MirrorEngineSupport.h"
 #include "support/TempDir.h"
 
@@ -109,10 +111,30 @@ TEST(EngineHammer, CallsFromEveryDirection) {
     // Started once more, the engine works as ever.
     ASSERT_TRUE(engine.Start());
     const int runs = engine.GetRunCounter();
-    EXPECT_TRUE(mirrortest::WaitUntilSettled(engine, runs + 2, [&] {
+    const bool settled = mirrortest::WaitUntilSettled(engine, runs + 2, [&] {
         return mirrortest::TreeOf(dir / L"m-src") == mirrortest::TreeOf(dir / L"m-dst") &&
                mirrortest::TreeOf(dir / L"t-src") == mirrortest::TreeOf(dir / L"t-dst");
-    }));
+    });
+    EXPECT_TRUE(settled);
+    if (!settled) {
+        // What a failure needs to be understood: each pair's state and the entries the sides differ in.
+        const std::vector<PairStatus> statuses = engine.GetPairStatuses();
+        for (size_t i = 0; i < statuses.size(); ++i) {
+            const PairStatus& st = statuses[i];
+            ADD_FAILURE() << "pair " << i << ": state " << static_cast<int>(st.state) << " paused " << st.paused
+                          << " dirty " << st.dirty << " held " << st.deletionsHeld << " errors " << st.errors
+                          << " code " << st.errorCode << " path " << korv::WideToUtf8(st.errorPath);
+        }
+        for (const wchar_t* side : {L"m", L"t"}) {
+            const auto src = mirrortest::TreeOf(dir / (std::wstring(side) + L"-src"));
+            const auto dst = mirrortest::TreeOf(dir / (std::wstring(side) + L"-dst"));
+            for (const auto& [key, value] : src)
+                if (!dst.count(key) || dst.at(key) != value)
+                    ADD_FAILURE() << korv::WideToUtf8(side) << " src only or other: " << korv::WideToUtf8(key);
+            for (const auto& [key, value] : dst)
+                if (!src.count(key)) ADD_FAILURE() << korv::WideToUtf8(side) << " dst only: " << korv::WideToUtf8(key);
+        }
+    }
     engine.Stop();
 }
 

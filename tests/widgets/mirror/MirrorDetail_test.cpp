@@ -183,7 +183,9 @@ TEST_F(MirrorDetailTest, TwentyDifferencesListTwelveInThePairPopupAndAllInTheLis
         ASSERT_TRUE(korvtest::WriteBytes(dir / (L"src1\\f" + std::to_wstring(100 + k) + L".txt"), "data"));
     MirrorWidget::MirrorRunCache cache;
     MirrorDetailData first = widget->MirrorPairDetail(0, cache);  // asks for the differences
-    EXPECT_EQ(Texts(first).back(), Tr(148));
+    // The engine's worker computes them; a worker faster than this thread has them in the text at once.
+    const std::wstring firstLast = Texts(first).back();
+    EXPECT_TRUE(firstLast == Tr(148) || firstLast == Tr(152)) << firstLast;
     ASSERT_TRUE(DiffDone(0));
 
     const std::vector<std::wstring> pair = Texts(widget->MirrorPairDetail(0, cache));
