@@ -33,6 +33,9 @@ TEST(EngineHammer, CallsFromEveryDirection) {
     MirrorOptions options;
     options.stateFolder = dir / L"state";
     options.settleMs = 50;
+    // The writer below gives a file new contents of the same size within the
+    // default two seconds, which the comparison would count as unchanged.
+    options.timeTolSec = 0;
     MirrorEngine engine;
     engine.SetModel({PairOf(dir / L"m-src", dir / L"m-dst", kMirrorModeMirror, kRunContinuous),
                      PairOf(dir / L"t-src", dir / L"t-dst", kMirrorModeTwoWay, kRunContinuous),
@@ -128,9 +131,16 @@ TEST(EngineHammer, CallsFromEveryDirection) {
         for (const wchar_t* side : {L"m", L"t"}) {
             const auto src = mirrortest::TreeOf(dir / (std::wstring(side) + L"-src"));
             const auto dst = mirrortest::TreeOf(dir / (std::wstring(side) + L"-dst"));
-            for (const auto& [key, value] : src)
-                if (!dst.count(key) || dst.at(key) != value)
-                    ADD_FAILURE() << korv::WideToUtf8(side) << " src only or other: " << korv::WideToUtf8(key);
+            const std::wstring root = dir / (std::wstring(side) + L"-");
+            for (const auto& [key, value] : src) {
+                if (dst.count(key) && dst.at(key) == value) continue;
+                const MirrorEntry a = MirrorFileInfo(root + L"src\\" + key);
+                const MirrorEntry b = MirrorFileInfo(root + L"dst\\" + key);
+                ADD_FAILURE() << korv::WideToUtf8(side) << " " << korv::WideToUtf8(key) << ": src \"" << value << "\" "
+                              << a.size << "/" << a.writeTime << ", dst "
+                              << (dst.count(key) ? "\"" + dst.at(key) + "\"" : std::string("missing")) << " " << b.size
+                              << "/" << b.writeTime;
+            }
             for (const auto& [key, value] : dst)
                 if (!src.count(key)) ADD_FAILURE() << korv::WideToUtf8(side) << " dst only: " << korv::WideToUtf8(key);
         }
