@@ -175,22 +175,17 @@ HRESULT ChildProvider::GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept {
     return S_OK;
 }
 
-HRESULT ChildProvider::SelectInSource(const wchar_t* where) noexcept {
+HRESULT ChildProvider::ForwardToSource(const wchar_t* where, void (Source::*call)(int)) noexcept {
     return Guarded(where, [&]() -> HRESULT {
         Source* source = m_holder->source;
         if (!source) return kUiaElementNotAvailable;
-        source->SelectChild(m_index);
+        (source->*call)(m_index);
         return S_OK;
     });
 }
 
 HRESULT ChildProvider::SetFocus() noexcept {
-    return Guarded(L"acc::ChildProvider::SetFocus", [&]() -> HRESULT {
-        Source* source = m_holder->source;
-        if (!source) return kUiaElementNotAvailable;
-        source->FocusChild(m_index);
-        return S_OK;
-    });
+    return ForwardToSource(L"acc::ChildProvider::SetFocus", &Source::FocusChild);
 }
 
 HRESULT ChildProvider::get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept {
@@ -204,17 +199,16 @@ HRESULT ChildProvider::get_FragmentRoot(IRawElementProviderFragmentRoot** out) n
 }
 
 HRESULT ChildProvider::Invoke() noexcept {
-    return Guarded(L"acc::ChildProvider::Invoke", [&]() -> HRESULT {
-        Source* source = m_holder->source;
-        if (!source) return kUiaElementNotAvailable;
-        source->InvokeChild(m_index);
-        return S_OK;
-    });
+    return ForwardToSource(L"acc::ChildProvider::Invoke", &Source::InvokeChild);
 }
 
-HRESULT ChildProvider::Select() noexcept { return SelectInSource(L"acc::ChildProvider::Select"); }
+HRESULT ChildProvider::Select() noexcept {
+    return ForwardToSource(L"acc::ChildProvider::Select", &Source::SelectChild);
+}
 
-HRESULT ChildProvider::AddToSelection() noexcept { return SelectInSource(L"acc::ChildProvider::AddToSelection"); }
+HRESULT ChildProvider::AddToSelection() noexcept {
+    return ForwardToSource(L"acc::ChildProvider::AddToSelection", &Source::SelectChild);
+}
 
 HRESULT ChildProvider::RemoveFromSelection() noexcept { return kUiaInvalidOperation; }
 

@@ -51,7 +51,8 @@ private:
     // The child at the index in a fresh list; kUiaElementNotAvailable when
     // the source has gone or the list is shorter now.
     HRESULT Fetch(AccChild& child) const;
-    HRESULT SelectInSource(const wchar_t* where) noexcept;
+    // Calls the source's member for this child, once the source is still there.
+    HRESULT ForwardToSource(const wchar_t* where, void (Source::*call)(int)) noexcept;
 
     SourceRef* m_holder;
     int m_index;

@@ -76,4 +76,24 @@ private:
     korv::LoadGenerations m_generations;
 };
 
+// A hidden popup window at (70, 40) that stands in as the host's area window
+// while it lives, for tests of the screen rectangles a widget reports.
+class ScreenWindow {
+public:
+    ScreenWindow(TestWidgetHost& host, int width, int height);
+    ~ScreenWindow();
+    ScreenWindow(const ScreenWindow&) = delete;
+    ScreenWindow& operator=(const ScreenWindow&) = delete;
+    HWND Hwnd() const { return m_window; }
+    // The window's client origin on the screen.
+    POINT Origin() const { return m_origin; }
+    // A client rectangle in screen coordinates.
+    RECT OnScreen(RECT client) const;
+
+private:
+    TestWidgetHost& m_host;
+    HWND m_window;
+    POINT m_origin{0, 0};
+};
+
 }  // namespace widgettest

@@ -494,12 +494,8 @@ TEST_F(Agenda, AccessibleEntriesTellEventsDaysAndTheErrorLineApartInBothLanguage
 }
 
 TEST_F(Agenda, AccessibleEntriesHaveTheirHitAreasOnTheScreen) {
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, host.body.right, host.body.bottom,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(window);
-    host.window = window;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
+    const widgettest::ScreenWindow window(host, host.body.right, host.body.bottom);
+    ASSERT_TRUE(window.Hwnd());
     Load({Event(At(2026, 2, 12, 9), At(2026, 2, 12, 10), L"Termin", L"https://cal.example/x")});
     PaintNow();
     std::vector<acc::AccChild> children;
@@ -507,14 +503,11 @@ TEST_F(Agenda, AccessibleEntriesHaveTheirHitAreasOnTheScreen) {
     ASSERT_EQ(children.size(), widget.Hits().size());
     ASSERT_FALSE(children.empty());
     for (size_t i = 0; i < children.size(); ++i) {
-        RECT expected = widget.Hits()[i].rect;
-        OffsetRect(&expected, origin.x, origin.y);
+        const RECT expected = window.OnScreen(widget.Hits()[i].rect);
         EXPECT_TRUE(EqualRect(&children[i].bounds, &expected)) << i;
         EXPECT_FALSE(children[i].offScreen) << i;
     }
     widget.Stop();
-    host.window = nullptr;
-    DestroyWindow(window);
 }
 
 }  // namespace

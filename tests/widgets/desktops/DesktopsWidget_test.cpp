@@ -368,12 +368,9 @@ TEST_F(DesktopsTest, AnEmptyListIsOneAccessibleTextOverTheBody) {
 }
 
 TEST_F(DesktopsTest, AccessibleRowBoundsAreOnTheScreenAndCutToTheBody) {
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, 240, 260, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_TRUE(window);
-    host.window = window;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
+    const widgettest::ScreenWindow window(host, 240, 260);
+    ASSERT_TRUE(window.Hwnd());
+    const POINT origin = window.Origin();
     host.body = RECT{10, 20, 210, 220};
     // Twelve rows of 28 px over 200 px, one notch down: the first row ends at the body's top, the
     // ninth is cut by its bottom and the last three lie below it.
@@ -391,8 +388,7 @@ TEST_F(DesktopsTest, AccessibleRowBoundsAreOnTheScreenAndCutToTheBody) {
         RECT visible{};
         const bool shown = IntersectRect(&visible, &row, &host.body) != 0;
         EXPECT_EQ(children[i].offScreen, !shown) << i;
-        RECT expected = shown ? visible : row;
-        OffsetRect(&expected, origin.x, origin.y);
+        const RECT expected = window.OnScreen(shown ? visible : row);
         EXPECT_TRUE(EqualRect(&children[i].bounds, &expected))
             << i << ": " << children[i].bounds.top << ".." << children[i].bounds.bottom;
     }
@@ -403,8 +399,6 @@ TEST_F(DesktopsTest, AccessibleRowBoundsAreOnTheScreenAndCutToTheBody) {
     EXPECT_EQ(children[8].bounds.bottom, host.body.bottom + origin.y) << "cut by the body";
     EXPECT_TRUE(children[9].offScreen);
     EXPECT_EQ(children[11].bounds.bottom - children[11].bounds.top, 28);
-    host.window = nullptr;
-    DestroyWindow(window);
 }
 
 }  // namespace

@@ -389,19 +389,11 @@ TEST_F(MirrorWidgetTest, AccessibleChildrenNameEveryPair) {
 }
 
 TEST_F(MirrorWidgetTest, AccessiblePairsAreCutToTheBodyAndStandForItWithoutARow) {
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, 360, 400, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_TRUE(window);
-    host.window = window;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
+    const widgettest::ScreenWindow window(host, 360, 400);
+    ASSERT_TRUE(window.Hwnd());
     // The body inside the client rectangle, as below an area's title bar.
     host.body = RECT{20, 40, 320, 340};
-    auto onScreen = [&](RECT r) {
-        OffsetRect(&r, origin.x, origin.y);
-        return r;
-    };
-    const RECT body = onScreen(host.body);
+    const RECT body = window.OnScreen(host.body);
     host.record.mirror.mirrorPairs.clear();
     for (int i = 0; i < 30; ++i)
         host.record.mirror.mirrorPairs.push_back(PairOf(dir / L"src1", dir / L"dst1"));
@@ -424,7 +416,7 @@ TEST_F(MirrorWidgetTest, AccessiblePairsAreCutToTheBodyAndStandForItWithoutARow)
     ASSERT_EQ(children.size(), 30u);
     ASSERT_FALSE(w.Hits().empty());
     ASSERT_EQ(w.Hits()[0].second, 0);
-    const RECT firstCard = onScreen(w.Hits()[0].first);
+    const RECT firstCard = window.OnScreen(w.Hits()[0].first);
     EXPECT_TRUE(EqualRect(&children[0].bounds, &firstCard));
     EXPECT_TRUE(EqualRect(&children[29].bounds, &body));
     EXPECT_FALSE(children[29].offScreen);
@@ -444,14 +436,12 @@ TEST_F(MirrorWidgetTest, AccessiblePairsAreCutToTheBodyAndStandForItWithoutARow)
     RECT visible{};
     ASSERT_TRUE(IntersectRect(&visible, &row, &host.body));
     const acc::AccChild& cut = children[static_cast<size_t>(pair)];
-    const RECT expected = onScreen(visible);
+    const RECT expected = window.OnScreen(visible);
     EXPECT_TRUE(EqualRect(&cut.bounds, &expected))
         << cut.bounds.top << ".." << cut.bounds.bottom << " for " << row.top << ".." << row.bottom;
     EXPECT_EQ(cut.bounds.top, body.top);
     EXPECT_FALSE(cut.offScreen);
     widget->Stop();
-    host.window = nullptr;
-    DestroyWindow(window);
 }
 
 TEST_F(MirrorWidgetTest, ButtonHintsNameTheKeysAndResumeOnlyWhileTheEngineIsPaused) {

@@ -391,12 +391,8 @@ TEST_F(News, InvokingAnAccessibleRowTogglesItsGroupOrOpensItsEntry) {
 }
 
 TEST_F(News, AccessibleRowBoundsAreOnTheScreenAndCutToTheList) {
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 70, 40, kBody.right, kBody.bottom,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(window);
-    host.window = window;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
+    const widgettest::ScreenWindow window(host, kBody.right, kBody.bottom);
+    ASSERT_TRUE(window.Hwnd());
     std::vector<FeedItem> items;
     for (int i = 0; i < 100; ++i)  // rows of at least 12 px, whatever the font
         items.push_back(Item(L"entry " + std::to_wstring(i)));
@@ -413,10 +409,6 @@ TEST_F(News, AccessibleRowBoundsAreOnTheScreenAndCutToTheList) {
         const int top = list.top + widget.RssRowTops()[row] - scroll;
         return RECT{list.left, top, list.right, top + widget.RssRowHeights()[row]};
     };
-    auto onScreen = [&](RECT r) {
-        OffsetRect(&r, origin.x, origin.y);
-        return r;
-    };
     // Out of view: the whole rectangle; in view: the part inside the list.
     int cutAtTop = 0, inside = 0, below = 0;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -424,7 +416,7 @@ TEST_F(News, AccessibleRowBoundsAreOnTheScreenAndCutToTheList) {
         RECT visible{};
         const bool shown = IntersectRect(&visible, &row, &list) != 0;
         EXPECT_EQ(children[i].offScreen, !shown) << i;
-        const RECT expected = onScreen(shown ? visible : row);
+        const RECT expected = window.OnScreen(shown ? visible : row);
         EXPECT_TRUE(EqualRect(&children[i].bounds, &expected))
             << i << ": " << children[i].bounds.top << ".." << children[i].bounds.bottom;
         cutAtTop += shown && row.top < list.top;
@@ -432,13 +424,11 @@ TEST_F(News, AccessibleRowBoundsAreOnTheScreenAndCutToTheList) {
         below += row.top >= list.bottom;
     }
     EXPECT_TRUE(children[0].offScreen);
-    EXPECT_EQ(children[1].bounds.top, list.top + origin.y);
+    EXPECT_EQ(children[1].bounds.top, list.top + window.Origin().y);
     EXPECT_EQ(cutAtTop, 1);
     EXPECT_GT(inside, 5);
     EXPECT_GT(below, 5);
     widget.Stop();
-    host.window = nullptr;
-    DestroyWindow(window);
 }
 
 TEST_F(News, TheFeedErrorsBoxListsEveryFailedFeed) {
