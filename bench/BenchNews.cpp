@@ -1,5 +1,6 @@
 // One news area of 30 feeds of 100 items each under five keyword groups: the
-// rebuild of its display rows, one full paint and one search keystroke.
+// rebuild of its display rows, the first paint of a new list, one full paint
+// (goal 8 ms, one frame at 120 Hz) and one search keystroke with its paint.
 #include "Bench.h"
 
 #include "BenchWidgetHost.h"
@@ -58,19 +59,32 @@ void Run() {
     fw::MemoryDc dc(kBody.right, kBody.bottom);
     const korv::WidgetColors colors{RGB(230, 230, 230), RGB(30, 34, 40), RGB(0, 120, 215)};
     t0 = Clock::now();
+    widget.Paint(dc.Hdc(), kBody, colors);
+    GdiFlush();
+    const double first = Ms(t0, 1);
+    t0 = Clock::now();
     for (int r = 0; r < kRounds; ++r)
         widget.Paint(dc.Hdc(), kBody, colors);
+    GdiFlush();
     const double paint = Ms(t0, kRounds);
 
     t0 = Clock::now();
     for (int r = 0; r < kRounds; ++r)
         widget.OnSearchChanged(r % 2 ? L"energ" : L"energy");
     const double search = Ms(t0, kRounds);
+    t0 = Clock::now();
+    for (int r = 0; r < kRounds; ++r) {
+        widget.OnSearchChanged(r % 2 ? L"energ" : L"energy");
+        widget.Paint(dc.Hdc(), kBody, colors);
+    }
+    GdiFlush();
+    const double searchPaint = Ms(t0, kRounds);
 
     std::printf("  %d items, %zu display rows\n", kFeeds * kItemsPerFeed, widget.RssRows().size());
     std::printf("  RebuildRssList        %8.2f ms\n", rebuild);
-    std::printf("  full paint            %8.2f ms\n", paint);
-    std::printf("  search keystroke      %8.2f ms\n", search);
+    std::printf("  first paint of a list %8.2f ms\n", first);
+    std::printf("  full paint            %8.2f ms (goal 8 ms)\n", paint);
+    std::printf("  search keystroke      %8.2f ms, with its paint %.2f ms (goal 8 ms)\n", search, searchPaint);
 }
 
 korvbench::Register reg(L"news", Run);

@@ -22,4 +22,12 @@ bool KeyList::Remove(const std::wstring& key) {
     return true;
 }
 
+bool KeyLookup::Sync(const std::vector<std::wstring>& keys) {
+    if (keys == m_keys) return false;
+    m_keys = keys;
+    m_set.clear();
+    m_set.insert(m_keys.begin(), m_keys.end());
+    return true;
+}
+
 }  // namespace korv

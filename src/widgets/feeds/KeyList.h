@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace korv {
@@ -25,6 +26,19 @@ public:
 
 private:
     std::vector<std::wstring> m_keys;
+};
+
+// A key list held as a set for the look-ups of a paint: Sync follows the list
+// and rebuilds the set only when the list is no longer the one it was made of.
+class KeyLookup {
+public:
+    // True when the list had changed.
+    bool Sync(const std::vector<std::wstring>& keys);
+    bool Contains(const std::wstring& key) const { return m_set.count(key) != 0; }
+
+private:
+    std::vector<std::wstring> m_keys;
+    std::unordered_set<std::wstring> m_set;
 };
 
 }  // namespace korv

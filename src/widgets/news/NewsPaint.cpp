@@ -1,5 +1,6 @@
 // The layout and painting of a news list: rows measured with the platform's
-// word wrap at every paint, the scrollbar and the status line.
+// word wrap when the rows, the marks, the width or the fonts change, the
+// scrollbar and the status line.
 #include "widgets/news/NewsWidget.h"
 
 #include "core/PaintHelpers.h"
@@ -11,6 +12,7 @@
 #include "widgets/feeds/FeedLists.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -35,6 +37,8 @@ struct NewsWidget::PaintFonts {
     fw::GdiObject<HFONT> small;
     int boldLine = 0;
     int smallLine = 0;
+    // The area has more than one address line: meta lines name the feed.
+    bool several = false;
 };
 
 namespace {
@@ -99,16 +103,39 @@ void NewsWidget::Layout(const RECT& body) {
     m_rssListRect.bottom = std::max(body.top, body.bottom - m_host.Scale(kStatusHeight));
 }
 
-void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORREF base) {
-    const AreaCfg& area = m_host.Record();
-    auto S = [this](int px) { return m_host.Scale(px); };
-    Layout(body);
-    const RECT& list = m_rssListRect;
-    const PaintFonts fonts = MakeFonts(dc, m_host.AreaFont());
-    const bool several = ParseUrlList(area.url).size() > 1;
-    const int measure = std::max<int>(S(40), list.right - list.left - S(kBoxSize + 12 + kScrollStrip));
+std::wstring NewsWidget::RowTitle(size_t row) const { return (RowStarred(row) ? L"★ " : L"") + m_rssRows[row].title; }
 
-    // Row geometry, at every paint.
+int NewsWidget::WrappedHeightOf(HDC dc, HFONT font, std::unordered_map<std::wstring, int>& cache,
+                                const std::wstring& text, int width) {
+    if (width != m_measured.width) return WrappedHeight(dc, font, text, width);
+    auto [at, fresh] = cache.try_emplace(text, 0);
+    if (fresh) at->second = WrappedHeight(dc, font, text, width);
+    return at->second;
+}
+
+void NewsWidget::MeasureRows(HDC dc, const PaintFonts& fonts, int width, bool several) {
+    auto S = [this](int px) { return m_host.Scale(px); };
+    const AreaCfg& area = m_host.Record();
+    Measured now;
+    now.rows = m_rssRowsVersion;
+    now.starred = m_starredVersion;
+    now.width = width;
+    GetObjectW(m_host.AreaFont(), sizeof(now.font), &now.font);
+    now.dpi = m_host.Dpi();
+    now.summary = area.feedSummary;
+    now.several = several;
+    const bool sameText = now.width == m_measured.width && now.dpi == m_measured.dpi &&
+                          std::memcmp(&now.font, &m_measured.font, sizeof(now.font)) == 0;
+    if (sameText && now.rows == m_measured.rows && now.starred == m_measured.starred &&
+        now.summary == m_measured.summary && now.several == m_measured.several &&
+        m_rssRowTops.size() == m_rssRows.size())
+        return;
+    // Texts of earlier lists are kept while the fonts and width stay, within bounds.
+    constexpr size_t kMaxCachedTexts = 16384;
+    if (!sameText || m_titleHeights.size() > kMaxCachedTexts) m_titleHeights.clear();
+    if (!sameText || m_summaryHeights.size() > kMaxCachedTexts) m_summaryHeights.clear();
+    m_measured = now;
+
     m_rssRowTops.assign(m_rssRows.size(), 0);
     m_rssRowHeights.assign(m_rssRows.size(), 0);
     int y = 0;
@@ -118,12 +145,14 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
         if (row.group != -1) {
             h = fonts.boldLine + S(6);
         } else {
-            const std::wstring title = (IsFeedItemStarred(row) ? L"★ " : L"") + row.title;
-            h = S(kPad) + std::min(2 * fonts.boldLine, WrappedHeight(dc, fonts.bold.Get(), title, measure));
+            h = S(kPad) +
+                std::min(2 * fonts.boldLine, WrappedHeightOf(dc, fonts.bold.Get(), m_titleHeights, RowTitle(i), width));
             const bool meta = !row.dateText.empty() || (several && !row.feedTitle.empty()) || row.hiddenReason != 0;
             if (meta) h += S(2) + fonts.smallLine;
             if (area.feedSummary && !row.summary.empty())
-                h += std::min(2 * fonts.smallLine, WrappedHeight(dc, fonts.small.Get(), row.summary, measure)) + S(2);
+                h += std::min(2 * fonts.smallLine,
+                              WrappedHeightOf(dc, fonts.small.Get(), m_summaryHeights, row.summary, width)) +
+                     S(2);
             h += S(kPad);
         }
         m_rssRowTops[i] = y;
@@ -131,6 +160,18 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
         y += h + 1;
     }
     m_rssContentHeight = y;
+}
+
+void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORREF base) {
+    const AreaCfg& area = m_host.Record();
+    auto S = [this](int px) { return m_host.Scale(px); };
+    Layout(body);
+    const RECT& list = m_rssListRect;
+    PaintFonts fonts = MakeFonts(dc, m_host.AreaFont());
+    fonts.several = ParseUrlList(area.url).size() > 1;
+    const int measure = std::max<int>(S(40), list.right - list.left - S(kBoxSize + 12 + kScrollStrip));
+    SyncMarks();
+    MeasureRows(dc, fonts, measure, fonts.several);
     const int listHeight = list.bottom - list.top;
     m_rssScroll = std::clamp(m_rssScroll, 0, std::max(0, m_rssContentHeight - listHeight));
 
@@ -215,17 +256,16 @@ void NewsWidget::PaintItemRow(HDC dc, const PaintFonts& fonts, int index, const 
     const int left = r.left + S(kPad);
     const int right = r.right - S(kBoxSize + kPad);
     const int bottom = r.bottom - S(kPad);
-    const std::wstring title = (IsFeedItemStarred(row) ? L"★ " : L"") + row.title;
-    const bool grey = IsFeedItemRead(row) || row.hiddenReason != 0;
-    const int titleHeight =
-        std::min(2 * fonts.boldLine, WrappedHeight(dc, fonts.bold.Get(), title, std::max<LONG>(1, right - left)));
+    const std::wstring title = RowTitle(static_cast<size_t>(index));
+    const bool grey = RowRead(static_cast<size_t>(index)) || row.hiddenReason != 0;
+    const int titleHeight = std::min(2 * fonts.boldLine, WrappedHeightOf(dc, fonts.bold.Get(), m_titleHeights, title,
+                                                                         std::max<LONG>(1, right - left)));
     RECT t{left, r.top + S(kPad), right, std::min<LONG>(r.top + S(kPad) + titleHeight, bottom)};
     Text(dc, fonts.bold.Get(), title, t, DT_WORDBREAK | DT_END_ELLIPSIS | DT_EDITCONTROL, grey ? kGrey : text);
     int y = t.bottom;
 
     std::wstring meta = row.dateText;
-    if (ParseUrlList(area.url).size() > 1 && !row.feedTitle.empty())
-        meta += (meta.empty() ? L"" : L"  ·  ") + row.feedTitle;
+    if (fonts.several && !row.feedTitle.empty()) meta += (meta.empty() ? L"" : L"  ·  ") + row.feedTitle;
     if (row.hiddenReason != 0) meta += (meta.empty() ? L"" : L"  ·  ") + ReasonText(row.hiddenReason);
     if (!meta.empty()) {
         RECT m{left, y + S(2), right, y + S(2) + fonts.smallLine};
@@ -260,6 +300,16 @@ int NewsWidget::HitTestRssRow(POINT client) const {
     return -1;
 }
 
+RECT NewsWidget::RowRect(int row) const {
+    if (!IsRow(row) || static_cast<size_t>(row) >= m_rssRowTops.size()) return RECT{};
+    const int top = m_rssListRect.top + m_rssRowTops[static_cast<size_t>(row)] - m_rssScroll;
+    const RECT r{m_rssListRect.left, top, m_rssListRect.right - m_host.Scale(kScrollStrip),
+                 top + m_rssRowHeights[static_cast<size_t>(row)]};
+    RECT shown{};
+    IntersectRect(&shown, &r, &m_rssListRect);
+    return shown;
+}
+
 RECT NewsWidget::RssHideBoxRect(int row) const {
     if (!IsRow(row) || static_cast<size_t>(row) >= m_rssRowTops.size()) return RECT{};
     const int right = m_rssListRect.right - m_host.Scale(kPad + kScrollStrip);
@@ -267,8 +317,9 @@ RECT NewsWidget::RssHideBoxRect(int row) const {
     return RECT{right - m_host.Scale(kBoxSize), top, right, top + m_host.Scale(kBoxSize)};
 }
 
-bool NewsWidget::IsOnRssHideBox(POINT client) const {
-    const int row = HitTestRssRow(client);
+bool NewsWidget::IsOnRssHideBox(POINT client) const { return IsOnHideBoxOf(HitTestRssRow(client), client); }
+
+bool NewsWidget::IsOnHideBoxOf(int row, POINT client) const {
     if (!IsItemRow(row)) return false;
     const RECT box = RssHideBoxRect(row);
     return PtInRect(&box, client) != FALSE;

@@ -112,14 +112,26 @@ void NewsWidget::RebuildRssList() {
     m_rssRows = std::move(built.rows);
     m_rssShownCount = built.shownCount;
     m_rssMatchCount = built.matchCount;
+    m_rssRowKeys.clear();
+    m_rssRowKeys.reserve(m_rssRows.size());
+    for (const FeedItem& row : m_rssRows)
+        m_rssRowKeys.push_back(row.group == -1 ? FeedItemKey(row) : std::wstring());
+    ++m_rssRowsVersion;
+}
+
+void NewsWidget::SyncMarks() const {
+    m_read.Sync(m_host.Record().feedRead);
+    if (m_starred.Sync(m_host.Record().feedStarred)) ++m_starredVersion;
 }
 
 bool NewsWidget::IsFeedItemRead(const FeedItem& item) const {
-    return KeyList(m_host.Record().feedRead).Contains(FeedItemKey(item));
+    SyncMarks();
+    return m_read.Contains(FeedItemKey(item));
 }
 
 bool NewsWidget::IsFeedItemStarred(const FeedItem& item) const {
-    return KeyList(m_host.Record().feedStarred).Contains(FeedItemKey(item));
+    SyncMarks();
+    return m_starred.Contains(FeedItemKey(item));
 }
 
 void NewsWidget::ToggleKey(std::vector<std::wstring>& keys, int row, size_t cap) {
@@ -323,14 +335,10 @@ bool NewsWidget::OnMouse(UINT msg, POINT client, UINT) {
                 HideRssItems({row});
             return true;
         }
-        case WM_MOUSEMOVE: {
-            const int row = HitTestRssRow(client);
-            const bool changed = row != m_rssHoverRow;
-            m_rssHoverRow = row;
-            if (changed || row >= 0) Repaint();
+        case WM_MOUSEMOVE:
+            UpdateHover(HitTestRssRow(client), client);
             m_host.TrackMouseLeave();
             return true;
-        }
         case WM_LBUTTONDBLCLK:
             // A double click in a news area renames no tab.
             return true;
@@ -344,9 +352,22 @@ bool NewsWidget::OnWheel(int delta, POINT) {
     return true;
 }
 
-void NewsWidget::OnMouseLeave() {
-    m_rssHoverRow = -1;
-    Repaint();
+void NewsWidget::OnMouseLeave() { UpdateHover(-1, POINT{}); }
+
+void NewsWidget::UpdateHover(int row, POINT client) {
+    const bool onBox = IsOnHideBoxOf(row, client);
+    if (row == m_rssHoverRow && onBox == m_rssHoverOnBox) return;
+    auto invalidate = [this](const RECT& r) {
+        if (!IsRectEmpty(&r)) m_host.Invalidate(&r, false);
+    };
+    if (row != m_rssHoverRow) {
+        invalidate(RowRect(m_rssHoverRow));
+        invalidate(RowRect(row));
+    } else {
+        invalidate(RssHideBoxRect(row));
+    }
+    m_rssHoverRow = row;
+    m_rssHoverOnBox = onBox;
 }
 
 bool NewsWidget::WantsHandCursor(POINT client) {
@@ -459,6 +480,7 @@ bool NewsWidget::OnMenuCommand(UINT id) {
 }
 
 void NewsWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
+    SyncMarks();
     for (size_t i = 0; i < m_rssRows.size() && i < m_rssRowTops.size(); ++i) {
         const FeedItem& row = m_rssRows[i];
         acc::AccChild child;
@@ -468,7 +490,7 @@ void NewsWidget::AppendAccChildren(std::vector<acc::AccChild>& children) {
         if (row.group == -1) {
             child.kind = acc::kAccFeedEntry;
             child.name = row.title;
-            child.helpText = EntryHelpText(row, IsFeedItemRead(row));
+            child.helpText = EntryHelpText(row, RowRead(i));
             // Opening does nothing for a link that is not web, so a reader is not offered it.
             child.invokable = IsHttpUrl(row.link);
         } else {

@@ -9,10 +9,13 @@
 #include "widgets/Widget.h"
 #include "widgets/feeds/FeedItem.h"
 #include "widgets/feeds/HttpGet.h"
+#include "widgets/feeds/KeyList.h"
 #include "widgets/news/FeedLoad.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -110,6 +113,22 @@ private:
     void PaintItemRow(HDC dc, const PaintFonts& fonts, int row, const RECT& r, COLORREF text, COLORREF base);
     void PaintHeaderRow(HDC dc, const PaintFonts& fonts, int row, const RECT& r, COLORREF text, COLORREF base);
     void ToggleKey(std::vector<std::wstring>& keys, int row, size_t cap);
+    // The look-up sets follow the area's mark lists; a changed star list
+    // changes the titles and so the row heights.
+    void SyncMarks() const;
+    bool RowRead(size_t row) const { return m_read.Contains(m_rssRowKeys[row]); }
+    bool RowStarred(size_t row) const { return m_starred.Contains(m_rssRowKeys[row]); }
+    std::wstring RowTitle(size_t row) const;
+    // Row tops and heights, measured again only when the rows, the marks, the
+    // width or the fonts changed since the last time.
+    void MeasureRows(HDC dc, const PaintFonts& fonts, int width, bool several);
+    int WrappedHeightOf(HDC dc, HFONT font, std::unordered_map<std::wstring, int>& cache, const std::wstring& text,
+                        int width);
+    // The rows whose look the pointer changes: the row left, the row entered,
+    // and the dismiss box when the pointer crosses its edge.
+    void UpdateHover(int row, POINT client);
+    RECT RowRect(int row) const;
+    bool IsOnHideBoxOf(int row, POINT client) const;
 
     WidgetHost& m_host;
     bool m_rssLoading = false;
@@ -126,6 +145,10 @@ private:
     std::wstring m_rssUpdated;
     int m_rssHoverRow = -1;
     std::vector<FeedItem> m_rssRows;
+    // FeedItemKey of each item row, empty for headers.
+    std::vector<std::wstring> m_rssRowKeys;
+    // Raised by every rebuild of the rows.
+    uint64_t m_rssRowsVersion = 0;
     int m_rssShownCount = 0;
     int m_rssMatchCount = 0;
     std::wstring m_rssSearchText;
@@ -136,6 +159,25 @@ private:
     int m_rssScroll = 0;
     int m_rssPressedRow = -1;
     bool m_rssPressedOnBox = false;
+    // Whether the pointer was on the hover row's dismiss box at the last move.
+    bool m_rssHoverOnBox = false;
+    mutable KeyLookup m_read;
+    mutable KeyLookup m_starred;
+    mutable uint64_t m_starredVersion = 0;
+    // What the row geometry was measured for.
+    struct Measured {
+        uint64_t rows = 0;
+        uint64_t starred = 0;
+        int width = -1;
+        LOGFONTW font{};
+        UINT dpi = 0;
+        bool summary = false;
+        bool several = false;
+    } m_measured;
+    // Wrapped heights of titles and summaries, for the fonts and width of
+    // m_measured: a new list mostly holds texts measured before.
+    std::unordered_map<std::wstring, int> m_titleHeights;
+    std::unordered_map<std::wstring, int> m_summaryHeights;
     RECT m_rssListRect{};
     RECT m_rssToggleRect{};
     std::vector<std::wstring> m_rssLastDismissed;

@@ -328,6 +328,24 @@ TEST(KeyList, CapsOfTheAreaLists) {
     }
 }
 
+// The set follows every change of its list, also one of the same length made
+// in the list's own storage, and says when it had to rebuild.
+TEST(KeyLookup, FollowsItsList) {
+    korv::KeyLookup lookup;
+    std::vector<std::wstring> keys{L"a", L"b"};
+    EXPECT_TRUE(lookup.Sync(keys));
+    EXPECT_FALSE(lookup.Sync(keys));
+    EXPECT_TRUE(lookup.Contains(L"b"));
+    EXPECT_FALSE(lookup.Contains(L"B"));
+    keys[1] = L"c";
+    EXPECT_TRUE(lookup.Sync(keys));
+    EXPECT_FALSE(lookup.Contains(L"b"));
+    EXPECT_TRUE(lookup.Contains(L"c"));
+    keys.clear();
+    EXPECT_TRUE(lookup.Sync(keys));
+    EXPECT_FALSE(lookup.Contains(L"a"));
+}
+
 TEST(BuildFeedGroupRows, Cases) {
     using Row = korv::FeedGroupRow;
     std::vector<FeedItem> entries = {Item(L"Mars and moon"), Item(L"Weather"), Item(L"Moon landing"), Item(L"Sport")};
