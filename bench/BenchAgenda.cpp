@@ -9,6 +9,7 @@
 #include "fw/ClockSeam.h"
 #include "fw/Gdiplus.h"
 #include "fw/MemoryDc.h"
+#include "widgets/agenda/AgendaLayout.h"
 #include "widgets/agenda/AgendaWidget.h"
 #include "widgets/feeds/ICalParser.h"
 
@@ -97,8 +98,23 @@ void Run() {
     fw::MemoryDc dc(kBody.right, kBody.bottom);
     const korv::WidgetColors colors{RGB(230, 230, 230), RGB(30, 34, 40), RGB(0, 120, 215)};
     const double paint = korvbench::BestSeconds(kRounds, [&] { widget.Paint(dc.Hdc(), kBody, colors); });
-    std::printf("month view paint, %zu occurrences, %zu day blocks: %8.1f ms\n", out.size(),
+    std::printf("month view paint, %zu occurrences, %zu day blocks: %8.1f ms (goal 8 ms)\n", out.size(),
                 widget.Layout().blocks.size(), paint * 1000);
+
+    // The part of it that places the occurrences of the month in day blocks.
+    korv::AgendaLayoutInput in;
+    in.events = &widget.Events();
+    in.period = korv::AgendaPeriod::Month;
+    in.range = korv::AgendaRangeOf(in.period, 0, korv::DaysFromCivil(2024, 6, 12));
+    in.now = korv::DaysFromCivil(2024, 6, 12) * korv::kMsPerDay + 10 * 3600000LL;
+    in.today = korv::DaysFromCivil(2024, 6, 12);
+    in.listWidth = kBody.right - 18;
+    in.listHeight = kBody.bottom - 120;
+    const korv::AgendaMetrics metrics{13, 15, 15, 24, 96};
+    size_t blocks = 0;
+    const double layout =
+        korvbench::BestSeconds(kRounds, [&] { blocks = korv::LayoutAgenda(in, metrics).blocks.size(); });
+    std::printf("  of which LayoutAgenda of the month, %zu day blocks: %8.1f ms\n", blocks, layout * 1000);
 }
 
 static korvbench::Register reg(L"agenda", &Run);

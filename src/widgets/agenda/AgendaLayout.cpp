@@ -67,6 +67,19 @@ bool EventOnDay(const AgendaEvent& e, int64_t day) {
     return e.end > dayStart || (e.end == e.start && e.start >= dayStart);
 }
 
+std::vector<std::vector<size_t>> OccurrencesByDay(const std::vector<AgendaEvent>& events, const AgendaRange& range) {
+    std::vector<std::vector<size_t>> out(static_cast<size_t>(std::max(0, range.days)));
+    const int64_t lastDay = range.firstDay + range.days;
+    const int64_t rangeEnd = lastDay * kMsPerDay;
+    for (size_t i = 0; i < events.size() && events[i].start < rangeEnd; ++i) {
+        // An occurrence shows on a run of days from the one it starts on.
+        for (int64_t day = std::max(range.firstDay, FloorDiv(events[i].start, kMsPerDay));
+             day < lastDay && EventOnDay(events[i], day); ++day)
+            out[static_cast<size_t>(day - range.firstDay)].push_back(i);
+    }
+    return out;
+}
+
 AgendaLayout LayoutAgenda(const AgendaLayoutInput& in, const AgendaMetrics& m) {
     AgendaLayout out;
     const std::vector<AgendaEvent>& events = *in.events;
@@ -88,13 +101,12 @@ AgendaLayout LayoutAgenda(const AgendaLayoutInput& in, const AgendaMetrics& m) {
     }
     out.headerLine = out.headerLines ? S(10, m) + m.smallLine : 0;
     if (!in.firstLoad && !in.neverLoaded) {
+        const std::vector<std::vector<size_t>> onDays = OccurrencesByDay(events, in.range);
         for (int64_t day = in.range.firstDay; day < in.range.firstDay + in.range.days; ++day) {
             AgendaBlock block;
             block.day = day;
             std::vector<size_t> timed;
-            const int64_t dayEnd = (day + 1) * kMsPerDay;
-            for (size_t i = 0; i < events.size() && events[i].start < dayEnd; ++i) {
-                if (!EventOnDay(events[i], day)) continue;
+            for (size_t i : onDays[static_cast<size_t>(day - in.range.firstDay)]) {
                 if (events[i].allDay) {
                     AgendaEntry e;
                     e.kind = AgendaEntryKind::AllDay;

@@ -28,6 +28,10 @@ AgendaRange AgendaRangeOf(AgendaPeriod period, int offset, int64_t today);
 // ends after it begins, or has no length and starts inside it.
 bool EventOnDay(const AgendaEvent& e, int64_t day);
 
+// The occurrences (indexes into the events, sorted by start) that show on
+// each day of the range, in list order; one pass over the events.
+std::vector<std::vector<size_t>> OccurrencesByDay(const std::vector<AgendaEvent>& events, const AgendaRange& range);
+
 enum class AgendaEntryKind { Timed, AllDay, NowLine, Message };
 
 struct AgendaEntry {

@@ -37,9 +37,10 @@ std::wstring Cut(std::wstring text, size_t max) {
     return text;
 }
 
+// Inline: a paint asks it for every entry of a month.
 bool Overlaps(const RECT& a, const RECT& b) {
-    RECT out{};
-    return IntersectRect(&out, &a, &b) != FALSE;
+    return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
+           b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 RECT Clipped(const RECT& r, const RECT& clip) {
@@ -128,12 +129,11 @@ void AgendaWidget::PaintAgendaWidget(HDC dc, const RECT& body, COLORREF text, CO
     kit.today = FloorDiv(kit.nowMs, kMsPerDay);
     kit.period = AgendaPeriodOf(area.calPeriod);
     kit.range = AgendaRangeOf(kit.period, m_offset, kit.today);
-    for (const AgendaEvent& e : m_events) {
-        if (!e.allDay && e.start > kit.nowMs) {
-            kit.next = &e;
-            break;
-        }
-    }
+    // The events are sorted by start: those after now begin at the bound.
+    const auto after = std::upper_bound(m_events.begin(), m_events.end(), kit.nowMs,
+                                        [](int64_t now, const AgendaEvent& e) { return now < e.start; });
+    const auto next = std::find_if(after, m_events.end(), [](const AgendaEvent& e) { return !e.allDay; });
+    if (next != m_events.end()) kit.next = &*next;
 
     const RECT content{body.left + S(10), body.top + S(6), body.right - S(8), body.bottom - S(6)};
     if (content.right <= content.left || content.bottom <= content.top) return;
@@ -345,6 +345,8 @@ void AgendaWidget::PaintBlocks(HDC dc, PaintKit& kit) {
     }
     for (const AgendaBlock& block : m_layout.blocks) {
         const RECT blockRect{list.left, top0 + block.top, right, top0 + block.top + block.height};
+        // Blocks follow each other downwards: the rest are out of sight too.
+        if (blockRect.top >= list.bottom) break;
         if (!Overlaps(blockRect, list)) continue;
         const bool isToday = block.day == kit.today;
         if (m_layout.dateColumn > 0) {
@@ -401,6 +403,7 @@ void AgendaWidget::PaintBlocks(HDC dc, PaintKit& kit) {
         kit.entriesRight = right;
         for (const AgendaEntry& e : block.entries) {
             const RECT r{kit.entriesLeft, blockRect.top + e.top, kit.entriesRight, blockRect.top + e.top + e.height};
+            if (r.top >= list.bottom) break;
             if (!Overlaps(r, list)) {
                 // An event out of sight is still no hit; it keeps no place in the list.
                 continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -196,6 +197,40 @@ TEST(AgendaLayout, ScrollToNowFindsTodayAndInTheDayTheNextEntry) {
     const auto& entries = dayLayout.blocks[0].entries;
     ASSERT_EQ(entries[16].kind, AgendaEntryKind::NowLine);
     EXPECT_EQ(korv::ScrollToNow(dayLayout, dayIn, kMetrics, 0), entries[16].top - 4);
+}
+
+// The one pass puts on each day exactly the occurrences the day shows, in
+// list order: long ones on every day they touch, those that end at midnight
+// not on the next day, those without length on their own day only, and those
+// from before the range on its first days.
+TEST(AgendaLayout, OccurrencesByDayAreThoseEachDayShows) {
+    const korv::AgendaRange range{Day(2026, 3, 1), 31};
+    std::vector<korv::AgendaEvent> events = {
+        Timed(At(2026, 2, 20, 9), At(2026, 3, 2, 9)),   // from before the range
+        Timed(At(2026, 2, 27, 9), At(2026, 2, 28, 9)),  // before it only
+        AllDay(Day(2026, 3, 1), 3),
+        Timed(At(2026, 3, 2, 0), At(2026, 3, 2, 0)),    // no length at midnight
+        Timed(At(2026, 3, 4, 22), At(2026, 3, 5, 0)),   // ends at midnight
+        Timed(At(2026, 3, 4, 23), At(2026, 3, 4, 22)),  // ends before it starts
+        Timed(At(2026, 3, 10, 8), At(2026, 3, 10, 9)),
+        Timed(At(2026, 3, 10, 8), At(2026, 4, 3, 9)),  // past the range's end
+        Timed(At(2026, 3, 31, 23), At(2026, 3, 31, 23)),
+        Timed(At(2026, 4, 1, 0), At(2026, 4, 1, 1)),  // after it
+    };
+    for (int hour = 0; hour < 24; hour += 5)
+        events.push_back(Timed(At(2026, 3, 15, hour), At(2026, 3, 15, hour, 30)));
+    std::stable_sort(events.begin(), events.end(),
+                     [](const korv::AgendaEvent& a, const korv::AgendaEvent& b) { return a.start < b.start; });
+    const std::vector<std::vector<size_t>> byDay = korv::OccurrencesByDay(events, range);
+    ASSERT_EQ(byDay.size(), 31u);
+    for (int d = 0; d < range.days; ++d) {
+        std::vector<size_t> shown;
+        for (size_t i = 0; i < events.size(); ++i)
+            if (korv::EventOnDay(events[i], range.firstDay + d)) shown.push_back(i);
+        EXPECT_EQ(byDay[static_cast<size_t>(d)], shown) << "day " << d + 1;
+    }
+    EXPECT_EQ(byDay[0].size(), 2u);
+    EXPECT_EQ(byDay[4].size(), 0u) << "ends at midnight of the 5th";
 }
 
 }  // namespace
