@@ -88,9 +88,41 @@ void PaintFigures(const korv::AreaCfg& cfg, int alpha, int& loads, const char* l
         RedrawWindow(area.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const double window = Ms(t0, kRounds);
 
+    // A selection that moves from cell to cell: the two cells are repainted.
+    auto moveSelection = [&] {
+        const auto start = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            const int from = r % 20;
+            const int to = (r + 1) % 20;
+            area.SetSelection({to});
+            for (int cell : {from, to}) {
+                const RECT rect = area.ItemRect(cell);
+                InvalidateRect(area.Hwnd(), &rect, FALSE);
+            }
+            UpdateWindow(area.Hwnd());
+        }
+        return Ms(start, kRounds);
+    };
+    const double moved = moveSelection();
+    // The same with the layer hidden: what is left is the system's work of
+    // showing the layer's new pixels.
+    double movedHidden = 0;
+    if (layer) {
+        ShowWindow(area.IconLayerWindow(), SW_HIDE);
+        movedHidden = moveSelection();
+        ShowWindow(area.IconLayerWindow(), SW_SHOWNA);
+    }
+
     std::printf("  %s: icon layer %s, %d visible of %d items\n", label, layer ? "yes" : "no", loadsFirst, kItems);
-    std::printf("    first paint %.2f ms (%d icon loads), warm paint %.2f ms (%d loads), WM_PAINT %.2f ms\n", first,
-                loadsFirst, warm, loads - loadsFirst, window);
+    std::printf(
+        "    first paint %.2f ms (%d icon loads), warm paint %.2f ms (%d loads), WM_PAINT %.2f ms (goal 8 ms), "
+        "WM_PAINT of a selection moving to the next cell %.2f ms\n",
+        first, loadsFirst, warm, loads - loadsFirst, window, moved);
+    if (layer)
+        std::printf(
+            "    the selection's WM_PAINT with the layer window hidden %.2f ms (the rest is the system showing "
+            "the layer's new pixels)\n",
+            movedHidden);
 
     if (layer) {
         t0 = Clock::now();

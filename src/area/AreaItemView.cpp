@@ -22,8 +22,6 @@ constexpr COLORREF kSelectionFill = RGB(66, 104, 160);
 constexpr COLORREF kMissingGrey = RGB(150, 150, 150);
 constexpr COLORREF kScrollThumb = RGB(120, 130, 150);
 
-bool Intersects(const RECT& r, const RECT& body) { return r.bottom >= body.top && r.top <= body.bottom; }
-
 bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
@@ -260,8 +258,11 @@ void AreaItemView::Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, i
     const RECT& body = f.body;
     auto S = [&f](int px) { return fw::ScaleForDpi(px, f.dpi); };
     {
-        fw::GdiObject<HRGN> clip(CreateRectRgnIndirect(&body));
-        fw::SelectScope clipScope(dc, clip.Get());
+        // Within whatever the caller clips to: a repaint of two cells draws two cells.
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, body.left, body.top, body.right, body.bottom);
+        RECT shown{};
+        if (GetClipBox(dc, &shown) == NULLREGION) shown = RECT{};
         const COLORREF muted = RGB((GetRValue(c.bodyTop) + 2 * GetRValue(c.bodyText)) / 3,
                                    (GetGValue(c.bodyTop) + 2 * GetGValue(c.bodyText)) / 3,
                                    (GetBValue(c.bodyTop) + 2 * GetBValue(c.bodyText)) / 3);
@@ -271,7 +272,8 @@ void AreaItemView::Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, i
             const RECT r = CellRect(layout, layout.cells[i], body, m_scrollRow);
             // Items are placed in reading order: once one starts below the body, all later ones do.
             if (r.top > body.bottom) break;
-            if (!Intersects(r, body)) continue;
+            if (r.right <= shown.left || r.left >= shown.right || r.bottom <= shown.top || r.top >= shown.bottom)
+                continue;
             AreaItem& item = m_items[i];
             EnsureIcon(item, f.listView, f.largeIcons, f.metrics.iconSize);
             RECT inner = r;
@@ -300,6 +302,7 @@ void AreaItemView::Paint(HDC dc, const ItemFrame& f, const AreaPaintColors& c, i
                 DrawTextIn(dc, m_statusText, status, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX, c.bodyText);
             }
         }
+        RestoreDC(dc, saved);
     }
     PaintScrollBar(dc, f);
     const GridLayout& layout = Layout(f);

@@ -46,12 +46,16 @@ void CAreaWnd::OnPaint() {
     GetClientRect(Hwnd(), &client);
     {
         fw::MemoryDc buffer(paint.Hdc(), client);
+        // Only what needs repainting is drawn; the window takes no more anyway.
+        const RECT& dirty = paint.Dirty();
+        IntersectClipRect(buffer.Hdc(), dirty.left, dirty.top, dirty.right, dirty.bottom);
         PaintArea(buffer.Hdc(), client, m_iconLayer ? PaintMode::UnderIconLayer : PaintMode::Normal);
     }
-    if (m_iconLayer) PaintBuffered();
+    // What the area repaints of its items, the layer draws again.
+    if (m_iconLayer) PaintBuffered(&paint.Dirty());
 }
 
-void CAreaWnd::PaintBuffered() {
+void CAreaWnd::PaintBuffered(const RECT* dirty) {
     if (!Hwnd() || !m_iconLayer) return;
     RECT client{};
     GetClientRect(Hwnd(), &client);
@@ -66,8 +70,9 @@ void CAreaWnd::PaintBuffered() {
     } else {
         background = korv::ColorRefOf(korv::LayoutOrDefault(m_cfg.layout).bodyBg);
     }
-    m_iconLayer->Present(client, target, background,
-                         [this](HDC dc, const RECT& area) { PaintArea(dc, area, PaintMode::IconLayer); });
+    m_iconLayer->Present(
+        client, target, background, [this](HDC dc, const RECT& area) { PaintArea(dc, area, PaintMode::IconLayer); },
+        dirty);
 }
 
 HBITMAP CAreaWnd::GetBackgroundImage(int width, int height, COLORREF body, COLORREF text) {

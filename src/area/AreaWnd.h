@@ -162,7 +162,9 @@ public:
 
     // --- painting (AreaPaint.cpp)
     void PaintArea(HDC dc, const RECT& client, PaintMode mode);
-    void PaintBuffered();
+    // The icon layer's pixels from the area's items; with `dirty` only that
+    // part of the area (client coordinates) is drawn again.
+    void PaintBuffered(const RECT* dirty = nullptr);
     HBITMAP GetBackgroundImage(int width, int height, COLORREF body, COLORREF text);
     korv::AreaPaintColors ResolveColors() const;
     RECT IconLayerRect() const;

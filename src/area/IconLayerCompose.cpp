@@ -1,6 +1,7 @@
 #include "area/IconLayerCompose.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -36,6 +37,24 @@ void ComposeIconLayer(uint32_t* black, const uint32_t* white, size_t count, uint
             out = (out << 8) | static_cast<uint32_t>(std::min(255, ch[c] + bg[c] * k / 255));
         black[i] = out == kIconLayerColorKey ? 0xFF00FEu : out;
     }
+}
+
+RowBand ChangedRows(const uint32_t* a, size_t strideA, const uint32_t* b, size_t strideB, int width, int height) {
+    const size_t bytes = static_cast<size_t>(std::max(0, width)) * sizeof(uint32_t);
+    auto same = [&](int y) {
+        return std::memcmp(a + static_cast<size_t>(y) * strideA, b + static_cast<size_t>(y) * strideB, bytes) == 0;
+    };
+    RowBand band;
+    int first = 0;
+    while (first < height && same(first))
+        ++first;
+    if (first == height) return band;
+    int end = height;
+    while (end > first && same(end - 1))
+        --end;
+    band.first = first;
+    band.end = end;
+    return band;
 }
 
 }  // namespace korv

@@ -6,8 +6,10 @@
 
 #include "fw/Window.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace fw {
 class MemoryDc;
@@ -34,7 +36,16 @@ public:
     void Place(HWND area, RECT layer, bool shown);
     // The two passes composed into the layer's pixels; only `target` (area
     // client coordinates inside the layer's rectangle) is copied to the window.
-    void Present(const RECT& client, const RECT& target, COLORREF background, const Pass& pass);
+    // With `dirty` (area client coordinates) only that part of the target is
+    // drawn again; of what it composes, only the rows that differ from what
+    // the window shows are copied.
+    void Present(const RECT& client, const RECT& target, COLORREF background, const Pass& pass,
+                 const RECT* dirty = nullptr);
+    // The part of the window the last Present copied to (layer coordinates);
+    // empty when it copied nothing.
+    const RECT& LastCopy() const { return m_lastCopy; }
+    // What the window shows of the target, row after row.
+    const std::vector<uint32_t>& ShownPixels() const { return m_shown; }
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -44,4 +55,11 @@ private:
     // Kept while the size stays: making them is the dearest part of a layer paint.
     std::unique_ptr<fw::MemoryDc> m_black;
     std::unique_ptr<fw::MemoryDc> m_white;
+    // What the window shows of the target: a copy that repeats it would only
+    // make the system recompute the layer's shape for nothing.
+    std::vector<uint32_t> m_shown;
+    RECT m_shownTarget{};
+    // The window lost what it showed (it was exposed or moved).
+    bool m_shownLost = true;
+    RECT m_lastCopy{};
 };

@@ -4,9 +4,11 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/IconLayerCompose.h"
+#include "area/IconLayerWnd.h"
 #include "area/TitleGlyphs.h"
 #include "core/KnownFolders.h"
 #include "core/Looks.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"
 #include "support/QuietWebView.h"
@@ -432,6 +434,48 @@ TEST_F(AreaItemsPaint, UnderTheIconLayerNoItemsAndOnItOnlyItemsAndTabs) {
     EXPECT_EQ(areatest::RgbAt(black, r.left + 1, r.top + 2), korv::kIconLayerColorKey) << "between icons is a hole";
     EXPECT_TRUE(areatest::SaveScreenshot(black, L"icon-layer"));
     area->PaintBuffered();  // the real path runs without failing
+}
+
+// A layer paint copies to the window only the rows that changed, nothing when
+// nothing did, and everything once the window lost its pixels; what the
+// window shows is always what a full paint composes.
+TEST_F(AreaItemsPaint, TheIconLayerCopiesOnlyWhatChanged) {
+    auto area = MakeArea(areatest::ItemsRecord(Files(6), RECT{100, 100, 420, 320}), 160);
+    ASSERT_TRUE(area);
+    auto* layer = dynamic_cast<CIconLayerWnd*>(fw::Window::FromHwnd(area->IconLayerWindow()));
+    ASSERT_NE(layer, nullptr);
+    RECT client{};
+    GetClientRect(area->Hwnd(), &client);
+    RECT target{};
+    const RECT layerRect = area->IconLayerRect();
+    IntersectRect(&target, &client, &layerRect);
+    const int width = target.right - target.left;
+    const int height = target.bottom - target.top;
+    auto copied = [&] { return korvtest::Text(layer->LastCopy()); };
+
+    InvalidateRect(area->IconLayerWindow(), nullptr, FALSE);
+    UpdateWindow(area->IconLayerWindow());
+    EXPECT_EQ(copied(), korvtest::Text(RECT{0, 0, width, height})) << "an exposed layer is copied whole";
+    area->PaintBuffered();
+    EXPECT_EQ(copied(), korvtest::Text(RECT{})) << "nothing changed";
+
+    const RECT cell = area->ItemRect(4);
+    area->SetSelection({4});
+    area->PaintBuffered(&cell);
+    const RECT copy = layer->LastCopy();
+    EXPECT_FALSE(IsRectEmpty(&copy));
+    EXPECT_GE(copy.top, cell.top - target.top) << copied();
+    EXPECT_LE(copy.bottom, cell.bottom - target.top) << copied();
+    EXPECT_GE(copy.left, cell.left - target.left) << copied();
+    EXPECT_LE(copy.right, cell.right - target.left) << copied();
+    area->PaintBuffered(&cell);
+    EXPECT_EQ(copied(), korvtest::Text(RECT{})) << "the same selection again";
+
+    // What the partial copies left is what a full paint composes.
+    const std::vector<uint32_t> shown = layer->ShownPixels();
+    area->PaintBuffered();
+    EXPECT_EQ(copied(), korvtest::Text(RECT{})) << "a full paint finds nothing left to copy";
+    EXPECT_EQ(layer->ShownPixels(), shown);
 }
 
 // --- helpers for the widget painters
