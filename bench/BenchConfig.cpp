@@ -1,5 +1,6 @@
 // Load and save of a large configuration: 100 areas of 5 tabs with 200 items
-// each, in a temporary folder, beside RapidJSON reading and writing the same file.
+// each, in a temporary folder, beside RapidJSON reading and writing the same
+// file. The goals: a load within 1.2 times RapidJSON's, a save within its time.
 #include "Bench.h"
 #include "RapidJsonRef.h"
 
@@ -120,33 +121,30 @@ void Run() {
         });
 
     // Where our time goes, step by step.
-    std::wstring text;
     korv::JsonValue root;
     korv::Config parsed;
     std::string bytes;
-    double stepBytes = 1e30, stepDecode = 1e30;
-    double stepRead = 1e30, stepParse = 1e30, stepFrom = 1e30, stepTo = 1e30, stepWrite = 1e30, stepFile = 1e30;
+    std::string text;
+    double stepBytes = 1e30, stepParse = 1e30, stepFrom = 1e30, stepTo = 1e30, stepWrite = 1e30, stepFile = 1e30;
     for (int r = 0; r < kRounds; ++r) {
-        stepBytes = std::min(stepBytes, korvbench::TimeOnce([&] { ok = ReadBytes(path, bytes) && ok; }));
-        stepDecode = std::min(stepDecode, korvbench::TimeOnce([&] { text = korv::Utf8ToWide(bytes); }));
-        stepRead = std::min(stepRead, korvbench::TimeOnce([&] { ok = korv::ReadUtf8File(path, text) && ok; }));
-        stepParse = std::min(stepParse, korvbench::TimeOnce([&] { ok = korv::JsonParse(text, root) && ok; }));
+        stepBytes = std::min(stepBytes, korvbench::TimeOnce([&] { ok = korv::ReadFileBytes(path, bytes) && ok; }));
+        stepParse = std::min(stepParse, korvbench::TimeOnce([&] { ok = korv::JsonParseUtf8(bytes, root) && ok; }));
         stepFrom = std::min(stepFrom, korvbench::TimeOnce([&] { ok = korv::Config::FromJson(root, parsed) && ok; }));
         stepTo = std::min(stepTo, korvbench::TimeOnce([&] { root = big.ToJson(); }));
-        stepWrite = std::min(stepWrite, korvbench::TimeOnce([&] { text = root.ToString(true); }));
-        stepFile = std::min(stepFile, korvbench::TimeOnce([&] { ok = korv::WriteFileAtomic(path, text) && ok; }));
+        stepWrite = std::min(stepWrite, korvbench::TimeOnce([&] { text = root.ToUtf8(true); }));
+        stepFile = std::min(stepFile, korvbench::TimeOnce([&] { ok = korv::WriteFileAtomicBytes(path, text) && ok; }));
     }
 
     std::printf("areas %d, tabs %d, items %zu, file %llu bytes%s\n", kAreas, kAreas * kTabs, items,
                 static_cast<unsigned long long>(FileSize(path)), ok ? "" : " (FAILED)");
     std::printf("best of %d alternating runs\n", kRounds);
-    std::printf("load %7.1f ms   rapidjson read+parse %7.1f ms   ratio %.2f\n", load.first * 1000, load.second * 1000,
-                load.first / load.second);
-    std::printf("save %7.1f ms   rapidjson write+file %7.1f ms   ratio %.2f\n", save.first * 1000, save.second * 1000,
-                save.first / save.second);
-    std::printf("load steps: read %.1f (bytes %.1f, UTF-8 to UTF-16 %.1f), parse %.1f, FromJson %.1f ms\n",
-                stepRead * 1000, stepBytes * 1000, stepDecode * 1000, stepParse * 1000, stepFrom * 1000);
-    std::printf("save steps: ToJson %.1f, ToString %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
+    std::printf("load %7.1f ms   rapidjson read+parse %7.1f ms   ratio %.2f (goal 1.2)\n", load.first * 1000,
+                load.second * 1000, load.first / load.second);
+    std::printf("save %7.1f ms   rapidjson write+file %7.1f ms   ratio %.2f (goal 1.0)\n", save.first * 1000,
+                save.second * 1000, save.first / save.second);
+    std::printf("load steps: bytes %.1f, parse of the UTF-8 %.1f, FromJson %.1f ms\n", stepBytes * 1000,
+                stepParse * 1000, stepFrom * 1000);
+    std::printf("save steps: ToJson %.1f, ToUtf8 %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
                 stepFile * 1000);
 }
 
@@ -172,12 +170,12 @@ void RunHuge() {
     for (int r = 1; r <= 2; ++r) {
         korv::JsonValue doc;
         const double toJson = korvbench::TimeOnce([&] { doc = loaded.ToJson(); });
-        std::wstring text;
-        const double toString = korvbench::TimeOnce([&] { text = doc.ToString(true); });
-        const double write = korvbench::TimeOnce([&] { ok = korv::WriteFileAtomic(path, text) && ok; });
+        std::string text;
+        const double toString = korvbench::TimeOnce([&] { text = doc.ToUtf8(true); });
+        const double write = korvbench::TimeOnce([&] { ok = korv::WriteFileAtomicBytes(path, text) && ok; });
         const double drop = korvbench::TimeOnce([&] { doc = korv::JsonValue(); });
-        std::printf("save %d after the load: ToJson %.2f s, ToString %.2f s, write %.2f s, freeing %.2f s%s\n", r,
-                    toJson, toString, write, drop, ok ? "" : " (FAILED)");
+        std::printf("save %d after the load: ToJson %.2f s, ToUtf8 %.2f s, write %.2f s, freeing %.2f s%s\n", r, toJson,
+                    toString, write, drop, ok ? "" : " (FAILED)");
     }
 }
 

@@ -34,7 +34,7 @@ constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr int kReplaceTries = 20;
 constexpr DWORD kReplacePauseMs = 25;
 
-bool WriteAll(HANDLE h, const std::string& bytes) {
+bool WriteAll(HANDLE h, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD want = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
@@ -83,22 +83,16 @@ size_t LastSeparator(const std::wstring& path) { return path.find_last_of(L"\\/"
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 is decoded here and appended, a run of ASCII sixteen bytes at a time;
-// at the first ill-formed sequence the result is false and the caller leaves
-// the whole text to the system, whose replacement rules then apply unchanged.
-// The units go through a buffer on the stack and are appended to the reserved
-// text, so its pages are written once, without a pass that fills them first.
-bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
-    constexpr size_t kBuffer = 4096;
-    wchar_t buf[kBuffer + 16];
-    wchar_t* o = buf;
+constexpr size_t kNotUtf8 = static_cast<size_t>(-1);
+
+// Well-formed UTF-8 decoded into `out`, which has room for `size` units (never
+// more units than bytes), a run of ASCII sixteen bytes at a time: the units
+// written, or kNotUtf8 at the first ill-formed sequence.
+size_t DecodeUtf8(const char* bytes, size_t size, wchar_t* out) {
+    wchar_t* o = out;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     const unsigned char* end = s + size;
     while (s < end) {
-        if (o - buf >= static_cast<ptrdiff_t>(kBuffer)) {
-            out.append(buf, static_cast<size_t>(o - buf));
-            o = buf;
-        }
 #if defined(__SSE2__)
         if (end - s >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
@@ -109,6 +103,15 @@ bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
                 o += 16;
                 continue;
             }
+        } else if (end - s >= 8) {
+            // The tail of a short text, eight bytes at a time.
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                s += 8;
+                o += 8;
+                continue;
+            }
         }
 #endif
         const unsigned c = *s;
@@ -116,33 +119,55 @@ bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
             *o++ = static_cast<wchar_t>(c);
             ++s;
         } else if (c >= 0xC2 && c < 0xE0) {
-            if (end - s < 2 || !IsContinuation(s[1])) return false;
+            if (end - s < 2 || !IsContinuation(s[1])) return kNotUtf8;
             *o++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (c >= 0xE0 && c < 0xF0) {
-            if (end - s < 3 || !IsContinuation(s[1]) || !IsContinuation(s[2])) return false;
+            if (end - s < 3 || !IsContinuation(s[1]) || !IsContinuation(s[2])) return kNotUtf8;
             const unsigned cp = ((c & 0x0F) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return kNotUtf8;
             *o++ = static_cast<wchar_t>(cp);
             s += 3;
         } else if (c >= 0xF0 && c < 0xF5) {
-            if (end - s < 4 || !IsContinuation(s[1]) || !IsContinuation(s[2]) || !IsContinuation(s[3])) return false;
+            if (end - s < 4 || !IsContinuation(s[1]) || !IsContinuation(s[2]) || !IsContinuation(s[3])) return kNotUtf8;
             const unsigned cp = ((c & 0x07) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
-            if (cp < 0x10000 || cp > 0x10FFFF) return false;
+            if (cp < 0x10000 || cp > 0x10FFFF) return kNotUtf8;
             *o++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
             *o++ = static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             s += 4;
         } else {
-            return false;
+            return kNotUtf8;
         }
     }
-    out.append(buf, static_cast<size_t>(o - buf));
+    return static_cast<size_t>(o - out);
+}
+
+size_t CompleteUtf8Length(const char* bytes, size_t size);
+
+// Appended a piece at a time through a buffer on the stack, so the pages of
+// the reserved text are written once, without a pass that fills them first.
+// False at the first ill-formed sequence; the caller then leaves the whole
+// text to the system, whose replacement rules apply unchanged.
+bool AppendDecodedUtf8(const char* bytes, size_t size, std::wstring& out) {
+    constexpr size_t kBuffer = 4096;
+    wchar_t buf[kBuffer];
+    while (size > 0) {
+        size_t take = std::min(size, kBuffer);
+        // A sequence cut by the piece waits for the next one.
+        if (take < size) take = CompleteUtf8Length(bytes, take);
+        if (take == 0) return false;
+        const size_t n = DecodeUtf8(bytes, take, buf);
+        if (n == kNotUtf8) return false;
+        out.append(buf, n);
+        bytes += take;
+        size -= take;
+    }
     return true;
 }
 
 // The UTF-8 length of well-formed UTF-16; false at a lone surrogate, which
 // the system then replaces by its own rule.
-bool EncodedUtf8Length(const std::wstring& text, size_t& length) {
+bool EncodedUtf8Length(std::wstring_view text, size_t& length) {
     size_t n = 0;
     const wchar_t* p = text.data();
     const wchar_t* end = p + text.size();
@@ -165,7 +190,7 @@ bool EncodedUtf8Length(const std::wstring& text, size_t& length) {
     return true;
 }
 
-void EncodeUtf8(const std::wstring& text, char* out) {
+char* EncodeUtf8(std::wstring_view text, char* out) {
     const wchar_t* p = text.data();
     const wchar_t* end = p + text.size();
     while (p < end) {
@@ -200,6 +225,7 @@ void EncodeUtf8(const std::wstring& text, char* out) {
             *out++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+    return out;
 }
 
 std::wstring SystemUtf8ToWide(const char* bytes, size_t size) {
@@ -285,13 +311,11 @@ bool IsReadOnlyFile(const std::wstring& path) {
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
 }
 
-bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
+bool WriteBytesThroughTemporary(const std::wstring& path, std::string_view bytes, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
     if (IsReadOnlyFile(path)) return false;
 
-    // Converted before the temporary file exists, so a failed allocation leaves none.
-    const std::string bytes = WideToUtf8(text);
     std::wstring tmp;
     fw::UniqueHandle file = CreateTemporary(path, freshName, tmp);
     if (!file.IsValid()) return false;
@@ -303,6 +327,12 @@ bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, b
     }
     file.Reset();
     return ReplaceWithTemporary(tmp, path);
+}
+
+bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
+    // Converted before the temporary file exists, so a failed allocation leaves none.
+    const std::string bytes = WideToUtf8(text);
+    return WriteBytesThroughTemporary(path, bytes, freshName);
 }
 
 }  // namespace
@@ -325,6 +355,10 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
 
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text) {
     return WriteThroughTemporary(path, text, true);
+}
+
+bool WriteFileAtomicBytes(const std::wstring& path, std::string_view bytes) {
+    return WriteBytesThroughTemporary(path, bytes, false);
 }
 
 bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
@@ -492,6 +526,37 @@ std::wstring ParentDirOf(const std::wstring& path) {
 }
 
 std::wstring Utf8ToWide(const std::string& bytes) { return Utf8BytesToWide(bytes.data(), bytes.size()); }
+
+bool AppendUtf8ToWide(std::string_view bytes, std::wstring& out) {
+    // Short texts through the stack: the string is written once.
+    constexpr size_t kShort = 256;
+    if (bytes.size() <= kShort) {
+        wchar_t units[kShort];
+        const size_t n = DecodeUtf8(bytes.data(), bytes.size(), units);
+        if (n == kNotUtf8) return false;
+        out.append(units, n);
+        return true;
+    }
+    const size_t at = out.size();
+    out.resize(at + bytes.size());
+    const size_t n = DecodeUtf8(bytes.data(), bytes.size(), out.data() + at);
+    out.resize(n == kNotUtf8 ? at : at + n);
+    return n != kNotUtf8;
+}
+
+std::wstring DecodeUtf8Text(std::string_view bytes, bool& invalid) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::wstring out;
+    out.reserve(bytes.size());
+    invalid = !AppendDecodedUtf8(bytes.data(), bytes.size(), out);
+    if (!invalid) return out;
+    std::wstring().swap(out);
+    return SystemUtf8ToWide(bytes.data(), bytes.size());
+}
+
+bool WellFormedUtf8Length(std::wstring_view text, size_t& length) { return EncodedUtf8Length(text, length); }
+
+char* PutUtf8(std::wstring_view text, char* out) { return EncodeUtf8(text, out); }
 
 std::string WideToUtf8(const std::wstring& text) {
     if (text.empty()) return {};

@@ -28,6 +28,8 @@ inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
+// The same with the bytes as they are, for a text already in UTF-8.
+bool WriteFileAtomicBytes(const std::wstring& path, std::string_view bytes);
 // The same through a temporary file of a name that no file holds yet, for
 // targets in the user's folders, where path + ".tmp" may be the user's.
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
@@ -74,6 +76,17 @@ std::wstring FileNameOf(const std::wstring& path);
 std::wstring ParentDirOf(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& bytes);
 std::string WideToUtf8(const std::wstring& text);
+// Appends well-formed UTF-8; false, with nothing appended, when it is not.
+bool AppendUtf8ToWide(std::string_view bytes, std::wstring& out);
+// What ReadUtf8File makes of a file's bytes: a leading byte-order mark
+// dropped, bytes that are no UTF-8 replaced by the system's rules; `invalid`
+// tells whether there were such bytes.
+std::wstring DecodeUtf8Text(std::string_view bytes, bool& invalid);
+// The UTF-8 length of UTF-16 text without lone surrogate halves; false at one.
+bool WellFormedUtf8Length(std::wstring_view text, size_t& length);
+// Writes UTF-16 text without lone surrogate halves as UTF-8 from `out` on;
+// returns the end of what it wrote.
+char* PutUtf8(std::wstring_view text, char* out);
 std::wstring ToLower(std::wstring text);
 // The whole value of an environment variable, however long; none when unset.
 std::optional<std::wstring> ReadEnvironmentVariable(const wchar_t* name);

@@ -1,5 +1,7 @@
 #include "core/Json.h"
 
+#include "core/FileUtil.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -166,13 +168,39 @@ size_t QuotedLength(const std::wstring& s) {
     return n;
 }
 
-wchar_t* PutEscape(wchar_t* out, wchar_t c) {
-    *out++ = L'\\';
-    *out++ = L'u';
-    *out++ = kHex[(c >> 12) & 0xF];
-    *out++ = kHex[(c >> 8) & 0xF];
-    *out++ = kHex[(c >> 4) & 0xF];
-    *out++ = kHex[c & 0xF];
+// The same for UTF-8: runs of plain units take their encoded length.
+size_t QuotedUtf8Length(const std::wstring& s) {
+    size_t n = 2;
+    const wchar_t* p = s.data();
+    const wchar_t* end = p + s.size();
+    while (p < end) {
+        const wchar_t* run = p;
+        p = FindSpecial<true>(p, end);
+        size_t length = 0;
+        WellFormedUtf8Length(std::wstring_view(run, static_cast<size_t>(p - run)), length);
+        n += length;
+        if (p == end) break;
+        const wchar_t c = *p++;
+        if (ShortEscape(c)) {
+            n += 2;
+        } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
+            n += 4;
+            ++p;
+        } else {
+            n += 6;
+        }
+    }
+    return n;
+}
+
+template <class Unit>
+Unit* PutEscape(Unit* out, wchar_t c) {
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = static_cast<Unit>(kHex[(c >> 12) & 0xF]);
+    *out++ = static_cast<Unit>(kHex[(c >> 8) & 0xF]);
+    *out++ = static_cast<Unit>(kHex[(c >> 4) & 0xF]);
+    *out++ = static_cast<Unit>(kHex[c & 0xF]);
     return out;
 }
 
@@ -203,6 +231,30 @@ wchar_t* PutQuoted(wchar_t* out, const std::wstring& s) {
     return out;
 }
 
+char* PutQuoted(char* out, const std::wstring& s) {
+    *out++ = '"';
+    const wchar_t* p = s.data();
+    const wchar_t* end = p + s.size();
+    while (p < end) {
+        const wchar_t* run = p;
+        p = FindSpecial<true>(p, end);
+        out = PutUtf8(std::wstring_view(run, static_cast<size_t>(p - run)), out);
+        if (p == end) break;
+        const wchar_t c = *p++;
+        if (const wchar_t letter = ShortEscape(c)) {
+            *out++ = '\\';
+            *out++ = static_cast<char>(letter);
+        } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
+            out = PutUtf8(std::wstring_view(p - 1, 2), out);
+            ++p;
+        } else {
+            out = PutEscape(out, c);
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
 // The text of a number in ASCII; returns its length. The form is fixed:
 // integral values below 1e15 as "%lld", others as "%.17g" in the C locale,
 // whatever the process locale is.
@@ -228,9 +280,20 @@ constexpr size_t kNumberBuffer = 32;
 }  // namespace
 
 // Two passes: the exact length first, so that the text is written into one
-// allocation of its final size without a check per character.
+// allocation of its final size without a check per character. The units are
+// UTF-16 or the bytes of UTF-8.
 class JsonWriter {
 public:
+    template <class Unit>
+    static size_t Quoted(const std::wstring& s) {
+        if constexpr (sizeof(Unit) == 1) {
+            return QuotedUtf8Length(s);
+        } else {
+            return QuotedLength(s);
+        }
+    }
+
+    template <class Unit>
     static size_t Length(const JsonValue& v, bool pretty, size_t depth) {
         switch (v.m_kind) {
             case JsonValue::kBool:
@@ -240,14 +303,14 @@ public:
                 return FormatNumber(v.m_number, buf, sizeof(buf));
             }
             case JsonValue::kString:
-                return QuotedLength(v.m_string);
+                return Quoted<Unit>(v.m_string);
             case JsonValue::kArray: {
                 const size_t n = v.m_elements.size();
                 if (n == 0) return 2;
                 size_t len = 2 + (n - 1);
                 if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
                 for (const JsonValue& e : v.m_elements)
-                    len += Length(e, pretty, depth + 1);
+                    len += Length<Unit>(e, pretty, depth + 1);
                 return len;
             }
             case JsonValue::kObject: {
@@ -256,7 +319,7 @@ public:
                 size_t len = 2 + (n - 1) + n * (pretty ? 2 : 1);
                 if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
                 for (const JsonValue::Member& m : v.m_members)
-                    len += QuotedLength(m.first) + Length(m.second, pretty, depth + 1);
+                    len += Quoted<Unit>(m.first) + Length<Unit>(m.second, pretty, depth + 1);
                 return len;
             }
             default:
@@ -264,7 +327,8 @@ public:
         }
     }
 
-    static wchar_t* Put(wchar_t* out, const JsonValue& v, bool pretty, size_t depth) {
+    template <class Unit>
+    static Unit* Put(Unit* out, const JsonValue& v, bool pretty, size_t depth) {
         switch (v.m_kind) {
             case JsonValue::kBool:
                 return PutAscii(out, v.m_bool ? "true" : "false");
@@ -272,40 +336,40 @@ public:
                 char buf[kNumberBuffer];
                 const size_t n = FormatNumber(v.m_number, buf, sizeof(buf));
                 for (size_t i = 0; i < n; ++i)
-                    *out++ = static_cast<wchar_t>(buf[i]);
+                    *out++ = static_cast<Unit>(buf[i]);
                 return out;
             }
             case JsonValue::kString:
                 return PutQuoted(out, v.m_string);
             case JsonValue::kArray: {
                 if (v.m_elements.empty()) return PutAscii(out, "[]");
-                *out++ = L'[';
+                *out++ = '[';
                 bool first = true;
                 for (const JsonValue& e : v.m_elements) {
-                    if (!first) *out++ = L',';
+                    if (!first) *out++ = ',';
                     first = false;
                     if (pretty) out = PutIndent(out, depth + 1);
                     out = Put(out, e, pretty, depth + 1);
                 }
                 if (pretty) out = PutIndent(out, depth);
-                *out++ = L']';
+                *out++ = ']';
                 return out;
             }
             case JsonValue::kObject: {
                 if (v.m_members.empty()) return PutAscii(out, "{}");
-                *out++ = L'{';
+                *out++ = '{';
                 bool first = true;
                 for (const JsonValue::Member& m : v.m_members) {
-                    if (!first) *out++ = L',';
+                    if (!first) *out++ = ',';
                     first = false;
                     if (pretty) out = PutIndent(out, depth + 1);
                     out = PutQuoted(out, m.first);
-                    *out++ = L':';
-                    if (pretty) *out++ = L' ';
+                    *out++ = ':';
+                    if (pretty) *out++ = ' ';
                     out = Put(out, m.second, pretty, depth + 1);
                 }
                 if (pretty) out = PutIndent(out, depth);
-                *out++ = L'}';
+                *out++ = '}';
                 return out;
             }
             default:
@@ -314,16 +378,18 @@ public:
     }
 
 private:
-    static wchar_t* PutAscii(wchar_t* out, const char* text) {
+    template <class Unit>
+    static Unit* PutAscii(Unit* out, const char* text) {
         while (*text)
-            *out++ = static_cast<wchar_t>(*text++);
+            *out++ = static_cast<Unit>(*text++);
         return out;
     }
 
-    static wchar_t* PutIndent(wchar_t* out, size_t depth) {
-        *out++ = L'\n';
+    template <class Unit>
+    static Unit* PutIndent(Unit* out, size_t depth) {
+        *out++ = '\n';
         for (size_t i = 0; i < 2 * depth; ++i)
-            *out++ = L' ';
+            *out++ = ' ';
         return out;
     }
 };
@@ -579,7 +645,13 @@ std::wstring JsonValue::GetString(std::wstring_view key, const std::wstring& def
 }
 
 std::wstring JsonValue::ToString(bool pretty) const {
-    std::wstring out(JsonWriter::Length(*this, pretty, 0), L'\0');
+    std::wstring out(JsonWriter::Length<wchar_t>(*this, pretty, 0), L'\0');
+    JsonWriter::Put(out.data(), *this, pretty, 0);
+    return out;
+}
+
+std::string JsonValue::ToUtf8(bool pretty) const {
+    std::string out(JsonWriter::Length<char>(*this, pretty, 0), '\0');
     JsonWriter::Put(out.data(), *this, pretty, 0);
     return out;
 }
@@ -600,15 +672,47 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 using KeyIndex = std::unordered_map<std::wstring, size_t>;
 
-class JsonParser {
+namespace {
+
+// The unit of a text as a number: bytes of UTF-8 are read unsigned.
+unsigned CodeOf(wchar_t c) { return static_cast<unsigned>(c); }
+unsigned CodeOf(char c) { return static_cast<unsigned char>(c); }
+
+// The first byte from p on that is a quotation mark, a backslash or below 32;
+// end when there is none. The bytes of a multi-byte sequence are all above 127.
+const char* FindSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+        hit = _mm_or_si128(
+            hit, _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_setzero_si128()));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p) {
+        const unsigned c = CodeOf(*p);
+        if (c == '"' || c == '\\' || c < 32) return p;
+    }
+    return end;
+}
+
+}  // namespace
+
+// One reader for UTF-16 text and for UTF-8 bytes, which it decodes as it
+// reads their strings: well-formed UTF-8 only, anything else fails.
+template <class Unit>
+class JsonReader {
 public:
-    explicit JsonParser(const std::wstring& text)
-        : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()) {
+    static constexpr bool kUtf8 = sizeof(Unit) == 1;
+
+    JsonReader(const Unit* text, size_t size) : m_begin(text), m_p(text), m_end(text + size) {
         m_values.reserve(64);
         m_keys.reserve(64);
     }
@@ -625,8 +729,20 @@ public:
 
 private:
     void SkipSpace() {
-        while (m_p < m_end && IsJsonSpace(*m_p))
+        while (m_p < m_end && IsJsonSpace(static_cast<wchar_t>(CodeOf(*m_p))))
             ++m_p;
+    }
+
+    bool At(unsigned c) const { return m_p < m_end && CodeOf(*m_p) == c; }
+
+    // A run of a string without escapes, appended as it is or decoded.
+    static bool AppendRun(std::wstring& out, const Unit* run, size_t n) {
+        if constexpr (kUtf8) {
+            return AppendUtf8ToWide(std::string_view(run, n), out);
+        } else {
+            out.append(run, n);
+            return true;
+        }
     }
 
     bool Fail(const wchar_t* message) {
@@ -642,7 +758,7 @@ private:
     bool StartsWith(const wchar_t* literal, size_t n) const {
         if (static_cast<size_t>(m_end - m_p) < n) return false;
         for (size_t i = 0; i < n; ++i) {
-            if (m_p[i] != literal[i]) return false;
+            if (CodeOf(m_p[i]) != static_cast<unsigned>(literal[i])) return false;
         }
         return true;
     }
@@ -658,7 +774,7 @@ private:
         if (depth > kMaxDepth) return Fail(L"Verschachtelung zu tief");
         SkipSpace();
         if (m_p == m_end) return Fail(L"Unerwartetes Ende");
-        const wchar_t c = *m_p;
+        const wchar_t c = static_cast<wchar_t>(CodeOf(*m_p));
         if (c == L'{') return ParseObject(depth);
         if (c == L'[') return ParseArray(depth);
         if (c == L'"') {
@@ -690,7 +806,7 @@ private:
     bool ParseObject(int depth) {
         ++m_p;
         SkipSpace();
-        if (m_p < m_end && *m_p == L'}') {
+        if (At(L'}')) {
             ++m_p;
             m_values.push_back(JsonValue::MakeObject());
             return true;
@@ -702,10 +818,10 @@ private:
         std::unique_ptr<KeyIndex> index;
         for (;;) {
             SkipSpace();
-            if (m_p == m_end || *m_p != L'"') return Fail(L"Schluessel erwartet");
+            if (!At(L'"')) return Fail(L"Schluessel erwartet");
             if (!ParseKey()) return false;
             SkipSpace();
-            if (m_p == m_end || *m_p != L':') return Fail(L"':' erwartet");
+            if (!At(L':')) return Fail(L"':' erwartet");
             ++m_p;
             const size_t earlier = EarlierKey(keyBase, index);
             if (!ParseValue(depth + 1)) return false;
@@ -717,11 +833,11 @@ private:
                 m_keys.pop_back();
             }
             SkipSpace();
-            if (m_p < m_end && *m_p == L',') {
+            if (At(L',')) {
                 ++m_p;
                 continue;
             }
-            if (m_p < m_end && *m_p == L'}') {
+            if (At(L'}')) {
                 ++m_p;
                 break;
             }
@@ -754,15 +870,28 @@ private:
 
     std::wstring_view KeyAt(size_t i) const {
         const KeyText& k = m_keys[i];
-        return {(k.decoded ? m_decodedKeys.data() : m_begin) + k.offset, k.length};
+        if constexpr (kUtf8) {
+            return {m_decodedKeys.data() + k.offset, k.length};
+        } else {
+            return {(k.decoded ? m_decodedKeys.data() : m_begin) + k.offset, k.length};
+        }
     }
 
     // The position is at the opening quotation mark; the key goes on the stack.
+    // Keys of UTF-16 text without escapes stay pieces of the text; those of
+    // UTF-8 are decoded beside the others.
     bool ParseKey() {
-        const wchar_t* start = m_p + 1;
-        const wchar_t* close = FindSpecial<false>(start, m_end);
-        if (close < m_end && *close == L'"') {
-            m_keys.push_back({static_cast<size_t>(start - m_begin), static_cast<size_t>(close - start), false});
+        const Unit* start = m_p + 1;
+        const Unit* close = FindSpecial<false>(start, m_end);
+        if (close < m_end && CodeOf(*close) == L'"') {
+            if constexpr (kUtf8) {
+                const size_t offset = m_decodedKeys.size();
+                if (!AppendUtf8ToWide(std::string_view(start, static_cast<size_t>(close - start)), m_decodedKeys))
+                    return Fail(L"Ungueltiges UTF-8");
+                m_keys.push_back({offset, m_decodedKeys.size() - offset, true});
+            } else {
+                m_keys.push_back({static_cast<size_t>(start - m_begin), static_cast<size_t>(close - start), false});
+            }
             m_p = close + 1;
             return true;
         }
@@ -806,7 +935,7 @@ private:
     bool ParseArray(int depth) {
         ++m_p;
         SkipSpace();
-        if (m_p < m_end && *m_p == L']') {
+        if (At(L']')) {
             ++m_p;
             m_values.push_back(JsonValue::MakeArray());
             return true;
@@ -815,11 +944,11 @@ private:
         for (;;) {
             if (!ParseValue(depth + 1)) return false;
             SkipSpace();
-            if (m_p < m_end && *m_p == L',') {
+            if (At(L',')) {
                 ++m_p;
                 continue;
             }
-            if (m_p < m_end && *m_p == L']') {
+            if (At(L']')) {
                 ++m_p;
                 break;
             }
@@ -836,9 +965,9 @@ private:
     // The run is [-] then every digit, '.', 'e', 'E', '+', '-'; it must convert
     // completely, as the C library's decimal conversion would take it.
     bool ParseNumber() {
-        const wchar_t* start = m_p;
-        if (*m_p == L'-') ++m_p;
-        while (m_p < m_end && IsNumberRunChar(*m_p))
+        const Unit* start = m_p;
+        if (At(L'-')) ++m_p;
+        while (m_p < m_end && IsNumberRunChar(static_cast<wchar_t>(CodeOf(*m_p))))
             ++m_p;
         double d = 0.0;
         if (!FastNumber(start, m_p, d) && !SlowNumber(start, m_p, d)) return Fail(L"Ungueltige Zahl");
@@ -852,8 +981,9 @@ private:
     // convert exactly with one multiplication or division (both operands are
     // exact doubles, so the one rounding is the correct one). Anything else,
     // including every malformed run, goes the slow way.
-    static bool FastNumber(const wchar_t* p, const wchar_t* end, double& out) {
-        const bool negative = *p == L'-';
+    // Every unit of a number run is ASCII.
+    static bool FastNumber(const Unit* p, const Unit* end, double& out) {
+        const bool negative = *p == '-';
         if (negative) ++p;
         uint64_t mantissa = 0;
         int digits = 0;
@@ -861,29 +991,29 @@ private:
         bool any = false;
         for (; p < end && IsDigit(*p); ++p) {
             any = true;
-            if (mantissa == 0 && *p == L'0') continue;
+            if (mantissa == 0 && *p == '0') continue;
             if (++digits > 15) return false;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - L'0');
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
         }
-        if (p < end && *p == L'.') {
+        if (p < end && *p == '.') {
             for (++p; p < end && IsDigit(*p); ++p) {
                 any = true;
                 --scale;
-                if (mantissa == 0 && *p == L'0') continue;
+                if (mantissa == 0 && *p == '0') continue;
                 if (++digits > 15) return false;
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - L'0');
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
             }
         }
         if (!any) return false;
-        if (p < end && (*p == L'e' || *p == L'E')) {
+        if (p < end && (*p == 'e' || *p == 'E')) {
             ++p;
             bool expNegative = false;
-            if (p < end && (*p == L'+' || *p == L'-')) expNegative = *p++ == L'-';
+            if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
             if (p == end || !IsDigit(*p)) return false;
             int exponent = 0;
             for (; p < end && IsDigit(*p); ++p) {
                 if (exponent > 10000) return false;
-                exponent = exponent * 10 + (*p - L'0');
+                exponent = exponent * 10 + (*p - '0');
             }
             scale += expNegative ? -exponent : exponent;
         }
@@ -899,7 +1029,7 @@ private:
 
     // from_chars is locale-independent, correctly rounded, and accepts what
     // the C library's strtod accepts for such a run ("1.", "-.5", "007").
-    static bool SlowNumber(const wchar_t* start, const wchar_t* end, double& out) {
+    static bool SlowNumber(const Unit* start, const Unit* end, double& out) {
         // Most runs fit the buffer on the stack; a run is ASCII by construction.
         char small[64];
         std::string large;
@@ -926,10 +1056,11 @@ private:
     // keeps its room from string to string, then copied once.
     bool ParseString(std::wstring& out) {
         ++m_p;
-        const wchar_t* run = m_p;
+        const Unit* run = m_p;
         m_p = FindSpecial<false>(m_p, m_end);
-        if (m_p < m_end && *m_p == L'"') {
-            out.assign(run, static_cast<size_t>(m_p - run));
+        if (At(L'"')) {
+            out.clear();
+            if (!AppendRun(out, run, static_cast<size_t>(m_p - run))) return Fail(L"Ungueltiges UTF-8");
             ++m_p;
             return true;
         }
@@ -937,15 +1068,15 @@ private:
         buf.clear();
         for (;;) {
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
-            buf.append(run, static_cast<size_t>(m_p - run));
-            const wchar_t c = *m_p++;
+            if (!AppendRun(buf, run, static_cast<size_t>(m_p - run))) return Fail(L"Ungueltiges UTF-8");
+            const wchar_t c = static_cast<wchar_t>(CodeOf(*m_p++));
             if (c == L'"') {
                 out.assign(buf);
                 return true;
             }
             if (c < 32) return Fail(L"Steuerzeichen in Zeichenkette");
             if (m_p == m_end) return Fail(L"Zeichenkette nicht beendet");
-            const wchar_t e = *m_p++;
+            const wchar_t e = static_cast<wchar_t>(CodeOf(*m_p++));
             switch (e) {
                 case L'"':
                     buf.push_back(L'"');
@@ -975,7 +1106,7 @@ private:
                     if (m_end - m_p < 4) return Fail(L"Ungueltige \\u-Sequenz");
                     unsigned unit = 0;
                     for (int i = 0; i < 4; ++i) {
-                        const int h = HexDigitValue(*m_p++);
+                        const int h = HexDigitValue(static_cast<wchar_t>(CodeOf(*m_p++)));
                         if (h < 0) return Fail(L"Ungueltige \\u-Sequenz");
                         unit = unit * 16 + static_cast<unsigned>(h);
                     }
@@ -991,9 +1122,19 @@ private:
         }
     }
 
-    const wchar_t* m_begin;
-    const wchar_t* m_p;
-    const wchar_t* m_end;
+    // Both forms' units stop at the same specials.
+    template <bool kSurrogates>
+    static const Unit* FindSpecial(const Unit* p, const Unit* end) {
+        if constexpr (kUtf8) {
+            return korv::FindSpecial(p, end);
+        } else {
+            return korv::FindSpecial<kSurrogates>(p, end);
+        }
+    }
+
+    const Unit* m_begin;
+    const Unit* m_p;
+    const Unit* m_end;
     // Values and keys of the containers still open, innermost last.
     std::vector<JsonValue> m_values;
     std::vector<KeyText> m_keys;
@@ -1003,12 +1144,21 @@ private:
 };
 
 bool JsonParse(const std::wstring& text, JsonValue& value, std::wstring* error) {
-    JsonParser parser(text);
+    JsonReader<wchar_t> parser(text.data(), text.size());
     JsonValue result;
     if (!parser.ParseDocument(result)) {
         if (error) *error = parser.Error();
         return false;
     }
+    value = std::move(result);
+    return true;
+}
+
+bool JsonParseUtf8(std::string_view bytes, JsonValue& value) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    JsonReader<char> parser(bytes.data(), bytes.size());
+    JsonValue result;
+    if (!parser.ParseDocument(result)) return false;
     value = std::move(result);
     return true;
 }

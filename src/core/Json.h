@@ -66,6 +66,8 @@ public:
     std::wstring GetString(std::wstring_view key, const std::wstring& def) const;
 
     std::wstring ToString(bool pretty = false) const;
+    // The same text as UTF-8, written once into a string of its final size.
+    std::string ToUtf8(bool pretty = false) const;
 
 private:
     // Only the field of the kind is alive: a tree of many small values costs
@@ -86,13 +88,19 @@ private:
         std::vector<Member> m_members;
     };
 
-    friend class JsonParser;
+    template <class Unit>
+    friend class JsonReader;
     friend class JsonWriter;
 };
 
 // On success the value is replaced; on failure it is untouched and *error (when
 // given) receives the German message with its position.
 bool JsonParse(const std::wstring& text, JsonValue& value, std::wstring* error = nullptr);
+// The same reader straight over the bytes of a file (a leading byte-order mark
+// skipped), decoding its strings as it goes: the value JsonParse gives for
+// the decoded text. Well-formed UTF-8 only; on any failure the value is
+// untouched, and the decoded text through JsonParse tells the error.
+bool JsonParseUtf8(std::string_view bytes, JsonValue& value);
 
 // Range-checked conversion of a JSON number: never converts an out-of-range
 // double to an integer (that is undefined behaviour).

@@ -2,6 +2,7 @@
 // n_ refused, i_ may go either way but must not crash.
 #include "fw/Win32.h"
 
+#include "core/FileUtil.h"
 #include "core/Json.h"
 #include "support/HostPath.h"
 #include "support/TempDir.h"
@@ -87,4 +88,34 @@ TEST(JsonTestSuite, AcceptsValidAndRefusesInvalid) {
     }
     EXPECT_GT(yes, 0);
     EXPECT_GT(no, 0);
+}
+
+// The reader over the file's bytes takes what the reader of the decoded text
+// takes and gives the same value; it refuses what that one refuses, and any
+// file that is no UTF-8. The writer's UTF-8 is the UTF-16 text encoded.
+TEST(JsonTestSuite, TheUtf8ReaderAndWriterAgreeWithTheUtf16Ones) {
+    const std::wstring folder = SuiteFolder();
+    const std::vector<std::wstring> names = JsonFilesIn(folder);
+    ASSERT_FALSE(names.empty());
+    int compared = 0;
+    for (const auto& name : names) {
+        const std::string bytes = korvtest::ReadBytes(folder + L"\\" + name);
+        // As the program reads a file: a leading byte-order mark is dropped.
+        bool invalid = false;
+        korv::JsonValue wide;
+        const bool wideAccepted = korv::JsonParse(korv::DecodeUtf8Text(bytes, invalid), wide);
+        korv::JsonValue narrow;
+        const bool narrowAccepted = korv::JsonParseUtf8(bytes, narrow);
+        if (invalid) {
+            EXPECT_FALSE(narrowAccepted) << name;
+            continue;
+        }
+        EXPECT_EQ(narrowAccepted, wideAccepted) << name;
+        if (!wideAccepted || !narrowAccepted) continue;
+        ++compared;
+        EXPECT_EQ(narrow.ToString(), wide.ToString()) << name;
+        for (bool pretty : {false, true})
+            EXPECT_EQ(wide.ToUtf8(pretty), korv::WideToUtf8(wide.ToString(pretty))) << name;
+    }
+    EXPECT_GT(compared, 100);
 }

@@ -1,5 +1,7 @@
 #include "core/Json.h"
 
+#include "core/FileUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -395,6 +397,45 @@ TEST(JsonWriter, LoneSurrogatesAreEscapedAndReadBack) {
         ASSERT_EQ(back.Members().size(), 1u);
         EXPECT_EQ(back.Members()[0].first, c.text);
         EXPECT_EQ(back.Members()[0].second.AsString(), c.text);
+    }
+}
+
+// The configuration's way through UTF-8: texts of one to four bytes per
+// character, escapes, lone halves and keys come back as they went; a leading
+// byte-order mark is skipped; bytes that are no UTF-8 are refused, also
+// where the decoded text would read.
+TEST(JsonUtf8, WritesAndReadsTheUtf16TextsBytes) {
+    const wchar_t high = static_cast<wchar_t>(0xD83D);
+    const wchar_t low = static_cast<wchar_t>(0xDE00);
+    const std::wstring texts[] = {
+        L"",
+        L"plain",
+        L"C:\\Users\\M\u00fcller\\Stra\u00dfe \u20ac \u4e2d.txt",
+        std::wstring(L"pair ") + high + low,
+        std::wstring(1, low) + L"lone" + high,
+        L"quote \" back \\ tab \t line \n nul " + std::wstring(1, L'\0') + L" \x1f",
+        std::wstring(300, L'\u00e9') + L"long",
+    };
+    for (const std::wstring& text : texts) {
+        JsonValue doc;
+        doc.Set(text, JsonValue::MakeString(text));
+        doc.Set(L"list", JsonValue::MakeArray()).Push(JsonValue::MakeString(text));
+        for (bool pretty : {false, true}) {
+            const std::string bytes = doc.ToUtf8(pretty);
+            EXPECT_EQ(bytes, korv::WideToUtf8(doc.ToString(pretty)));
+            JsonValue back;
+            ASSERT_TRUE(korv::JsonParseUtf8(bytes, back));
+            EXPECT_EQ(back.ToString(), doc.ToString());
+            ASSERT_TRUE(korv::JsonParseUtf8("\xEF\xBB\xBF" + bytes, back));
+            EXPECT_EQ(back.ToString(), doc.ToString());
+        }
+    }
+    const JsonValue kept = JsonValue::MakeString(L"kept");
+    for (const std::string& bad : {std::string("[\"\xC3\"]"), std::string("[\"\xED\xA0\x80\"]"),
+                                   std::string("{\"k\xFF\":1}"), std::string("[1]\xC3"), std::string("[\"a\"")}) {
+        JsonValue v = kept;
+        EXPECT_FALSE(korv::JsonParseUtf8(bad, v)) << bad;
+        EXPECT_EQ(v.AsString(), L"kept");
     }
 }
 

@@ -98,12 +98,12 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         return finish(false);
     };
 
-    std::wstring text;
+    std::string bytes;
     FileReadReport readReport;
     bool read = false;
     for (int attempt = 1; attempt <= options.readAttempts && !read; ++attempt) {
         readReport = FileReadReport();
-        read = ReadUtf8File(path, text, &readReport);
+        read = ReadFileBytes(path, bytes, &readReport);
         if (read) break;
         if (options.afterFailedRead)
             options.afterFailedRead(attempt);
@@ -113,9 +113,18 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
     // Busy or locked is no proof of damage, and neither is size.
     if (!read) return keep(readReport.tooLarge ? TooLargeText(readReport.size) : L"Datei nicht lesbar");
 
+    // Well-formed UTF-8 is read straight from the bytes; anything else takes
+    // the way through the decoded text, with its replacements and its error.
     JsonValue root;
     std::wstring why;
-    if (JsonParse(text, root, &why)) {
+    bool parsed = JsonParseUtf8(bytes, root);
+    if (!parsed) {
+        const std::wstring text = DecodeUtf8Text(bytes, readReport.invalidUtf8);
+        std::string().swap(bytes);
+        parsed = JsonParse(text, root, &why);
+    }
+    std::string().swap(bytes);
+    if (parsed) {
         const JsonValue* version = root.IsObject() ? root.Find(L"schemaVersion") : nullptr;
         if (version && version->IsNumber() && version->Number() >= kConfigSchemaVersion + 1) {
             JsonValue copy = root;
