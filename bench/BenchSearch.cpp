@@ -4,17 +4,26 @@
 // goal is 16 ms per character. Beside it the search of the rows alone.
 // "search-rows": BuildSearchRows over 20,000 existing files in 40 areas of
 // two configurations and a desktop folder of 200 entries.
+// "search-open": the search command over those and 10,000 notes in four notes
+// areas, until the dialog has answered its first typed character (goal 100
+// ms), as it was (rows and notes read on the UI thread before the dialog) and
+// as it is (the dialog opens on what is ready, the rest joins it).
 #include "Bench.h"
 #include "support/TempDir.h"
 #include "BenchNotes.h"
 
 #include "app/SearchRows.h"
+#include "app/SearchSources.h"
+#include "BenchHost.h"
+#include "notes/store/NoteIndex.h"
 #include "core/FileUtil.h"
 #include "dialogs/main/SearchDlg.h"
 #include "fw/DialogSeam.h"
+#include "fw/ShellIcon.h"
 #include "fw/Win32.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,8 +79,22 @@ void RunDialog() {
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
+    // The shell's icon look-ups, counted and timed.
+    int iconLookups = 0;
+    double iconSeconds = 0;
+    fw::SystemIconIndexSeam icons([&](const std::wstring& path) {
+        int index = -1;
+        iconSeconds += korvbench::TimeOnce([&] {
+            SHFILEINFOW info{};
+            if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+                index = info.iIcon;
+        });
+        ++iconLookups;
+        return index;
+    });
     std::vector<double> perKey;
     std::vector<double> withPaint;
+    std::vector<double> between;
     fw::DialogSeam::Handlers handlers;
     handlers.modal = [&](HWND dialog) {
         HWND list = GetDlgItem(dialog, korv::kSearchListId);
@@ -83,6 +106,17 @@ void RunDialog() {
                 const double painted = korvbench::TimeOnce([&] { UpdateWindow(list); });
                 perKey.push_back(search);
                 withPaint.push_back(search + painted);
+                // What the dialog left for later (the icons of the rest of
+                // the rows in view) runs between two keystrokes, each part
+                // timed as a keystroke would be.
+                for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
+                    const double later = korvbench::TimeOnce([&] {
+                        TranslateMessage(&msg);
+                        DispatchMessageW(&msg);
+                        UpdateWindow(list);
+                    });
+                    between.push_back(later);
+                }
             }
         }
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -107,36 +141,77 @@ void RunDialog() {
         "(goal: 16 ms)\n",
         perKey.size(), perKey[perKey.size() / 2] * 1000.0, perKey.back() * 1000.0);
     std::printf(
-        "CSearchDlg per typed character with the repaint of the rows in view: median %.1f ms, slowest %.1f ms\n",
+        "CSearchDlg per typed character with the repaint of the rows in view: median %.1f ms, slowest %.1f ms "
+        "(goal: slowest 16 ms)\n",
         withPaint[withPaint.size() / 2] * 1000.0, withPaint.back() * 1000.0);
+    std::printf("  the shell's icon look-ups while typing: %d, %.1f ms in all\n", iconLookups, iconSeconds * 1000.0);
+    std::sort(between.begin(), between.end());
+    if (!between.empty())
+        std::printf("  messages handled between keystrokes: %zu, slowest %.1f ms\n", between.size(),
+                    between.back() * 1000.0);
+}
+
+// The files of the areas and of the desktop, made by the host's Python where
+// it can (Wine compares each new name with the whole folder), and the
+// configuration that holds them.
+bool MakeItems(const std::wstring& base, const std::wstring& desktop, korv::Config& config) {
+    config.profiles = {korv::Profile{L"p1", L"Arbeit", {}, {}}, korv::Profile{L"p2", L"Privat", {}, {}}};
+    config.activeProfile = L"p1";
+    std::wstring names;
+    for (int a = 0; a < kAreas; ++a) {
+        korv::AreaCfg area;
+        area.id = L"area-" + std::to_wstring(a);
+        area.title = L"Bereich " + std::to_wstring(a);
+        area.tabs.resize(2);
+        const std::wstring folder = base + L"\\Bereich " + std::to_wstring(a);
+        for (int i = a; i < kItems; i += kAreas) {
+            area.tabs[static_cast<size_t>(i / kAreas % 2)].items.push_back(folder + L"\\" + ItemName(i));
+            names += L"Bereich " + std::to_wstring(a) + L"/" + ItemName(i) + L"\n";
+        }
+        (a % 2 == 0 ? config.areas : config.profiles[1].areas).push_back(std::move(area));
+    }
+    for (int i = 0; i < kDesktopEntries; ++i)
+        names += L"Desktop/Desktop " + std::to_wstring(i) + L".txt\n";
+    const std::wstring list = base + L"\\names.txt";
+    const std::string host = korvbench::HostPathUnderWine(base);
+    if (!host.empty() && korv::WriteFileAtomic(list, names) &&
+        korvbench::RunHostPython(L"base=args[0]\n"
+                                 L"for line in open(args[1],encoding='utf-8').read().splitlines():\n"
+                                 L" p=os.path.join(base,line);os.makedirs(os.path.dirname(p),exist_ok=True)\n"
+                                 L" open(p,'w').write('x')\n"
+                                 // What RunHostPython appends goes after the loop.
+                                 L"done=1",
+                                 {host, korvbench::HostPathUnderWine(list)})) {
+        // Wine may see the host's new names a little later.
+        std::vector<std::wstring> all;
+        for (const std::vector<korv::AreaCfg>* areas : {&config.areas, &config.profiles[1].areas})
+            for (const korv::AreaCfg& area : *areas)
+                for (const korv::AreaTab& tab : area.tabs)
+                    all.insert(all.end(), tab.items.begin(), tab.items.end());
+        for (int waited = 0; waited < 60000; waited += 50) {
+            if (std::all_of(all.begin(), all.end(), [](const std::wstring& p) { return korv::PathExists(p); }))
+                return true;
+            Sleep(50);
+        }
+    }
+    bool ok = korv::EnsureDirectory(desktop);
+    for (const std::vector<korv::AreaCfg>* areas : {&config.areas, &config.profiles[1].areas})
+        for (const korv::AreaCfg& area : *areas)
+            for (const korv::AreaTab& tab : area.tabs)
+                for (const std::wstring& path : tab.items)
+                    ok = ok && korv::EnsureDirectory(korv::ParentDirOf(path)) && korv::WriteFileAtomic(path, L"x");
+    for (int i = 0; i < kDesktopEntries && ok; ++i)
+        ok = korv::WriteFileAtomic(desktop + L"\\Desktop " + std::to_wstring(i) + L".txt", L"x");
+    return ok;
 }
 
 void RunRows() {
     const korvtest::TempDir temp;
     const std::wstring& base = temp.Path();
     const std::wstring desktop = base + L"\\Desktop";
-    bool ok = korv::EnsureDirectory(desktop);
     korv::Config config;
-    config.profiles = {korv::Profile{L"p1", L"Arbeit", {}, {}}, korv::Profile{L"p2", L"Privat", {}, {}}};
-    config.activeProfile = L"p1";
-    const double made = korvbench::TimeOnce([&] {
-        for (int a = 0; a < kAreas && ok; ++a) {
-            const std::wstring folder = base + L"\\Bereich " + std::to_wstring(a);
-            ok = korv::EnsureDirectory(folder);
-            korv::AreaCfg area;
-            area.id = L"area-" + std::to_wstring(a);
-            area.title = L"Bereich " + std::to_wstring(a);
-            area.tabs.resize(2);
-            for (int i = a; i < kItems && ok; i += kAreas) {
-                const std::wstring path = folder + L"\\" + ItemName(i);
-                ok = korv::WriteFileAtomic(path, L"x");
-                area.tabs[static_cast<size_t>(i / kAreas % 2)].items.push_back(path);
-            }
-            (a % 2 == 0 ? config.areas : config.profiles[1].areas).push_back(std::move(area));
-        }
-        for (int i = 0; i < kDesktopEntries && ok; ++i)
-            ok = korv::WriteFileAtomic(desktop + L"\\Desktop " + std::to_wstring(i) + L".txt", L"x");
-    });
+    bool ok = false;
+    const double made = korvbench::TimeOnce([&] { ok = MakeItems(base, desktop, config); });
     std::printf("%d files in %d areas and %d desktop entries made in %.1f s\n", kItems, kAreas, kDesktopEntries, made);
     if (ok) {
         size_t rows = 0;
@@ -148,7 +223,108 @@ void RunRows() {
     }
 }
 
+constexpr int kNoteAreas = 4;
+constexpr int kNotesPerArea = 2500;
+
+std::vector<korv::SearchItem> NoteRows(const std::vector<korv::NoteSearchHit>& hits) {
+    std::vector<korv::SearchItem> rows;
+    for (const korv::NoteSearchHit& hit : hits)
+        rows.push_back(
+            korv::SearchItem{hit.title, hit.path, L"Arbeit \u203A Notizen", hit.areaId, hit.noteId, hit.snippet});
+    return rows;
+}
+
+// Opens the dialog and answers the first typed character; the seconds from
+// `t0` to that answer.
+double FirstAnswer(korv::CSearchDlg& dialog, std::chrono::steady_clock::time_point t0) {
+    double answered = -1;
+    fw::DialogSeam::Handlers handlers;
+    handlers.modal = [&](HWND window) {
+        SetDlgItemTextW(window, korv::kSearchQueryId, L"r");
+        UpdateWindow(GetDlgItem(window, korv::kSearchListId));
+        answered = korvbench::SecondsSince(t0);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    };
+    fw::DialogSeam seam(handlers);
+    dialog.Run();
+    return answered;
+}
+
+void RunOpen() {
+    const korvtest::TempDir temp;
+    const std::wstring& base = temp.Path();
+    const std::wstring desktop = base + L"\\Desktop";
+    const std::wstring notes = base + L"\\Notes";
+    korv::Config config;
+    bool ok = MakeItems(base, desktop, config);
+    std::vector<std::pair<std::wstring, std::wstring>> areas;
+    for (int a = 0; a < kNoteAreas && ok; ++a) {
+        areas.emplace_back(L"notes-" + std::to_wstring(a), notes + L"\\notes-" + std::to_wstring(a));
+        ok = korvbench::WriteNoteFiles(areas.back().second, kNotesPerArea, 0);
+    }
+    if (!ok) {
+        std::printf("cannot make the files\n");
+        return;
+    }
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    fw::SystemIconIndexSeam icons([](const std::wstring&) { return -1; });
+
+    // As it was: the notes read cold and the rows built before the dialog.
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        korv::NoteIndex index;
+        for (const auto& [id, folder] : areas)
+            index.IndexFolder(id, folder);
+        const double notesRead = korvbench::SecondsSince(t0);
+        std::vector<korv::SearchItem> rows = korv::BuildSearchRows(config, {desktop});
+        const double rowsBuilt = korvbench::SecondsSince(t0) - notesRead;
+        korv::CSearchDlg dialog(std::move(rows), {}, nullptr,
+                                [&](const std::wstring& q) { return NoteRows(index.Search(q, 300)); });
+        const double first = FirstAnswer(dialog, t0);
+        std::printf(
+            "as it was: first typed character answered %.0f ms after the command (notes read %.0f ms, "
+            "rows built %.0f ms, on the UI thread)\n",
+            first * 1000, notesRead * 1000, rowsBuilt * 1000);
+    }
+
+    // As it is: the dialog opens on what is ready, at the first search of a
+    // session, with the notes still being read since the start.
+    korv::SearchSources sources;
+    sources.KeepNotes(notes, areas);
+    const auto t0 = std::chrono::steady_clock::now();
+    sources.KeepNotes(notes, areas);
+    sources.RebuildRows(korv::TakeSearchSnapshot(config, {desktop}));
+    korv::CSearchDlg dialog(sources.Rows(), {}, nullptr,
+                            [&](const std::wstring& q) { return NoteRows(sources.SearchNotes(q, 300)); });
+    sources.Attach(&dialog);
+    const double first = FirstAnswer(dialog, t0);
+    double rowsJoined = -1;
+    for (MSG msg; sources.Busy() && korvbench::SecondsSince(t0) < 120;) {
+        if (rowsJoined < 0 && sources.Rows()) rowsJoined = korvbench::SecondsSince(t0);
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT) == WAIT_OBJECT_0)
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+    }
+    if (rowsJoined < 0 && sources.Rows()) rowsJoined = korvbench::SecondsSince(t0);
+    const double ready = korvbench::SecondsSince(t0);
+    sources.Attach(nullptr);
+    std::printf(
+        "as it is: first typed character answered %.0f ms after the command (goal 100 ms); rows ready "
+        "after %.0f ms, every note after %.0f ms, in the background\n",
+        first * 1000, rowsJoined * 1000, ready * 1000);
+    const auto t1 = std::chrono::steady_clock::now();
+    sources.KeepNotes(notes, areas);
+    sources.RebuildRows(korv::TakeSearchSnapshot(config, {desktop}));
+    korv::CSearchDlg again(sources.Rows(), {}, nullptr,
+                           [&](const std::wstring& q) { return NoteRows(sources.SearchNotes(q, 300)); });
+    std::printf("the next search: first typed character answered %.0f ms after the command\n",
+                FirstAnswer(again, t1) * 1000);
+    sources.Stop();
+}
+
 }  // namespace
 
 static korvbench::Register dialogReg(L"search-dialog", &RunDialog);
 static korvbench::Register rowsReg(L"search-rows", &RunRows);
+static korvbench::Register openReg(L"search-open", &RunOpen);

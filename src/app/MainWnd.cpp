@@ -128,6 +128,7 @@ bool CMainWnd::Start() {
     ChooseConfigurationForDesktop();
     StartTimer(kTimerVirtualDesktop, 500);
     CreateInitialAreaWindows();
+    KeepNotesSearchable();
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.SetPercent(m_store.config.bgDim);
     PreloadEntryIndex();
@@ -194,6 +195,7 @@ void CMainWnd::Shutdown() {
     // The message loop has ended, so no modal loop of theirs is left either.
     m_windows.Retired().DestroyAll();
     ShutdownEntryIndex();
+    m_searchSources.Stop();
     SaveConfig();
     CloseIntroHint();
     m_tray.Remove();

@@ -14,6 +14,7 @@
 #include "app/DockLinks.h"
 #include "app/HotkeyService.h"
 #include "app/MouseHook.h"
+#include "app/SearchSources.h"
 #include "app/UndoStack.h"
 #include "area/host/AreaHost.h"
 #include "core/Hotkey.h"
@@ -26,7 +27,6 @@
 #include "fw/PopupMenu.h"
 #include "fw/PostedPayloads.h"
 #include "fw/TrayIcon.h"
-#include "notes/store/NoteIndex.h"
 #include "notes/store/NoteReminders.h"
 #include "rules/RuleHost.h"
 #include "rules/ui/RuleUiEnv.h"
@@ -120,6 +120,8 @@ public:
     bool Peeking() const { return m_hotkeys.Peeking(); }
     bool InStartMenuMode() const { return m_hotkeys.InStartMenuMode(); }
     bool SearchOpen() const { return m_searchOpen; }
+    // The search's rows are built or its notes read in the background.
+    bool SearchBusy() const { return m_searchSources.Busy(); }
     bool QuickNoteOpen() const { return m_quickNoteOpen; }
     bool ReminderAlertOpen() const { return m_reminderAlertOpen; }
     bool HubOpen() const { return m_hubOpen; }
@@ -316,7 +318,9 @@ private:
     // Search and hub (MainSearch.cpp, MainHub.cpp)
     void OpenHub();
     void OnSearch();
-    std::vector<SearchItem> BuildSearchItems();
+    // The notes of the live notes areas, read and kept up to date in the background.
+    void KeepNotesSearchable();
+    SearchSnapshot TakeSearchItems();
     std::vector<SearchItem> SearchNotes(const std::wstring& query) const;
     std::vector<HubItem> BuildHubItems() const;
     void ShowAreaFromHub(const std::wstring& areaId);
@@ -356,8 +360,8 @@ private:
     // The hub while it runs, for the refreshes of its list.
     CHubDlg* m_hub = nullptr;
     bool m_searchOpen = false;
-    // The notes of the live notes areas, brought up to date at every search.
-    NoteIndex m_noteIndex;
+    // The search's rows and notes, made ready in the background.
+    SearchSources m_searchSources;
     bool m_settingsOpen = false;
     bool m_quickNoteOpen = false;
     bool m_reminderAlertOpen = false;

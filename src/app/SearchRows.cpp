@@ -33,17 +33,10 @@ std::wstring ItemDisplayName(const std::wstring& path) {
     return name;
 }
 
-void SearchRowBuilder::AddAreaSearchItems(const std::vector<AreaCfg>& areas, const std::wstring& configurationName,
-                                          bool withIds) {
-    for (const AreaCfg& area : areas) {
-        const std::wstring areaText = SearchAreaText(configurationName, area.title);
-        const std::wstring areaId = withIds ? area.id : std::wstring();
-        for (const AreaTab& tab : area.tabs) {
-            if (!tab.portal.empty()) continue;
-            for (const std::wstring& path : tab.items)
-                AddSearchItem(path, &tab, areaText, areaId);
-        }
-    }
+void SearchRowBuilder::AddAreaSearchItems(const SearchSnapshot::Area& area) {
+    for (const AreaTab& tab : area.tabs)
+        for (const std::wstring& path : tab.items)
+            AddSearchItem(path, &tab, area.text, area.id);
 }
 
 void SearchRowBuilder::AddSearchItem(const std::wstring& path, const AreaTab* tab, const std::wstring& areaText,
@@ -68,15 +61,42 @@ void SearchRowBuilder::AddDesktopFolder(const std::wstring& folder) {
     } while (FindNextFileW(find.Get(), &found));
 }
 
-std::vector<SearchItem> BuildSearchRows(Config& config, const std::vector<std::wstring>& desktopFolders) {
+namespace {
+
+void Take(SearchSnapshot& snapshot, const std::vector<AreaCfg>& areas, const std::wstring& configurationName,
+          bool withIds) {
+    for (const AreaCfg& area : areas) {
+        SearchSnapshot::Area taken{SearchAreaText(configurationName, area.title), withIds ? area.id : L"", {}};
+        for (const AreaTab& tab : area.tabs)
+            if (tab.portal.empty()) taken.tabs.push_back(tab);
+        snapshot.areas.push_back(std::move(taken));
+    }
+}
+
+}  // namespace
+
+SearchSnapshot TakeSearchSnapshot(Config& config, const std::vector<std::wstring>& desktopFolders) {
     config.EnsureDefaultProfile();
-    SearchRowBuilder rows;
-    rows.AddAreaSearchItems(config.areas, config.ActiveProfileName(), true);
+    SearchSnapshot snapshot;
+    Take(snapshot, config.areas, config.ActiveProfileName(), true);
     for (const Profile& profile : config.profiles)
-        if (profile.id != config.activeProfile) rows.AddAreaSearchItems(profile.areas, profile.name, false);
+        if (profile.id != config.activeProfile) Take(snapshot, profile.areas, profile.name, false);
     for (const std::wstring& folder : desktopFolders)
-        if (!folder.empty()) rows.AddDesktopFolder(folder);
+        if (!folder.empty()) snapshot.desktopFolders.push_back(folder);
+    return snapshot;
+}
+
+std::vector<SearchItem> BuildSearchRows(const SearchSnapshot& snapshot) {
+    SearchRowBuilder rows;
+    for (const SearchSnapshot::Area& area : snapshot.areas)
+        rows.AddAreaSearchItems(area);
+    for (const std::wstring& folder : snapshot.desktopFolders)
+        rows.AddDesktopFolder(folder);
     return rows.TakeRows();
+}
+
+std::vector<SearchItem> BuildSearchRows(Config& config, const std::vector<std::wstring>& desktopFolders) {
+    return BuildSearchRows(TakeSearchSnapshot(config, desktopFolders));
 }
 
 }  // namespace korv

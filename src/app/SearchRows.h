@@ -18,10 +18,22 @@ std::wstring SearchAreaText(const std::wstring& configurationName, const std::ws
 // name is nothing but that ending.
 std::wstring ItemDisplayName(const std::wstring& path);
 
+// What the rows are made of, copied from the configuration on the UI thread so
+// that another thread can check the files and list the folders.
+struct SearchSnapshot {
+    struct Area {
+        std::wstring text;  // SearchAreaText
+        std::wstring id;    // empty for the areas of other configurations
+        std::vector<AreaTab> tabs;
+    };
+    std::vector<Area> areas;
+    std::vector<std::wstring> desktopFolders;
+};
+
 class SearchRowBuilder {
 public:
-    // Portal tabs are left out; hidden areas are not.
-    void AddAreaSearchItems(const std::vector<AreaCfg>& areas, const std::wstring& configurationName, bool withIds);
+    // Every item of the area's tabs (portal tabs are not taken; hidden areas are).
+    void AddAreaSearchItems(const SearchSnapshot::Area& area);
     // Nothing for a path taken before or one that does not exist. `tab` may
     // be null; its custom name of the path wins over the file name.
     void AddSearchItem(const std::wstring& path, const AreaTab* tab, const std::wstring& areaText,
@@ -38,7 +50,10 @@ private:
 };
 
 // The active configuration's areas with their ids, the other configurations'
-// without, then each desktop folder (empty ones skipped).
+// without, in order; the desktop folders (empty ones skipped) after them.
+SearchSnapshot TakeSearchSnapshot(Config& config, const std::vector<std::wstring>& desktopFolders);
+// Any thread.
+std::vector<SearchItem> BuildSearchRows(const SearchSnapshot& snapshot);
 std::vector<SearchItem> BuildSearchRows(Config& config, const std::vector<std::wstring>& desktopFolders);
 
 }  // namespace korv

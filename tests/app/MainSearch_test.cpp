@@ -108,6 +108,8 @@ protected:
             ++dialogs;
             auto* search = dynamic_cast<korv::CSearchDlg*>(fw::Dialog::FromHwnd(dialog));
             ASSERT_NE(search, nullptr);
+            // The rows and the notes join the open dialog as they are ready.
+            ASSERT_TRUE(PumpUntil([&] { return !w.SearchBusy(); }, apptest::kWaitMs));
             act(dialog, *search);
         };
         fw::DialogSeam seam(answer);
@@ -324,6 +326,26 @@ TEST_F(MainSearch, OpenOpensEverySelectedRowSkippingAFailureAndShowAreaFlashesOn
     EXPECT_EQ(opened[1].path, b);
     EXPECT_EQ(opened[2].path, c);
     EXPECT_TRUE(apptest::LogHas(Log(), L"Öffnen fehlgeschlagen: " + b));
+}
+
+// The notes are read in the background and followed as their files change: a
+// note saved while the search is open joins what the typed query shows.
+TEST_F(MainSearch, ANoteSavedWhileTheSearchIsOpenJoinsItsResults) {
+    AreaCfg notesArea = Area(L"n1", 300, 60, 240, 200, L"notes");
+    notesArea.onTop = true;
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Einkauf", L"Milch\n");
+    CMainWnd& w = Start({notesArea});
+    Search(w, [&](HWND dialog, korv::CSearchDlg&) {
+        HWND list = GetDlgItem(dialog, korv::kSearchListId);
+        korvtest::Type(dialog, korv::kSearchQueryId, L"hefe");
+        EXPECT_EQ(ListRows(list), 0);
+        WriteNote(L"n1", L"aaaaaaaaaaa4", L"Backen", L"Hefe und Mehl\n");
+        EXPECT_TRUE(PumpUntil([&] { return ListRows(list) == 1; }, apptest::kWaitMs));
+        EXPECT_EQ(ListCell(list, 0, 0), L"Backen");
+        korvtest::Type(dialog, korv::kSearchQueryId, L"milch");
+        EXPECT_EQ(ListCell(list, 0, 0), L"Einkauf");
+        Click(dialog, IDCANCEL);
+    });
 }
 
 TEST_F(MainSearch, ASecondRequestWhileTheSearchIsOpenIsIgnored) {

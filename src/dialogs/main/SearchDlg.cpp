@@ -28,9 +28,13 @@ int LookUpIcon(const std::wstring& path) {
 
 CSearchDlg::CSearchDlg(std::vector<SearchItem> items, SearchShowArea showArea, HWND parent,
                        SearchMoreResults moreResults)
+    : CSearchDlg(MakeSearchRowSet(std::move(items)), std::move(showArea), parent, std::move(moreResults)) {}
+
+CSearchDlg::CSearchDlg(std::shared_ptr<const SearchRowSet> rows, SearchShowArea showArea, HWND parent,
+                       SearchMoreResults moreResults)
     : fw::Dialog(fw::DialogTemplate::FromResource(kSearchDialog)),
       m_parent(parent),
-      m_results(std::move(items)),
+      m_results(std::move(rows)),
       m_showArea(std::move(showArea)),
       m_moreResults(std::move(moreResults)),
       m_itemIcons(m_results.Items().size(), kIconUnknown) {}
@@ -63,6 +67,10 @@ bool CSearchDlg::OnInitDialog() {
 void CSearchDlg::Search() {
     m_query = fw::WindowText(Item(kSearchQueryId));
     m_results.Search(m_query, m_moreResults);
+    ShowResults();
+}
+
+void CSearchDlg::ShowResults() {
     m_noteIcons.assign(m_results.NoteResults().size(), kIconUnknown);
     FillList();
     std::wstring count = fw::FormatText(Tr(306), {m_results.Matches()});
@@ -71,11 +79,39 @@ void CSearchDlg::Search() {
     UpdateButtons();
 }
 
-void CSearchDlg::FillList() const {
+void CSearchDlg::JoinRows(std::shared_ptr<const SearchRowSet> rows) {
+    m_results.SetRows(std::move(rows));
+    m_itemIcons.assign(m_results.Items().size(), kIconUnknown);
+    if (Hwnd()) Search();
+}
+
+std::vector<std::wstring> CSearchDlg::ShownKeys() const {
+    std::vector<std::wstring> keys;
+    keys.reserve(m_results.ShownCount());
+    for (size_t row = 0; row < m_results.ShownCount(); ++row) {
+        const SearchItem& item = m_results.Shown(row);
+        keys.push_back(item.path + L"\n" + item.noteId + L"\n" + item.location);
+    }
+    return keys;
+}
+
+void CSearchDlg::MoreResultsChanged() {
+    if (!Hwnd()) return;
+    const std::vector<std::wstring> before = ShownKeys();
+    const size_t matches = m_results.Matches();
+    m_results.Search(m_query, m_moreResults);
+    if (ShownKeys() != before || m_results.Matches() != matches) ShowResults();
+}
+
+void CSearchDlg::FillList() {
     // The list holds no rows of its own: it asks for the texts and icons of
     // those it draws, so a refill costs the same for 5 rows as for 500, and
-    // there is nothing to hold its redrawing back for.
+    // there is nothing to hold its redrawing back for. The buttons follow
+    // once, after it.
+    m_refilling = true;
+    m_iconBudget = kIconsPerPass;
     m_list.ResetVirtualRows(static_cast<int>(m_results.ShownCount()));
+    m_refilling = false;
 }
 
 int CSearchDlg::FirstSelectedRow() const {
@@ -140,7 +176,14 @@ int CSearchDlg::IconOfRow(size_t row) {
     if (row >= m_results.ShownCount()) return I_IMAGENONE;
     const size_t index = m_results.ShownIndex(row);
     int& cached = m_results.IsItemRow(row) ? m_itemIcons[index] : m_noteIcons[index - m_results.Items().size()];
-    if (cached == kIconUnknown) cached = LookUpIcon(m_results.Shown(row).path);
+    if (cached != kIconUnknown) return cached;
+    if (m_iconBudget <= 0) {
+        // The rest of the rows in view get theirs in the next round.
+        if (!m_moreIconsPosted && Hwnd()) m_moreIconsPosted = PostMessageW(Hwnd(), kMsgMoreIcons, 0, 0) != FALSE;
+        return I_IMAGENONE;
+    }
+    --m_iconBudget;
+    cached = LookUpIcon(m_results.Shown(row).path);
     return cached;
 }
 
@@ -161,7 +204,7 @@ INT_PTR CSearchDlg::OnNotify(const NMHDR& header) {
             return TRUE;
         case LVN_ITEMCHANGED:
         case LVN_ODSTATECHANGED:
-            UpdateButtons();
+            if (!m_refilling) UpdateButtons();
             return TRUE;
         case NM_DBLCLK:
             OnOK();
@@ -173,6 +216,15 @@ INT_PTR CSearchDlg::OnNotify(const NMHDR& header) {
 
 INT_PTR CSearchDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NOTIFY && lp) return OnNotify(*reinterpret_cast<const NMHDR*>(lp));
+    if (msg == kMsgMoreIcons) {
+        m_moreIconsPosted = false;
+        m_iconBudget = kIconsPerPass;
+        // The rows in view ask for their icons again.
+        const int top = static_cast<int>(SendMessageW(m_list.Hwnd(), LVM_GETTOPINDEX, 0, 0));
+        const int page = static_cast<int>(SendMessageW(m_list.Hwnd(), LVM_GETCOUNTPERPAGE, 0, 0));
+        SendMessageW(m_list.Hwnd(), LVM_REDRAWITEMS, top, top + page);
+        return TRUE;
+    }
     return fw::Dialog::OnMessage(msg, wp, lp);
 }
 

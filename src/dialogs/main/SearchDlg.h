@@ -1,6 +1,7 @@
 // The search over the items of every area, the desktop's entries and the
 // notes, as the user types. Files are opened here; notes are handed back to
-// the caller as note-open requests, read after the dialog has ended.
+// the caller as note-open requests, read after the dialog has ended. It opens
+// on the rows that are ready; rows and notes that come later join it.
 #pragma once
 
 #include "dialogs/main/SearchItem.h"
@@ -10,6 +11,7 @@
 #include "res/Resource.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,14 @@ using SearchShowArea = std::function<void(const std::wstring& areaId)>;
 
 class CSearchDlg : public fw::Dialog {
 public:
+    // Shell icons looked up for one drawing of the list; the rows beyond wait
+    // for the next round, so a keystroke's repaint stays short.
+    static constexpr int kIconsPerPass = 6;
+    static constexpr UINT kMsgMoreIcons = WM_APP + 1;
+
     CSearchDlg(std::vector<SearchItem> items, SearchShowArea showArea, HWND parent, SearchMoreResults moreResults);
+    CSearchDlg(std::shared_ptr<const SearchRowSet> rows, SearchShowArea showArea, HWND parent,
+               SearchMoreResults moreResults);
 
     // IDOK after Open, else IDCANCEL.
     INT_PTR Run() { return DoModal(m_parent); }
@@ -36,6 +45,11 @@ public:
 
     // The search of the query edit's text; runs on every change of it.
     void Search();
+    // Rows that came after the dialog opened: the query runs again over them.
+    void JoinRows(std::shared_ptr<const SearchRowSet> rows);
+    // What the more-results function gives has changed: the query runs again,
+    // and the list is refilled only when what it shows differs.
+    void MoreResultsChanged();
 
 protected:
     bool OnInitDialog() override;
@@ -44,7 +58,11 @@ protected:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void FillList() const;
+    // The list, the count line and the buttons for the last search.
+    void ShowResults();
+    void FillList();
+    // The rows that the list shows, by what they show.
+    std::vector<std::wstring> ShownKeys() const;
     void UpdateButtons() const;
     void OnShowArea() const;
     void OnOpenFolder() const;
@@ -65,6 +83,10 @@ private:
     // kIconUnknown until then.
     std::vector<int> m_itemIcons;
     std::vector<int> m_noteIcons;
+    int m_iconBudget = kIconsPerPass;
+    bool m_moreIconsPosted = false;
+    // While the list is refilled its selection changes say nothing yet.
+    bool m_refilling = false;
     fw::ListView m_list;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,27 @@ namespace korv {
 // The notes that match a query as typed.
 using SearchMoreResults = std::function<std::vector<SearchItem>(const std::wstring& query)>;
 
+// The fixed rows of a search with their search forms, made once (where they
+// are many, off the UI thread) and shared by the searches that show them.
+struct SearchRowSet {
+    std::vector<SearchItem> items;
+    // NormalizeForSearch of name, " ", path, " " and area text, one per item.
+    std::vector<std::wstring> texts;
+};
+
+// The search forms are made here: a keystroke then costs only substring
+// searches. Any thread.
+std::shared_ptr<const SearchRowSet> MakeSearchRowSet(std::vector<SearchItem> items);
+
 class SearchResults {
 public:
     static constexpr size_t kMaxShownRows = 500;
 
-    // The search texts are built here, once: a keystroke then costs only
-    // substring searches.
     explicit SearchResults(std::vector<SearchItem> items);
+    explicit SearchResults(std::shared_ptr<const SearchRowSet> rows);
+
+    // The rows the next Search goes through; null stands for none.
+    void SetRows(std::shared_ptr<const SearchRowSet> rows);
 
     // An empty query matches every row and asks for no notes.
     void Search(const std::wstring& query, const SearchMoreResults& moreResults);
@@ -34,16 +49,15 @@ public:
     // What row r shows: an index into Items() when it is below their number,
     // else that number plus an index into NoteResults().
     size_t ShownIndex(size_t row) const { return m_shown[row]; }
-    bool IsItemRow(size_t row) const { return m_shown[row] < m_items.size(); }
+    bool IsItemRow(size_t row) const { return m_shown[row] < Items().size(); }
 
-    const std::vector<SearchItem>& Items() const { return m_items; }
+    const std::vector<SearchItem>& Items() const { return m_rows->items; }
     const std::vector<SearchItem>& NoteResults() const { return m_notes; }
 
 private:
-    std::vector<SearchItem> m_items;
-    std::vector<std::wstring> m_texts;
+    std::shared_ptr<const SearchRowSet> m_rows;
     std::vector<SearchItem> m_notes;
-    // Below m_items.size() an item, else a note result (index - m_items.size()).
+    // Below Items().size() an item, else a note result (index - Items().size()).
     std::vector<size_t> m_shown;
     size_t m_matches = 0;
 };

@@ -10,23 +10,40 @@
 namespace korv {
 
 void NoteIndex::IndexFolder(const std::wstring& areaId, const std::wstring& folder) {
-    std::unordered_set<std::wstring> seen;
-    for (ListedNoteFile& f : ListNoteFiles(areaId, folder)) {
-        std::wstring& key = f.key;
-        const auto it = m_entries.find(key);
+    NoteIndexRefresh refresh = Plan(areaId, ListNoteFiles(areaId, folder));
+    ReadNotes(refresh);
+    Apply(std::move(refresh));
+}
+
+NoteIndexRefresh NoteIndex::Plan(const std::wstring& areaId, std::vector<ListedNoteFile> files) const {
+    NoteIndexRefresh refresh;
+    refresh.areaId = areaId;
+    for (ListedNoteFile& f : files) {
+        const auto it = m_entries.find(f.key);
         if (it != m_entries.end() && it->second.fileTime == f.fileTime) {
-            seen.insert(std::move(key));
+            refresh.seen.insert(std::move(f.key));
             continue;
         }
+        refresh.known.push_back(it != m_entries.end());
+        refresh.toRead.push_back(std::move(f));
+    }
+    return refresh;
+}
+
+void NoteIndex::ReadNotes(NoteIndexRefresh& refresh, const std::atomic<bool>* stop) {
+    for (size_t i = 0; i < refresh.toRead.size(); ++i) {
+        if (stop && stop->load()) return;
+        ListedNoteFile& f = refresh.toRead[i];
         std::wstring text;
         if (!ReadNoteFile(f.path, text)) {
-            if (it != m_entries.end()) seen.insert(std::move(key));
+            // What the index holds stays until the file is gone.
+            if (refresh.known[i]) refresh.seen.insert(f.key);
             continue;
         }
         Note note = NoteFrontMatter::Read(text, f.noteId, 0);
         if (note.deleted > 0) continue;
         NoteIndexEntry entry;
-        entry.areaId = areaId;
+        entry.areaId = refresh.areaId;
         entry.noteId = f.noteId;
         entry.path = f.path;
         entry.title = NoteDisplayTitle(note, 60);
@@ -34,11 +51,16 @@ void NoteIndex::IndexFolder(const std::wstring& areaId, const std::wstring& fold
         if (note.lock.empty()) entry.text = std::move(note.body);
         entry.fileTime = f.fileTime;
         entry.modified = note.modified;
-        m_entries[key] = std::move(entry);
-        seen.insert(std::move(key));
+        refresh.seen.insert(f.key);
+        refresh.read.emplace_back(std::move(f.key), std::move(entry));
     }
+}
+
+void NoteIndex::Apply(NoteIndexRefresh refresh) {
+    for (auto& [key, entry] : refresh.read)
+        m_entries[key] = std::move(entry);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.areaId == areaId && !seen.count(it->first)) {
+        if (it->second.areaId == refresh.areaId && !refresh.seen.count(it->first)) {
             it = m_entries.erase(it);
         } else {
             ++it;

@@ -2,12 +2,16 @@
 // that a refresh reads only the note files whose last write changed.
 #pragma once
 
+#include "notes/store/NoteFiles.h"
 #include "notes/store/NoteSearch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace korv {
@@ -33,11 +37,28 @@ struct NoteSearchHit {
     int64_t modified = 0;
 };
 
+// IndexFolder in three steps, so that the index can be searched while the
+// files are read: Plan (reads the index: which of the listed files are new or
+// changed), ReadNotes (no index: reads and parses those) and Apply (writes
+// the index). Nothing else may change the index between Plan and Apply.
+struct NoteIndexRefresh {
+    std::wstring areaId;
+    std::vector<ListedNoteFile> toRead;
+    // Whether each file to read has an entry already.
+    std::vector<bool> known;
+    std::unordered_set<std::wstring> seen;
+    std::vector<std::pair<std::wstring, NoteIndexEntry>> read;
+};
+
 class NoteIndex {
 public:
     static constexpr size_t kSnippetLength = 110;
 
     void IndexFolder(const std::wstring& areaId, const std::wstring& folder);
+    NoteIndexRefresh Plan(const std::wstring& areaId, std::vector<ListedNoteFile> files) const;
+    // Stops early (and the refresh must not be applied) once `stop` is set.
+    static void ReadNotes(NoteIndexRefresh& refresh, const std::atomic<bool>* stop = nullptr);
+    void Apply(NoteIndexRefresh refresh);
     void Prune(const std::set<std::wstring>& areaIds);
     // Rank, then newest, then note id; snippets only for the hits kept.
     std::vector<NoteSearchHit> Search(const std::wstring& query, size_t maximum) const;

@@ -359,4 +359,110 @@ TEST_F(SearchDialog, IconsAreLookedUpOnlyForRowsThatAreDrawnAndOnlyOnce) {
     EXPECT_EQ(image, 3);
 }
 
+// Rows and notes that come after the dialog opened join it: the query as typed
+// runs again over them; notes that did not change leave the list alone.
+TEST_F(SearchDialog, RowsAndNotesThatComeLaterJoinTheOpenDialog) {
+    std::vector<SearchItem> notes;
+    int asked = 0;
+    korv::SearchMoreResults more = [&](const std::wstring&) {
+        ++asked;
+        return notes;
+    };
+    fw::DialogSeam::Handlers answer;
+    CSearchDlg* search = nullptr;
+    answer.modal = [&](HWND dialog) {
+        HWND list = List(dialog);
+        EXPECT_EQ(ListRows(list), 0) << "no rows are ready yet";
+        EXPECT_FALSE(Enabled(dialog, IDOK));
+        Type(dialog, korv::kSearchQueryId, L"docs");
+        EXPECT_EQ(ListRows(list), 0);
+
+        search->JoinRows(korv::MakeSearchRowSet(SampleItems()));
+        EXPECT_EQ(ListRows(list), 3) << "the typed query over the rows that came";
+        EXPECT_EQ(ItemTextOf(dialog, korv::kSearchCountId), fw::FormatText(korv::Tr(306), {3}));
+        EXPECT_TRUE(Enabled(dialog, IDOK));
+
+        SelectListRows(list, {2});
+        const int before = asked;
+        search->MoreResultsChanged();
+        EXPECT_EQ(asked, before + 1);
+        EXPECT_EQ(korvtest::SelectedListRows(list), (std::vector<int>{2})) << "nothing new: the list stays";
+
+        notes = {NoteRow(L"Docs im Büro", L"aaaaaaaaaaa1", L"… die Docs liegen")};
+        search->MoreResultsChanged();
+        EXPECT_EQ(ListRows(list), 4);
+        EXPECT_EQ(ListCell(list, 3, 0), L"Docs im Büro");
+        EXPECT_EQ(ItemTextOf(dialog, korv::kSearchCountId), fw::FormatText(korv::Tr(306), {4}));
+        Click(dialog, IDCANCEL);
+    };
+    fw::DialogSeam seam(answer);
+    CSearchDlg dialog(std::shared_ptr<const korv::SearchRowSet>(), {}, nullptr, more);
+    search = &dialog;
+    EXPECT_EQ(dialog.Run(), IDCANCEL);
+}
+
+// A keystroke's refill puts the selection on the first row without switching
+// the buttons off and on again on the way.
+TEST_F(SearchDialog, TypingLeavesEnabledButtonsAlone) {
+    static std::vector<std::pair<HWND, bool>> changes;
+    changes.clear();
+    const HHOOK hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+            if (code == HC_ACTION && m->message == WM_ENABLE) changes.emplace_back(m->hwnd, m->wParam != 0);
+            return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    std::vector<std::pair<HWND, bool>> seen;
+    RunDialog(SampleItems(), [&](HWND dialog) {
+        changes.clear();
+        for (const wchar_t* query : {L"c", L"ca", L"caf", L"docs", L"c"})
+            Type(dialog, korv::kSearchQueryId, query);
+        seen = changes;
+        Type(dialog, korv::kSearchQueryId, L"nichts da");
+        EXPECT_FALSE(Enabled(dialog, IDOK));
+        Click(dialog, IDCANCEL);
+    });
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(seen.empty()) << seen.size() << " changes of the buttons while every query had rows";
+}
+
+// The icons of the rows in view come a few at a time: the first drawing asks
+// for some, the rest follow in later rounds until every row in view has one.
+TEST_F(SearchDialog, IconsOfTheRowsInViewComeAFewAtATime) {
+    std::vector<SearchItem> items;
+    for (int i = 0; i < 400; ++i)
+        items.push_back(Item(L"Datei " + std::to_wstring(i), L"C:\\Ablage\\f" + std::to_wstring(i) + L".txt"));
+    std::vector<std::wstring> looked;
+    fw::SystemIconIndexSeam seam([&](const std::wstring& path) {
+        looked.push_back(path);
+        return 3;
+    });
+    size_t first = 0;
+    int inView = 0;
+    std::vector<int> images;
+    RunDialog(std::move(items), [&](HWND dialog) {
+        HWND list = List(dialog);
+        inView = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        UpdateWindow(list);
+        first = looked.size();
+        korvtest::PumpUntil([&] { return looked.size() >= static_cast<size_t>(inView); });
+        UpdateWindow(list);
+        for (int row = 0; row < inView; ++row) {
+            LVITEMW item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            images.push_back(item.iImage);
+        }
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_GT(inView, CSearchDlg::kIconsPerPass);
+    EXPECT_EQ(first, static_cast<size_t>(CSearchDlg::kIconsPerPass));
+    EXPECT_GE(looked.size(), static_cast<size_t>(inView));
+    EXPECT_EQ(images, std::vector<int>(static_cast<size_t>(inView), 3));
+}
+
 }  // namespace
