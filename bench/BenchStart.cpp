@@ -177,7 +177,7 @@ std::vector<Range> StackRanges(HANDLE process, DWORD pid) {
         if (!ReadAt(process, teb + offsetof(NT_TIB, StackBase), base) ||
             !ReadAt(process, teb + kTebDeallocationStack, bottom) || bottom == 0 || base <= bottom)
             continue;
-        out.push_back({bottom, base, "thread stacks"});
+        out.push_back({bottom, base, "stack " + std::to_string(out.size() + 1)});
     } while (Thread32Next(snapshot.Get(), &entry));
     return out;
 }
@@ -215,6 +215,21 @@ std::vector<Range> PrivateRanges(HANDLE process, DWORD pid) {
     }
 
     std::vector<Range> out = stacks;
+    // The modules' images: what of them is not the file as mapped (pages
+    // written, or an image Wine could not map from its file).
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (EnumProcessModulesEx(process, modules, sizeof(modules), &needed, LIST_MODULES_ALL)) {
+        for (DWORD i = 0; i < std::min<DWORD>(needed / sizeof(HMODULE), 512); ++i) {
+            MODULEINFO info{};
+            wchar_t name[MAX_PATH] = {};
+            if (!GetModuleInformation(process, modules[i], &info, sizeof(info)) ||
+                !GetModuleBaseNameW(process, modules[i], name, MAX_PATH))
+                continue;
+            const auto start = reinterpret_cast<uintptr_t>(info.lpBaseOfDll);
+            out.push_back({start, start + info.SizeOfImage, "image of " + korv::WideToUtf8(name)});
+        }
+    }
     for (const auto& [base, a] : allocations) {
         auto inStack = [&](const Range& s) { return a.start < s.end && s.start < a.end; };
         if (std::any_of(stacks.begin(), stacks.end(), inStack)) continue;
@@ -243,16 +258,20 @@ bool HostBreakdown(const std::wstring& marker, const std::vector<Range>& ranges,
     for (const Range& r : ranges) {
         std::string label = r.label;
         std::replace(label.begin(), label.end(), ' ', '_');
+        if (label.empty()) continue;
         text += std::to_string(r.start) + " " + std::to_string(r.end) + " " + label + "\n";
     }
     if (!korvtest::WriteBytes(rangesPath, text)) return false;
     const std::wstring code =
         L"m=args[0].encode();pid=None\n"
-        L"for p in os.listdir('/proc'):\n"
-        L" if not p.isdigit() or int(p)==os.getpid(): continue\n"
-        L" try: c=open('/proc/'+p+'/cmdline','rb').read()\n"
-        L" except Exception: continue\n"
-        L" if m in c and b'.exe' in c and b'python' not in c: pid=p\n"
+        L"for t in range(50):\n"
+        L" for p in os.listdir('/proc'):\n"
+        L"  if not p.isdigit() or int(p)==os.getpid(): continue\n"
+        L"  try: c=open('/proc/'+p+'/cmdline','rb').read()\n"
+        L"  except Exception: continue\n"
+        L"  if m in c and b'.exe' in c and b'python' not in c: pid=p\n"
+        L" if pid: break\n"
+        L" time.sleep(0.1)\n"
         L"files={};anon=[];tot=0;cur=None\n"
         L"for line in open('/proc/'+pid+'/smaps'):\n"
         L" f=line.split()\n"
@@ -264,11 +283,12 @@ bool HostBreakdown(const std::wstring& marker, const std::vector<Range>& ranges,
         L"  elif r: anon.append(cur)\n"
         L"pm=open('/proc/'+pid+'/pagemap','rb');lab={}\n"
         L"for line in open(args[1]):\n"
-        L" s,e,l=line.split();s=int(s)//4096;e=(int(e)+4095)//4096\n"
-        L" if not any(a[0]<e*4096 and s*4096<a[1] for a in anon): continue\n"
-        L" pm.seek(s*8);d=pm.read((e-s)*8)\n"
-        L" n=sum(1 for i in range(0,len(d),8) if d[i+7]&0x80)\n"
-        L" lab[l]=lab.get(l,0)+n*4096\n"
+        L" s,e,l=line.split();s=int(s);e=int(e)\n"
+        L" for a in anon:\n"
+        L"  x=max(s,a[0])//4096;y=(min(e,a[1])+4095)//4096\n"
+        L"  if x>=y: continue\n"
+        L"  pm.seek(x*8);d=pm.read((y-x)*8)\n"
+        L"  lab[l]=lab.get(l,0)+4096*sum(1 for i in range(0,len(d),8) if d[i+7]&0x80)\n"
         L"o=open(args[2],'w')\n"
         L"for k,v in files.items(): o.write('file '+k+' '+str(v)+chr(10))\n"
         L"for k,v in lab.items(): o.write('range '+k+' '+str(v)+chr(10))\n"
@@ -332,9 +352,26 @@ void Breakdown(const char* label, const Started& started, const std::wstring& ma
         labelledTotal += bytes;
     std::printf("  %s: resident %.1f MB as the host counts it: %.1f MB of mapped files, %.1f MB anonymous\n", label,
                 Mb(total), Mb(filesTotal), Mb(total - filesTotal));
-    PrintLargest("by module (mapped files):", files, 16);
+    PrintLargest("by module (mapped files):", files, 60);
     labelled["outside the program's own allocations (Wine's side)"] = std::max(0.0, total - filesTotal - labelledTotal);
-    PrintLargest("by heap (anonymous memory):", labelled, 8);
+    // The stacks in one line.
+    double stacks = 0;
+    double largest = 0;
+    int threads = 0;
+    for (auto it = labelled.begin(); it != labelled.end();) {
+        if (it->first.rfind("stack ", 0) != 0) {
+            ++it;
+            continue;
+        }
+        stacks += it->second;
+        largest = std::max(largest, it->second);
+        ++threads;
+        it = labelled.erase(it);
+    }
+    char line[96];
+    std::snprintf(line, sizeof(line), "thread stacks (%d threads, largest %.2f MB)", threads, Mb(largest));
+    labelled[line] = stacks;
+    PrintLargest("by heap and image (anonymous memory):", labelled, 10);
 }
 
 void Run() {

@@ -80,8 +80,6 @@ bool CKorvalaApp::InitInstance() {
     if (!InitOle()) return false;
     if (!ClaimInstance(options.waitForPid)) return false;
 
-    m_gdiplus = std::make_unique<fw::GdiplusScope>();
-
     m_mainWnd = std::make_unique<CMainWnd>();
     return m_mainWnd->Start();
 }
@@ -105,7 +103,8 @@ int CKorvalaApp::ExitInstance() {
         m_mainWnd->Shutdown();
         m_mainWnd.reset();
     }
-    m_gdiplus.reset();
+    // GDI+ started at its first need ends after the windows that drew with it.
+    fw::ShutdownGdiplus();
     m_mutex.Reset();
     return fw::App::ExitInstance();
 }

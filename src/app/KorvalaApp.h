@@ -28,8 +28,6 @@ private:
     bool ClaimInstance(DWORD waitedForPid);
 
     fw::UniqueHandle m_mutex;
-    // Declared before the main window: GDI+ ends only after its windows.
-    std::unique_ptr<fw::GdiplusScope> m_gdiplus;
     std::unique_ptr<CMainWnd> m_mainWnd;
 };
 

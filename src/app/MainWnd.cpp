@@ -131,7 +131,6 @@ bool CMainWnd::Start() {
     KeepNotesSearchable();
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.SetPercent(m_store.config.bgDim);
-    PreloadEntryIndex();
     m_hotkeys.Start();
     m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
     StartTimer(kTimerNotes, 5000);
@@ -725,7 +724,6 @@ void CMainWnd::RestoreNoteFromTrash(const std::wstring& areaId, const std::wstri
 
 // The program-entry index builds in the background once the areas exist; its
 // worker is joined after they are gone.
-void CMainWnd::PreloadEntryIndex() { EntryIndex::Preload(); }
 void CMainWnd::ShutdownEntryIndex() { EntryIndex::Instance().Shutdown(); }
 
 // A snippet saved from elsewhere goes to the snippets widget of that area.

@@ -329,7 +329,6 @@ private:
     void FillDisplayMenu(fw::PopupMenu& menu);
     // The open hub's list after a change to the areas.
     void RefreshHub();
-    void PreloadEntryIndex();
     void ShutdownEntryIndex();
     // What the hotkeys, the peek and the start-menu mode do here (MainHotkeys.cpp).
     HotkeyService::Hooks HotkeyHooks();

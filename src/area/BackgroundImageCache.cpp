@@ -18,6 +18,10 @@ constexpr int kSampleSide = 32;
 }  // namespace
 
 BackgroundImageCache::BackgroundImageCache(std::wstring path) : m_path(std::move(path)) {
+    if (!fw::EnsureGdiplus()) {
+        Log::Write(Log::kWarn, L"Hintergrundbild nicht ladbar (GDI+): " + m_path);
+        return;
+    }
     auto image = std::make_unique<Gdiplus::Bitmap>(m_path.c_str());
     if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0 || image->GetHeight() == 0) {
         Log::Write(Log::kWarn, L"Hintergrundbild nicht ladbar: " + m_path);

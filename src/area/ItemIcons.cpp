@@ -103,7 +103,7 @@ void DrawIconTinted(HDC dc, HICON icon, int x, int y, int size, uint32_t tint) {
     int w = 0;
     int h = 0;
     std::vector<uint32_t> pixels;
-    if (!IconToArgb(icon, w, h, pixels)) {
+    if (!fw::EnsureGdiplus() || !IconToArgb(icon, w, h, pixels)) {
         DrawIconEx(dc, x, y, icon, size, size, 0, nullptr, DI_NORMAL);
         return;
     }

@@ -11,7 +11,9 @@ int RoundHalfAway(float v) { return static_cast<int>(std::lround(v)); }
 
 Gdiplus::Color GdipColor(COLORREF c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-GdipSurface::GdipSurface(HDC dc) : m_graphics(dc) { m_graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias); }
+GdipSurface::GdipSurface(HDC dc) : m_started(fw::EnsureGdiplus()), m_graphics(dc) {
+    m_graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+}
 
 void AddRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
     const float d = std::min({2 * radius, r.Width, r.Height});

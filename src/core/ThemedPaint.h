@@ -3,10 +3,8 @@
 // fw::MemoryDc.
 #pragma once
 
+#include "fw/Gdiplus.h"
 #include "fw/Win32.h"
-
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <string>
 
@@ -24,6 +22,8 @@ public:
     Gdiplus::Graphics& G() { return m_graphics; }
 
 private:
+    // First: GDI+ runs before the graphics are made.
+    bool m_started;
     Gdiplus::Graphics m_graphics;
 };
 

@@ -11,6 +11,13 @@
 
 namespace fw {
 
+// GDI+ for the rest of the process, started at its first need, once: a start
+// that shows no area drawing with it loads no GDI+. False when it cannot start.
+bool EnsureGdiplus();
+// At the end of the program, after every window that drew with it; nothing
+// when it never started.
+void ShutdownGdiplus();
+
 // GdiplusStartup for the scope; shuts down only after a successful start.
 class GdiplusScope {
 public:

@@ -21,6 +21,9 @@
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 
+#include "dialogs/main/EntryIndex.h"
+#include "dialogs/main/EntryScan.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -187,6 +190,27 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_FALSE(w.Tray().IsAdded());
     EXPECT_EQ(Log().back().msg, L"Ende");
     EXPECT_TRUE(korvtest::FileExists(data / L"config.json"));
+}
+
+// The start reads no program entries: the index is built when a reader first
+// asks for it (the new-entry dialog's find page, the starter layout).
+TEST_F(MainWndTest, TheStartLeavesTheProgramEntryIndexForItsFirstUse) {
+    korv::Config cfg;
+    cfg.autostart = false;
+    cfg.introShown = true;
+    ASSERT_TRUE(cfg.Save(data / L"config.json"));
+    int listed = 0;
+    korv::AppsFolderSeam apps([&](const std::wstring&) {
+        ++listed;
+        return std::vector<korv::FoundEntry>{};
+    });
+    Started();
+    // A build that runs is waited for here.
+    EXPECT_TRUE(korv::EntryIndex::Instance().Snapshot()->empty());
+    EXPECT_EQ(listed, 0);
+    korv::EntryIndex::Instance().StartRebuild();
+    korv::EntryIndex::Instance().Snapshot();
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(MainWndTest, AnEmptyConfigurationNeverMarksTheIntroduction) {

@@ -45,8 +45,6 @@ EntryIndex& EntryIndex::Instance() {
     return index;
 }
 
-void EntryIndex::Preload() { Instance().StartRebuild(); }
-
 void EntryIndex::StartRebuild() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_building) return;

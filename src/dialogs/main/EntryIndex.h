@@ -28,10 +28,9 @@ public:
     EntryIndex(const EntryIndex&) = delete;
     EntryIndex& operator=(const EntryIndex&) = delete;
 
-    // The process-wide index, created on first use.
+    // The process-wide index, created on first use; its first build starts
+    // with its first reader.
     static EntryIndex& Instance();
-    // The first build at start-up, once the area windows exist.
-    static void Preload();
 
     // Starts a build unless one runs or the snapshot is younger than the
     // interval; never waits for a build. The places, their labels and the

@@ -180,10 +180,10 @@ TEST_F(EntryIndexTest, AFailingAppsFolderStillPublishesTheFolders) {
     EXPECT_EQ(Names(index.Snapshot()), (std::vector<std::wstring>{L"Editor", L"Notizen"}));
 }
 
-TEST_F(EntryIndexTest, TheProcessWideIndexPreloadsOnceAndIsJoinedAtShutdown) {
+TEST_F(EntryIndexTest, TheProcessWideIndexBuildsOnceAndIsJoinedAtShutdown) {
     EXPECT_EQ(&EntryIndex::Instance(), &EntryIndex::Instance());
-    EntryIndex::Preload();
-    EntryIndex::Preload();
+    EntryIndex::Instance().StartRebuild();
+    EntryIndex::Instance().StartRebuild();
     EXPECT_EQ(Names(EntryIndex::Instance().Snapshot()),
               (std::vector<std::wstring>{L"Editor", L"Notizen", L"Rechner-App"}));
     EntryIndex::Instance().Shutdown();
