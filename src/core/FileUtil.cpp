@@ -431,7 +431,7 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& out, FileReadReport* r
         std::memmove(piece.data(), start + complete, carried);
     }
     if (wellFormed) {
-            out = std::move(text);
+        out = std::move(text);
         return true;
     }
 
