@@ -69,60 +69,43 @@ private:
     std::function<void(WebContextMenuArgs&)> m_handler;
 };
 
-// A navigation whose address cannot be read, or that nobody rules on, is
-// cancelled.
-class NavigationStarting final : public fw::ComObject<Face<wv2::ICoreWebView2NavigationStartingEventHandler>> {
+// An event whose arguments carry an address and one answer: the cancel of a
+// navigation, the handled mark of a new window (which then opens none of its
+// own). An address that cannot be read, or no one to ask, answers yes.
+template <class Handler, class EventArgs, class Seen, bool Seen::*kAnswer, auto kPut>
+class AddressEvent final : public fw::ComObject<Face<Handler>> {
 public:
-    explicit NavigationStarting(std::function<void(WebNavigationArgs&)> handler) : m_handler(std::move(handler)) {}
-    HRESULT STDMETHODCALLTYPE Invoke(wv2::ICoreWebView2*,
-                                     wv2::ICoreWebView2NavigationStartingEventArgs* args) noexcept override {
+    explicit AddressEvent(std::function<void(Seen&)> handler) : m_handler(std::move(handler)) {}
+    HRESULT STDMETHODCALLTYPE Invoke(wv2::ICoreWebView2*, EventArgs* args) noexcept override {
         if (!args) return E_INVALIDARG;
         try {
-            WebNavigationArgs seen;
+            Seen seen;
             if (!m_handler || !ReadUri(args, seen.uri)) {
-                args->put_Cancel(TRUE);
+                (args->*kPut)(TRUE);
                 return S_OK;
             }
             m_handler(seen);
-            if (seen.cancel) args->put_Cancel(TRUE);
+            (args->*kPut)(seen.*kAnswer ? TRUE : FALSE);
             return S_OK;
         } catch (...) {
-            fw::ReportFault(L"korv::NavigationStarting::Invoke");
-            args->put_Cancel(TRUE);
+            fw::ReportFault(L"korv::AddressEvent::Invoke");
+            (args->*kPut)(TRUE);
             return E_UNEXPECTED;
         }
     }
 
 private:
-    std::function<void(WebNavigationArgs&)> m_handler;
+    std::function<void(Seen&)> m_handler;
 };
 
-// A request whose address cannot be read opens no window either.
-class NewWindowRequested final : public fw::ComObject<Face<wv2::ICoreWebView2NewWindowRequestedEventHandler>> {
-public:
-    explicit NewWindowRequested(std::function<void(WebNewWindowArgs&)> handler) : m_handler(std::move(handler)) {}
-    HRESULT STDMETHODCALLTYPE Invoke(wv2::ICoreWebView2*,
-                                     wv2::ICoreWebView2NewWindowRequestedEventArgs* args) noexcept override {
-        if (!args) return E_INVALIDARG;
-        try {
-            WebNewWindowArgs seen;
-            if (!m_handler || !ReadUri(args, seen.uri)) {
-                args->put_Handled(TRUE);
-                return S_OK;
-            }
-            m_handler(seen);
-            args->put_Handled(seen.handled ? TRUE : FALSE);
-            return S_OK;
-        } catch (...) {
-            fw::ReportFault(L"korv::NewWindowRequested::Invoke");
-            args->put_Handled(TRUE);
-            return E_UNEXPECTED;
-        }
-    }
-
-private:
-    std::function<void(WebNewWindowArgs&)> m_handler;
-};
+using NavigationStarting =
+    AddressEvent<wv2::ICoreWebView2NavigationStartingEventHandler, wv2::ICoreWebView2NavigationStartingEventArgs,
+                 WebNavigationArgs, &WebNavigationArgs::cancel,
+                 &wv2::ICoreWebView2NavigationStartingEventArgs::put_Cancel>;
+using NewWindowRequested =
+    AddressEvent<wv2::ICoreWebView2NewWindowRequestedEventHandler, wv2::ICoreWebView2NewWindowRequestedEventArgs,
+                 WebNewWindowArgs, &WebNewWindowArgs::handled,
+                 &wv2::ICoreWebView2NewWindowRequestedEventArgs::put_Handled>;
 
 // ------------------------------------------------------------------- page
 

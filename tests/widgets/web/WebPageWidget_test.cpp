@@ -203,12 +203,16 @@ protected:
         widget.reset();
         korv::WebPageWidget::WarningShown() = false;
     }
-    // Runs the creation through both completions.
-    void Created() {
+    // Starts the widget and completes both creation steps.
+    void StartAndComplete() {
         widget->Start();
         web.CompleteEnvironment();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
         web.CompleteController();
+    }
+    // Runs the creation through both completions to the page.
+    void Created() {
+        StartAndComplete();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
     }
     // Created over "about:blank" as the user's address, with shell opens
@@ -433,10 +437,7 @@ TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBro
 TEST_F(WebPageTest, AControllerWithoutPageFails) {
     korvtest::LogScope log;
     web.controllersWithoutPage = true;
-    widget->Start();
-    web.CompleteEnvironment();
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
-    web.CompleteController();
+    StartAndComplete();
     ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
     EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
     EXPECT_EQ(boxes, 1);
@@ -445,19 +446,13 @@ TEST_F(WebPageTest, AControllerWithoutPageFails) {
 TEST_F(WebPageTest, AControllerWithoutPageIsLetGoAndTheNextStartShowsThePage) {
     korvtest::LogScope log;
     web.controllersWithoutPage = true;
-    widget->Start();
-    web.CompleteEnvironment();
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
-    web.CompleteController();
+    StartAndComplete();
     ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
     EXPECT_TRUE(web.controller.expired()) << "closed and released, not kept";
 
     // The next start (after the settings dialog) gets a controller with a page.
     web.controllersWithoutPage = false;
-    widget->Start();
-    web.CompleteEnvironment();
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
-    web.CompleteController();
+    StartAndComplete();
     ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewController) == 2; }));
     EXPECT_TRUE(widget->HasWebView());
     const auto controller = web.controller.lock();

@@ -75,6 +75,10 @@ HRESULT Invoke(IUnknown* handler, A... args) {
     return reinterpret_cast<Fn>((*reinterpret_cast<void* const* const*>(handler))[kInvokeSlot])(handler, args...);
 }
 
+// A method the program has no reason to call.
+#define KORV_FAKE_UNEXPECTED(owner, name, ...) \
+    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) noexcept override { return Unexpected(L"" owner "." #name); }
+
 // ------------------------------------------------------------------ steps
 
 // Later steps of the caller's thread, one per posted message.
@@ -115,10 +119,24 @@ private:
 
 // --------------------------------------------------------- event arguments
 
-LPWSTR RuntimeCopy(const std::wstring& text) {
-    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
-    if (copy) wcscpy(copy, text.c_str());
-    return copy;
+// A string handed out as the runtime does: the receiver frees it.
+HRESULT Give(const std::wstring& text, LPWSTR* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    if (!*out) return E_OUTOFMEMORY;
+    wcscpy(*out, text.c_str());
+    return S_OK;
+}
+
+HRESULT Give(bool flag, BOOL* out) {
+    if (!out) return E_POINTER;
+    *out = flag ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT Take(bool& flag, BOOL value) {
+    flag = value != FALSE;
+    return S_OK;
 }
 
 class NavigationArgs final : public fw::ComObject<Face<ICoreWebView2NavigationStartingEventArgs>> {
@@ -126,28 +144,13 @@ public:
     explicit NavigationArgs(std::wstring uri) : m_uri(std::move(uri)) {}
     bool cancel = false;
 
-    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) noexcept override {
-        if (!uri) return E_POINTER;
-        *uri = RuntimeCopy(m_uri);
-        return *uri ? S_OK : E_OUTOFMEMORY;
-    }
-    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*) noexcept override {
-        return Unexpected(L"get_IsUserInitiated");
-    }
-    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL*) noexcept override { return Unexpected(L"get_IsRedirected"); }
-    HRESULT STDMETHODCALLTYPE get_RequestHeaders(IUnknown**) noexcept override {
-        return Unexpected(L"get_RequestHeaders");
-    }
-    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) noexcept override {
-        if (!value) return E_POINTER;
-        *value = cancel;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) noexcept override {
-        cancel = value != FALSE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64*) noexcept override { return Unexpected(L"get_NavigationId"); }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) noexcept override { return Give(m_uri, uri); }
+    KORV_FAKE_UNEXPECTED("NavigationArgs", get_IsUserInitiated, BOOL*)
+    KORV_FAKE_UNEXPECTED("NavigationArgs", get_IsRedirected, BOOL*)
+    KORV_FAKE_UNEXPECTED("NavigationArgs", get_RequestHeaders, IUnknown**)
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) noexcept override { return Give(cancel, value); }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) noexcept override { return Take(cancel, value); }
+    KORV_FAKE_UNEXPECTED("NavigationArgs", get_NavigationId, UINT64*)
 
 private:
     Alive m_alive;
@@ -159,29 +162,14 @@ public:
     explicit NewWindowArgs(std::wstring uri) : m_uri(std::move(uri)) {}
     bool handled = false;
 
-    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) noexcept override {
-        if (!uri) return E_POINTER;
-        *uri = RuntimeCopy(m_uri);
-        return *uri ? S_OK : E_OUTOFMEMORY;
-    }
-    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) noexcept override { return Unexpected(L"put_NewWindow"); }
-    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) noexcept override { return Unexpected(L"get_NewWindow"); }
-    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) noexcept override {
-        handled = value != FALSE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) noexcept override {
-        if (!value) return E_POINTER;
-        *value = handled;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL*) noexcept override {
-        return Unexpected(L"get_IsUserInitiated");
-    }
-    HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown**) noexcept override { return Unexpected(L"GetDeferral"); }
-    HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown**) noexcept override {
-        return Unexpected(L"get_WindowFeatures");
-    }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) noexcept override { return Give(m_uri, uri); }
+    KORV_FAKE_UNEXPECTED("NewWindowArgs", put_NewWindow, ICoreWebView2*)
+    KORV_FAKE_UNEXPECTED("NewWindowArgs", get_NewWindow, ICoreWebView2**)
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) noexcept override { return Take(handled, value); }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) noexcept override { return Give(handled, value); }
+    KORV_FAKE_UNEXPECTED("NewWindowArgs", get_IsUserInitiated, BOOL*)
+    KORV_FAKE_UNEXPECTED("NewWindowArgs", GetDeferral, IUnknown**)
+    KORV_FAKE_UNEXPECTED("NewWindowArgs", get_WindowFeatures, IUnknown**)
 
 private:
     Alive m_alive;
@@ -192,27 +180,14 @@ class ContextMenuArgs final : public fw::ComObject<Face<ICoreWebView2ContextMenu
 public:
     bool handled = false;
 
-    HRESULT STDMETHODCALLTYPE get_MenuItems(IUnknown**) noexcept override { return Unexpected(L"get_MenuItems"); }
-    HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(IUnknown**) noexcept override {
-        return Unexpected(L"get_ContextMenuTarget");
-    }
-    HRESULT STDMETHODCALLTYPE get_Location(POINT*) noexcept override { return Unexpected(L"get_Location"); }
-    HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32) noexcept override {
-        return Unexpected(L"put_SelectedCommandId");
-    }
-    HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32*) noexcept override {
-        return Unexpected(L"get_SelectedCommandId");
-    }
-    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) noexcept override {
-        handled = value != FALSE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) noexcept override {
-        if (!value) return E_POINTER;
-        *value = handled;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown**) noexcept override { return Unexpected(L"GetDeferral"); }
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", get_MenuItems, IUnknown**)
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", get_ContextMenuTarget, IUnknown**)
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", get_Location, POINT*)
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", put_SelectedCommandId, INT32)
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", get_SelectedCommandId, INT32*)
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) noexcept override { return Take(handled, value); }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) noexcept override { return Give(handled, value); }
+    KORV_FAKE_UNEXPECTED("ContextMenuArgs", GetDeferral, IUnknown**)
 
 private:
     Alive m_alive;
@@ -222,58 +197,30 @@ private:
 
 class Settings final : public fw::ComObject<Face<ICoreWebView2Settings>> {
 public:
-    HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_IsScriptEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL) noexcept override { return Unexpected(L"put_IsScriptEnabled"); }
-    HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_IsWebMessageEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL) noexcept override {
-        return Unexpected(L"put_IsWebMessageEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_AreDefaultScriptDialogsEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL) noexcept override {
-        return Unexpected(L"put_AreDefaultScriptDialogsEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_IsStatusBarEnabled");
-    }
+    KORV_FAKE_UNEXPECTED("Settings", get_IsScriptEnabled, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_IsScriptEnabled, BOOL)
+    KORV_FAKE_UNEXPECTED("Settings", get_IsWebMessageEnabled, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_IsWebMessageEnabled, BOOL)
+    KORV_FAKE_UNEXPECTED("Settings", get_AreDefaultScriptDialogsEnabled, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_AreDefaultScriptDialogsEnabled, BOOL)
+    KORV_FAKE_UNEXPECTED("Settings", get_IsStatusBarEnabled, BOOL*)
     HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) noexcept override {
         return Put(L"Settings.put_IsStatusBarEnabled", value);
     }
-    HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_AreDevToolsEnabled");
-    }
+    KORV_FAKE_UNEXPECTED("Settings", get_AreDevToolsEnabled, BOOL*)
     HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) noexcept override {
         return Put(L"Settings.put_AreDevToolsEnabled", value);
     }
-    HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_AreDefaultContextMenusEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL) noexcept override {
-        return Unexpected(L"put_AreDefaultContextMenusEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL*) noexcept override {
-        return Unexpected(L"get_AreHostObjectsAllowed");
-    }
-    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL) noexcept override {
-        return Unexpected(L"put_AreHostObjectsAllowed");
-    }
-    HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_IsZoomControlEnabled");
-    }
+    KORV_FAKE_UNEXPECTED("Settings", get_AreDefaultContextMenusEnabled, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_AreDefaultContextMenusEnabled, BOOL)
+    KORV_FAKE_UNEXPECTED("Settings", get_AreHostObjectsAllowed, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_AreHostObjectsAllowed, BOOL)
+    KORV_FAKE_UNEXPECTED("Settings", get_IsZoomControlEnabled, BOOL*)
     HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) noexcept override {
         return Put(L"Settings.put_IsZoomControlEnabled", value);
     }
-    HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL*) noexcept override {
-        return Unexpected(L"get_IsBuiltInErrorPageEnabled");
-    }
-    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL) noexcept override {
-        return Unexpected(L"put_IsBuiltInErrorPageEnabled");
-    }
+    KORV_FAKE_UNEXPECTED("Settings", get_IsBuiltInErrorPageEnabled, BOOL*)
+    KORV_FAKE_UNEXPECTED("Settings", put_IsBuiltInErrorPageEnabled, BOOL)
 
 private:
     static HRESULT Put(const wchar_t* name, BOOL value) {
@@ -287,9 +234,6 @@ private:
 
 class WebView;
 WebView* g_page = nullptr;  // the newest page, for the tests' entries
-
-#define KORV_FAKE_UNEXPECTED(name, ...) \
-    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) noexcept override { return Unexpected(L"WebView." #name); }
 
 class WebView final : public fw::ComObject<Face<ICoreWebView2_11>> {
 public:
@@ -404,96 +348,96 @@ public:
         return Remove(L"ContextMenuRequested", m_contextMenu, token);
     }
 
-    KORV_FAKE_UNEXPECTED(get_Source, LPWSTR*)
-    KORV_FAKE_UNEXPECTED(NavigateToString, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(add_ContentLoading, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_ContentLoading, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_SourceChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_SourceChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_HistoryChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_HistoryChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_NavigationCompleted, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_NavigationCompleted, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_FrameNavigationStarting, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_FrameNavigationStarting, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_FrameNavigationCompleted, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_FrameNavigationCompleted, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_ScriptDialogOpening, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_ScriptDialogOpening, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_PermissionRequested, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_PermissionRequested, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_ProcessFailed, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_ProcessFailed, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(AddScriptToExecuteOnDocumentCreated, LPCWSTR, IUnknown*)
-    KORV_FAKE_UNEXPECTED(RemoveScriptToExecuteOnDocumentCreated, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(ExecuteScript, LPCWSTR, IUnknown*)
-    KORV_FAKE_UNEXPECTED(CapturePreview, INT32, IUnknown*, IUnknown*)
-    KORV_FAKE_UNEXPECTED(PostWebMessageAsJson, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(PostWebMessageAsString, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(add_WebMessageReceived, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_WebMessageReceived, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(CallDevToolsProtocolMethod, LPCWSTR, LPCWSTR, IUnknown*)
-    KORV_FAKE_UNEXPECTED(get_BrowserProcessId, UINT32*)
-    KORV_FAKE_UNEXPECTED(get_CanGoBack, BOOL*)
-    KORV_FAKE_UNEXPECTED(get_CanGoForward, BOOL*)
-    KORV_FAKE_UNEXPECTED(GoBack)
-    KORV_FAKE_UNEXPECTED(GoForward)
-    KORV_FAKE_UNEXPECTED(GetDevToolsProtocolEventReceiver, LPCWSTR, IUnknown**)
-    KORV_FAKE_UNEXPECTED(Stop)
-    KORV_FAKE_UNEXPECTED(add_DocumentTitleChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_DocumentTitleChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_DocumentTitle, LPWSTR*)
-    KORV_FAKE_UNEXPECTED(AddHostObjectToScript, LPCWSTR, void*)
-    KORV_FAKE_UNEXPECTED(RemoveHostObjectFromScript, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(OpenDevToolsWindow)
-    KORV_FAKE_UNEXPECTED(add_ContainsFullScreenElementChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_ContainsFullScreenElementChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_ContainsFullScreenElement, BOOL*)
-    KORV_FAKE_UNEXPECTED(add_WebResourceRequested, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_WebResourceRequested, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(AddWebResourceRequestedFilter, LPCWSTR, INT32)
-    KORV_FAKE_UNEXPECTED(RemoveWebResourceRequestedFilter, LPCWSTR, INT32)
-    KORV_FAKE_UNEXPECTED(add_WindowCloseRequested, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_WindowCloseRequested, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_WebResourceResponseReceived, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_WebResourceResponseReceived, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(NavigateWithWebResourceRequest, IUnknown*)
-    KORV_FAKE_UNEXPECTED(add_DOMContentLoaded, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_DOMContentLoaded, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_CookieManager, IUnknown**)
-    KORV_FAKE_UNEXPECTED(get_Environment, ICoreWebView2Environment**)
-    KORV_FAKE_UNEXPECTED(TrySuspend, IUnknown*)
-    KORV_FAKE_UNEXPECTED(Resume)
-    KORV_FAKE_UNEXPECTED(get_IsSuspended, BOOL*)
-    KORV_FAKE_UNEXPECTED(SetVirtualHostNameToFolderMapping, LPCWSTR, LPCWSTR, INT32)
-    KORV_FAKE_UNEXPECTED(ClearVirtualHostNameToFolderMapping, LPCWSTR)
-    KORV_FAKE_UNEXPECTED(add_FrameCreated, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_FrameCreated, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_DownloadStarting, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_DownloadStarting, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(add_ClientCertificateRequested, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_ClientCertificateRequested, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(OpenTaskManagerWindow)
-    KORV_FAKE_UNEXPECTED(PrintToPdf, LPCWSTR, IUnknown*, IUnknown*)
-    KORV_FAKE_UNEXPECTED(add_IsMutedChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_IsMutedChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_IsMuted, BOOL*)
-    KORV_FAKE_UNEXPECTED(put_IsMuted, BOOL)
-    KORV_FAKE_UNEXPECTED(add_IsDocumentPlayingAudioChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_IsDocumentPlayingAudioChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_IsDocumentPlayingAudio, BOOL*)
-    KORV_FAKE_UNEXPECTED(add_IsDefaultDownloadDialogOpenChanged, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_IsDefaultDownloadDialogOpenChanged, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(get_IsDefaultDownloadDialogOpen, BOOL*)
-    KORV_FAKE_UNEXPECTED(OpenDefaultDownloadDialog)
-    KORV_FAKE_UNEXPECTED(CloseDefaultDownloadDialog)
-    KORV_FAKE_UNEXPECTED(get_DefaultDownloadDialogCornerAlignment, INT32*)
-    KORV_FAKE_UNEXPECTED(put_DefaultDownloadDialogCornerAlignment, INT32)
-    KORV_FAKE_UNEXPECTED(get_DefaultDownloadDialogMargin, POINT*)
-    KORV_FAKE_UNEXPECTED(put_DefaultDownloadDialogMargin, POINT)
-    KORV_FAKE_UNEXPECTED(add_BasicAuthenticationRequested, IUnknown*, EventRegistrationToken*)
-    KORV_FAKE_UNEXPECTED(remove_BasicAuthenticationRequested, EventRegistrationToken)
-    KORV_FAKE_UNEXPECTED(CallDevToolsProtocolMethodForSession, LPCWSTR, LPCWSTR, LPCWSTR, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", get_Source, LPWSTR*)
+    KORV_FAKE_UNEXPECTED("WebView", NavigateToString, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", add_ContentLoading, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_ContentLoading, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_SourceChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_SourceChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_HistoryChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_HistoryChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_NavigationCompleted, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_NavigationCompleted, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_FrameNavigationStarting, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_FrameNavigationStarting, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_FrameNavigationCompleted, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_FrameNavigationCompleted, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_ScriptDialogOpening, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_ScriptDialogOpening, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_PermissionRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_PermissionRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_ProcessFailed, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_ProcessFailed, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", AddScriptToExecuteOnDocumentCreated, LPCWSTR, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", RemoveScriptToExecuteOnDocumentCreated, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", ExecuteScript, LPCWSTR, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", CapturePreview, INT32, IUnknown*, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", PostWebMessageAsJson, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", PostWebMessageAsString, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", add_WebMessageReceived, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_WebMessageReceived, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", CallDevToolsProtocolMethod, LPCWSTR, LPCWSTR, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", get_BrowserProcessId, UINT32*)
+    KORV_FAKE_UNEXPECTED("WebView", get_CanGoBack, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", get_CanGoForward, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", GoBack)
+    KORV_FAKE_UNEXPECTED("WebView", GoForward)
+    KORV_FAKE_UNEXPECTED("WebView", GetDevToolsProtocolEventReceiver, LPCWSTR, IUnknown**)
+    KORV_FAKE_UNEXPECTED("WebView", Stop)
+    KORV_FAKE_UNEXPECTED("WebView", add_DocumentTitleChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_DocumentTitleChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_DocumentTitle, LPWSTR*)
+    KORV_FAKE_UNEXPECTED("WebView", AddHostObjectToScript, LPCWSTR, void*)
+    KORV_FAKE_UNEXPECTED("WebView", RemoveHostObjectFromScript, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", OpenDevToolsWindow)
+    KORV_FAKE_UNEXPECTED("WebView", add_ContainsFullScreenElementChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_ContainsFullScreenElementChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_ContainsFullScreenElement, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", add_WebResourceRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_WebResourceRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", AddWebResourceRequestedFilter, LPCWSTR, INT32)
+    KORV_FAKE_UNEXPECTED("WebView", RemoveWebResourceRequestedFilter, LPCWSTR, INT32)
+    KORV_FAKE_UNEXPECTED("WebView", add_WindowCloseRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_WindowCloseRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_WebResourceResponseReceived, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_WebResourceResponseReceived, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", NavigateWithWebResourceRequest, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", add_DOMContentLoaded, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_DOMContentLoaded, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_CookieManager, IUnknown**)
+    KORV_FAKE_UNEXPECTED("WebView", get_Environment, ICoreWebView2Environment**)
+    KORV_FAKE_UNEXPECTED("WebView", TrySuspend, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", Resume)
+    KORV_FAKE_UNEXPECTED("WebView", get_IsSuspended, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", SetVirtualHostNameToFolderMapping, LPCWSTR, LPCWSTR, INT32)
+    KORV_FAKE_UNEXPECTED("WebView", ClearVirtualHostNameToFolderMapping, LPCWSTR)
+    KORV_FAKE_UNEXPECTED("WebView", add_FrameCreated, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_FrameCreated, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_DownloadStarting, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_DownloadStarting, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", add_ClientCertificateRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_ClientCertificateRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", OpenTaskManagerWindow)
+    KORV_FAKE_UNEXPECTED("WebView", PrintToPdf, LPCWSTR, IUnknown*, IUnknown*)
+    KORV_FAKE_UNEXPECTED("WebView", add_IsMutedChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_IsMutedChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_IsMuted, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", put_IsMuted, BOOL)
+    KORV_FAKE_UNEXPECTED("WebView", add_IsDocumentPlayingAudioChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_IsDocumentPlayingAudioChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_IsDocumentPlayingAudio, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", add_IsDefaultDownloadDialogOpenChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_IsDefaultDownloadDialogOpenChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", get_IsDefaultDownloadDialogOpen, BOOL*)
+    KORV_FAKE_UNEXPECTED("WebView", OpenDefaultDownloadDialog)
+    KORV_FAKE_UNEXPECTED("WebView", CloseDefaultDownloadDialog)
+    KORV_FAKE_UNEXPECTED("WebView", get_DefaultDownloadDialogCornerAlignment, INT32*)
+    KORV_FAKE_UNEXPECTED("WebView", put_DefaultDownloadDialogCornerAlignment, INT32)
+    KORV_FAKE_UNEXPECTED("WebView", get_DefaultDownloadDialogMargin, POINT*)
+    KORV_FAKE_UNEXPECTED("WebView", put_DefaultDownloadDialogMargin, POINT)
+    KORV_FAKE_UNEXPECTED("WebView", add_BasicAuthenticationRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("WebView", remove_BasicAuthenticationRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("WebView", CallDevToolsProtocolMethodForSession, LPCWSTR, LPCWSTR, LPCWSTR, IUnknown*)
 
 private:
     struct Registration {
@@ -532,8 +476,6 @@ private:
     std::vector<Registration> m_contextMenu;
 };
 
-#undef KORV_FAKE_UNEXPECTED
-
 // ------------------------------------------------------------- controller
 
 constexpr wchar_t kPageClass[] = L"KorvFakeWebView2";
@@ -562,14 +504,14 @@ public:
         m_web->Release();
     }
 
-    HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL*) noexcept override { return Unexpected(L"Controller.get_IsVisible"); }
+    KORV_FAKE_UNEXPECTED("Controller", get_IsVisible, BOOL*)
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) noexcept override {
         Note(L"Controller.put_IsVisible " + std::to_wstring(visible));
         if (m_closed) return After();
         ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Bounds(RECT*) noexcept override { return Unexpected(L"Controller.get_Bounds"); }
+    KORV_FAKE_UNEXPECTED("Controller", get_Bounds, RECT*)
     HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) noexcept override {
         Note(L"Controller.put_Bounds " + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
              std::to_wstring(r.right) + L"," + std::to_wstring(r.bottom));
@@ -577,55 +519,23 @@ public:
         MoveWindow(m_window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_ZoomFactor(double*) noexcept override {
-        return Unexpected(L"Controller.get_ZoomFactor");
-    }
-    HRESULT STDMETHODCALLTYPE put_ZoomFactor(double) noexcept override {
-        return Unexpected(L"Controller.put_ZoomFactor");
-    }
-    HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Controller.add_ZoomFactorChanged");
-    }
-    HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Controller.remove_ZoomFactorChanged");
-    }
-    HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT, double) noexcept override {
-        return Unexpected(L"Controller.SetBoundsAndZoomFactor");
-    }
-    HRESULT STDMETHODCALLTYPE MoveFocus(INT32) noexcept override { return Unexpected(L"Controller.MoveFocus"); }
-    HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Controller.add_MoveFocusRequested");
-    }
-    HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Controller.remove_MoveFocusRequested");
-    }
-    HRESULT STDMETHODCALLTYPE add_GotFocus(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Controller.add_GotFocus");
-    }
-    HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Controller.remove_GotFocus");
-    }
-    HRESULT STDMETHODCALLTYPE add_LostFocus(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Controller.add_LostFocus");
-    }
-    HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Controller.remove_LostFocus");
-    }
-    HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Controller.add_AcceleratorKeyPressed");
-    }
-    HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Controller.remove_AcceleratorKeyPressed");
-    }
-    HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND*) noexcept override {
-        return Unexpected(L"Controller.get_ParentWindow");
-    }
-    HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) noexcept override {
-        return Unexpected(L"Controller.put_ParentWindow");
-    }
-    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() noexcept override {
-        return Unexpected(L"Controller.NotifyParentWindowPositionChanged");
-    }
+    KORV_FAKE_UNEXPECTED("Controller", get_ZoomFactor, double*)
+    KORV_FAKE_UNEXPECTED("Controller", put_ZoomFactor, double)
+    KORV_FAKE_UNEXPECTED("Controller", add_ZoomFactorChanged, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Controller", remove_ZoomFactorChanged, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("Controller", SetBoundsAndZoomFactor, RECT, double)
+    KORV_FAKE_UNEXPECTED("Controller", MoveFocus, INT32)
+    KORV_FAKE_UNEXPECTED("Controller", add_MoveFocusRequested, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Controller", remove_MoveFocusRequested, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("Controller", add_GotFocus, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Controller", remove_GotFocus, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("Controller", add_LostFocus, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Controller", remove_LostFocus, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("Controller", add_AcceleratorKeyPressed, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Controller", remove_AcceleratorKeyPressed, EventRegistrationToken)
+    KORV_FAKE_UNEXPECTED("Controller", get_ParentWindow, HWND*)
+    KORV_FAKE_UNEXPECTED("Controller", put_ParentWindow, HWND)
+    KORV_FAKE_UNEXPECTED("Controller", NotifyParentWindowPositionChanged)
     HRESULT STDMETHODCALLTYPE Close() noexcept override {
         Note(L"Controller.Close");
         if (m_closed) return After();
@@ -694,19 +604,10 @@ public:
         });
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IUnknown*, int, LPCWSTR, LPCWSTR,
-                                                        IUnknown**) noexcept override {
-        return Unexpected(L"Environment.CreateWebResourceResponse");
-    }
-    HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR*) noexcept override {
-        return Unexpected(L"Environment.get_BrowserVersionString");
-    }
-    HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(IUnknown*, EventRegistrationToken*) noexcept override {
-        return Unexpected(L"Environment.add_NewBrowserVersionAvailable");
-    }
-    HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) noexcept override {
-        return Unexpected(L"Environment.remove_NewBrowserVersionAvailable");
-    }
+    KORV_FAKE_UNEXPECTED("Environment", CreateWebResourceResponse, IUnknown*, int, LPCWSTR, LPCWSTR, IUnknown**)
+    KORV_FAKE_UNEXPECTED("Environment", get_BrowserVersionString, LPWSTR*)
+    KORV_FAKE_UNEXPECTED("Environment", add_NewBrowserVersionAvailable, IUnknown*, EventRegistrationToken*)
+    KORV_FAKE_UNEXPECTED("Environment", remove_NewBrowserVersionAvailable, EventRegistrationToken)
 
 private:
     Alive m_alive;
