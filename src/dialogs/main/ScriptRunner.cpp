@@ -39,12 +39,14 @@ std::vector<RunningConsole>& RunningConsoles() {
     return consoles;
 }
 
-bool InUseByRunningConsole(const std::wstring& lowerPath) {
-    std::vector<RunningConsole>& consoles = RunningConsoles();
-    std::erase_if(consoles, [](const RunningConsole& c) {
+void ForgetEndedConsoles() {
+    std::erase_if(RunningConsoles(), [](const RunningConsole& c) {
         return !c.process || WaitForSingleObject(c.process.Get(), 0) != WAIT_TIMEOUT;
     });
-    for (const RunningConsole& c : consoles)
+}
+
+bool InUseByRunningConsole(const std::wstring& lowerPath) {
+    for (const RunningConsole& c : RunningConsoles())
         if (std::find(c.files.begin(), c.files.end(), lowerPath) != c.files.end()) return true;
     return false;
 }
@@ -133,6 +135,7 @@ void RemoveOldScriptTempFiles() {
     WIN32_FIND_DATAW data{};
     fw::UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
     if (!find) return;
+    ForgetEndedConsoles();
     const uint64_t now = fw::SystemFileTime();
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
