@@ -96,10 +96,4 @@ std::vector<std::wstring> NoteTagList(const Note& note) {
     return tags.Take();
 }
 
-bool NoteHasTag(const Note& note, const std::wstring& lowerTag) {
-    for (const std::wstring& t : NoteTagList(note))
-        if (ToLower(t) == lowerTag) return true;
-    return false;
-}
-
 }  // namespace korv

@@ -30,6 +30,5 @@ private:
 std::wstring JoinTags(const std::vector<std::wstring>& tags);
 // Front-matter tags, then the body's hashtags.
 std::vector<std::wstring> NoteTagList(const Note& note);
-bool NoteHasTag(const Note& note, const std::wstring& lowerTag);
 
 }  // namespace korv
