@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,8 @@ TEST(ICalParser, UtcStartsLandInTheLocalZoneAcrossSummerTime) {
     });
     const std::vector<AgendaEvent> out = Parse(ics, {}, icstest::InZone(korvtest::CentralEurope()));
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(Rows(out), (Strings{"20240331T015900 Before", "20240331T030000 After", "20240715T120000 Tokyo",
+    // Tokyo's noon (UTC+9) is 05:00 of Central European summer time.
+    EXPECT_EQ(Rows(out), (Strings{"20240331T015900 Before", "20240331T030000 After", "20240715T050000 Tokyo",
                                   "20241027T023000 Autumn"}));
     // Ends are converted alike: the change of clocks lies inside "Before".
     EXPECT_EQ(out[0].end, Local(2024, 3, 31, 3, 30));
@@ -368,7 +370,8 @@ TEST(ICalParser, LimitsOfDescriptionsAndOccurrences) {
     EXPECT_EQ(out[0].link, L"https://zoom.us/j/2");
     EXPECT_EQ(out[1].link, L"");
 
-    // Two daily series over 30,000 days: the list stops at 20,000.
+    // Two daily series over 30,000 days: the list keeps the 20,000 nearest to
+    // now, from both series alike, and says that some were left out.
     const std::string many = Calendar({
         "BEGIN:VEVENT",
         "DTSTART:20000101T080000",
@@ -381,8 +384,25 @@ TEST(ICalParser, LimitsOfDescriptionsAndOccurrences) {
         "RRULE:FREQ=DAILY",
         "END:VEVENT",
     });
-    const std::vector<AgendaEvent> capped = Parse(many, {Local(2000, 1, 1), Local(2082, 1, 1)});
+    std::vector<AgendaEvent> capped;
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InUtc();
+    options.now = Local(2040, 1, 1, 12);
+    korv::ICalReport report;
+    ASSERT_TRUE(korv::ParseICalendar(many, Local(2000, 1, 1), Local(2082, 1, 1), capped, nullptr, options, &report));
     ASSERT_EQ(capped.size(), korv::kMaxCalendarOccurrences);
-    EXPECT_EQ(capped.front().title, L"One");
-    EXPECT_EQ(capped.back().title, L"One");  // the second series found the list full
+    EXPECT_TRUE(report.leftOut);
+    // Today's two have begun; of each further day the coming ones are nearer
+    // than the past ones, so the future reaches one day further.
+    const int64_t today = Local(2040, 1, 1);
+    EXPECT_EQ(Stamp(capped.front().start), Stamp(today - 4999 * korv::kMsPerDay + 8 * 3600000LL));
+    EXPECT_EQ(Stamp(capped.back().start), Stamp(today + 5000 * korv::kMsPerDay + 9 * 3600000LL));
+    EXPECT_EQ(std::count_if(capped.begin(), capped.end(), [](const AgendaEvent& e) { return e.title == L"One"; }),
+              10000);
+    EXPECT_TRUE(std::is_sorted(capped.begin(), capped.end(), korv::AgendaOrderLess));
+
+    // Below the cap nothing is left out.
+    ASSERT_TRUE(korv::ParseICalendar(many, Local(2040, 1, 1), Local(2041, 1, 1), capped, nullptr, options, &report));
+    EXPECT_EQ(capped.size(), 2u * 366);
+    EXPECT_FALSE(report.leftOut);
 }

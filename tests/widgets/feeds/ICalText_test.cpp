@@ -125,8 +125,10 @@ TEST(ICalText, UtcTimesGoThroughTheZoneOnBothSidesOfSummerTime) {
         {L"20241027T005900Z", Local(2024, 10, 27, 2, 59)},
         {L"20241027T010000Z", Local(2024, 10, 27, 2)},
         {L"20241231T233000Z", Local(2025, 1, 1, 0, 30)},
+        // Day 31 of February runs on into March, and converts there.
+        {L"20240231T120000Z", Local(2024, 3, 2, 13)},
         // A time the conversion refuses keeps its fields.
-        {L"20240231T120000Z", Local(2024, 3, 2, 12)},
+        {L"15000101T120000Z", Local(1500, 1, 1, 12)},
     };
     for (const Case& c : cases) {
         int64_t ms = 0;
