@@ -22,6 +22,21 @@ inline TIME_ZONE_INFORMATION CentralEurope() {
     return z;
 }
 
+// New York: UTC-5, summer time UTC-4 from the second Sunday of March 02:00
+// to the first Sunday of November 02:00.
+inline TIME_ZONE_INFORMATION NewYork() {
+    TIME_ZONE_INFORMATION z{};
+    z.Bias = 300;
+    z.DaylightBias = -60;
+    z.StandardDate.wMonth = 11;
+    z.StandardDate.wDay = 1;
+    z.StandardDate.wHour = 2;
+    z.DaylightDate.wMonth = 3;
+    z.DaylightDate.wDay = 2;
+    z.DaylightDate.wHour = 2;
+    return z;
+}
+
 // A UTC time as a FILETIME count, for the clock seam.
 inline uint64_t UtcFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
     SYSTEMTIME t{};
