@@ -80,18 +80,27 @@ bool ParseContentLine(const std::wstring& line, ContentLine& out) {
     const size_t semicolon = line.find(L';');
     const size_t nameEnd = semicolon < colon ? semicolon : colon;
     out.name = ICalUpper(line.substr(0, nameEnd));
-    std::wstring params;
-    for (size_t i = nameEnd + 1; i < colon; ++i)
-        if (line[i] != L'"') params += line[i];
-    out.params = ICalUpper(params);
-    // Zone ids keep their letter case: the system's lookups may need it.
+    out.params.clear();
     out.tzid.clear();
-    for (size_t at = 0; (at = out.params.find(L"TZID=", at)) != std::wstring::npos; at += 5) {
-        if (at > 0 && out.params[at - 1] != L';') continue;
-        const size_t end = std::min(out.params.find(L';', at), out.params.size());
-        out.tzid = params.substr(at + 5, end - at - 5);
-        break;
+    // Zone ids keep their letter case (the system's lookups may need it) and
+    // may hold a semicolon inside their quotes.
+    bool quoted = false;
+    size_t paramStart = nameEnd + 1;
+    for (size_t i = nameEnd + 1; i <= colon; ++i) {
+        if (i < colon && line[i] == L'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (i < colon) out.params += line[i];
+        if (i == colon || (line[i] == L';' && !quoted)) {
+            const std::wstring_view param(line.data() + paramStart, i - paramStart);
+            if (out.tzid.empty() && param.size() > 5 && ICalUpper(std::wstring(param.substr(0, 5))) == L"TZID=")
+                for (const wchar_t c : param.substr(5))
+                    if (c != L'"') out.tzid += c;
+            paramStart = i + 1;
+        }
     }
+    out.params = ICalUpper(std::move(out.params));
     out.value = line.substr(colon + 1);
     return true;
 }

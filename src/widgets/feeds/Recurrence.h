@@ -55,13 +55,15 @@ constexpr int64_t kMaxDocumentPeriods = 4000000;
 class ExpansionBudget {
 public:
     explicit ExpansionBudget(int64_t periods = kMaxDocumentPeriods, const HttpCancel* cancel = nullptr)
-        : m_left(periods), m_cancel(cancel) {}
+        : m_periods(periods), m_left(periods), m_cancel(cancel) {}
     // One period more; false when none is left or the load was cancelled.
     bool Spend();
     bool Exhausted() const { return m_exhausted; }
     bool Cancelled() const { return m_cancelled; }
+    int64_t Spent() const { return m_periods - m_left; }
 
 private:
+    int64_t m_periods;
     int64_t m_left;
     const HttpCancel* m_cancel;
     int m_sinceCheck = 0;
