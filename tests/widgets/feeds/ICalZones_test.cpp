@@ -92,15 +92,8 @@ TEST(ZoneOffsets, SkippedAndRepeatedWallClockTimes) {
 }
 
 TEST(ZoneOffsets, WindowsRulesOfAYear) {
-    TIME_ZONE_INFORMATION south{};  // summer from the first Sunday of October to the first Sunday of April
-    south.Bias = -600;
-    south.DaylightBias = -60;
-    south.DaylightDate.wMonth = 10;
-    south.DaylightDate.wDay = 1;
-    south.DaylightDate.wHour = 2;
-    south.StandardDate.wMonth = 4;
-    south.StandardDate.wDay = 1;
-    south.StandardDate.wHour = 3;
+    // Summer from the first Sunday of October to the first Sunday of April.
+    const TIME_ZONE_INFORMATION south = korvtest::SummerTimeZone(-600, 10, 1, 2, 4, 1, 3);
     TIME_ZONE_INFORMATION fixed = korvtest::CentralEurope();  // dates given for one year only
     fixed.DaylightDate.wYear = 2024;
     fixed.DaylightDate.wDay = 17;
