@@ -88,6 +88,11 @@ bool CalendarZoneReader::Take(const ContentLine& line) {
     return true;
 }
 
+bool HasObservances(const CalendarZone& zone) {
+    return std::any_of(zone.observances.begin(), zone.observances.end(),
+                       [](const ZoneObservance& o) { return o.hasStart && o.hasTo; });
+}
+
 ZoneOffsets CalendarZoneOffsets(const CalendarZone& zone, int firstYear, int lastYear, ExpansionBudget& budget) {
     const int64_t begin = DaysFromCivil(firstYear, 1, 1) * kMsPerDay;
     const int64_t end = DaysFromCivil(lastYear + 1, 1, 1) * kMsPerDay;
@@ -153,8 +158,8 @@ const ZoneOffsets* ZoneResolver::Find(const std::wstring& tzid) {
     const std::wstring key = ICalUpper(tzid);
     if (const auto it = m_found.find(key); it != m_found.end()) return it->second.get();
     std::unique_ptr<ZoneOffsets> found;
-    const auto own =
-        std::find_if(m_zones.begin(), m_zones.end(), [&](const CalendarZone& z) { return ICalUpper(z.tzid) == key; });
+    const auto own = std::find_if(m_zones.begin(), m_zones.end(),
+                                  [&](const CalendarZone& z) { return ICalUpper(z.tzid) == key && HasObservances(z); });
     ZoneOffsets system;
     if (own != m_zones.end()) {
         found = std::make_unique<ZoneOffsets>(CalendarZoneOffsets(*own, m_firstYear, m_lastYear, m_budget));

@@ -53,6 +53,9 @@ private:
 // "+0100", "-0530", "+013045" in ms; false for anything else.
 bool ParseUtcOffset(const std::wstring& value, int64_t& ms);
 
+// Whether some part of the zone has a start and an offset to go to: a zone
+// without one says nothing and is looked for elsewhere.
+bool HasObservances(const CalendarZone& zone);
 // The offsets of a calendar zone over the years [firstYear, lastYear] (the
 // walks of its rules share the document's budget).
 ZoneOffsets CalendarZoneOffsets(const CalendarZone& zone, int firstYear, int lastYear, ExpansionBudget& budget);

@@ -92,7 +92,9 @@ TEST(ICalParser, FoldsParametersAndNestedComponents) {
     });
     const std::vector<AgendaEvent> out = Parse(ics);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].start, Local(2024, 1, 10, 9, 30));  // TZID: taken as local time
+    // The calendar's zone gives no offsets, so the system's Europe/Berlin
+    // counts: 09:30 there in winter is 08:30 UTC.
+    EXPECT_EQ(out[0].start, Local(2024, 1, 10, 8, 30));
     EXPECT_EQ(out[0].title, L"Folded title");
     EXPECT_EQ(out[0].location, L"Raum 1");
     EXPECT_EQ(out[0].link, L"");  // the alarm's address is not the event's

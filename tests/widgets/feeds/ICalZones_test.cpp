@@ -232,6 +232,10 @@ TEST(ICalZones, ATzidIsLookedForInTheCalendarThenTheSystemThenAsIanaName) {
         reader.Take(Line(l));
     for (const std::wstring& l : lines)
         reader.Take(Line(l));
+    // A zone of the calendar that gives no offsets is looked for elsewhere.
+    for (const wchar_t* l : {L"BEGIN:VTIMEZONE", L"TZID:Asia/Plus5", L"BEGIN:STANDARD", L"DTSTART:19700101T000000",
+                             L"END:STANDARD", L"END:VTIMEZONE"})
+        reader.Take(Line(l));
     korv::ExpansionBudget budget;
     korv::ZoneResolver zones(std::move(reader.Zones()), 2024, 2024, budget);
     const int64_t noon = Local(2024, 7, 1, 12);
