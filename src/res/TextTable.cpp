@@ -496,7 +496,7 @@ const wchar_t* const kTextTable[1372][2] = {
     /* 485 */ {L"", L""},
     /* 486 */ {L"", L""},
     /* 487 */ {L"", L""},
-    /* 488 */ {L"", L""},
+    /* 488 */ {L"Einige Termine ausgelassen", L"Some events left out"},
     /* 489 */ {L"", L""},
     /* 490 */ {L"", L""},
     /* 491 */ {L"", L""},
