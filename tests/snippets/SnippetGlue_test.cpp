@@ -26,6 +26,8 @@ using korv::SnippetGlue;
 using snippettest::PollUntil;
 
 constexpr UINT kExpandMessage = WM_APP + 44;
+// A window of no process of this test: the hook's keyboard types into it.
+const HWND kOtherProgram = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4242));
 
 AreaCfg SnippetsArea(const std::wstring& id, const std::wstring& text, const std::wstring& mode = L"paste",
                      int clearSec = 30) {
@@ -163,8 +165,13 @@ TEST_F(Glue, TheConfigurationStartsAndStopsTheHook) {
     EXPECT_EQ(glue.Expander().HookThreadId(), thread);
     EXPECT_GT(glue.Expander().Generation(), generation);
     EXPECT_EQ(TitlesOf(glue.ExpansionList()), (std::vector<std::wstring>{L"N", L"C"}));
-    // The hook finds the new shortcut at the new list's position.
-    keys.foreground = owner.Hwnd();
+    // The same configuration saved again keeps the lists and their generation.
+    const uint64_t edited = glue.Expander().Generation();
+    glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
+    EXPECT_EQ(glue.Expander().Generation(), edited);
+    // The hook finds the new shortcut at the new list's position (typed into
+    // another program: the program's own windows are not watched).
+    keys.foreground = kOtherProgram;
     for (wchar_t c : std::wstring(L"neu"))
         glue.Expander().OnKey(static_cast<UINT>(c - L'a' + 'A'), 0);
     int length = 0;
@@ -247,13 +254,21 @@ TEST_F(Glue, ExcludedProgramsAreNotWatched) {
     ASSERT_TRUE(StartTarget());
     Config cfg = TwoAreas();
     cfg.snippetExpandExclude = L"  keepass.exe \r\nEditor.EXE\n";
-    keys.programs[target.Window()] = L"editor.exe";
+    const HWND editor = kOtherProgram;
+    const HWND keepass = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4244));
+    keys.programs = {{editor, L"editor.exe"}, {keepass, L"keepass.exe"}, {target.Window(), L"other.exe"}};
     glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
+    keys.foreground = editor;
     EXPECT_FALSE(Feed(L"bb"));
-    keys.programs[target.Window()] = L"keepass.exe";
-    glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);  // forgets the window it judged
+    keys.foreground = keepass;
+    EXPECT_FALSE(Feed(L"bb"));
+    // The program is judged when its window comes to the front; a changed
+    // list judges the window in front anew.
+    keys.foreground = target.Window();
+    keys.programs[target.Window()] = L"editor.exe";
     EXPECT_FALSE(Feed(L"bb"));
     keys.programs[target.Window()] = L"other.exe";
+    cfg.snippetExpandExclude = L"keepass.exe";
     glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
     EXPECT_TRUE(Feed(L"bb"));
     ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
