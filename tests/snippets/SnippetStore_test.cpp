@@ -1,6 +1,7 @@
 // The snippet text of an area gives back what went in: random lists (fixed
 // seed) of snippets as the import's cleaning leaves them, and random files
 // imported and merged into an area, read back after the store.
+#include "core/FileUtil.h"
 #include "snippets/SnippetCsv.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetMerge.h"
@@ -21,37 +22,15 @@ public:
     explicit RandomSnippets(unsigned seed) : m_random(seed) {}
 
     std::wstring Text(size_t maxPieces) {
-        static const std::vector<std::wstring> pieces{
-            L"a",
-            L"Gru\u00df",
-            L" ",
-            L"  ",
-            L"\t",
-            L"\n",
-            L"\n",
-            L"\r",
-            L"\r\n",
-            L"@",
-            L":",
-            L"-",
-            L"---",
-            L"--- ",
-            L"---\t",
-            L"@favorit",
-            L"@geschuetzt",
-            L"@gruppe: G",
-            L"@format: html",
-            L"@kuerzel: k",
-            L"@Tags: t",
-            L"@ Favorit ",
-            L",",
-            L";",
-            L"\u2060",
-            L"\U0001F600",
-            L"{cursor}",
-            L"x",
-            std::wstring(39, L'k') + L" l",
-        };
+        // Pieces separated by "|", and a keyword that a cut at 40 characters ends in a blank.
+        static const std::vector<std::wstring> pieces = [] {
+            std::vector<std::wstring> p = korv::SplitAt(
+                L"a|Gru\u00df| |  |\t|\n|\n|\r|\r\n|@|:|-|---|--- |---\t|@favorit|@geschuetzt|@gruppe: G|"
+                L"@format: html|@kuerzel: k|@Tags: t|@ Favorit |,|;|\u2060|\U0001F600|{cursor}|x",
+                L'|');
+            p.push_back(std::wstring(39, L'k') + L" l");
+            return p;
+        }();
         std::wstring text;
         const size_t count = m_random() % (maxPieces + 1);
         for (size_t i = 0; i < count; ++i)
@@ -101,6 +80,14 @@ std::string Shown(const std::wstring& text) {
     return out;
 }
 
+// Stores the list and reads it back; a list that comes back changed is
+// counted, and the first one shown.
+void CountChanged(const std::vector<Snippet>& list, int round, int& changed) {
+    const std::wstring stored = korv::SnippetsToText(list);
+    if (korv::ParseSnippetText(stored) == list) return;
+    if (++changed == 1) ADD_FAILURE() << "round " << round << " came back changed: " << Shown(stored);
+}
+
 TEST(SnippetStore, CleanedListsReadBackAsTheyWentIn) {
     RandomSnippets random(62);
     int changed = 0;
@@ -108,9 +95,7 @@ TEST(SnippetStore, CleanedListsReadBackAsTheyWentIn) {
         std::vector<Snippet> list;
         for (Snippet& s : random.Raws(6))
             korv::AppendImportedSnippet(list, std::move(s));
-        const std::wstring stored = korv::SnippetsToText(list);
-        if (korv::ParseSnippetText(stored) == list) continue;
-        if (++changed == 1) ADD_FAILURE() << "round " << round << " came back changed: " << Shown(stored);
+        CountChanged(list, round, changed);
     }
     EXPECT_EQ(changed, 0);
 }
@@ -132,9 +117,7 @@ TEST(SnippetStore, ImportedAndMergedSnippetsReadBackAsMerged) {
         std::wstring error;
         korv::ImportSnippetsFile(name, text, imported, error);
         korv::MergeImportedSnippets(area, imported, static_cast<int>(random.Next() % 3));
-        const std::wstring stored = korv::SnippetsToText(area);
-        if (korv::ParseSnippetText(stored) == area) continue;
-        if (++changed == 1) ADD_FAILURE() << "round " << round << " came back changed: " << Shown(stored);
+        CountChanged(area, round, changed);
     }
     EXPECT_EQ(changed, 0);
 }

@@ -1,5 +1,7 @@
 #include "core/config/Snippet.h"
 
+#include "core/FileUtil.h"
+
 #include <gtest/gtest.h>
 
 #include "fw/Win32.h"
@@ -269,33 +271,11 @@ std::vector<Snippet> ReaderBeforeTheMark(const std::wstring& text) {
 // Every text without the keep mark reads as it did before the mark existed:
 // random texts of the format's own pieces, with a fixed seed.
 TEST(SnippetText, TextsWithoutTheMarkReadAsBefore) {
-    const std::vector<std::wstring> pieces{
-        L"a",
-        L"Z",
-        L"\u00e4",
-        L" ",
-        L"\t",
-        L"\n",
-        L"\n",
-        L"\r",
-        L"\r\n",
-        L"@",
-        L":",
-        L"-",
-        L"---",
-        L"@favorit",
-        L"@geschuetzt",
-        L"@gruppe: G",
-        L"@Format: RTF",
-        L"@kuerzel: m g",
-        L"@stichworte: a;b",
-        L"@tags:",
-        L"@ Favorit ",
-        L"@favorit: ja",
-        L",",
-        L"\U0001F600",
-        L"{cursor}",
-    };
+    // The format's own pieces, separated by "|".
+    const std::vector<std::wstring> pieces = SplitAt(
+        L"a|Z|\u00e4| |\t|\n|\n|\r|\r\n|@|:|-|---|@favorit|@geschuetzt|@gruppe: G|@Format: RTF|@kuerzel: m g|"
+        L"@stichworte: a;b|@tags:|@ Favorit |@favorit: ja|,|\U0001F600|{cursor}",
+        L'|');
     std::mt19937 random(62);
     int differing = 0;
     for (int round = 0; round < 4000; ++round) {
