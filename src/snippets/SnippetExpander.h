@@ -1,8 +1,9 @@
 // Text expansion: a low-level keyboard hook on a thread of its own keeps the
-// last characters typed in any program (at most 64, nothing else is kept) and,
-// when Space, Tab or Enter completes a known shortcut, swallows that key and
-// posts the match to its owner window. The owner replaces the typed shortcut
-// on the UI thread (HandleSnippetExpansion).
+// last characters typed in any other program (at most 64, nothing else is
+// kept) and, when Space, Tab or Enter completes a known shortcut, swallows that
+// key and posts the match to its owner window. The owner replaces the typed
+// shortcut on the UI thread (HandleSnippetExpansion), in the window it was
+// typed into and only while no key reached that window since (KeysSeen).
 //
 // A match travels as a token of the expander's own registry, never as an
 // index in the message, so a message that another process posts finds
