@@ -100,7 +100,6 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
 void CMainWnd::OnAreaChanged(const AreaCfg& record) {
     if (AreaCfg* area = m_store.config.FindArea(record.id)) *area = record;
     SaveConfig();
-    if (record.kind == L"snippets") InstallSnippetHook();
 }
 
 void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,

@@ -211,6 +211,8 @@ void CMainWnd::SaveConfig() {
     if (m_store.Save() == ConfigStore::SaveResult::kFailedFirst) ShowToast(Tr(551), L"", {}, kSaveFailureToastMs);
     RequestPortalRefresh();
     ApplyConfigToRules();
+    // Every change of the active configuration's areas ends in a save.
+    InstallSnippetHook();
 }
 
 // ---------------------------------------------------------------------------
