@@ -4,8 +4,8 @@
 #include "mirror/engine/MirrorFileOps.h"
 #include "mirror/engine/MirrorTexts.h"
 #include "mirror/engine/PairStateFiles.h"
-#include "mirror/engine/PairText.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairLabel.h"
+#include "mirror/engine/PairRoots.h"
 
 #include "core/DialogPalette.h"
 #include "core/DialogTheme.h"

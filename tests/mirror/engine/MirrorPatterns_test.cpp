@@ -118,6 +118,41 @@ TEST(MirrorPatterns, ManyStarsOnTheLongestPathEndQuickly) {
     EXPECT_FALSE(MatchesAnyPattern({pattern, L"\\" + pattern, L"x\\" + pattern}, path));
 }
 
+// A pattern holding '\\' is matched from every folder start to every
+// component end at once: on paths of thousands of components it ends as soon
+// as one short one would (each of these took minutes when every start and end
+// was tried on its own).
+TEST(MirrorPatterns, PatternsWithABackslashOnTheDeepestPathsEndQuickly) {
+    std::wstring deep = L"d";
+    for (int i = 1; i < 3000; ++i)
+        deep += L"\\d";
+    std::wstring modules = L"node_modules";
+    while (modules.size() + 18 < 32767)
+        modules += L"\\node_modules";
+    modules += L"\\x.js";
+    struct Case {
+        std::wstring pattern;
+        const std::wstring& path;
+        bool match;
+    } cases[] = {
+        {L"*\\b", deep, false},
+        {L"\\*\\b", deep, false},
+        {L"d\\*\\b", deep, false},
+        {L"d\\d", deep, true},
+        {L"\\d\\d", deep, true},
+        {L"node_modules\\*.jsx", modules, false},
+        {L"\\*\\node_modules\\y.js", modules, false},
+        {L"node_modules\\*\\z", modules, false},
+        {L"*\\b", modules, false},
+        {L"node_modules\\*.js", modules, true},
+        {L"node_modules\\x.*", modules, true},
+        {L"\\node_modules\\*\\x", modules, false},
+        {L"\\node_modules\\*\\x.js", modules, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesAnyPattern({c.pattern}, c.path), c.match) << c.pattern;
+}
+
 // The table the host step wrote from Python's fnmatch.fnmatchcase on
 // lower-cased texts: where the two agree, and where ours differs on purpose.
 TEST(MirrorPatterns, AgreeWithPythonFnmatchExceptOnPurpose) {

@@ -7,7 +7,7 @@
 #include "fw/FormatText.h"
 #include "fw/MemoryDc.h"
 #include "mirror/engine/PairStateFiles.h"
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "support/UiLanguage.h"
