@@ -6,8 +6,8 @@
 #include "mirror/engine/MirrorPath.h"
 #include "mirror/engine/MirrorSchedule.h"
 #include "mirror/engine/MirrorSystem.h"
-#include "mirror/engine/PairStateFiles.h"
 #include "mirror/engine/PairRoots.h"
+#include "mirror/engine/PairStateFiles.h"
 
 #include "core/FileUtil.h"
 #include "core/Log.h"

@@ -114,6 +114,21 @@ std::wstring NearestExisting(std::wstring path) {
     return IsFullFolderPath(path) ? path : std::wstring();
 }
 
+// The target is the source or lies inside it, or the source lies inside the
+// target, as folders. Without the source's identity only the text can tell.
+bool NestedByIdentity(const std::wstring& src, const std::wstring& dst, bool targetExists) {
+    const std::optional<FolderId> srcId = IdentityOf(src, nullptr);
+    if (!srcId) return false;
+    std::vector<FolderId> aboveTarget;
+    AddChain(NearestExisting(dst), aboveTarget);
+    if (Holds(aboveTarget, *srcId)) return true;
+    if (!targetExists) return false;
+    const std::optional<FolderId> dstId = IdentityOf(dst, nullptr);
+    std::vector<FolderId> aboveSource;
+    AddChain(src, aboveSource);
+    return dstId && Holds(aboveSource, *dstId);
+}
+
 }  // namespace
 
 MirrorPair ResolvePairPaths(const MirrorPair& pair) { return ResolvePairPaths(pair, SystemPortableContext()); }
@@ -134,21 +149,9 @@ PairRootsCheck CheckPairRoots(const std::wstring& source, const std::wstring& ta
     const std::wstring src = WithoutLongPrefix(FullPathOf(source));
     const std::wstring dst = WithoutLongPrefix(FullPathOf(target));
     const MirrorEntry t = MirrorFileInfo(dst);
+    if (NestedByIdentity(src, dst, t.exists)) return PairRootsCheck::Nested;
     // Walked, a link as the target root takes the copies wherever it leads.
     if (t.exists && t.isReparse) return PairRootsCheck::TargetIsLink;
-    std::wstring unused;
-    const std::optional<FolderId> srcId = IdentityOf(src, &unused);
-    // A source that cannot be opened is not walked either: the text decides.
-    if (!srcId) return PairRootsCheck::Usable;
-    std::vector<FolderId> aboveTarget;
-    AddChain(NearestExisting(dst), aboveTarget);
-    if (Holds(aboveTarget, *srcId)) return PairRootsCheck::Nested;
-    if (t.exists) {
-        const std::optional<FolderId> dstId = IdentityOf(dst, nullptr);
-        std::vector<FolderId> aboveSource;
-        AddChain(src, aboveSource);
-        if (dstId && Holds(aboveSource, *dstId)) return PairRootsCheck::Nested;
-    }
     return PairRootsCheck::Usable;
 }
 
