@@ -5,6 +5,7 @@
 // pattern without '\' on the same paths. Time per match.
 #include "Bench.h"
 
+#include "mirror/engine/DeepPaths.h"
 #include "mirror/engine/MirrorPatterns.h"
 
 #include <chrono>
@@ -28,13 +29,8 @@ void Report(const char* label, const std::wstring& pattern, const std::wstring& 
 }
 
 void RunPatterns() {
-    std::wstring deep = L"folder";
-    for (int i = 1; i < 3000; ++i)
-        deep += L"\\folder";
-    std::wstring modules = L"node_modules";
-    while (modules.size() + 18 < 32767)
-        modules += L"\\node_modules";
-    modules += L"\\index.js";
+    const std::wstring deep = mirrortest::NestedPath(L"folder", 3000);
+    const std::wstring modules = mirrortest::NestedPathUpTo(L"node_modules", L"index.js", 32767);
     Report("*\\b against a path of 3000 components", L"*\\b", deep);
     Report("\\*\\b (from the root) on the same path", L"\\*\\b", deep);
     Report("*.tmp (any component) on the same path", L"*.tmp", deep);

@@ -4,6 +4,7 @@
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
 
+#include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
 
@@ -32,16 +33,11 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
     return path;
 }
 
-// "." and ".." resolved as the system resolves them before it opens a path.
-std::wstring FullPathOf(const std::wstring& path) {
+// The full path with '\' separators and no trailing '\' but a drive root's.
+std::wstring FullFolderPathOf(const std::wstring& path) {
     std::wstring p = path;
     std::replace(p.begin(), p.end(), L'/', L'\\');
-    const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return p;
-    std::wstring out(n, L'\0');
-    const DWORD got = GetFullPathNameW(p.c_str(), n, out.data(), nullptr);
-    if (got == 0 || got >= n) return p;
-    out.resize(got);
+    std::wstring out = WithoutLongPrefix(FullPathOf(p));
     while (out.size() > 3 && out.back() == L'\\')
         out.pop_back();
     return out;
@@ -146,8 +142,8 @@ PairRootsCheck CheckPairRoots(const std::wstring& source, const std::wstring& ta
     if (IsSameOrInside(source, target) || IsSameOrInside(target, source)) return PairRootsCheck::Nested;
     if (!FolderReachable(source)) return PairRootsCheck::SourceMissing;
     if (!IsFullFolderPath(target)) return PairRootsCheck::TargetInvalid;
-    const std::wstring src = WithoutLongPrefix(FullPathOf(source));
-    const std::wstring dst = WithoutLongPrefix(FullPathOf(target));
+    const std::wstring src = FullFolderPathOf(source);
+    const std::wstring dst = FullFolderPathOf(target);
     const MirrorEntry t = MirrorFileInfo(dst);
     if (NestedByIdentity(src, dst, t.exists)) return PairRootsCheck::Nested;
     // Walked, a link as the target root takes the copies wherever it leads.

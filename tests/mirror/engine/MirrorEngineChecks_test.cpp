@@ -33,20 +33,8 @@ constexpr uint64_t kOld = 133000000000000000ull;
 constexpr uint64_t kSourceEdit = kOld + 600 * mirrortest::kSecond;
 constexpr uint64_t kTargetEdit = kOld + 1200 * mirrortest::kSecond;
 
-class EngineChecks : public ::testing::Test {
+class EngineChecks : public mirrortest::EngineFolders {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(EnsureMirrorFolder(Src()));
-        ASSERT_TRUE(EnsureMirrorFolder(Dst()));
-    }
-    std::wstring Src() const { return m_dir / L"src"; }
-    std::wstring Dst() const { return m_dir / L"dst"; }
-    MirrorOptions Area() const {
-        MirrorOptions o;
-        o.stateFolder = m_dir / L"state";
-        o.deleteExtra = true;
-        return o;
-    }
     void Start(const MirrorPair& pair, const MirrorOptions& options) {
         m_engine.SetModel({pair}, options);
         ASSERT_TRUE(m_engine.Start());
@@ -64,7 +52,6 @@ protected:
         return out;
     }
 
-    korvtest::TempDir m_dir;
     MirrorEngine m_engine;
 };
 

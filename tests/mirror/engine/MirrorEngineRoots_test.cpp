@@ -39,20 +39,14 @@ std::wstring OtherDriveOf(const std::wstring& path) {
     return host.empty() ? std::wstring() : korvtest::HostPathUnderWine(host);
 }
 
-class EngineRoots : public ::testing::Test {
+class EngineRoots : public mirrortest::EngineFolders {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PutFile(Src() + L"\\a.txt", "a"));
-        ASSERT_TRUE(PutFile(Src() + L"\\sub\\b.txt", "b"));
+        ASSERT_TRUE(PutFile(Source() + L"\\a.txt", "a"));
+        ASSERT_TRUE(PutFile(Source() + L"\\sub\\b.txt", "b"));
     }
     // A folder whose long name has a short one of another spelling.
-    std::wstring Src() const { return m_dir / L"source folder with a long name"; }
-    MirrorOptions Area() const {
-        MirrorOptions o;
-        o.stateFolder = m_dir / L"state";
-        o.deleteExtra = true;
-        return o;
-    }
+    std::wstring Source() const { return m_dir / L"source folder with a long name"; }
     // One pass of the pair on request: the pair's error code, or 0 when
     // the pass ran.
     int PassError(const MirrorPair& pair) {
@@ -68,8 +62,6 @@ protected:
         engine.Stop();
         return s.state == PairState::Error ? s.errorCode : 0;
     }
-
-    korvtest::TempDir m_dir;
 };
 
 TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
@@ -78,7 +70,7 @@ TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
     ASSERT_TRUE(PutFile(outer + L"\\photos\\p.jpg", "p"));
     ASSERT_TRUE(PutFile(outer + L"\\keep.txt", "k"));
     ASSERT_TRUE(EnsureMirrorFolder(elsewhere));
-    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toSource", Src()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toSource", Source()));
     ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toOuter", outer));
     ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toElsewhere", elsewhere));
     struct Case {
@@ -86,39 +78,39 @@ TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
         std::wstring src, dst;
     };
     std::vector<Case> cases = {
-        {"the target is a link to the source", Src(), m_dir / L"toSource"},
-        {"the target lies below a link to the source", Src(), m_dir / L"toSource\\backup"},
+        {"the target is a link to the source", Source(), m_dir / L"toSource"},
+        {"the target lies below a link to the source", Source(), m_dir / L"toSource\\backup"},
         {"the source lies inside the target, reached through a link", m_dir / L"toOuter\\photos", outer},
         {"the target contains the source's link", outer + L"\\photos", m_dir / L"toOuter"},
-        {"the target is a link elsewhere", Src(), m_dir / L"toElsewhere"},
+        {"the target is a link elsewhere", Source(), m_dir / L"toElsewhere"},
     };
-    const std::wstring shortName = ShortNameOf(Src());
-    if (!shortName.empty()) cases.push_back({"the source's short name", Src(), shortName + L"\\backup"});
-    const std::wstring otherDrive = OtherDriveOf(Src());
+    const std::wstring shortName = ShortNameOf(Source());
+    if (!shortName.empty()) cases.push_back({"the source's short name", Source(), shortName + L"\\backup"});
+    const std::wstring otherDrive = OtherDriveOf(Source());
     if (!otherDrive.empty()) {
-        cases.push_back({"the source through another drive letter", Src(), otherDrive + L"\\backup"});
-        cases.push_back({"the target through another drive letter", otherDrive + L"\\sub", Src()});
+        cases.push_back({"the source through another drive letter", Source(), otherDrive + L"\\backup"});
+        cases.push_back({"the target through another drive letter", otherDrive + L"\\sub", Source()});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PassError(PairOf(c.src, c.dst, kMirrorModeMirror, kRunManual)), ERROR_BAD_PATHNAME);
         EXPECT_EQ(PassError(PairOf(c.src, c.dst, kMirrorModeTwoWay, kRunManual)), ERROR_BAD_PATHNAME);
-        EXPECT_FALSE(korvtest::FileExists(Src() + L"\\backup"));
+        EXPECT_FALSE(korvtest::FileExists(Source() + L"\\backup"));
         EXPECT_EQ(TreeOf(elsewhere).size(), 0u);
         EXPECT_EQ(mirrortest::FileText(outer + L"\\keep.txt"), "k");
     }
-    EXPECT_EQ(TreeOf(Src()).size(), 3u) << "the source as it was";
+    EXPECT_EQ(TreeOf(Source()).size(), 3u) << "the source as it was";
 }
 
 // A link inside the source back to its own parent or to itself: a pass goes
 // past it in both modes, and neither side grows.
 TEST_F(EngineRoots, ALinkInTheSourceBackUpIsNeverWalked) {
     const std::wstring dst = m_dir / L"dst";
-    ASSERT_TRUE(mirrortest::MakeFolderLink(Src() + L"\\up", m_dir.Path()));
-    ASSERT_TRUE(mirrortest::MakeFolderLink(Src() + L"\\self", Src()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(Source() + L"\\up", m_dir.Path()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(Source() + L"\\self", Source()));
     for (int mode : {kMirrorModeMirror, kMirrorModeTwoWay}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(PassError(PairOf(Src(), dst, mode, kRunManual)), 0);
+        EXPECT_EQ(PassError(PairOf(Source(), dst, mode, kRunManual)), 0);
         const auto target = TreeOf(dst);
         EXPECT_EQ(target,
                   (std::map<std::wstring, std::string>{{L"a.txt", "a"}, {L"sub", "<folder>"}, {L"sub\\b.txt", "b"}}));

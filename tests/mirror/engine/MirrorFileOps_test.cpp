@@ -441,6 +441,23 @@ TEST(MirrorFileOps, DeleteToTheRecycleBinThroughTheSeam) {
 
 // With verification, a copy that does not verify never reaches the file's
 // name, and neither does one whose hash cannot be computed.
+// The copy of src\\a.bin (`content`, written at `time`) over dst\\a.bin
+// ("old"), which the seams in force make fail: the error counted, the target
+// as it was, no partial file left. A src\\moved.bin of a case before goes.
+void ExpectCopyRefused(const korvtest::TempDir& dir, const std::string& content, uint64_t time,
+                       const MirrorOptions& options, uint32_t error) {
+    DeleteFileW((dir / L"src\\moved.bin").c_str());
+    ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content, time));
+    ASSERT_TRUE(PutFile(dir / L"dst\\a.bin", "old"));
+    MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
+    MirrorRunStats stats;
+    ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, options, nullptr, stats));
+    ExpectCounts(CountsOf(stats), Counts{0, 0, 1, 0, 0, 0, 0, error});
+    EXPECT_FALSE(op.recordInState);
+    EXPECT_EQ(FileText(dir / L"dst\\a.bin"), "old") << "the target stays";
+    EXPECT_EQ(FileText(dir / L"dst\\a.bin.korv-partial"), kMissing) << "the partial file goes";
+}
+
 TEST(MirrorFileOps, VerifiedCopies) {
     korvtest::TempDir dir;
     const std::string content = mirrortest::RandomBytes(2 * 1048576 + 5, 11);
@@ -489,17 +506,8 @@ TEST(MirrorFileOps, VerifiedCopies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileW((dir / L"src\\moved.bin").c_str());
-        ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content, time));
-        ASSERT_TRUE(PutFile(dir / L"dst\\a.bin", "old"));
         MirrorCopyChunkSeam hook(c.afterChunk);
-        MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
-        MirrorRunStats stats;
-        ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, options, nullptr, stats));
-        ExpectCounts(CountsOf(stats), Counts{0, 0, 1, 0, 0, 0, 0, c.error});
-        EXPECT_FALSE(op.recordInState);
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin"), "old") << "the destination stays";
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin.korv-partial"), kMissing);
+        ExpectCopyRefused(dir, content, time, options, c.error);
     }
 }
 
@@ -539,18 +547,9 @@ TEST(MirrorFileOps, ACopyIsCheckedBeforeItTakesTheTargetsName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileW((dir / L"src\\moved.bin").c_str());
-        ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content, kOldTime));
-        ASSERT_TRUE(PutFile(dir / L"dst\\a.bin", "old"));
         MirrorCopyWrittenSeam written(c.written);
         MirrorCopyChunkSeam chunks(c.afterChunk);
-        MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
-        MirrorRunStats stats;
-        ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, MirrorOptions{}, nullptr, stats));
-        ExpectCounts(CountsOf(stats), Counts{0, 0, 1, 0, 0, 0, 0, c.error});
-        EXPECT_FALSE(op.recordInState);
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin"), "old") << "the target stays";
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin.korv-partial"), kMissing) << "the partial file goes";
+        ExpectCopyRefused(dir, content, kOldTime, MirrorOptions{}, c.error);
     }
     MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
     MirrorRunStats stats;

@@ -1,5 +1,6 @@
 #include "mirror/engine/MirrorPatterns.h"
 
+#include "DeepPaths.h"
 #include "support/HostPath.h"
 
 #include "core/FileUtil.h"
@@ -123,13 +124,8 @@ TEST(MirrorPatterns, ManyStarsOnTheLongestPathEndQuickly) {
 // as one short one would (each of these took minutes when every start and end
 // was tried on its own).
 TEST(MirrorPatterns, PatternsWithABackslashOnTheDeepestPathsEndQuickly) {
-    std::wstring deep = L"d";
-    for (int i = 1; i < 3000; ++i)
-        deep += L"\\d";
-    std::wstring modules = L"node_modules";
-    while (modules.size() + 18 < 32767)
-        modules += L"\\node_modules";
-    modules += L"\\x.js";
+    const std::wstring deep = mirrortest::NestedPath(L"d", 3000);
+    const std::wstring modules = mirrortest::NestedPathUpTo(L"node_modules", L"x.js", 32767);
     struct Case {
         std::wstring pattern;
         const std::wstring& path;

@@ -1,8 +1,9 @@
 // The roots of a pair as the engine walks them: expanded from their portable
 // forms. Their check by identity is shown through the engine, the wizard and
 // the mirror page.
-#include "mirror/engine/MirrorNames.h"
 #include "mirror/engine/PairRoots.h"
+
+#include "MirrorEngineSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 
 namespace korv {
 namespace {
-
-MirrorPair Pair(std::wstring src, std::wstring dst, bool enabled = true) {
-    MirrorPair p;
-    p.src = std::move(src);
-    p.dst = std::move(dst);
-    p.enabled = enabled;
-    return p;
-}
 
 PortableContext FakeMachine() {
     PortableContext ctx;
@@ -29,8 +22,8 @@ PortableContext FakeMachine() {
 }
 
 TEST(PairRoots, ResolvePairPaths) {
-    MirrorPair pair = Pair(L"%USERPROFILE%\\Fotos", L"[STICK]\\Backup", false);
-    pair.mode = kMirrorModeTwoWay;
+    MirrorPair pair = mirrortest::PairOf(L"%USERPROFILE%\\Fotos", L"[STICK]\\Backup", kMirrorModeTwoWay, kRunDaily);
+    pair.enabled = false;
     pair.excludes = L"*.tmp";
     MirrorPair expected = pair;
     expected.src = L"C:\\Users\\Erika\\Fotos";
@@ -51,7 +44,10 @@ TEST(PairRoots, ResolvePairPaths) {
         {L"", L""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ResolvePairPaths(Pair(c.stored, L"D:\\x"), FakeMachine()).src, c.resolved) << c.stored;
+        EXPECT_EQ(
+            ResolvePairPaths(mirrortest::PairOf(c.stored, L"D:\\x", kMirrorModeMirror, kRunManual), FakeMachine()).src,
+            c.resolved)
+            << c.stored;
 }
 
 }  // namespace
