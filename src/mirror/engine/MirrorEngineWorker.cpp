@@ -265,8 +265,10 @@ bool MirrorEngine::Impl::RunDuePair(std::unique_lock<std::mutex>& lock, uint64_t
         input.pair = pairs[i];
         input.options = options;
         input.snapshot = rt.status;
-        if (rt.confirmed) input.confirmed = std::move(rt.held);
-        rt.held = HeldDeletions{};
+        if (rt.confirmed) {
+            input.confirmed = std::move(rt.held);
+            rt.held = HeldDeletions{};
+        }
         rt.confirmed = false;
         rt.runNow = false;
         rt.status.waitingForMains = false;
