@@ -277,6 +277,29 @@ TEST_F(EngineChecks, PauseAndDiscardDropAConfirmation) {
     }
 }
 
+// A pass over changed paths between the hold and the confirmation (a new
+// file copied, nothing to delete) leaves the hold as it was: confirmed, the
+// held deletions run.
+TEST_F(EngineChecks, AConfirmationAfterAPassOverChangedPathsStillCoversTheHold) {
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(PutFile(Src() + L"\\keep" + std::to_wstring(i), "k"));
+        ASSERT_TRUE(PutFile(Dst() + L"\\keep" + std::to_wstring(i), "k"));
+    }
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(PutFile(Dst() + L"\\extra" + std::to_wstring(i), "x"));
+    Start(PairOf(Src(), Dst(), kMirrorModeMirror, kRunContinuous), Area());
+    ASSERT_TRUE(mirrortest::WaitUntilSettled(m_engine, 1, [&] { return Status().deletionsHeld; }));
+    ASSERT_TRUE(PutFile(Src() + L"\\new.txt", "n"));
+    ASSERT_TRUE(mirrortest::WaitUntilSettled(m_engine, 2, [&] { return korvtest::FileExists(Dst() + L"\\new.txt"); }));
+    EXPECT_TRUE(Status().deletionsHeld);
+    const int runs = m_engine.GetRunCounter();
+    EXPECT_EQ(m_engine.ConfirmPendingDeletions(), 1);
+    ASSERT_TRUE(mirrortest::WaitUntilSettled(m_engine, runs + 1, [] { return true; }));
+    EXPECT_FALSE(Status().deletionsHeld);
+    EXPECT_EQ(Status().deleted, 20);
+    EXPECT_EQ(TreeOf(Src()), TreeOf(Dst()));
+}
+
 // A continuous pair whose source folder d is deleted with its 60 files: the
 // changed paths name d and the files below it, and the deletion counts 61
 // (the folder and its files) as a full pass does, under a guard of 100.
