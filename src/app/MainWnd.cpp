@@ -6,7 +6,7 @@
 #include "app/DataDir.h"
 #include "app/DesktopHost.h"
 #include "app/ProcessValues.h"
-#include "app/ProgramPath.h"
+#include "core/ProgramPath.h"
 #include "app/RubberBand.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
