@@ -492,6 +492,16 @@ bool ListFiles(const std::wstring& folder, std::vector<ListedFile>& out) {
 
 bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::wstring FullPathOf(const std::wstring& path) {
+    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::wstring out(need, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), need, out.data(), nullptr);
+    if (n == 0 || n >= need) return path;
+    out.resize(n);
+    return out;
+}
+
 std::wstring FileNameOf(const std::wstring& path) {
     size_t sep = LastSeparator(path);
     return sep == std::wstring::npos ? path : path.substr(sep + 1);

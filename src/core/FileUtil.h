@@ -75,6 +75,9 @@ bool PathExists(const std::wstring& path);
 bool IsKnownMissing(const std::wstring& path);
 std::wstring FileNameOf(const std::wstring& path);
 std::wstring ParentDirOf(const std::wstring& path);
+// The path made full as the system makes it before it opens one ("." and ".."
+// resolved, relative to the current folder); the path itself when that fails.
+std::wstring FullPathOf(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& bytes);
 std::string WideToUtf8(const std::wstring& text);
 std::wstring ToLower(std::wstring text);

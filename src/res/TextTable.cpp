@@ -1317,7 +1317,7 @@ const wchar_t* const kTextTable[1372][2] = {
     /* 1306 */ {L"Zeilenabstand in Prozent (100-200)", L"Line spacing in percent (100-200)"},
     /* 1307 */ {L"Rand in Pixeln (0-40)", L"Margin in pixels (0-40)"},
     /* 1308 */ {L"Zoom in Prozent (50-300)", L"Zoom in percent (50-300)"},
-    /* 1309 */ {L"", L""},
+    /* 1309 */ {L"Der Zielordner darf keine Verzeichnisverbindung und kein symbolischer Link sein.", L"The target folder must not be a junction or a symbolic link."},
     /* 1310 */ {L"An diesen Desktop anheften", L"Pin to this desktop"},
     /* 1311 */ {L"Vom Desktop lösen", L"Unpin from desktop"},
     /* 1312 */ {L"Desktop", L"Desktop"},

@@ -3,7 +3,7 @@
 #include "area/AreaWnd.h"
 #include "area/ItemAge.h"
 #include "area/ItemIcons.h"
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "fw/Gdiplus.h"

@@ -11,8 +11,9 @@
 #include "fw/FormatText.h"
 #include "fw/PopupMenu.h"
 #include "fw/UiTaskQueue.h"
+#include "mirror/engine/MirrorEngineSupport.h"
 #include "mirror/engine/MirrorTexts.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
 #include "mirror/ui/MirrorPairWizard.h"
 #include "mirror/ui/MirrorTextDlg.h"
 #include "support/EnvScope.h"
@@ -259,6 +260,32 @@ TEST_F(MirrorPage, ABadDailyTimeOrABadPairKeepsTheDialogOpen) {
     EXPECT_EQ(record.mirror.mirrorPairs.size(), 2u);
     EXPECT_EQ(boxes.back(),
               fw::FormatText(Tr(769), {before.mirror.mirrorPairs[2].src, before.mirror.mirrorPairs[2].dst}));
+}
+
+// A target that is the source through a link, or a link itself, is refused
+// like nested folders typed as text: the pair is selected, the dialog stays.
+TEST_F(MirrorPage, ATargetReachingItsSourceThroughALinkIsRefused) {
+    ASSERT_TRUE(mirrortest::MakeFolderLink(dir / L"toS1", dir / L"s1"));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(dir / L"toT2", dir / L"t2"));
+    record.mirror.mirrorPairs.push_back(PairOf(dir / L"s1", dir / L"toS1\\backup"));
+    record.mirror.mirrorPairs.push_back(PairOf(dir / L"s2", dir / L"toT2"));
+    const AreaCfg before = record;
+    const INT_PTR result = Run([&](HWND dialog, HWND page) {
+        Click(dialog, IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], fw::FormatText(Tr(158), {3}));
+        EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{2});
+        SelectRow(page, 2);
+        KeyOnList(page, VK_DELETE);
+        Click(dialog, IDOK);
+        ASSERT_EQ(boxes.size(), 3u) << "the question, then the link target";
+        EXPECT_EQ(boxes[2], fw::FormatText(Tr(158), {3}) + L"\n" + Tr(1309));
+        EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{2});
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(record.mirror, before.mirror);
 }
 
 TEST_F(MirrorPage, TheListShowsThePairsTheirChecksAndTheButtonsFollowTheSelection) {
