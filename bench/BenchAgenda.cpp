@@ -1,6 +1,9 @@
 // Calendar parsing: a 5 MB calendar of 2,000 recurring events with long
 // folded descriptions, expanded over one month; then one full paint of the
-// month view of those occurrences.
+// month view of those occurrences. Then the shapes that once made the parser
+// walk without end: one rule with 1,000 BYDAY entries that never match, a
+// calendar of 1,000 events whose rules never match, and the peak memory of a
+// 32 MB calendar of tiny events.
 #include "Bench.h"
 #include "BenchWidgetHost.h"
 #include "core/CivilDate.h"
@@ -12,6 +15,8 @@
 #include "widgets/agenda/AgendaLayout.h"
 #include "widgets/agenda/AgendaWidget.h"
 #include "widgets/feeds/ICalParser.h"
+
+#include <psapi.h>
 
 #include <chrono>
 #include <memory>
@@ -67,11 +72,79 @@ std::string MakeCalendar() {
     return ics + "END:VCALENDAR\r\n";
 }
 
+// A rule for the 30th of February with 1,000 BYDAY entries: 3 KB that never match.
+std::string NeverMatchingByDay() {
+    static const char* const kDays[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    std::string rule = "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30;BYDAY=";
+    for (int n = 0; n < 1000; ++n)
+        rule += std::string(n ? "," : "") + kDays[n % 7];
+    return "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:never@bench\r\nDTSTART:20240101T090000\r\nSUMMARY:Nie\r\nRRULE:" +
+           rule + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// Events of about 140 bytes whose rules name a day that no year has.
+std::string NeverMatchingEvents(int count) {
+    std::string ics = "BEGIN:VCALENDAR\r\n";
+    for (int n = 0; n < count; ++n) {
+        char event[256];
+        std::snprintf(event, sizeof(event),
+                      "BEGIN:VEVENT\r\nUID:never-%d@bench\r\nDTSTART:20240101T090000\r\nSUMMARY:Nie %d\r\n"
+                      "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nEND:VEVENT\r\n",
+                      n, n);
+        ics += event;
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+
+// Tiny single events up to that many bytes.
+std::string TinyEvents(size_t bytes) {
+    std::string ics = "BEGIN:VCALENDAR\r\n";
+    ics.reserve(bytes + 64);
+    for (int n = 0; ics.size() < bytes; ++n) {
+        char event[128];
+        std::snprintf(event, sizeof(event),
+                      "BEGIN:VEVENT\r\nDTSTART:2024%02d%02dT%02d0000\r\nSUMMARY:E%d\r\nEND:VEVENT\r\n", 1 + n % 12,
+                      1 + n % 28, n % 24, n);
+        ics += event;
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+
+double PeakMegabytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
+    return counters.PeakPagefileUsage / 1e6;
+}
+
+void RunShapes(int64_t from, int64_t to) {
+    for (const auto& [name, ics] :
+         {std::pair<const char*, std::string>{"3 KB rule, 1,000 BYDAY never matching", NeverMatchingByDay()},
+          {"1,000 events never matching", NeverMatchingEvents(1000)}}) {
+        std::vector<korv::AgendaEvent> out;
+        const double s = korvbench::TimeOnce([&] { korv::ParseICalendar(ics, from, to, out, nullptr); });
+        std::printf("%s (%.1f KB): %8.1f ms, %zu occurrences\n", name, ics.size() / 1e3, s * 1000, out.size());
+    }
+}
+
 void Run() {
+    const int64_t monthFrom = korv::DaysFromCivil(2024, 6, 1) * korv::kMsPerDay;
+    const int64_t monthTo = korv::DaysFromCivil(2024, 7, 1) * korv::kMsPerDay;
+    {
+        // First, while the process's peak is still that of the start.
+        std::string tiny = TinyEvents(32u * 1000u * 1000u);
+        const double before = PeakMegabytes();
+        std::vector<korv::AgendaEvent> out;
+        const double s = korvbench::TimeOnce([&] { korv::ParseICalendar(tiny, monthFrom, monthTo, out, nullptr); });
+        std::printf("ParseICalendar %.1f MB of tiny events: %8.1f ms, %zu occurrences, peak %.0f MB (%.0f MB before)\n",
+                    tiny.size() / 1e6, s * 1000, out.size(), PeakMegabytes(), before);
+    }
+    RunShapes(korv::DaysFromCivil(2024, 1, 1) * korv::kMsPerDay, korv::DaysFromCivil(2025, 6, 1) * korv::kMsPerDay);
+
     const std::string ics = MakeCalendar();
     const double mb = ics.size() / 1e6;
-    const int64_t from = korv::DaysFromCivil(2024, 6, 1) * korv::kMsPerDay;
-    const int64_t to = korv::DaysFromCivil(2024, 7, 1) * korv::kMsPerDay;
+    const int64_t from = monthFrom;
+    const int64_t to = monthTo;
     std::vector<korv::AgendaEvent> out;
     bool ok = true;
     const double s =

@@ -132,7 +132,7 @@ void Run() {
         stepFrom = std::min(stepFrom, korvbench::TimeOnce([&] { ok = korv::Config::FromJson(root, parsed) && ok; }));
         stepTo = std::min(stepTo, korvbench::TimeOnce([&] { root = big.ToJson(); }));
         stepWrite = std::min(stepWrite, korvbench::TimeOnce([&] { text = root.ToUtf8(true); }));
-        stepFile = std::min(stepFile, korvbench::TimeOnce([&] { ok = korv::WriteFileAtomicBytes(path, text) && ok; }));
+        stepFile = std::min(stepFile, korvbench::TimeOnce([&] { ok = korv::WriteBytesAtomic(path, text) && ok; }));
     }
 
     std::printf("areas %d, tabs %d, items %zu, file %llu bytes%s\n", kAreas, kAreas * kTabs, items,
@@ -172,7 +172,7 @@ void RunHuge() {
         const double toJson = korvbench::TimeOnce([&] { doc = loaded.ToJson(); });
         std::string text;
         const double toString = korvbench::TimeOnce([&] { text = doc.ToUtf8(true); });
-        const double write = korvbench::TimeOnce([&] { ok = korv::WriteFileAtomicBytes(path, text) && ok; });
+        const double write = korvbench::TimeOnce([&] { ok = korv::WriteBytesAtomic(path, text) && ok; });
         const double drop = korvbench::TimeOnce([&] { doc = korv::JsonValue(); });
         std::printf("save %d after the load: ToJson %.2f s, ToUtf8 %.2f s, write %.2f s, freeing %.2f s%s\n", r, toJson,
                     toString, write, drop, ok ? "" : " (FAILED)");

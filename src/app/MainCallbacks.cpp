@@ -100,7 +100,6 @@ AreaCallbacks CMainWnd::MakeAreaCallbacks() {
 void CMainWnd::OnAreaChanged(const AreaCfg& record) {
     if (AreaCfg* area = m_store.config.FindArea(record.id)) *area = record;
     SaveConfig();
-    if (record.kind == L"snippets") InstallSnippetHook();
 }
 
 void CMainWnd::OnItemsDropped(const std::wstring& areaId, const std::wstring& sourceId, int tab,
@@ -151,12 +150,8 @@ bool CMainWnd::RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std
     return true;
 }
 
-int CMainWnd::AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
-    return korv::AddToGroupFile(groupFile, paths);
-}
-
 void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
-    const int n = AddToGroupFile(groupFile, paths);
+    const int n = korv::AddToGroupFile(groupFile, paths);
     Log::Write(Log::kInfo, L"Drop in Gruppe " + groupFile + L": " + std::to_wstring(n) + L" aufgenommen");
     if (n <= 0) return;
     SaveConfig();

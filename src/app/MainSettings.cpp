@@ -90,7 +90,6 @@ void CMainWnd::ApplySettings(const SettingsValues& v) {
     if (changed.expansion) {
         m_store.config.snippetExpand = v.snippetExpand;
         m_store.config.snippetExpandExclude = v.snippetExpandExclude;
-        InstallSnippetHook();
     }
     m_store.config.defaultLayout = v.defaultLayout;
     // Every area window, shown or parked, as when an area's menu switches it.

@@ -14,7 +14,8 @@ void CMainWnd::StopSnippetExpander() {
 }
 
 void CMainWnd::InstallSnippetHook() {
-    if (m_snippets) m_snippets->InstallHook(Hwnd(), kMsgSnippetExpand, m_store.config);
+    // Shutdown saves once more after the expander stopped.
+    if (m_snippets && !m_shutDown) m_snippets->InstallHook(Hwnd(), kMsgSnippetExpand, m_store.config);
 }
 
 void CMainWnd::OnSnippetExpand(WPARAM, LPARAM token) {

@@ -331,8 +331,7 @@ bool WriteBytesThroughTemporary(const std::wstring& path, std::string_view bytes
 
 bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
     // Converted before the temporary file exists, so a failed allocation leaves none.
-    const std::string bytes = WideToUtf8(text);
-    return WriteBytesThroughTemporary(path, bytes, freshName);
+    return WriteBytesThroughTemporary(path, WideToUtf8(text), freshName);
 }
 
 }  // namespace
@@ -357,7 +356,7 @@ bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text
     return WriteThroughTemporary(path, text, true);
 }
 
-bool WriteFileAtomicBytes(const std::wstring& path, std::string_view bytes) {
+bool WriteBytesAtomic(const std::wstring& path, std::string_view bytes) {
     return WriteBytesThroughTemporary(path, bytes, false);
 }
 
@@ -404,6 +403,10 @@ fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadRe
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
+    // Taken before the first byte is read: a change while reading then shows
+    // as a newer time on disk, never as old text with the new time.
+    FILETIME written{};
+    if (report && GetFileTime(file.Get(), nullptr, nullptr, &written)) report->lastWrite = FileTimeToInt64(written);
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
     if (static_cast<uint64_t>(size.QuadPart) > std::min(maxBytes, kMaxReadFileBytes)) {
         if (report) report->tooLarge = true;
@@ -514,6 +517,16 @@ bool ListFiles(const std::wstring& folder, std::vector<ListedFile>& out) {
 }
 
 bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring FullPathOf(const std::wstring& path) {
+    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::wstring out(need, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), need, out.data(), nullptr);
+    if (n == 0 || n >= need) return path;
+    out.resize(n);
+    return out;
+}
 
 std::wstring FileNameOf(const std::wstring& path) {
     size_t sep = LastSeparator(path);

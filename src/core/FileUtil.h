@@ -28,11 +28,11 @@ inline constexpr wchar_t kPartialSuffix[] = L".korv-partial";
 // Writes path + ".tmp", flushes it and moves it over the target; on any failure
 // the old target stays and the temporary file is gone.
 bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
-// The same with the bytes as they are, for a text already in UTF-8.
-bool WriteFileAtomicBytes(const std::wstring& path, std::string_view bytes);
 // The same through a temporary file of a name that no file holds yet, for
 // targets in the user's folders, where path + ".tmp" may be the user's.
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
+// The bytes as they stand, the same way as WriteFileAtomic.
+bool WriteBytesAtomic(const std::wstring& path, std::string_view bytes);
 // A new file beside the path under a name that no file holds yet, open for
 // writing without sharing; `tmp` receives its name. Invalid on failure.
 fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tmp);
@@ -53,6 +53,7 @@ struct FileReadReport {
     uint64_t size = 0;         // the file's size, once it could be asked
     bool tooLarge = false;     // refused for its size (above the reader's limit)
     bool invalidUtf8 = false;  // bytes that are no UTF-8 became U+FFFD
+    uint64_t lastWrite = 0;    // FILETIME of the file read, from its handle before reading; 0 if unknown
 };
 
 // Bytes that are no UTF-8 become U+FFFD; a leading byte-order mark is dropped.
@@ -74,6 +75,9 @@ bool PathExists(const std::wstring& path);
 bool IsKnownMissing(const std::wstring& path);
 std::wstring FileNameOf(const std::wstring& path);
 std::wstring ParentDirOf(const std::wstring& path);
+// The path made full as the system makes it before it opens one ("." and ".."
+// resolved, relative to the current folder); the path itself when that fails.
+std::wstring FullPathOf(const std::wstring& path);
 std::wstring Utf8ToWide(const std::string& bytes);
 std::string WideToUtf8(const std::wstring& text);
 // Appends well-formed UTF-8; false, with nothing appended, when it is not.

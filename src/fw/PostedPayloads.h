@@ -8,7 +8,9 @@
 //
 // One registry per private message. Post and Take may run on any thread.
 // Close (when the receiving window goes away) frees every outstanding object
-// without handing it out and refuses later ones.
+// without handing it out and refuses later ones. A registry that serves many
+// windows frees the untaken objects of one with DropFor: a message to a
+// window that is gone, or that no longer takes it, never comes back for them.
 #pragma once
 
 #include "fw/Win32.h"
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -34,8 +37,14 @@ public:
     // closed registry, a full queue) the payload is freed here and the result
     // is false; on success the receiver owns it through Take.
     bool Post(HWND hwnd, UINT msg, WPARAM wp, std::unique_ptr<T> payload) {
+        return Post(hwnd, msg, wp, std::move(payload), [] { return true; });
+    }
+    // The same, refused when `wanted` (asked under the registry's lock, so
+    // that a DropFor after it sees the payload) answers false.
+    template <typename Wanted>
+    bool Post(HWND hwnd, UINT msg, WPARAM wp, std::unique_ptr<T> payload, Wanted&& wanted) {
         if (!hwnd || !payload) return false;
-        const LPARAM token = Add(payload);
+        const LPARAM token = Add(hwnd, payload, wanted);
         if (token == 0) return false;  // payload freed on return
         if (PostMessageW(hwnd, msg, wp, token)) return true;
         Take(token);
@@ -49,14 +58,31 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_items.find(token);
         if (it != m_items.end()) {
-            out = std::move(it->second);
+            out = std::move(it->second.payload);
             m_items.erase(it);
         }
         return out;
     }
 
+    // Frees the objects posted to that window and not taken yet.
+    void DropFor(HWND hwnd) {
+        std::vector<std::unique_ptr<T>> dropped;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_items.begin(); it != m_items.end();) {
+                if (it->second.hwnd == hwnd) {
+                    dropped.push_back(std::move(it->second.payload));
+                    it = m_items.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        // Freed outside the lock, as in Close.
+    }
+
     void Close() {
-        std::map<LPARAM, std::unique_ptr<T>> dropped;
+        std::map<LPARAM, Item> dropped;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_closed = true;
@@ -71,20 +97,26 @@ public:
     }
 
 private:
-    // Leaves the payload with the caller when the registry is closed, so that
-    // it is never freed under the lock.
-    LPARAM Add(std::unique_ptr<T>& payload) {
+    struct Item {
+        HWND hwnd = nullptr;
+        std::unique_ptr<T> payload;
+    };
+
+    // Leaves the payload with the caller when the registry is closed or the
+    // payload is not wanted, so that it is never freed under the lock.
+    template <typename Wanted>
+    LPARAM Add(HWND hwnd, std::unique_ptr<T>& payload, Wanted& wanted) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_closed) return 0;
+        if (m_closed || !wanted()) return 0;
         LPARAM token = 0;
         while (token == 0 || m_items.count(token))
             token = static_cast<LPARAM>(m_random() >> 1);
-        m_items.emplace(token, std::move(payload));
+        m_items.emplace(token, Item{hwnd, std::move(payload)});
         return token;
     }
 
     mutable std::mutex m_mutex;
-    std::map<LPARAM, std::unique_ptr<T>> m_items;
+    std::map<LPARAM, Item> m_items;
     static uint64_t Seed() {
         std::random_device device;
         return (static_cast<uint64_t>(device()) << 32) ^ device();

@@ -132,16 +132,6 @@ DWORD FlushToDisk(const std::wstring& path) {
     return err;
 }
 
-std::wstring FullPathOf(const std::wstring& path) {
-    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return path;
-    std::wstring out(need, L'\0');
-    const DWORD n = GetFullPathNameW(path.c_str(), need, out.data(), nullptr);
-    if (n == 0 || n >= need) return path;
-    out.resize(n);
-    return out;
-}
-
 int64_t NowSeconds() { return UnixSecondsFromFileTime(fw::SystemFileTime()); }
 
 }  // namespace

@@ -17,7 +17,16 @@ bool IsHandleFormat(UINT f) {
            (f >= CF_PRIVATEFIRST && f <= CF_PRIVATELAST) || (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
 }
 
-bool OpenForOwner(HWND owner) { return CurrentSnippetPlatform().openClipboard(owner); }
+// Another program may hold the clipboard for a moment (a clipboard viewer
+// reading a change, say): a few tries before it counts as busy.
+bool OpenForOwner(HWND owner) {
+    const SnippetPlatform& platform = CurrentSnippetPlatform();
+    for (int attempt = 1;; ++attempt) {
+        if (platform.openClipboard(owner)) return true;
+        if (attempt == kClipboardOpenTries) return false;
+        platform.pause(kClipboardRetryPauseMs);
+    }
+}
 
 // Sets a block with the bytes under the format on the opened clipboard.
 bool SetBlock(UINT format, const void* bytes, size_t size) {
@@ -80,9 +89,9 @@ UINT ExcludeFromMonitorFormat() { return RegisteredOnce<1>(L"ExcludeClipboardCon
 UINT ClipboardHistoryFormat() { return RegisteredOnce<2>(L"CanIncludeInClipboardHistory"); }
 UINT CloudClipboardFormat() { return RegisteredOnce<3>(L"CanUploadToCloudClipboard"); }
 
-std::vector<SavedClipboardFormat> SaveClipboardFormats(HWND owner) {
+std::optional<std::vector<SavedClipboardFormat>> SaveClipboardFormats(HWND owner) {
+    if (!OpenForOwner(owner)) return std::nullopt;
     std::vector<SavedClipboardFormat> saved;
-    if (!OpenForOwner(owner)) return saved;
     for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
         if (IsHandleFormat(f)) continue;
         HANDLE data = GetClipboardData(f);

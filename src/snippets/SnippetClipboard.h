@@ -9,6 +9,7 @@
 #include "fw/Win32.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,14 @@ struct SavedClipboardFormat {
     std::string bytes;
 };
 
+constexpr int kClipboardOpenTries = 5;
+constexpr DWORD kClipboardRetryPauseMs = 20;
+
 // Every memory-backed format in enumeration order; handle formats (bitmaps,
 // metafiles, palettes, private and GDI object ranges), empty blocks and
-// blocks above 64 MiB are left out. Empty when the clipboard cannot be opened.
-std::vector<SavedClipboardFormat> SaveClipboardFormats(HWND owner);
+// blocks above 64 MiB are left out. Nothing when the clipboard cannot be
+// opened: another program holds it, and its contents are unknown.
+std::optional<std::vector<SavedClipboardFormat>> SaveClipboardFormats(HWND owner);
 // Replaces the clipboard by the list; a format that cannot be set is skipped.
 void RestoreClipboardFormats(HWND owner, const std::vector<SavedClipboardFormat>& formats);
 

@@ -5,6 +5,8 @@
 #include "fw/Fault.h"
 #include "fw/UniqueHandle.h"
 
+#include <imm.h>
+
 #include <cwctype>
 #include <utility>
 
@@ -13,6 +15,11 @@ namespace korv {
 namespace {
 
 constexpr DWORD kImageNameChars = 520;
+// The hook holds every key while it asks; a busy program answers "not composing".
+constexpr UINT kImeAnswerMs = 30;
+// WM_IME_CONTROL requests, which MinGW's headers leave out.
+constexpr WPARAM kImcGetConversionMode = 0x0001;
+constexpr WPARAM kImcGetOpenStatus = 0x0005;
 constexpr UINT kToUnicodeKeepKeyboardState = 4;
 constexpr int kTranslateChars = 8;
 
@@ -44,10 +51,33 @@ bool SystemPasswordFocus(HWND window) {
     return (GetWindowLongW(info.hwndFocus, GWL_STYLE) & ES_PASSWORD) != 0;
 }
 
+// Asked of the window thread's default IME window, which answers for other
+// processes too (their input contexts are out of reach).
+bool SystemImeComposing(HWND window) {
+    const HWND ime = ImmGetDefaultIMEWnd(window);
+    if (!ime) return false;
+    // SMTO_BLOCK: no hook call runs inside this one while it waits.
+    const UINT flags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
+    DWORD_PTR open = 0;
+    if (!SendMessageTimeoutW(ime, WM_IME_CONTROL, kImcGetOpenStatus, 0, flags, kImeAnswerMs, &open) || !open)
+        return false;
+    DWORD_PTR mode = 0;
+    if (!SendMessageTimeoutW(ime, WM_IME_CONTROL, kImcGetConversionMode, 0, flags, kImeAnswerMs, &mode)) return true;
+    return (mode & IME_CMODE_NATIVE) != 0;
+}
+
+bool SystemOwnWindow(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return pid == GetCurrentProcessId();
+}
+
 ExpanderSystem WithSystemCalls(ExpanderSystem s) {
     if (!s.foreground) s.foreground = [] { return GetForegroundWindow(); };
     if (!s.programName) s.programName = &ForegroundProgramName;
     if (!s.passwordFocus) s.passwordFocus = &SystemPasswordFocus;
+    if (!s.imeComposing) s.imeComposing = &SystemImeComposing;
+    if (!s.ownWindow) s.ownWindow = &SystemOwnWindow;
     if (!s.keyDown) s.keyDown = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
     if (!s.capsLockOn) s.capsLockOn = [] { return (GetKeyState(VK_CAPITAL) & 1) != 0; };
     if (!s.translate) {
@@ -147,9 +177,18 @@ bool SnippetExpander::OnKey(UINT vk, UINT scan) {
     if (foreground != m_window.load()) {
         ClearBuffer();
         m_window.store(foreground);
-        m_excludedWindow = IsExcluded(foreground);
+        // The program's own windows (its notes, the picker, its dialogs) are
+        // no place to expand in: the snippets area inserts its own way.
+        m_ownWindow = foreground && m_system.ownWindow(foreground);
+        m_excludedWindow = m_ownWindow || IsExcluded(foreground);
     }
-    if (!foreground || m_excludedWindow || m_system.passwordFocus(foreground)) {
+    const bool swallow = Collect(vk, scan, foreground);
+    if (!swallow && foreground && !m_ownWindow) m_keysSeen.fetch_add(1);
+    return swallow;
+}
+
+bool SnippetExpander::Collect(UINT vk, UINT scan, HWND foreground) {
+    if (!foreground || m_excludedWindow || m_system.passwordFocus(foreground) || m_system.imeComposing(foreground)) {
         ClearBuffer();
         return false;
     }
@@ -171,8 +210,9 @@ bool SnippetExpander::OnKey(UINT vk, UINT scan) {
             match.window = foreground;
             match.endKey = static_cast<WORD>(vk);
             match.endScan = static_cast<WORD>(scan);
-            m_matches.Post(m_owner, m_message, 0, std::make_unique<SnippetMatch>(match));
-            return true;
+            match.keysAt = m_keysSeen.load();
+            // Swallowed only when the owner will hear of it.
+            return m_matches.Post(m_owner, m_message, 0, std::make_unique<SnippetMatch>(match));
         }
         Append(L' ');
         return false;

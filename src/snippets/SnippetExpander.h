@@ -1,8 +1,9 @@
 // Text expansion: a low-level keyboard hook on a thread of its own keeps the
-// last characters typed in any program (at most 64, nothing else is kept) and,
-// when Space, Tab or Enter completes a known shortcut, swallows that key and
-// posts the match to its owner window. The owner replaces the typed shortcut
-// on the UI thread (HandleSnippetExpansion).
+// last characters typed in any other program (at most 64, nothing else is
+// kept) and, when Space, Tab or Enter completes a known shortcut, swallows that
+// key and posts the match to its owner window. The owner replaces the typed
+// shortcut on the UI thread (HandleSnippetExpansion), in the window it was
+// typed into and only while no key reached that window since (KeysSeen).
 //
 // A match travels as a token of the expander's own registry, never as an
 // index in the message, so a message that another process posts finds
@@ -33,6 +34,7 @@ struct SnippetMatch {
     HWND window = nullptr;    // the foreground window it was typed into
     WORD endKey = 0;          // the swallowed end key and its scan code
     WORD endScan = 0;
+    uint32_t keysAt = 0;  // SnippetExpander::KeysSeen just after the match
 };
 
 // What the expander asks of the system for each key; empty members use the
@@ -42,6 +44,11 @@ struct ExpanderSystem {
     std::function<std::wstring(HWND)> programName;
     // Whether the keyboard focus of the window's thread is a password field.
     std::function<bool(HWND)> passwordFocus;
+    // Whether an input method composes the window's typing (it is open in a
+    // native-language mode): the keys are then not the text.
+    std::function<bool(HWND)> imeComposing;
+    // Whether the window belongs to this program.
+    std::function<bool(HWND)> ownWindow;
     std::function<bool(int vk)> keyDown;
     std::function<bool()> capsLockOn;
     // ToUnicodeEx in the layout of the window's thread: its result, the
@@ -76,6 +83,9 @@ public:
 
     // One key press (not injected) seen by the hook; true swallows it.
     bool OnKey(UINT vk, UINT scan);
+    // Keys other than modifiers that reached windows of other programs since
+    // the start: a change since a match means the user typed on after it.
+    uint32_t KeysSeen() const { return m_keysSeen.load(); }
     // The longest shortcut that ends the typed text at a word boundary: its
     // index (or -1), its length and the generation it belongs to.
     int FindShortcut(int& length, uint64_t& generation) const;
@@ -96,6 +106,8 @@ private:
     void ClearBuffer() { m_buffer.clear(); }
     void Append(wchar_t c);
     bool IsExcluded(HWND window) const;
+    // OnKey past the modifiers, for a key into `foreground`.
+    bool Collect(UINT vk, UINT scan, HWND foreground);
 
     static std::atomic<SnippetExpander*> s_running;
 
@@ -113,7 +125,9 @@ private:
     // The hook thread's own while it runs.
     std::wstring m_buffer;
     bool m_excludedWindow = false;
+    bool m_ownWindow = false;
     DWORD m_lastTick = 0;
+    std::atomic<uint32_t> m_keysSeen{0};
     // Forgotten by SetExcludedPrograms on the UI thread.
     std::atomic<HWND> m_window{nullptr};
 };

@@ -69,17 +69,25 @@ void SnippetGlue::ShowPicker(HWND owner, const Config& config, bool otherDialogO
 
 void SnippetGlue::InstallHook(HWND owner, UINT message, const Config& config) {
     if (!owner) return;
-    m_expansion.clear();
-    if (config.snippetExpand) m_expansion = CollectSnippetEntries(config.areas, true);
-    if (m_expansion.empty()) {
+    std::vector<SnippetEntry> expansion;
+    if (config.snippetExpand) expansion = CollectSnippetEntries(config.areas, true);
+    if (expansion.empty()) {
+        m_expansion.clear();
+        m_excluded.clear();
         m_expander->Stop();
         return;
     }
+    std::vector<std::wstring> excluded = SplitExcludedPrograms(config.snippetExpandExclude);
+    // Every save of the configuration comes here: an unchanged list keeps the
+    // hook as it is, so that a match on its way stays current.
+    if (m_expander->IsRunning() && expansion == m_expansion && excluded == m_excluded) return;
+    m_expansion = std::move(expansion);
+    m_excluded = std::move(excluded);
     std::vector<std::wstring> shortcuts;
     shortcuts.reserve(m_expansion.size());
     for (const SnippetEntry& e : m_expansion)
         shortcuts.push_back(e.snippet.shortcut);
-    m_expander->SetExcludedPrograms(SplitExcludedPrograms(config.snippetExpandExclude));
+    m_expander->SetExcludedPrograms(m_excluded);
     m_expander->SetShortcuts(shortcuts);
     if (!m_expander->IsRunning() && !m_expander->Start(owner, message))
         Log::Write(Log::kWarn, L"Textbaustein-Kuerzel: Tastaturhook nicht installierbar");
@@ -91,10 +99,10 @@ int SnippetGlue::OnExpand(HWND owner, LPARAM token) {
         // A copy: the list may be rebuilt while a variables dialog runs.
         const SnippetEntry entry = m_expansion[static_cast<size_t>(match.index)];
         if (static_cast<size_t>(match.length) != entry.snippet.shortcut.size()) return kInsertCancelled;
-        const HWND target = GetPasteTarget();
-        if (!target) return kInsertCancelled;
-        return InsertSnippet(owner, target, entry.mode, entry.snippet, entry.clearSeconds,
-                             static_cast<uint32_t>(match.length));
+        // The window it was typed into, never whichever has the foreground by now.
+        return InsertSnippet(owner, match.window, entry.mode, entry.snippet, entry.clearSeconds,
+                             static_cast<uint32_t>(match.length),
+                             [this, match] { return NoKeySince(*m_expander, match); });
     });
 }
 

@@ -21,6 +21,7 @@ struct SnippetEntry {
     Snippet snippet;
     std::wstring mode;  // "type" when the area's snippetMode is "type", else "paste"
     uint32_t clearSeconds = 0;
+    bool operator==(const SnippetEntry&) const = default;
 };
 
 // The snippets of every snippets area, areas in list order (hidden ones too)
@@ -40,7 +41,8 @@ public:
     // snippet there; nothing while a picker or `otherDialogOpen` is open.
     void ShowPicker(HWND owner, const Config& config, bool otherDialogOpen);
     // Rebuilds the expansion list and hands it to the hook, which is started
-    // (posting `message` to the owner) or stopped; a running hook keeps its thread.
+    // (posting `message` to the owner) or stopped; a running hook keeps its
+    // thread, and its lists when nothing changed.
     void InstallHook(HWND owner, UINT message, const Config& config);
     // The hook's message (its token in lParam): the typed shortcut replaced by
     // its snippet when the match still holds; otherwise the end key comes back.
@@ -56,6 +58,7 @@ public:
 private:
     std::unique_ptr<SnippetExpander> m_expander;
     std::vector<SnippetEntry> m_expansion;
+    std::vector<std::wstring> m_excluded;  // as last handed to the expander
     bool m_pickerOpen = false;
 };
 

@@ -12,6 +12,7 @@
 #include "snippets/SnippetVarsDlg.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace korv {
@@ -49,6 +50,7 @@ struct Insertion {
     std::wstring expanded;
     int caret = -1;
     uint32_t eraseCount = 0;
+    const std::function<bool()>* untouched = nullptr;
 };
 
 // Steps after the hand-over: erase, paste or type, move the caret. Pasting
@@ -56,6 +58,12 @@ struct Insertion {
 int InsertIntoTarget(const Insertion& in, std::vector<SavedClipboardFormat>& saved, DWORD savedAt) {
     const SnippetPlatform& platform = CurrentSnippetPlatform();
     platform.pause(kBeforeInputMs);
+    if (*in.untouched && !(*in.untouched)()) {
+        // Backspace would now erase what was typed after the shortcut.
+        if (in.paste) RestoreClipboardFormats(in.owner, saved);
+        Log::Write(Log::kInfo, L"Textbaustein-Kuerzel: nach dem Kuerzel weitergetippt, nichts ersetzt");
+        return kInsertStopped;
+    }
     KeySend sent = KeySend::kSent;
     if (in.eraseCount >= 1) {
         sent = SendKeyInputs(KeyPressInputs(VK_BACK, std::min(in.eraseCount, kMaxEraseCount)), in.target);
@@ -94,7 +102,7 @@ int CaretLeftPresses(const std::wstring& text, int caret) {
 }
 
 int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet snippet, uint32_t clearSeconds,
-                  uint32_t eraseCount) {
+                  uint32_t eraseCount, const std::function<bool()>& untouched) {
     const std::wstring text = std::move(snippet.text);
     SnippetVarContext context = MakeSnippetVarContext();
     const bool isHtml = snippet.format == L"html";
@@ -121,17 +129,24 @@ int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet sni
     const std::wstring* htmlText = isHtml ? &html : nullptr;
 
     if (insert) {
-        const bool paste = mode == L"paste";
+        bool paste = mode == L"paste";
         std::vector<SavedClipboardFormat> saved;
         DWORD savedAt = 0;
         bool ready = true;
         if (paste) {
             savedAt = GetClipboardSequenceNumber();
-            saved = SaveClipboardFormats(owner);
-            ready = SetSnippetClipboard(owner, clipboardText, snippet.isProtected, htmlText);
+            std::optional<std::vector<SavedClipboardFormat>> taken = SaveClipboardFormats(owner);
+            if (taken) {
+                saved = std::move(*taken);
+                ready = SetSnippetClipboard(owner, clipboardText, snippet.isProtected, htmlText);
+            } else {
+                // A paste would put back an empty list in place of what the other program holds.
+                Log::Write(Log::kInfo, L"Textbaustein: Zwischenablage belegt, der Text wird getippt");
+                paste = false;
+            }
         }
         if (ready && HandOverFocus(target)) {
-            const Insertion in{owner, target, paste, expansion.text, expansion.caret, eraseCount};
+            const Insertion in{owner, target, paste, expansion.text, expansion.caret, eraseCount, &untouched};
             return InsertIntoTarget(in, saved, savedAt);
         }
         if (paste && !saved.empty()) RestoreClipboardFormats(owner, saved);

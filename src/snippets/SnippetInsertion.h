@@ -7,6 +7,7 @@
 #include "core/config/Snippet.h"
 #include "fw/Win32.h"
 
+#include <functional>
 #include <string>
 
 namespace korv {
@@ -26,8 +27,12 @@ constexpr UINT kMaxEraseCount = 200;
 
 // mode: "copy", "paste", anything else types. `target` may be null. The owner
 // opens the clipboard, owns the variables dialog and guards the clipboard job.
+// A paste whose clipboard cannot be saved (another program holds it) is typed,
+// and the clipboard left alone. `untouched`, when given, is asked once the
+// target has the foreground, right before the erase: false (the user typed on
+// there) gives up with nothing sent, kInsertStopped.
 int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet snippet, uint32_t clearSeconds,
-                  uint32_t eraseCount);
+                  uint32_t eraseCount, const std::function<bool()>& untouched = {});
 
 // The Left presses that put the caret back at `caret` after the text was
 // inserted: the characters behind it that are not carriage returns; 0 when

@@ -35,10 +35,7 @@ std::wstring DefuseSeparatorLines(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (const std::wstring& line : SplitAt(text, L'\n')) {
-        // The reader drops blanks, tabs and CR at a line's end before it looks
-        // for the separator, so "--- " would end the snippet just the same.
-        const bool separator = TrimChars(line, L" \t\r") == kSnippetSeparatorLine && line.front() == L'-';
-        out += separator ? kSeparatorReplacement : line;
+        out += IsSnippetSeparatorLine(line) ? kSeparatorReplacement : line;
         out += L'\n';
     }
     out.pop_back();
@@ -67,8 +64,13 @@ bool NormalizeSnippet(Snippet& s) {
     if (s.text.empty()) s.text = s.title;
     s.text = CutText(std::move(s.text), kMaxSnippetTextChars);
 
-    s.group = TrimWhitespace(WithoutCr(std::move(s.group)));
-    s.keywords = NormalizeKeywords(s.keywords);
+    // A group is one header line of the stored snippet text.
+    s.group = WithoutCr(std::move(s.group));
+    std::replace(s.group.begin(), s.group.end(), L'\n', L' ');
+    s.group = TrimWhitespace(s.group);
+    // A keyword cut at 40 characters may end in a blank, which the reader's
+    // own pass would trim; the second pass gives what the reader gives.
+    s.keywords = NormalizeKeywords(NormalizeKeywords(s.keywords));
     std::erase_if(s.shortcut, [](wchar_t c) { return c <= L' '; });
     s.format = (s.format == L"html" || s.format == L"rtf") ? L"html" : L"text";
     s.text = DefuseSeparatorLines(s.text);

@@ -8,11 +8,15 @@
 #include "app/AppMessages.h"
 #include "app/fakeshell/RealInput.h"
 #include "area/host/AreaCommandIds.h"
+#include "core/FileUtil.h"
 #include "fw/DialogSeam.h"
 #include "fw/PopupMenu.h"
+#include "notes/store/NoteFrontMatter.h"
+#include "snippets/PasteTarget.h"
 #include "snippets/SnippetClipboard.h"
 #include "snippets/SnippetPopup.h"
 #include "snippets/SnippetTestSupport.h"
+#include "widgets/notes/NotesWidget.h"
 #include "widgets/snippets/SnippetsWidget.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +30,7 @@ using apptest::Area;
 using apptest::AreaShell;
 using korv::AreaCfg;
 using korv::CMainWnd;
+using korv::Profile;
 using snippettest::PollUntil;
 
 constexpr WPARAM kSnippetHotkey = 4;
@@ -239,6 +244,113 @@ TEST_F(MainSnippets, TheHooksMessageReplacesTheTypedShortcut) {
     PostMessageW(w.Hwnd(), korv::kMsgSnippetExpand, 0, 77);
     korvtest::PumpPending();
     EXPECT_EQ(target.Text(), L"Gruss Text C");
+}
+
+// Configurations 1 (active: "alt"), 2 ("neu") and 3 (no abbreviation).
+void ThreeConfigurations(korv::Config& cfg) {
+    cfg.snippetExpand = true;
+    cfg.profiles = {Profile{L"profile-1", L"Eins", {}, {}},
+                    Profile{L"profile-2", L"Zwei", {SnippetsArea(L"s2", 300, L"@kuerzel: neu\nNeu\nNeuer Text")}, {}},
+                    Profile{L"profile-3", L"Drei", {Area(L"i3", 60, 300, 150, 100)}, {}}};
+    cfg.activeProfile = L"profile-1";
+}
+
+// Every change of the active configuration's areas reaches the hook: a
+// switch, the deletion of an area and its undo, the load of an arrangement.
+// A hook stopped for want of abbreviations starts again when they return.
+TEST_F(MainSnippets, EveryChangeOfTheAreasRebuildsTheExpansionList) {
+    CMainWnd& w = Start({SnippetsArea(L"s1", 60, L"@kuerzel: alt\nAlt\nAlter Text")}, ThreeConfigurations);
+    const auto listed = [&] { return TitlesOf(w.Snippets().ExpansionList()); };
+    EXPECT_EQ(listed(), std::vector<std::wstring>{L"Alt"});
+
+    w.SwitchConfiguration(L"profile-2", false);
+    EXPECT_EQ(listed(), std::vector<std::wstring>{L"Neu"});
+    EXPECT_TRUE(w.Snippets().Expander().IsRunning());
+    w.SwitchConfiguration(L"profile-3", false);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(w.Snippets().Expander().IsRunning());
+    w.SwitchConfiguration(L"profile-2", false);
+    EXPECT_EQ(listed(), std::vector<std::wstring>{L"Neu"});
+    EXPECT_TRUE(w.Snippets().Expander().IsRunning());
+
+    ASSERT_TRUE(w.PostDeleteArea(L"s2"));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return !w.FindAreaWnd(L"s2"); }));
+    EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(w.Snippets().Expander().IsRunning());
+    w.Undo();
+    EXPECT_EQ(listed(), std::vector<std::wstring>{L"Neu"});
+    EXPECT_TRUE(w.Snippets().Expander().IsRunning());
+
+    korv::Config arrangement;
+    arrangement.areas = {SnippetsArea(L"s9", 60, L"@kuerzel: geladen\nGeladen\nx")};
+    const std::wstring file = data / L"snippets.korv.json";
+    ASSERT_TRUE(arrangement.Save(file));
+    fw::DialogSeam::Handlers answers;
+    answers.messageBox = [](HWND, const std::wstring&, const std::wstring&, UINT) { return IDYES; };
+    answers.openFile = [&](HWND, const fw::FileDialogOptions&) { return std::vector<std::wstring>{file}; };
+    fw::DialogSeam seam(answers);
+    SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdLoadFile, 0);
+    EXPECT_EQ(listed(), std::vector<std::wstring>{L"Geladen"});
+}
+
+// Typed for real after a switch: the new configuration's abbreviation
+// expands in the other program, the old one's stays as typed.
+TEST_F(MainSnippets, AfterASwitchTheNewConfigurationsAbbreviationExpands) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
+    CMainWnd& w = Start({SnippetsArea(L"s1", 60, L"@kuerzel: alt\nAlt\nAlter Text")}, ThreeConfigurations);
+    w.SwitchConfiguration(L"profile-2", false);
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    Typed(L"");
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 a l t space n e u space"));
+    EXPECT_TRUE(target.WaitForText(L"alt Neuer Text")) << target.Text().size();
+}
+
+// Typed in a note: the program's own windows are no place for expansion. The
+// note keeps what was typed, space included; the program in front before
+// keeps its text, and the clipboard its contents.
+TEST_F(MainSnippets, AnAbbreviationTypedInANoteChangesNothingElsewhere) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
+    const std::wstring folder = data / L"Notes" + L"\\n1";
+    ASSERT_TRUE(korv::EnsureDirectory(folder));
+    korv::Note note;
+    note.id = L"aaaaaaaaaaaa";
+    note.title = L"Notiz";
+    note.body = L"Im Text ";
+    note.created = note.modified = 1000;
+    ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + note.id + L".md", korv::NoteFrontMatter::Write(note)));
+    AreaCfg notes = Area(L"n1", 420, 60, 480, 300, L"notes");
+    // Wine's rich edit blocks inside the stand-in shell's window of another process.
+    notes.onTop = true;
+    notes.noteMigrated = true;
+    CMainWnd& w = StartWith({SnippetsArea(L"s1", 60, L"@kuerzel: mfg\nB\nText B\n"), notes}, true);
+    ASSERT_TRUE(w.Snippets().Expander().IsRunning());
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    Typed(L"Wichtiger Text bb");
+    // The program to paste into, as the foreground hook remembers it.
+    ASSERT_EQ(korv::GetPasteTarget(), target.Window());
+    ASSERT_TRUE(snippettest::PutUserClipboard(w.Hwnd(), L"Nutzertext", "u"));
+    const auto clipboard = snippettest::ClipboardSnapshot(w.Hwnd());
+    ASSERT_TRUE(clipboard);
+
+    CAreaWnd* area = w.FindAreaWnd(L"n1");
+    ASSERT_TRUE(area);
+    auto* widget = dynamic_cast<korv::NotesWidget*>(&area->AreaWidget());
+    ASSERT_TRUE(widget);
+    korv::CNotePanel& panel = widget->Panel();
+    ASSERT_TRUE(panel.NoteOpen());
+    const int end = static_cast<int>(panel.GetEditorText().size());
+    SetForegroundWindow(area->Hwnd());
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return GetForegroundWindow() == area->Hwnd(); }));
+    panel.FocusEditor();
+    panel.SetEditorSelection(end, end);
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+    EXPECT_TRUE(korvtest::PumpUntil([&] { return panel.GetEditorText() == L"Im Text mfg "; }))
+        << panel.GetEditorText().size();
+    EXPECT_EQ(target.Text(), L"Wichtiger Text bb");
+    EXPECT_FALSE(korv::PendingClipboardJob().pending);
+    EXPECT_EQ(snippettest::ClipboardSnapshot(w.Hwnd()), clipboard);
 }
 
 }  // namespace

@@ -168,3 +168,31 @@ TEST_F(PostedPayloadsTest, TheRegistryFreesWhatNobodyTook) {
 }
 
 }  // namespace
+
+TEST_F(PostedPayloadsTest, OneWindowsUntakenPayloadsGoAndAnUnwantedOneIsNeverPosted) {
+    fw::MessageWindow other;
+    ASSERT_TRUE(other.Create(L"KorvTestPayloadsOther", L"", fw::MessageWindow::Kind::kMessageOnly));
+    fw::PostedPayloads<Live> payloads;
+    ASSERT_TRUE(payloads.Post(m_window.Hwnd(), kMsg, 0, MakeLive(1)));
+    ASSERT_TRUE(payloads.Post(m_window.Hwnd(), kMsg, 0, MakeLive(2)));
+    ASSERT_TRUE(payloads.Post(other.Hwnd(), kMsg, 0, MakeLive(3)));
+    payloads.DropFor(m_window.Hwnd());
+    EXPECT_EQ(payloads.Outstanding(), 1u);
+    EXPECT_EQ(Live::Count(), 1);
+    EXPECT_EQ(payloads.Take(TakeQueuedToken()), nullptr);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, other.Hwnd(), kMsg, kMsg, PM_REMOVE));
+    std::unique_ptr<Live> kept = payloads.Take(msg.lParam);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value, 3);
+    kept.reset();
+
+    // The sender's own check, under the registry's lock, refuses the post.
+    EXPECT_FALSE(payloads.Post(m_window.Hwnd(), kMsg, 0, MakeLive(4), [] { return false; }));
+    EXPECT_EQ(payloads.Outstanding(), 0u);
+    EXPECT_EQ(Live::Count(), 0);
+    EXPECT_TRUE(payloads.Post(m_window.Hwnd(), kMsg, 0, MakeLive(5), [] { return true; }));
+    payloads.DropFor(m_window.Hwnd());
+    EXPECT_EQ(Live::Count(), 0);
+    other.Destroy();
+}

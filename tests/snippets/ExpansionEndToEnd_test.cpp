@@ -1,43 +1,70 @@
 // Text expansion with real key presses: xdotool types into the other program
 // through the X server, so the keyboard hook sees them as the user's keys (not
-// injected); the owner window replaces the typed shortcut by its snippet.
+// injected); the owner window replaces the typed shortcut by its snippet. With
+// the program's glue and two other programs: only the window the shortcut was
+// typed into may change, and the user's clipboard stays as it was, formats
+// and bytes.
 #include "snippets/ExpansionMessage.h"
 
 #include "SnippetTestSupport.h"
 #include "app/fakeshell/RealInput.h"
 #include "fw/DialogSeam.h"
-#include "snippets/PasteTarget.h"
 #include "snippets/SnippetClipboard.h"
+#include "snippets/SnippetGlue.h"
 #include "snippets/SnippetInsertion.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
+
+using snippettest::PollUntil;
+using snippettest::TargetProgram;
 
 constexpr UINT kMatchMessage = WM_APP + 44;
 
-class RealExpansion : public ::testing::Test {
+// The owner window that receives the hook's matches, under real key presses.
+class RealKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
         korv::CancelClipboardJob();
         ASSERT_TRUE(owner.Create());
         owner.onMessage = [this](UINT msg, WPARAM, LPARAM lp) {
-            if (msg != kMatchMessage) return;
-            results.push_back(korv::HandleSnippetExpansion(expander, lp, [this](const korv::SnippetMatch& m) {
-                if (m.index < 0 || static_cast<size_t>(m.index) >= snippets.size()) return korv::kInsertCancelled;
-                const HWND target = korv::GetPasteTarget();
-                if (!target) return korv::kInsertCancelled;
-                return korv::InsertSnippet(owner.Hwnd(), target, mode, snippets[m.index], 0, m.length);
-            }));
+            if (msg == kMatchMessage) results.push_back(Handle(lp));
         };
+    }
+    void TearDown() override { korv::CancelClipboardJob(); }
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    virtual int Handle(LPARAM token) = 0;
+
+    snippettest::OwnerWindow owner;
+    std::vector<int> results;
+};
+
+// The expander alone, with the insertion of a snippet list of the test's own.
+class RealExpansion : public RealKeys {
+protected:
+    void SetUp() override {
+        RealKeys::SetUp();
+        if (!Ready()) return;
         ASSERT_TRUE(expander.Start(owner.Hwnd(), kMatchMessage));
         ASSERT_TRUE(target.Start());
         ASSERT_TRUE(target.Activate());
     }
     void TearDown() override {
         expander.Stop();
-        korv::CancelClipboardJob();
+        RealKeys::TearDown();
+    }
+    int Handle(LPARAM token) override {
+        return korv::HandleSnippetExpansion(expander, token, [this](const korv::SnippetMatch& m) {
+            if (m.index < 0 || static_cast<size_t>(m.index) >= snippets.size()) return korv::kInsertCancelled;
+            return korv::InsertSnippet(owner.Hwnd(), m.window, mode, snippets[m.index], 0, m.length);
+        });
     }
 
     void Use(std::vector<std::pair<std::wstring, std::wstring>> list) {
@@ -54,12 +81,10 @@ protected:
         expander.SetShortcuts(shortcuts);
     }
 
-    snippettest::OwnerWindow owner;
     korv::SnippetExpander expander;
-    snippettest::TargetProgram target;
+    TargetProgram target;
     std::vector<korv::Snippet> snippets;
     std::wstring mode = L"type";
-    std::vector<int> results;
 };
 
 TEST_F(RealExpansion, ATypedShortcutIsReplacedByItsSnippet) {
@@ -85,7 +110,8 @@ TEST_F(RealExpansion, PastedWithTheCaretMarkAndTheClipboardBack) {
 TEST_F(RealExpansion, TheInsertionsOwnKeysAreNotCollected) {
     Use({{L"mfg", L"xy mfg"}});
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g Tab"));
-    ASSERT_TRUE(target.WaitForText(L"xy mfg"));
+    ASSERT_TRUE(target.WaitForText(L"xy mfg"))
+        << testing::PrintToString(target.Text()) << " " << testing::PrintToString(results);
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 space z"));
     EXPECT_TRUE(target.WaitForText(L"xy mfg z"));
     EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
@@ -121,6 +147,112 @@ TEST_F(RealExpansion, NothingIsCollectedInAPasswordField) {
     ASSERT_TRUE(plain.Activate());
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
     EXPECT_TRUE(plain.WaitForText(L"nie"));
+}
+
+const std::string kUserBytes("\x05\x00\x07 user", 8);
+
+// The program's glue with the real hook, beside one or two other programs.
+class TwoPrograms : public RealKeys {
+protected:
+    void SetUp() override {
+        RealKeys::SetUp();
+        if (!Ready()) return;
+        ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", kUserBytes));
+        clipboardBefore = snippettest::ClipboardSnapshot(owner.Hwnd());
+        ASSERT_TRUE(clipboardBefore);
+    }
+    void TearDown() override {
+        glue.Stop();
+        RealKeys::TearDown();
+    }
+    int Handle(LPARAM token) override {
+        if (beforeHandling) beforeHandling();
+        return glue.OnExpand(owner.Hwnd(), token);
+    }
+
+    // One snippets area with "mfg" in the given mode.
+    void Install(const std::wstring& mode) {
+        korv::Config cfg;
+        cfg.snippetExpand = true;
+        korv::AreaCfg area;
+        area.id = L"s";
+        area.kind = L"snippets";
+        area.snippetMode = mode;
+        area.snippetText = L"@kuerzel: mfg\nGruss\nMit freundlichen Gruessen";
+        cfg.areas = {area};
+        glue.InstallHook(owner.Hwnd(), kMatchMessage, cfg);
+        ASSERT_TRUE(glue.Expander().IsRunning());
+    }
+    static void Typed(const TargetProgram& p, const std::wstring& text) {
+        p.SetText(text);
+        SendMessageW(p.Edit(), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+    }
+    // A key typed now into the foreground program reaches it after any input
+    // sent before: once it shows, nothing sent earlier is still on its way.
+    static bool Settled(const TargetProgram& p, const std::wstring& before) {
+        return fakeshell::Xdotool(L"key --delay 80 period") && p.WaitForText(before + L".");
+    }
+    bool ClipboardAsBefore() { return snippettest::ClipboardSnapshot(owner.Hwnd()) == clipboardBefore; }
+
+    korv::SnippetGlue glue;
+    std::function<void()> beforeHandling;
+    std::optional<std::vector<std::pair<UINT, std::string>>> clipboardBefore;
+};
+
+TEST_F(TwoPrograms, ATypedShortcutIsReplacedWhereItWasTyped) {
+    TargetProgram first;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.Activate());
+    Typed(first, L"Wichtiger Text ");
+    Install(L"paste");
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+    EXPECT_TRUE(first.WaitForText(L"Wichtiger Text Mit freundlichen Gruessen")) << first.Text().size();
+    EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
+    EXPECT_TRUE(PollUntil([] { return !korv::PendingClipboardJob().pending; }));
+    EXPECT_TRUE(ClipboardAsBefore());
+}
+
+// The user switches to another program between the end key and the
+// insertion: nothing is erased or pasted there, and nothing reaches the
+// window left behind either.
+TEST_F(TwoPrograms, AForegroundSwitchBeforeTheInsertionChangesNeitherWindow) {
+    TargetProgram first;
+    TargetProgram second;
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(first.Start());
+    Typed(second, L"Anderes Dokument");
+    ASSERT_TRUE(first.Activate());
+    Typed(first, L"Wichtiger Text ");
+    Install(L"paste");
+    beforeHandling = [&] { EXPECT_TRUE(second.Activate()); };
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+    ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(results, std::vector<int>{korv::kExpansionAbandoned});
+    EXPECT_TRUE(Settled(second, L"Anderes Dokument")) << second.Text().size();
+    EXPECT_EQ(first.Text(), L"Wichtiger Text mfg");
+    EXPECT_FALSE(korv::PendingClipboardJob().pending);
+    EXPECT_TRUE(ClipboardAsBefore());
+}
+
+// Another program holds the clipboard open while the shortcut is replaced:
+// the snippet is typed, and the clipboard is as it was once it lets go.
+TEST_F(TwoPrograms, AClipboardHeldByAnotherProgramStaysAndTheSnippetIsTyped) {
+    TargetProgram first;
+    ASSERT_TRUE(first.Start());
+    {
+        TargetProgram holder;
+        ASSERT_TRUE(holder.Start(L"holdclip"));
+        ASSERT_TRUE(first.Activate());
+        Typed(first, L"x ");
+        Install(L"paste");
+        ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+        EXPECT_TRUE(first.WaitForText(L"x Mit freundlichen Gruessen")) << first.Text().size();
+        EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
+        EXPECT_FALSE(korv::PendingClipboardJob().pending);
+        EXPECT_FALSE(snippettest::ClipboardSnapshot(owner.Hwnd())) << "the other program holds it";
+    }
+    ASSERT_TRUE(PollUntil([&] { return snippettest::ClipboardSnapshot(owner.Hwnd()).has_value(); }));
+    EXPECT_TRUE(ClipboardAsBefore());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,9 @@ TEST_F(SnippetClipboard, MemoryFormatsAreSavedAndPutBackHandlesAreLeftOut) {
     ASSERT_TRUE(SetClipboardData(CF_BITMAP, bitmap));
     CloseClipboard();
 
-    const std::vector<korv::SavedClipboardFormat> saved = korv::SaveClipboardFormats(owner.Hwnd());
+    const std::optional<std::vector<korv::SavedClipboardFormat>> taken = korv::SaveClipboardFormats(owner.Hwnd());
+    ASSERT_TRUE(taken);
+    const std::vector<korv::SavedClipboardFormat>& saved = *taken;
     EXPECT_TRUE(Saved(saved, CF_UNICODETEXT));
     EXPECT_TRUE(Saved(saved, snippettest::PrivateFormat()));
     EXPECT_FALSE(Saved(saved, CF_BITMAP));
@@ -53,7 +57,34 @@ TEST_F(SnippetClipboard, MemoryFormatsAreSavedAndPutBackHandlesAreLeftOut) {
     // An empty list leaves an empty clipboard.
     korv::RestoreClipboardFormats(owner.Hwnd(), {});
     EXPECT_EQ(snippettest::ClipboardFormatCount(), 0);
-    EXPECT_TRUE(korv::SaveClipboardFormats(owner.Hwnd()).empty());
+    const auto none = korv::SaveClipboardFormats(owner.Hwnd());
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
+// A clipboard that another program holds is no empty clipboard: the save
+// fails after its tries, so that nobody "restores" it to empty.
+TEST_F(SnippetClipboard, ASaveThatCannotOpenTheClipboardFailsAfterItsTries) {
+    int opens = 0;
+    korv::SnippetPlatform shut;
+    shut.openClipboard = [&](HWND) {
+        ++opens;
+        return false;
+    };
+    snippettest::RecordingPlatform recording(false);
+    korv::SnippetPlatformSeam seam(shut);
+    EXPECT_FALSE(korv::SaveClipboardFormats(owner.Hwnd()));
+    EXPECT_EQ(opens, korv::kClipboardOpenTries);
+    EXPECT_EQ(recording.Record().pauses,
+              std::vector<DWORD>(korv::kClipboardOpenTries - 1, korv::kClipboardRetryPauseMs));
+
+    // Free at the third try: saved.
+    opens = 0;
+    korv::SnippetPlatform late;
+    late.openClipboard = [&](HWND w) { return ++opens >= 3 && OpenClipboard(w); };
+    korv::SnippetPlatformSeam lateSeam(late);
+    EXPECT_TRUE(korv::SaveClipboardFormats(owner.Hwnd()));
+    EXPECT_EQ(opens, 3);
 }
 
 TEST_F(SnippetClipboard, TheSnippetWithItsHtmlAndPrivacyMarks) {

@@ -20,6 +20,7 @@ namespace {
 constexpr UINT kMatchMessage = WM_APP + 44;
 constexpr UINT kDeadKey = VK_OEM_6;     // a dead accent in the fake layout
 constexpr UINT kTwoCharKey = VK_OEM_7;  // gives two characters
+const HWND kOwnWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4000));
 
 std::string Narrow(const std::wstring& w) {
     std::string s;
@@ -34,6 +35,8 @@ struct FakeDesk {
     std::map<HWND, std::wstring> programs;
     std::set<int> down;
     bool caps = false;
+    bool composing = false;  // an input method composes in every window
+    std::set<HWND> own;      // windows of the program itself
     uint64_t ticks = 100000;
 
     korv::ExpanderSystem System() {
@@ -41,6 +44,8 @@ struct FakeDesk {
         s.foreground = [this] { return foreground; };
         s.programName = [this](HWND w) { return programs.count(w) ? programs[w] : std::wstring(); };
         s.passwordFocus = [](HWND) { return false; };
+        s.imeComposing = [this](HWND) { return composing; };
+        s.ownWindow = [this](HWND w) { return own.count(w) > 0; };
         s.keyDown = [this](int vk) { return down.count(vk) > 0; };
         s.capsLockOn = [this] { return caps; };
         s.translate = [](UINT vk, UINT, const BYTE* state, wchar_t* out, HWND) -> int {
@@ -114,6 +119,8 @@ protected:
         desk.programs[desk.foreground] = L"notepad.exe";
         desk.programs[reinterpret_cast<HWND>(0x2000)] = L"keepass.exe";
         desk.programs[reinterpret_cast<HWND>(0x3000)] = L"other.exe";
+        desk.programs[kOwnWindow] = L"korvala.exe";
+        desk.own.insert(kOwnWindow);
     }
 
     // Feeds the keys; returns the keys swallowed.
@@ -177,6 +184,10 @@ protected:
                     desk.foreground = reinterpret_cast<HWND>(0x3000);
                 else if (t == L"fg:none")
                     desk.foreground = nullptr;
+                else if (t == L"fg:own")
+                    desk.foreground = kOwnWindow;
+                else if (t == L"ime")
+                    desk.composing = !desk.composing;
                 else if (t.rfind(L"exclude:", 0) == 0)
                     e.SetExcludedPrograms({t.substr(8)});
                 else
@@ -260,11 +271,17 @@ TEST_F(Expander, KeySequences) {
         {"a new exclusion list looks again", {L"mfg"}, L"mf{exclude:other.exe}g{sp}mfg{sp}", {{0, 3}}, L""},
         {"excluded from the next key on", {L"mfg"}, L"mf{exclude:notepad.exe}g{sp}", {}, L""},
         {"empty shortcuts never match", {L""}, L"{sp}a{sp}", {}, L" a "},
+        {"the program's own window collects nothing", {L"mfg"}, L"{fg:own}mfg{sp}", {}, L""},
+        {"another program's window collects again", {L"mfg"}, L"{fg:own}mf{fg:other}mfg{sp}", {{0, 3}}, L""},
+        {"an input method composing: nothing, space goes through", {L"mfg"}, L"{ime}mfg{sp}", {}, L""},
+        {"collected again once it stops composing", {L"mfg"}, L"{ime}mf{ime}mfg{sp}", {{0, 3}}, L""},
+        {"composing starts before the end key", {L"mfg"}, L"mfg{ime}{sp}", {}, L""},
     };
     for (const Row& r : rows) {
         desk.foreground = reinterpret_cast<HWND>(0x1000);
         desk.down.clear();
         desk.caps = false;
+        desk.composing = false;
         const fw::ClockSeam clock([this] { return desk.ticks; }, nullptr);
         korv::SnippetExpander e(desk.System());
         ASSERT_TRUE(e.Start(owner.Hwnd(), kMatchMessage));
@@ -300,6 +317,61 @@ TEST_F(Expander, APasswordFieldCollectsNothing) {
     fg = plain.Window();
     EXPECT_EQ(Feed(e, L"mfg{sp}"), 1);
     EXPECT_EQ(Matches(e), (std::vector<Match>{{0, 3}}));
+}
+
+// The count that tells the owner whether the user typed on after a match:
+// every key that reached another program, but neither modifiers (a held
+// Shift repeats) nor the swallowed end key nor keys of the program's own
+// windows (a variables dialog is typed into while the match waits).
+TEST_F(Expander, KeysSeenCountsWhatReachedOtherPrograms) {
+    struct Case {
+        const char* name;
+        std::wstring keys;
+        uint32_t seen;
+    };
+    const Case cases[] = {
+        {"letters and a swallowed space", L"mfg{sp}", 3},  {"an end key that matches nothing", L"ab{sp}", 3},
+        {"modifiers and capitals", L"{shift}{shift}M", 1}, {"keys of its own windows", L"{fg:own}abc{sp}", 0},
+        {"an excluded program", L"{fg:keepass}abc", 3},    {"while composing", L"{ime}abc{sp}", 4},
+        {"no foreground window", L"{fg:none}abc", 0},
+    };
+    for (const Case& c : cases) {
+        desk.foreground = reinterpret_cast<HWND>(0x1000);
+        desk.composing = false;
+        korv::SnippetExpander e(desk.System());
+        ASSERT_TRUE(e.Start(owner.Hwnd(), kMatchMessage));
+        e.SetShortcuts({L"mfg"});
+        e.SetExcludedPrograms({L"keepass.exe"});
+        Feed(e, c.keys);
+        EXPECT_EQ(e.KeysSeen(), c.seen) << c.name;
+        Matches(e);
+        e.Stop();
+    }
+    // The match carries the count just after it.
+    desk.foreground = reinterpret_cast<HWND>(0x1000);
+    korv::SnippetExpander e(desk.System());
+    ASSERT_TRUE(e.Start(owner.Hwnd(), kMatchMessage));
+    e.SetShortcuts({L"mfg"});
+    Feed(e, L"ab mfg{sp}x");
+    korvtest::PumpPending();
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(e.TakeMatch(tokens[0]).match.keysAt, 6u);
+    EXPECT_EQ(e.KeysSeen(), 7u);
+    tokens.clear();
+}
+
+// A match that cannot reach the owner must not cost the user the end key.
+TEST_F(Expander, AFailedPostLetsTheEndKeyThrough) {
+    snippettest::OwnerWindow gone;
+    ASSERT_TRUE(gone.Create());
+    korv::SnippetExpander e(desk.System());
+    ASSERT_TRUE(e.Start(gone.Hwnd(), kMatchMessage));
+    e.SetShortcuts({L"mfg"});
+    DestroyWindow(gone.Hwnd());
+    EXPECT_EQ(Feed(e, L"mfg{sp}"), 0);
+    EXPECT_TRUE(e.Buffer().empty());
+    // The space reached the program: it counts as typed.
+    EXPECT_EQ(e.KeysSeen(), 4u);
 }
 
 TEST(ForegroundProgramName, TheLowerCasedFileNameOfTheProcess) {

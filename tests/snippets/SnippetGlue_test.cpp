@@ -7,9 +7,12 @@
 
 #include "SnippetTestSupport.h"
 #include "fw/DialogSeam.h"
+#include "snippets/ExpansionMessage.h"
 #include "snippets/SnippetClipboard.h"
 #include "snippets/SnippetInsertion.h"
 #include "snippets/SnippetPopup.h"
+#include "snippets/SnippetVarsDlg.h"
+#include "support/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@ using korv::SnippetGlue;
 using snippettest::PollUntil;
 
 constexpr UINT kExpandMessage = WM_APP + 44;
+// A window of no process of this test: the hook's keyboard types into it.
+const HWND kOtherProgram = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4242));
 
 AreaCfg SnippetsArea(const std::wstring& id, const std::wstring& text, const std::wstring& mode = L"paste",
                      int clearSec = 30) {
@@ -163,8 +168,13 @@ TEST_F(Glue, TheConfigurationStartsAndStopsTheHook) {
     EXPECT_EQ(glue.Expander().HookThreadId(), thread);
     EXPECT_GT(glue.Expander().Generation(), generation);
     EXPECT_EQ(TitlesOf(glue.ExpansionList()), (std::vector<std::wstring>{L"N", L"C"}));
-    // The hook finds the new shortcut at the new list's position.
-    keys.foreground = owner.Hwnd();
+    // The same configuration saved again keeps the lists and their generation.
+    const uint64_t edited = glue.Expander().Generation();
+    glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
+    EXPECT_EQ(glue.Expander().Generation(), edited);
+    // The hook finds the new shortcut at the new list's position (typed into
+    // another program: the program's own windows are not watched).
+    keys.foreground = kOtherProgram;
     for (wchar_t c : std::wstring(L"neu"))
         glue.Expander().OnKey(static_cast<UINT>(c - L'a' + 'A'), 0);
     int length = 0;
@@ -243,17 +253,79 @@ TEST_F(Glue, AMatchOvertakenByARebuiltListInsertsNothing) {
     EXPECT_EQ(target.Text(), L"Gruss bb ");
 }
 
+// Backspace would erase what reached the window after the shortcut instead
+// of the shortcut: a key there before the match is handled, or while its
+// variables dialog waits, gives up with nothing sent and the user's
+// clipboard as it was. Keys typed into the dialog itself do not count.
+TEST_F(Glue, KeysThatReachedTheWindowAfterTheShortcutAreNeverErased) {
+    ASSERT_TRUE(StartTarget());
+    Config cfg = TwoAreas();
+    cfg.areas[0].snippetText = L"@kuerzel: bb\nB\nText B\n---\n@kuerzel: vv\nV\nHallo {?Name}";
+    glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
+    const HWND own = owner.Hwnd();
+    struct Case {
+        const char* name;
+        const wchar_t* shortcut;
+        HWND typedAfter;  // the window a key goes to after the end key, or none
+        bool inDialog;    // that key comes while the variables dialog waits
+        int result;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"no key after it", L"vv", nullptr, true, korv::kInsertInserted, L"Gruss Hallo Eva"},
+        {"a key into the target first", L"bb", target.Window(), false, korv::kExpansionAbandoned, L"Gruss bb"},
+        {"a key into the target meanwhile", L"vv", target.Window(), true, korv::kInsertStopped, L"Gruss vv"},
+        {"a key into the dialog", L"vv", own, true, korv::kInsertInserted, L"Gruss Hallo Eva"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", "u"));
+        ASSERT_TRUE(target.Activate());
+        keys.foreground = target.Window();
+        glue.Expander().OnKey(VK_ESCAPE, 0);  // a fresh word
+        Typed(std::wstring(L"Gruss ") + c.shortcut);
+        const auto typeAfter = [&] {
+            keys.foreground = c.typedAfter;
+            glue.Expander().OnKey('X', 0);
+            keys.foreground = target.Window();
+        };
+        fw::DialogSeam::Handlers answer;
+        answer.modal = [&](HWND dialog) {
+            if (c.typedAfter && c.inDialog) typeAfter();
+            SetWindowTextW(GetDlgItem(dialog, korv::kSnippetVarInputFirstId), L"Eva");
+            korvtest::Click(dialog, IDOK);
+        };
+        fw::DialogSeam seam(answer);
+        EXPECT_TRUE(Feed(c.shortcut));
+        if (c.typedAfter && !c.inDialog) typeAfter();
+        ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
+        EXPECT_EQ(results, std::vector<int>{c.result});
+        EXPECT_TRUE(target.WaitForText(c.text)) << target.Text().size();
+        EXPECT_TRUE(PollUntil([] { return !korv::PendingClipboardJob().pending; }));
+        EXPECT_EQ(snippettest::ClipboardText(owner.Hwnd()), std::wstring(L"Nutzertext"));
+    }
+}
+
 TEST_F(Glue, ExcludedProgramsAreNotWatched) {
     ASSERT_TRUE(StartTarget());
     Config cfg = TwoAreas();
     cfg.snippetExpandExclude = L"  keepass.exe \r\nEditor.EXE\n";
-    keys.programs[target.Window()] = L"editor.exe";
+    const HWND editor = kOtherProgram;
+    const HWND keepass = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4244));
+    keys.programs = {{editor, L"editor.exe"}, {keepass, L"keepass.exe"}, {target.Window(), L"other.exe"}};
     glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
+    keys.foreground = editor;
     EXPECT_FALSE(Feed(L"bb"));
-    keys.programs[target.Window()] = L"keepass.exe";
-    glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);  // forgets the window it judged
+    keys.foreground = keepass;
+    EXPECT_FALSE(Feed(L"bb"));
+    // The program is judged when its window comes to the front; a changed
+    // list judges the window in front anew.
+    keys.foreground = target.Window();
+    keys.programs[target.Window()] = L"editor.exe";
     EXPECT_FALSE(Feed(L"bb"));
     keys.programs[target.Window()] = L"other.exe";
+    cfg.snippetExpandExclude = L"keepass.exe";
     glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
     EXPECT_TRUE(Feed(L"bb"));
     ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));

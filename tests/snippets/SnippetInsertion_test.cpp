@@ -301,7 +301,9 @@ TEST_F(Insertion, ATargetThatNeverComesToTheFrontGetsTheTextOnTheClipboard) {
     }
 }
 
-TEST_F(Insertion, ABusyClipboardIsReported) {
+// Copying into a clipboard that another thread holds is reported; a paste
+// into the target is typed instead, and the clipboard stays as it was.
+TEST_F(Insertion, ABusyClipboardIsReportedOrTypedAround) {
     fw::UniqueHandle opened(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     fw::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread holder([&] {
@@ -311,13 +313,65 @@ TEST_F(Insertion, ABusyClipboardIsReported) {
         CloseClipboard();
     });
     WaitForSingleObject(opened.Get(), korvtest::kWaitLimitMs);
+    const DWORD before = GetClipboardSequenceNumber();
     RecordingPlatform platform(true);
     EXPECT_EQ(Insert(L"copy", MakeSnippet(L"Text")), korv::kInsertNoClipboard);
-    EXPECT_EQ(Insert(L"paste", MakeSnippet(L"Text")), korv::kInsertNoClipboard);
     EXPECT_EQ(platform.Record().Events(), 0u);
+    EXPECT_EQ(Insert(L"paste", MakeSnippet(L"Text")), korv::kInsertInserted);
+    EXPECT_EQ(platform.Record().TypedText(), L"Text");
+    EXPECT_EQ(platform.Record().Presses('V'), 0);
+    EXPECT_TRUE(target.WaitForText(L"Text"));
+    EXPECT_FALSE(korv::PendingClipboardJob().pending);
     SetEvent(release.Get());
     holder.join();
+    EXPECT_EQ(GetClipboardSequenceNumber(), before);
     EXPECT_TRUE(UserClipboardIsBack());
+}
+
+// Another program holds the clipboard for the first opens and then lets go.
+// Held for a moment: the save's next try takes it and the paste goes as
+// usual. Held through all the save's tries: the snippet is typed and never
+// goes through the clipboard, whose restore would put back nothing in place
+// of what the other program held.
+TEST_F(Insertion, AClipboardThatCouldNotBeSavedIsNeverPastedThrough) {
+    struct Case {
+        int busyOpens;
+        int ctrlV;
+    };
+    for (const Case& c : {Case{1, 1}, Case{korv::kClipboardOpenTries, 0}}) {
+        target.SetText(L"");
+        ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", kUserBytes));
+        int opens = 0;
+        korv::SnippetPlatform busyAtFirst;
+        busyAtFirst.openClipboard = [&](HWND w) { return ++opens > c.busyOpens && OpenClipboard(w); };
+        RecordingPlatform platform(true);
+        korv::SnippetPlatformSeam seam(busyAtFirst);
+        EXPECT_EQ(Insert(L"paste", MakeSnippet(L"Eingefuegt")), korv::kInsertInserted) << c.busyOpens;
+        EXPECT_EQ(platform.Record().Presses('V'), c.ctrlV) << c.busyOpens;
+        EXPECT_TRUE(target.WaitForText(L"Eingefuegt")) << c.busyOpens;
+        EXPECT_TRUE(JobDone());
+        EXPECT_TRUE(UserClipboardIsBack()) << c.busyOpens;
+    }
+}
+
+// Keys reached the target after the shortcut: nothing is erased or sent,
+// and the paste's clipboard is back at once.
+TEST_F(Insertion, TypingOnAfterTheShortcutGivesUpBeforeTheErase) {
+    for (const wchar_t* mode : {L"type", L"paste"}) {
+        RecordingPlatform platform(true);
+        int asked = 0;
+        const auto typedOn = [&] {
+            ++asked;
+            return false;
+        };
+        EXPECT_EQ(korv::InsertSnippet(owner.Hwnd(), target.Window(), mode, MakeSnippet(L"Text"), 0, 3, typedOn),
+                  korv::kInsertStopped);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(platform.Record().Events(), 0u);
+        EXPECT_FALSE(korv::PendingClipboardJob().pending);
+        EXPECT_TRUE(UserClipboardIsBack());
+    }
+    EXPECT_TRUE(target.Text().empty());
 }
 
 // A window switch while a long text is typed must not send the rest to the

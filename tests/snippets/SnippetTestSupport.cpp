@@ -61,6 +61,7 @@ korv::ExpanderSystem HookKeyboard::System() {
         return it == programs.end() ? std::wstring(L"notepad.exe") : it->second;
     };
     s.passwordFocus = [](HWND) { return false; };
+    s.imeComposing = [this](HWND) { return composing; };
     s.keyDown = [](int) { return false; };
     s.capsLockOn = [] { return false; };
     s.translate = [](UINT vk, UINT, const BYTE*, wchar_t* out, HWND) -> int {
@@ -125,8 +126,13 @@ std::pair<int, int> TargetProgram::Selection() const {
 
 bool TargetProgram::Activate() const {
     if (!m_window) return false;
-    SetForegroundWindow(m_window);
-    return PollUntil([&] { return GetForegroundWindow() == m_window; });
+    // Asked again while it is not in front: a program started just before may
+    // still take the foreground for its own window after the first request.
+    return PollUntil([&] {
+        if (GetForegroundWindow() == m_window) return true;
+        SetForegroundWindow(m_window);
+        return false;
+    });
 }
 
 bool TargetProgram::WaitForText(const std::wstring& text, bool pump) const {
@@ -203,6 +209,23 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
 }
 
 int ClipboardFormatCount() { return CountClipboardFormats(); }
+
+std::optional<std::vector<std::pair<UINT, std::string>>> ClipboardSnapshot(HWND owner) {
+    if (!OpenClipboard(owner)) return std::nullopt;
+    std::vector<std::pair<UINT, std::string>> formats;
+    for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+        std::string bytes;
+        HANDLE data = GetClipboardData(f);
+        const SIZE_T size = data ? GlobalSize(data) : 0;
+        if (const void* p = size ? GlobalLock(data) : nullptr) {
+            bytes.assign(static_cast<const char*>(p), size);
+            GlobalUnlock(data);
+        }
+        formats.emplace_back(f, std::move(bytes));
+    }
+    CloseClipboard();
+    return formats;
+}
 
 size_t KeyRecord::Events() const {
     size_t n = 0;

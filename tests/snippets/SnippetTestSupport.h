@@ -70,6 +70,9 @@ bool PutUserClipboard(HWND owner, const std::wstring& text, const std::string& p
 std::optional<std::wstring> ClipboardText(HWND owner);
 std::optional<std::string> ClipboardBytes(HWND owner, UINT format);
 int ClipboardFormatCount();
+// Every format on the clipboard in enumeration order with the bytes of its
+// memory block (empty for handle formats); nothing when it cannot be opened.
+std::optional<std::vector<std::pair<UINT, std::string>>> ClipboardSnapshot(HWND owner);
 
 // Key events as the seam saw them: each call of SendInput is one chunk.
 struct KeyRecord {
@@ -104,10 +107,13 @@ korv::Snippet MakeSnippet(const std::wstring& title, const std::wstring& text, c
 
 // The keyboard as the text-expansion hook sees it: letters (lower-cased) and
 // the end keys, typed into the window `foreground`, which belongs to the
-// program `programs` names for it ("notepad.exe" when none).
+// program `programs` names for it ("notepad.exe" when none). `composing`:
+// an input method composes there. Whether a window is the program's own is
+// the system's answer.
 struct HookKeyboard {
     HWND foreground = nullptr;
     std::map<HWND, std::wstring> programs;
+    bool composing = false;
     korv::ExpanderSystem System();
 };
 

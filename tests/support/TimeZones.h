@@ -7,20 +7,30 @@
 
 namespace korvtest {
 
-// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
-// March 02:00 to the last Sunday of October 03:00.
-inline TIME_ZONE_INFORMATION CentralEurope() {
+// A zone that many minutes behind UTC, an hour ahead in summer time from the
+// n-th Sunday (5: the last) of one month at that hour of standard time to the
+// n-th Sunday of another at that hour of summer time.
+inline TIME_ZONE_INFORMATION SummerTimeZone(LONG minutesBehindUtc, WORD summerMonth, WORD summerWeek, WORD summerHour,
+                                            WORD winterMonth, WORD winterWeek, WORD winterHour) {
     TIME_ZONE_INFORMATION z{};
-    z.Bias = -60;
+    z.Bias = minutesBehindUtc;
     z.DaylightBias = -60;
-    z.StandardDate.wMonth = 10;
-    z.StandardDate.wDay = 5;
-    z.StandardDate.wHour = 3;
-    z.DaylightDate.wMonth = 3;
-    z.DaylightDate.wDay = 5;
-    z.DaylightDate.wHour = 2;
+    z.DaylightDate.wMonth = summerMonth;
+    z.DaylightDate.wDay = summerWeek;
+    z.DaylightDate.wHour = summerHour;
+    z.StandardDate.wMonth = winterMonth;
+    z.StandardDate.wDay = winterWeek;
+    z.StandardDate.wHour = winterHour;
     return z;
 }
+
+// Central European time: UTC+1, summer time UTC+2 from the last Sunday of
+// March 02:00 to the last Sunday of October 03:00.
+inline TIME_ZONE_INFORMATION CentralEurope() { return SummerTimeZone(-60, 3, 5, 2, 10, 5, 3); }
+
+// New York: UTC-5, summer time UTC-4 from the second Sunday of March 02:00
+// to the first Sunday of November 02:00.
+inline TIME_ZONE_INFORMATION NewYork() { return SummerTimeZone(300, 3, 2, 2, 11, 1, 2); }
 
 // A UTC time as a FILETIME count, for the clock seam.
 inline uint64_t UtcFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {

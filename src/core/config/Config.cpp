@@ -234,7 +234,7 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
 
 bool Config::Save(const std::wstring& path) const {
     if (readOnlyNewer || readOnlyKept) return false;
-    return WriteFileAtomicBytes(path, ToJson().ToUtf8(true));
+    return WriteBytesAtomic(path, ToJson().ToUtf8(true));
 }
 
 void Config::EnsureDefaultProfile() {

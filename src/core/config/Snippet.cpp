@@ -3,11 +3,67 @@
 #include "core/FileUtil.h"
 #include "core/config/AreaReadHelpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korv {
 
 namespace {
+
+constexpr wchar_t kSeparatorLine[] = L"---";
+
+bool IsOpenEnd(wchar_t c) { return c == L' ' || c == L'\t' || c == kSnippetKeepMark; }
+
+bool IsTrimmedAtEnd(wchar_t c) { return c == L'\r' || c == L' ' || c == L'\t'; }
+
+// The end of text[begin, end) once trailing CRs, blanks and tabs are gone.
+size_t TrimmedEnd(const std::wstring& text, size_t begin, size_t end) {
+    while (end > begin && IsTrimmedAtEnd(text[end - 1]))
+        --end;
+    return end;
+}
+
+// One line of the snippet text as the reader takes it.
+std::wstring ReadLine(const std::wstring& text, size_t begin, size_t end) {
+    size_t e = end;
+    while (e > begin && text[e - 1] == L'\r')
+        --e;
+    if (e - begin >= 2 && text[e - 1] == kSnippetKeepMark && IsOpenEnd(text[e - 2]))
+        return text.substr(begin, e - 1 - begin);
+    return text.substr(begin, TrimmedEnd(text, begin, e) - begin);
+}
+
+// The line and a line feed; the keep mark behind an end the reader would
+// trim or misread.
+void AppendLine(std::wstring& out, const std::wstring& line) {
+    out += line;
+    if (!line.empty() && IsOpenEnd(line.back())) out += kSnippetKeepMark;
+    out += L'\n';
+}
+
+std::wstring OneLine(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+}
+
+// A title line the reader would not take for the title as it stands: after
+// its leading keep marks, a header line or the separator (neither can start
+// with the mark, so the marks in front are what the writer put there).
+bool TitleNeedsMark(const std::wstring& title) {
+    const size_t at = title.find_first_not_of(kSnippetKeepMark);
+    const std::wstring rest = at == std::wstring::npos ? std::wstring() : title.substr(at);
+    Snippet scratch;
+    return rest == kSeparatorLine || ParseSnippetHeader(scratch, rest);
+}
+
+std::wstring WrittenTitle(const std::wstring& title) {
+    std::wstring line = OneLine(title);
+    return TitleNeedsMark(line) ? kSnippetKeepMark + line : line;
+}
+
+std::wstring ReadTitle(const std::wstring& line) {
+    return !line.empty() && line[0] == kSnippetKeepMark && TitleNeedsMark(line) ? line.substr(1) : line;
+}
 
 void DropEmptyEnds(std::vector<std::wstring>& lines) {
     size_t first = 0;
@@ -110,9 +166,9 @@ void ParseSnippetBlock(std::vector<std::wstring>& lines, std::vector<Snippet>& r
     DropEmptyEnds(lines);
 
     if (!lines.empty() && result.size() < kMaxSnippets) {
-        s.title = lines[0];
+        s.title = ReadTitle(lines[0]);
         if (lines.size() == 1) {
-            s.text = lines[0];
+            s.text = s.title;
         } else {
             size_t total = 0;
             for (size_t i = 1; i < lines.size(); ++i)
@@ -138,11 +194,8 @@ std::vector<Snippet> ParseSnippetText(const std::wstring& text) {
         size_t end = text.find(L'\n', pos);
         bool last = end == std::wstring::npos;
         if (last) end = text.size();
-        size_t e = end;
-        while (e > pos && (text[e - 1] == L'\r' || text[e - 1] == L' ' || text[e - 1] == L'\t'))
-            --e;
-        std::wstring line = text.substr(pos, e - pos);
-        if (line == L"---") {
+        std::wstring line = ReadLine(text, pos, end);
+        if (line == kSeparatorLine) {
             ParseSnippetBlock(block, result);
         } else {
             block.push_back(std::move(line));
@@ -154,21 +207,29 @@ std::vector<Snippet> ParseSnippetText(const std::wstring& text) {
     return result;
 }
 
+bool IsSnippetSeparatorLine(const std::wstring& line) {
+    return TrimmedEnd(line, 0, line.size()) == 3 && line.starts_with(kSeparatorLine);
+}
+
 std::wstring SnippetsToText(const std::vector<Snippet>& snippets) {
     std::wstring out;
     for (size_t i = 0; i < snippets.size(); ++i) {
         const Snippet& s = snippets[i];
-        if (i > 0) out += L"---\n";
-        if (!s.group.empty()) out += L"@gruppe: " + s.group + L"\n";
-        if (!s.shortcut.empty()) out += L"@kuerzel: " + s.shortcut + L"\n";
-        if (!s.keywords.empty()) out += L"@stichworte: " + s.keywords + L"\n";
-        if (s.format == L"html") out += L"@format: html\n";
-        if (s.favorite) out += L"@favorit\n";
-        if (s.isProtected) out += L"@geschuetzt\n";
-        out += s.title;
-        out += L'\n';
-        out += s.text;
-        out += L'\n';
+        if (i > 0) AppendLine(out, kSeparatorLine);
+        if (!s.group.empty()) AppendLine(out, L"@gruppe: " + OneLine(s.group));
+        if (!s.shortcut.empty()) AppendLine(out, L"@kuerzel: " + OneLine(s.shortcut));
+        if (!s.keywords.empty()) AppendLine(out, L"@stichworte: " + OneLine(s.keywords));
+        if (s.format == L"html") AppendLine(out, L"@format: html");
+        if (s.favorite) AppendLine(out, L"@favorit");
+        if (s.isProtected) AppendLine(out, L"@geschuetzt");
+        AppendLine(out, WrittenTitle(s.title));
+        size_t start = 0;
+        while (true) {
+            const size_t lf = s.text.find(L'\n', start);
+            AppendLine(out, s.text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start));
+            if (lf == std::wstring::npos) break;
+            start = lf + 1;
+        }
     }
     return out;
 }

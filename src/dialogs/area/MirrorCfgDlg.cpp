@@ -3,7 +3,6 @@
 #include "core/DialogPalette.h"
 #include "core/DialogTheme.h"
 #include "core/FileUtil.h"
-#include "core/PortablePath.h"
 #include "core/Texts.h"
 #include "core/config/MirrorAreaOptions.h"
 #include "dialogs/area/MirrorPageModel.h"
@@ -13,7 +12,8 @@
 #include "fw/PopupMenu.h"
 #include "fw/WindowText.h"
 #include "mirror/engine/MirrorTexts.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/ui/MirrorPairWizard.h"
 #include "mirror/ui/MirrorTextDlg.h"
 #include "mirror/ui/PairWizardInput.h"
@@ -482,11 +482,17 @@ bool CMirrorCfgDlg::Apply() {
     }
     for (size_t i = 0; i < m_pairs.size(); ++i) {
         const MirrorPair& p = m_pairs[i];
-        if (!p.src.empty() && !p.dst.empty() && !IsSameOrInside(p.src, p.dst) && !IsSameOrInside(p.dst, p.src))
-            continue;
+        // The folders are compared, not their spelling: a link or another
+        // name of the source counts as the source.
+        const MirrorPair resolved = ResolvePairPaths(p);
+        const PairRootsCheck roots =
+            p.src.empty() || p.dst.empty() ? PairRootsCheck::Nested : CheckPairRoots(resolved.src, resolved.dst);
+        if (roots != PairRootsCheck::Nested && roots != PairRootsCheck::TargetIsLink) continue;
         ShowSection(kSectionPairs);
         FillPairList(static_cast<int>(i));
-        fw::ShowMessageBox(Owner(), fw::FormatText(Tr(158), {i + 1}), Tr(0), MB_OK | MB_ICONWARNING);
+        std::wstring text = fw::FormatText(Tr(158), {i + 1});
+        if (roots == PairRootsCheck::TargetIsLink) text += L"\n" + std::wstring(Tr(1309));
+        fw::ShowMessageBox(Owner(), text, Tr(0), MB_OK | MB_ICONWARNING);
         SetFocus(m_list.Hwnd());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "mirror/engine/MirrorCopy.h"
 
 #include "mirror/engine/MirrorFolders.h"
+#include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
 
 #include "core/FileUtil.h"
@@ -101,8 +102,13 @@ uint32_t CopyFileChunked(const std::wstring& from, const std::wstring& to, uint6
                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | (unbuffered ? FILE_FLAG_NO_BUFFERING : 0), nullptr));
     if (!source) return LastErrorOr(ERROR_OPEN_FAILED);
     FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(source.Get(), FileBasicInfo, &basic, sizeof(basic)))
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(source.Get(), FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileInformationByHandleEx(source.Get(), FileStandardInfo, &standard, sizeof(standard))) {
         return LastErrorOr(ERROR_READ_FAULT);
+    }
+    const uint64_t sourceSize = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+    const uint64_t sourceTime = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
 
     // A partial file left by a crash goes first: created anew it could keep
     // the attributes that block a replacement.
@@ -148,6 +154,16 @@ uint32_t CopyFileChunked(const std::wstring& from, const std::wstring& to, uint6
             return LastErrorOr(ERROR_WRITE_FAULT);
     }
     if (!FlushFileBuffers(out)) return LastErrorOr(ERROR_WRITE_FAULT);
+    if (const auto& writtenHook = MirrorCopyWrittenSeam::Current()) writtenHook(out);
+    // Without hashing, this is what tells a whole copy from a short one before
+    // it takes the target's name.
+    FILE_STANDARD_INFO written{};
+    if (!GetFileInformationByHandleEx(out, FileStandardInfo, &written, sizeof(written)))
+        return LastErrorOr(ERROR_WRITE_FAULT);
+    if (static_cast<uint64_t>(written.EndOfFile.QuadPart) != done) return kCopyIncompleteError;
+    const MirrorEntry now = MirrorFileInfo(from);
+    if (done != sourceSize || !now.exists || now.isFolder || now.size != sourceSize || now.writeTime != sourceTime)
+        return kEntryChangedError;
     // The times decide whether the next pass copies again.
     basic.ChangeTime.QuadPart = 0;
     basic.FileAttributes &= kKeptAttributes;

@@ -7,6 +7,7 @@
 #include "mirror/engine/MirrorControl.h"
 
 #include "fw/Seam.h"
+#include "fw/Win32.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,15 +46,29 @@ bool IsPartialCopyName(const std::wstring& name);
 // Removes a partial file, whatever its attributes.
 void RemovePartialCopy(const std::wstring& partial);
 
+// An entry that appeared where the plan had none (a copy would overwrite it).
+constexpr uint32_t kEntryAppearedError = ERROR_FILE_EXISTS;
+// An entry no longer as planned: another size or time, or gone.
+constexpr uint32_t kEntryChangedError = ERROR_FILE_INVALID;
+// The copy on the disk holds another number of bytes than were read.
+constexpr uint32_t kCopyIncompleteError = ERROR_WRITE_FAULT;
+
 // Copies the contents of `from` into a new file `to` (an old file of that
 // name goes first), flushes it and gives it the source's creation, access and
 // write times and its attributes. `plannedSize` chooses unbuffered transfer.
-// 0 on success; ERROR_REQUEST_ABORTED when a stop was requested; else the
+// Once written, the copy must hold exactly the bytes read, and they must be
+// all the source held: its size and write time by its path are still those it
+// had when it was opened (a file put in its place meanwhile is another one).
+// 0 on success; ERROR_REQUEST_ABORTED when a stop was requested;
+// kCopyIncompleteError or kEntryChangedError when the checks fail; else the
 // Win32 code. On failure `to` is removed.
 uint32_t CopyFileChunked(const std::wstring& from, const std::wstring& to, uint64_t plannedSize,
                          const CopyPacing& pacing);
 
 // Tests look at a copy between its chunks: called with the bytes written.
 using MirrorCopyChunkSeam = fw::Seam<std::function<void(uint64_t written)>, struct MirrorCopyChunkTag>;
+// Tests play a file system that stores other bytes than it was given: called
+// with the copy's open handle once every chunk is written and flushed.
+using MirrorCopyWrittenSeam = fw::Seam<std::function<void(HANDLE copy)>, struct MirrorCopyWrittenTag>;
 
 }  // namespace korv

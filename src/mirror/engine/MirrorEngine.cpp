@@ -108,6 +108,14 @@ void MirrorEngine::Pause() {
     if (m_impl->state != kEngineRunning) return;
     m_impl->state = kEnginePaused;
     m_impl->control.pause = true;
+    // A confirmation given before the pause no longer stands: whatever
+    // happens meanwhile, the deletions are held again until confirmed anew.
+    for (PairRuntime& rt : m_impl->runtime) {
+        if (!rt.confirmed) continue;
+        rt.confirmed = false;
+        rt.status.deletionsHeld = true;
+        rt.status.holdReason = rt.held.reason;
+    }
     m_impl->Changed();
 }
 
@@ -203,7 +211,10 @@ int MirrorEngine::DiscardPendingDeletions() {
     std::lock_guard<std::mutex> lock(m.mutex);
     int count = 0;
     for (PairRuntime& rt : m.runtime) {
-        if (!rt.status.deletionsHeld) continue;
+        // A confirmation not yet carried out is discarded with the hold.
+        if (!rt.status.deletionsHeld && !rt.confirmed) continue;
+        rt.confirmed = false;
+        rt.held = HeldDeletions{};
         rt.status.deletionsHeld = false;
         rt.status.holdReason = HoldReason::None;
         rt.status.heldCount = 0;

@@ -39,6 +39,8 @@ public:
     void SetNoteCallback(NoteCallback callback);
     // False when there are no pairs.
     bool Start();
+    // A confirmation of held deletions that has not been carried out yet
+    // lapses: they are held again.
     void Pause();
     void Resume();
     // A full pass for every pair that is neither disabled nor paused; the
@@ -48,7 +50,12 @@ public:
     // on battery; false for a stopped engine, a bad index or a disabled pair.
     bool SyncPairNow(size_t index);
     void SetPairPaused(size_t index, bool paused);
+    // Lets the held deletions of every holding pair run in a full pass at
+    // once: those held, or fewer; a pass that would delete more or others, or
+    // finds a side empty, holds again. The number of such pairs.
     int ConfirmPendingDeletions();
+    // Drops held deletions and confirmations not yet carried out; the number
+    // of such pairs.
     int DiscardPendingDeletions();
     int GetState() const;
     std::vector<PairStatus> GetPairStatuses() const;

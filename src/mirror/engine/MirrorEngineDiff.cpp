@@ -4,7 +4,7 @@
 
 #include "mirror/engine/MirrorDryRun.h"
 #include "mirror/engine/MirrorSystem.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairRoots.h"
 
 #include "core/Log.h"
 

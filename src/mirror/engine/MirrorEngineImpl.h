@@ -8,6 +8,7 @@
 
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorEngine.h"
+#include "mirror/engine/MirrorGuard.h"
 #include "mirror/engine/SyncState.h"
 
 #include "core/FsWatcher.h"
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,6 +40,9 @@ struct Dirty {
 struct PairRuntime {
     PairStatus status;
     Dirty dirty;
+    // The deletions the last pass held, and whether the user confirmed them;
+    // a confirmation covers those alone.
+    HeldDeletions held;
     bool confirmed = false;
     bool forced = false;
     bool runNow = false;
@@ -71,7 +76,7 @@ struct MirrorEngine::Impl {
         MirrorOptions options;
         Dirty dirty;
         PairStatus snapshot;
-        bool confirmed = false;
+        std::optional<HeldDeletions> confirmed;  // the deletions the user let run
     };
 
     mutable std::mutex mutex;
@@ -114,11 +119,5 @@ struct MirrorEngine::Impl {
     void Process(PassInput input);
     void DiffLoop(std::vector<MirrorPair> pairs, std::vector<MirrorOptions> options) noexcept;
 };
-
-// The check of a pair's roots before it runs: 0 when they can be walked,
-// else 3 (the source is missing, no folder or no full path) or 161 (the
-// target is empty or no full path, or the two are the same or one lies inside
-// the other).
-int CheckPairRoots(const MirrorPair& resolved);
 
 }  // namespace korv

@@ -6,8 +6,8 @@
 #include "mirror/engine/MirrorPath.h"
 #include "mirror/engine/MirrorSchedule.h"
 #include "mirror/engine/MirrorSystem.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
-#include "mirror/engine/PairsText.h"
 
 #include "core/FileUtil.h"
 #include "core/Log.h"
@@ -32,15 +32,6 @@ void Earliest(uint64_t& wakeTick, uint64_t candidate) {
 
 }  // namespace
 
-int CheckPairRoots(const MirrorPair& resolved) {
-    if (resolved.src.empty() || !FolderReachable(resolved.src)) return ERROR_PATH_NOT_FOUND;
-    if (resolved.dst.empty() || !IsFullFolderPath(resolved.dst) || IsSameOrInside(resolved.src, resolved.dst) ||
-        IsSameOrInside(resolved.dst, resolved.src)) {
-        return ERROR_BAD_PATHNAME;
-    }
-    return 0;
-}
-
 bool MirrorEngine::Impl::StartWatcher(size_t index) {
     MirrorPair pair;
     MirrorOptions options;
@@ -58,7 +49,7 @@ bool MirrorEngine::Impl::StartWatcher(size_t index) {
         return false;
     }
     const MirrorPair resolved = ResolvePairPaths(pair);
-    int error = CheckPairRoots(resolved);
+    int error = PairRootsError(CheckPairRoots(resolved.src, resolved.dst));
     FsWatcher::Ptr sourceWatcher;
     FsWatcher::Ptr targetWatcher;
     const bool twoWay = options.mode == kMirrorModeTwoWay;
@@ -274,13 +265,16 @@ bool MirrorEngine::Impl::RunDuePair(std::unique_lock<std::mutex>& lock, uint64_t
         input.pair = pairs[i];
         input.options = options;
         input.snapshot = rt.status;
-        input.confirmed = rt.confirmed;
+        if (rt.confirmed) {
+            input.confirmed = std::move(rt.held);
+            rt.held = HeldDeletions{};
+        }
         rt.confirmed = false;
         rt.runNow = false;
         rt.status.waitingForMains = false;
         lock.unlock();
         input.resolved = ResolvePairPaths(input.pair);
-        const int rootError = CheckPairRoots(input.resolved);
+        const int rootError = PairRootsError(CheckPairRoots(input.resolved.src, input.resolved.dst));
         if (rootError) {
             // Checked before every pass in every run mode: a target inside its
             // source would be copied into itself at each pass.

@@ -234,9 +234,14 @@ void CopyFileSecurity(const std::wstring& from, const std::wstring& to) {
     LocalFree(descriptor);
 }
 
+bool IsFileCopy(const MirrorOp& op) {
+    return (op.kind == MirrorOpKind::New || op.kind == MirrorOpKind::Changed) && !op.isFolder;
+}
+
 bool EntryStillAsPlanned(const std::wstring& sourceRoot, const std::wstring& targetRoot, const MirrorOp& op,
-                         uint32_t& error) {
+                         uint32_t& error, bool* replacedChanged) {
     const OpPaths p = PathsOf(sourceRoot, targetRoot, op);
+    if (replacedChanged) *replacedChanged = true;
     const bool isDelete = op.kind == MirrorOpKind::Delete;
     // A conflict copy goes to a name that was free when it was chosen.
     const bool planned = op.conflictName.empty() && (op.toSource ? op.hasSource : op.hasTarget);
@@ -252,20 +257,29 @@ bool EntryStillAsPlanned(const std::wstring& sourceRoot, const std::wstring& tar
             error = kEntryChangedError;
             return false;
         }
-        return true;
-    }
-    if (!planned) {
+    } else if (!planned) {
         error = kEntryAppearedError;
         return false;
+    } else {
+        // A folder emptied by the deletions before it has a new time; any
+        // other entry keeps the time the walk saw.
+        const bool sameTime = (e.isFolder && op.onlyIfEmpty) || e.writeTime == time;
+        if (e.isFolder != op.isFolder || (!e.isFolder && e.size != size) || !sameTime) {
+            error = kEntryChangedError;
+            return false;
+        }
     }
-    // A folder emptied by the deletions before it has a new time; any
-    // other entry keeps the time the walk saw.
-    const bool sameTime = (e.isFolder && op.onlyIfEmpty) || e.writeTime == time;
-    if (e.isFolder != op.isFolder || (!e.isFolder && e.size != size) || !sameTime) {
-        error = kEntryChangedError;
-        return false;
-    }
-    return true;
+    if (!IsFileCopy(op)) return true;
+    // What is copied is what the walk saw, or it waits for the next pass.
+    const MirrorEntry from = MirrorFileInfo(p.from);
+    const bool fromPlanned = op.toSource ? op.hasTarget : op.hasSource;
+    const uint64_t fromSize = op.toSource ? op.targetSize : op.sourceSize;
+    const uint64_t fromTime = op.toSource ? op.targetTime : op.sourceTime;
+    if (from.exists && !from.isFolder && fromPlanned && from.size == fromSize && from.writeTime == fromTime)
+        return true;
+    if (replacedChanged) *replacedChanged = false;
+    error = from.failed ? ERROR_ACCESS_DENIED : kEntryChangedError;
+    return false;
 }
 
 bool ExecuteMirrorOp(const std::wstring& sourceRoot, const std::wstring& targetRoot, MirrorOp& op,
@@ -315,9 +329,7 @@ bool ApplyMirrorOps(const std::wstring& sourceRoot, const std::wstring& targetRo
                 RecordMirrorError(op, stats, ERROR_PATH_NOT_FOUND);
                 return false;
             }
-            const bool overwritesOrDeletes =
-                op.kind == MirrorOpKind::Delete ||
-                ((op.kind == MirrorOpKind::New || op.kind == MirrorOpKind::Changed) && !op.isFolder);
+            const bool overwritesOrDeletes = op.kind == MirrorOpKind::Delete || IsFileCopy(op);
             uint32_t code = 0;
             if (overwritesOrDeletes && !EntryStillAsPlanned(sourceRoot, targetRoot, op, code)) {
                 RecordMirrorError(op, stats, code);

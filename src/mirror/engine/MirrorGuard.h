@@ -2,11 +2,15 @@
 // the user confirms them.
 #pragma once
 
+#include "mirror/engine/MirrorOp.h"
 #include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorWalk.h"
 #include "mirror/engine/PairStatus.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace korv {
 
@@ -25,5 +29,24 @@ struct DeletionPlan {
 // round), too many files, or too large a share of the target side (in
 // two-way mode of the larger side).
 HoldReason DecideDeletionHold(const DeletionPlan& plan, const MirrorOptions& options);
+
+// Deletions a pass held: what a confirmation of them covers.
+struct HeldDeletions {
+    HoldReason reason = HoldReason::None;
+    uint64_t files = 0;
+    // DeletionKey of each held op; empty and not known when the pass planned
+    // more deletions than it keeps.
+    bool keysKnown = false;
+    std::set<std::wstring> keys;
+};
+// The side and the lower-cased path of a deletion.
+std::wstring DeletionKey(const MirrorOp& op);
+HeldDeletions HeldFrom(HoldReason reason, const DeletionPlan& plan, const std::vector<MirrorOp>& deferred);
+// Whether a confirmation lets the deletions of a pass run without the guard:
+// only when they are those that were confirmed, or some of them (no more
+// files, no path that was not held where the paths are known), and no side
+// is empty. Anything else the guard weighs anew.
+bool ConfirmationCovers(const HeldDeletions& confirmed, const DeletionPlan& plan,
+                        const std::vector<MirrorOp>& deferred);
 
 }  // namespace korv

@@ -29,6 +29,11 @@ struct MirrorOp {
     bool conflict = false;      // settles a two-way conflict
     std::wstring conflictName;  // when set, the destination's relative path instead of relPath
     bool recordInState = true;  // cleared when the operation fails
+    // Set by a sink that runs the op: the file it would replace changed since
+    // the walk saw it, so nothing was done; a two-way walk settles the path
+    // again as a conflict.
+    bool destinationChanged = false;
+    // What the walk saw of both sides; the run compares them with the disk.
     bool hasSource = false;
     bool hasTarget = false;
     uint64_t sourceSize = 0;

@@ -4,6 +4,8 @@
 #include "mirror/engine/MirrorFileOps.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorGuard.h"
+#include "mirror/engine/MirrorListing.h"
+#include "mirror/engine/MirrorPath.h"
 #include "mirror/engine/MirrorSchedule.h"
 #include "mirror/engine/MirrorSystem.h"
 #include "mirror/engine/MirrorVersions.h"
@@ -43,6 +45,10 @@ private:
     // this one's. Under the lock.
     void PublishTotals();
     bool ApplyOp(MirrorOp& op);
+    // An op not carried out because the disk is no longer as planned: an
+    // error of the pass, and its path tried again.
+    void RecordFailure(MirrorOp& op, uint32_t code);
+    bool CopyStillAsPlanned(MirrorOp& op);
     bool Sink(MirrorOp& op);
     bool Walk();
     bool RunDeletions();
@@ -61,7 +67,10 @@ private:
     int64_t m_startMs = 0;
     std::vector<MirrorOp> m_deferred;
     uint64_t m_affected = 0;
+    uint64_t m_deferredFiles = 0;  // of the deletions kept
     bool m_capReached = false;
+    bool m_confirmedRun = false;  // the user's confirmation let the deletions run
+    HeldDeletions m_held;
     MirrorScanCounters m_seen;
     std::wstring m_side;
     std::vector<SyncStateUpdate> m_records;
@@ -106,6 +115,32 @@ bool Pass::ApplyOp(MirrorOp& op) {
     return goOn;
 }
 
+void Pass::RecordFailure(MirrorOp& op, uint32_t code) {
+    RecordMirrorError(op, m_stats, code);
+    if (m_failed.size() < kMaxFailedPaths) m_failed.insert(op.relPath);
+    std::lock_guard<std::mutex> lock(m_engine.mutex);
+    PublishTotals();
+}
+
+bool Pass::CopyStillAsPlanned(MirrorOp& op) {
+    uint32_t code = 0;
+    bool replacedChanged = false;
+    if (EntryStillAsPlanned(m_src, m_dst, op, code, &replacedChanged)) return true;
+    // A file edited on the receiving side meanwhile: a two-way walk settles
+    // both versions as a conflict; anywhere else the edit stays, and the path
+    // is counted and tried again.
+    if (m_twoWay && replacedChanged && !op.conflict) {
+        const MirrorEntry now = MirrorFileInfo(JoinMirrorPath(op.toSource ? m_src : m_dst, op.relPath));
+        if (now.exists && !now.isFolder) {
+            op.destinationChanged = true;
+            op.recordInState = false;
+            return false;
+        }
+    }
+    RecordFailure(op, code);
+    return false;
+}
+
 bool Pass::Sink(MirrorOp& op) {
     if (op.kind == MirrorOpKind::Delete && m_options.deleteExtra) {
         m_affected += op.fileCount;
@@ -113,9 +148,13 @@ bool Pass::Sink(MirrorOp& op) {
             m_capReached = true;
         } else {
             m_deferred.push_back(op);
+            m_deferredFiles += op.fileCount;
         }
         return !m_engine.control.stop;
     }
+    // A folder's listing is used while the files before it copy, minutes
+    // maybe: what a copy replaces or copies is looked at again right before.
+    if (IsFileCopy(op) && !CopyStillAsPlanned(op)) return !m_engine.control.stop;
     return ApplyOp(op);
 }
 
@@ -149,10 +188,7 @@ bool Pass::RunDeletions() {
         // The walk may have been long: an entry changed since is not deleted.
         uint32_t code = 0;
         if (!EntryStillAsPlanned(m_src, m_dst, op, code)) {
-            RecordMirrorError(op, m_stats, code);
-            if (m_failed.size() < kMaxFailedPaths) m_failed.insert(op.relPath);
-            std::lock_guard<std::mutex> lock(m_engine.mutex);
-            PublishTotals();
+            RecordFailure(op, code);
             continue;
         }
         if (!ApplyOp(op)) return false;
@@ -235,12 +271,19 @@ void Pass::FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCal
         s.deletionsHeld = true;
         s.holdReason = m_hold;
         s.heldCount = m_affected;
+        rt.held = std::move(m_held);
     } else if (m_ok && m_in.dirty.full) {
         s.deletionsHeld = false;
         s.holdReason = HoldReason::None;
         s.heldCount = 0;
+        rt.held = HeldDeletions{};
     }
-    if (m_in.confirmed && m_capReached) {
+    if (m_confirmedRun && m_capReached) {
+        // The rest of what was confirmed follows in the next pass, no more.
+        HeldDeletions rest;
+        rest.reason = m_in.confirmed->reason;
+        rest.files = m_in.confirmed->files > m_deferredFiles ? m_in.confirmed->files - m_deferredFiles : 0;
+        rt.held = std::move(rest);
         rt.confirmed = true;
         rt.dirty.MakeFull();
         rt.forced = true;
@@ -296,16 +339,21 @@ void Pass::Run() {
     }
     m_ok = Walk();
     if (m_ok && (m_affected > 0 || m_capReached)) {
-        if (!m_in.confirmed) {
-            DeletionPlan plan;
-            plan.files = m_affected;
-            plan.capReached = m_capReached;
-            plan.fullRescan = m_in.dirty.full;
-            plan.seen = m_seen;
-            plan.twoWay = m_twoWay;
-            m_hold = DecideDeletionHold(plan, m_options);
+        DeletionPlan plan;
+        plan.files = m_affected;
+        plan.capReached = m_capReached;
+        plan.fullRescan = m_in.dirty.full;
+        plan.seen = m_seen;
+        plan.twoWay = m_twoWay;
+        // A confirmation lets through what was held when it was given, not
+        // what came since: more, or other, deletions are weighed anew.
+        m_confirmedRun = m_in.confirmed && ConfirmationCovers(*m_in.confirmed, plan, m_deferred);
+        if (!m_confirmedRun) m_hold = DecideDeletionHold(plan, m_options);
+        if (m_hold == HoldReason::None) {
+            m_ok = RunDeletions();
+        } else {
+            m_held = HeldFrom(m_hold, plan, m_deferred);
         }
-        if (m_hold == HoldReason::None) m_ok = RunDeletions();
     }
     const bool failedRoot = !m_ok && !m_side.empty() && !m_engine.control.stop;
     // With held deletions the state stays, so that the next pass sees them again.

@@ -3,6 +3,9 @@
 #include "core/Wildcard.h"
 #include "fw/Win32.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace korv {
 
 namespace {
@@ -29,13 +32,60 @@ bool AnyComponentMatches(std::wstring_view pattern, std::wstring_view path) {
     return false;
 }
 
-// The path from `start` up to the end of any of its components. A pattern that
-// names a folder thereby also holds what lies below it, as a walk that skips
-// the folder never reaches it: a changed path decided on its own must agree.
-bool LeadingPartMatches(std::wstring_view pattern, std::wstring_view path, size_t start) {
-    for (size_t end = path.find(L'\\', start);; end = path.find(L'\\', end + 1)) {
-        if (end == std::wstring_view::npos) return MatchLowered(pattern, path.substr(start));
-        if (end > start && MatchLowered(pattern, path.substr(start, end - start))) return true;
+// Whether the pattern matches a part of the path that starts at its
+// beginning (anchored) or after any backslash, and ends at the end of any of its
+// components: a pattern that names a folder thereby also holds what lies
+// below it, as a walk that skips the folder never reaches it, and a changed
+// path decided on its own must agree. Every start and end is tried at once,
+// with the set of pattern positions the text read so far can reach, so the
+// time grows with the path's length times the pattern's, never with the
+// square of the path's. `reached` and `next` are buffers of the caller.
+bool SegmentMatches(std::wstring_view pattern, std::wstring_view path, bool anchored, std::vector<uint8_t>& reached,
+                    std::vector<uint8_t>& next) {
+    const size_t m = pattern.size();
+    // "readme.*" also matches "readme".
+    const bool shortened = m >= 2 && pattern.substr(m - 2) == L".*";
+    reached.assign(m + 1, 0);
+    next.assign(m + 1, 0);
+    // A position, and the ones behind the stars it stands before (a star
+    // matches nothing as well).
+    auto reach = [&](std::vector<uint8_t>& set, size_t j) {
+        while (!set[j]) {
+            set[j] = 1;
+            if (j == m || pattern[j] != L'*') return;
+            ++j;
+        }
+    };
+    auto accepts = [&] { return reached[m] || (shortened && reached[m - 2]); };
+    bool any = false;
+    for (size_t i = 0;; ++i) {
+        const bool atEnd = i == path.size();
+        // A part ends before a backslash only when it holds a character.
+        if (!atEnd && path[i] == L'\\' && any && accepts()) return true;
+        if (i == 0 || (!anchored && path[i - 1] == L'\\')) {
+            reach(reached, 0);
+            any = true;
+        }
+        if (atEnd) return any && accepts();
+        if (!any) {
+            if (anchored) return false;
+            continue;
+        }
+        const wchar_t c = path[i];
+        std::fill(next.begin(), next.end(), uint8_t{0});
+        any = false;
+        for (size_t j = 0; j < m; ++j) {
+            if (!reached[j]) continue;
+            if (pattern[j] == L'*') {
+                reach(next, j);
+            } else if (pattern[j] == L'?' || pattern[j] == c) {
+                reach(next, j + 1);
+            } else {
+                continue;
+            }
+            any = true;
+        }
+        reached.swap(next);
     }
 }
 
@@ -90,6 +140,8 @@ bool MatchesAnyPattern(const std::vector<std::wstring>& patterns, const std::wst
         if (c == L'/') c = L'\\';
     LowerInPlace(path);
     std::wstring pattern;  // one buffer for every lower-cased pattern
+    std::vector<uint8_t> reached;
+    std::vector<uint8_t> next;
     for (const std::wstring& raw : patterns) {
         if (raw.empty()) continue;
         pattern.assign(raw);
@@ -98,13 +150,9 @@ bool MatchesAnyPattern(const std::vector<std::wstring>& patterns, const std::wst
         if (pv.find(L'\\') == std::wstring_view::npos) {
             if (AnyComponentMatches(pv, path)) return true;
         } else if (pv[0] == L'\\') {
-            if (LeadingPartMatches(pv.substr(1), path, 0)) return true;
-        } else {
-            for (size_t start = 0; start != std::wstring::npos;) {
-                if (LeadingPartMatches(pv, path, start)) return true;
-                const size_t sep = path.find(L'\\', start);
-                start = sep == std::wstring::npos ? sep : sep + 1;
-            }
+            if (SegmentMatches(pv.substr(1), path, true, reached, next)) return true;
+        } else if (SegmentMatches(pv, path, false, reached, next)) {
+            return true;
         }
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
+#include "mirror/engine/PairRoots.h"
 
 #include "core/LocalZone.h"
 #include "core/PortablePath.h"
@@ -83,8 +84,11 @@ std::vector<PairWarning> CheckPairWarnings(const MirrorOptions& options, const M
     std::vector<PairWarning> out;
     const std::wstring src = ExpandPortablePath(pair.src);
     const std::wstring dst = ExpandPortablePath(pair.dst);
-    if (!src.empty() && !dst.empty() && (IsSameOrInside(src, dst) || IsSameOrInside(dst, src)))
-        out.push_back(PairWarning::SameOrNested);
+    // Looking at the disk, the folders are compared as the engine compares
+    // them, whatever names reach them.
+    const bool nested = lookAtDisk ? CheckPairRoots(src, dst) == PairRootsCheck::Nested
+                                   : IsSameOrInside(src, dst) || IsSameOrInside(dst, src);
+    if (!src.empty() && !dst.empty() && nested) out.push_back(PairWarning::SameOrNested);
     if (lookAtDisk && !src.empty()) {
         const MirrorEntry e = MirrorFileInfo(src);
         if (!e.exists || !e.isFolder) out.push_back(PairWarning::SourceMissing);

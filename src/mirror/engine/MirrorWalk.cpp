@@ -2,10 +2,13 @@
 
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
+#include "mirror/engine/PairRoots.h"
 
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
+
+#include <set>
 
 namespace korv {
 
@@ -36,6 +39,23 @@ bool FindSpelling(const std::wstring& path, std::wstring& spelling, bool& clash)
 
 }  // namespace
 
+std::vector<std::wstring> PathsToDecide(const std::vector<std::wstring>& relPaths) {
+    std::set<std::wstring> listed;
+    for (const std::wstring& p : relPaths)
+        if (!p.empty()) listed.insert(ToLower(p));
+    std::vector<std::wstring> out;
+    std::set<std::wstring> taken;
+    for (const std::wstring& p : relPaths) {
+        if (p.empty()) continue;
+        const std::wstring key = ToLower(p);
+        bool below = false;
+        for (size_t sep = key.find(L'\\'); sep != std::wstring::npos && !below; sep = key.find(L'\\', sep + 1))
+            below = listed.count(key.substr(0, sep)) > 0;
+        if (!below && taken.insert(key).second) out.push_back(p);
+    }
+    return out;
+}
+
 MirrorWalkBase::MirrorWalkBase(const std::wstring& sourceRoot, const std::wstring& targetRoot,
                                const MirrorOptions& options, MirrorControl* control, const MirrorOpSink& sink,
                                MirrorScanCounters* counters)
@@ -61,18 +81,19 @@ bool MirrorWalkBase::SkipAndCount(const std::wstring& relPath, const MirrorEntry
     return false;
 }
 
-MirrorOp MirrorWalkBase::MakeOp(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size) const {
+MirrorOp MirrorWalkBase::MakeOp(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size,
+                                const MirrorEntry& s, const MirrorEntry& t) {
     MirrorOp op;
     op.kind = kind;
     op.relPath = relPath;
     op.isFolder = isFolder;
     op.size = size;
-    op.hasSource = m_s.exists;
-    op.sourceSize = m_s.size;
-    op.sourceTime = m_s.writeTime;
-    op.hasTarget = m_t.exists;
-    op.targetSize = m_t.size;
-    op.targetTime = m_t.writeTime;
+    op.hasSource = s.exists;
+    op.sourceSize = s.size;
+    op.sourceTime = s.writeTime;
+    op.hasTarget = t.exists;
+    op.targetSize = t.size;
+    op.targetTime = t.writeTime;
     return op;
 }
 
@@ -82,20 +103,29 @@ bool MirrorWalkBase::Send(MirrorOp& op) {
     return false;
 }
 
-bool MirrorWalkBase::SendNew(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size) {
-    MirrorOp op = MakeOp(kind, relPath, isFolder, size);
+bool MirrorWalkBase::SendNew(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size,
+                             const MirrorEntry& s, const MirrorEntry& t) {
+    MirrorOp op = MakeOp(kind, relPath, isFolder, size, s, t);
     return Send(op);
 }
 
-bool MirrorWalkBase::ListFolder(const std::wstring& root, const std::wstring& relPath, MirrorListing& listing) {
+bool MirrorWalkBase::ListFolder(const std::wstring& root, const std::wstring& relPath, MirrorListing& listing,
+                                const MirrorEntry& s, const MirrorEntry& t) {
     if (ScanMirrorFolder(JoinMirrorPath(root, relPath), listing)) return true;
-    SendNew(MirrorOpKind::Unsyncable, relPath, true, 0);
+    SendNew(MirrorOpKind::Unsyncable, relPath, true, 0, s, t);
     return false;
 }
 
 bool MirrorWalkBase::RootIsFolder(const std::wstring& root) const {
     const MirrorEntry e = MirrorFileInfo(root);
     return e.exists && e.isFolder;
+}
+
+bool MirrorWalkBase::RootsApart() {
+    const PairRootsCheck check = CheckPairRoots(m_sourceRoot, m_targetRoot);
+    if (check != PairRootsCheck::Nested && check != PairRootsCheck::TargetIsLink) return true;
+    m_side = L"dst";
+    return false;
 }
 
 bool MirrorWalkBase::LookUpPath(const std::wstring& relPath, MirrorEntry& s, MirrorEntry& t,

@@ -38,16 +38,22 @@ protected:
     bool Poll();
     // Skipped by the options (true), else counted as seen.
     bool SkipAndCount(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t);
-    // An op of the kind for the path, carrying what is known of both sides
-    // (the entries being decided).
-    MirrorOp MakeOp(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size) const;
+    // An op of the kind for the path, carrying what the walk saw of both
+    // sides: the execution compares them with the disk before it acts.
+    static MirrorOp MakeOp(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size,
+                           const MirrorEntry& s, const MirrorEntry& t);
     // Hands the op to the sink; false, and the walk aborted, when it says stop.
     bool Send(MirrorOp& op);
-    bool SendNew(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size);
+    bool SendNew(MirrorOpKind kind, const std::wstring& relPath, bool isFolder, uint64_t size, const MirrorEntry& s,
+                 const MirrorEntry& t);
     // Lists one folder of a side; a folder that cannot be listed gets one op
-    // Unsyncable (then false: it is not descended).
-    bool ListFolder(const std::wstring& root, const std::wstring& relPath, MirrorListing& listing);
+    // Unsyncable with the folder's entries (then false: it is not descended).
+    bool ListFolder(const std::wstring& root, const std::wstring& relPath, MirrorListing& listing, const MirrorEntry& s,
+                    const MirrorEntry& t);
     bool RootIsFolder(const std::wstring& root) const;
+    // The roots are two folders apart by whatever names they are reached, and
+    // the target root is no link (CheckPairRoots); else the side "dst".
+    bool RootsApart();
     // Both entries of a single path, looked up one by one as the listings
     // would give them: a name Win32 reads as another file, and a name that
     // another one of its folder differs from only in letter case, carry their
@@ -66,10 +72,11 @@ protected:
     MirrorScanCounters* m_counters;
     bool m_aborted = false;
     std::wstring m_side;
-    // The entries being decided; every op built carries them.
-    MirrorEntry m_s;
-    MirrorEntry m_t;
 };
+
+// The changed paths a walk decides: each once, and none below another of the
+// list, which is decided with everything below it (letter case aside).
+std::vector<std::wstring> PathsToDecide(const std::vector<std::wstring>& relPaths);
 
 // The whole tree (an empty sub path) or one path, then the result.
 template <class Walk>
@@ -79,13 +86,12 @@ bool RunWalk(Walk& walk, const std::wstring& subPath, std::wstring* side) {
     return walk.Finish(walked, side);
 }
 
-// Each non-empty path in list order, up to the first failure or stop.
+// Each path to decide in list order, up to the first failure or stop.
 template <class Walk>
 bool RunWalkOverPaths(Walk& walk, const std::vector<std::wstring>& relPaths, std::wstring* side) {
     if (!walk.RootsUsable()) return walk.Finish(false, side);
     bool walked = true;
-    for (const std::wstring& relPath : relPaths) {
-        if (relPath.empty()) continue;
+    for (const std::wstring& relPath : PathsToDecide(relPaths)) {
         walked = walk.DecidePath(relPath);
         if (!walked || walk.Aborted()) break;
     }

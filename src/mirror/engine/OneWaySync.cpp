@@ -29,13 +29,12 @@ public:
         if (!FolderReachable(m_sourceRoot)) return Refuse(L"src");
         const MirrorEntry t = MirrorFileInfo(m_targetRoot);
         if (!IsFullFolderPath(m_targetRoot) || t.failed || (t.exists && !t.isFolder)) return Refuse(L"dst");
-        return true;
+        return RootsApart();
     }
 
     bool WalkRoots() {
-        m_s = MirrorFileInfo(m_sourceRoot);
-        m_t = MirrorFileInfo(m_targetRoot);
-        return FolderWalk(L"", m_s, m_t, m_t.exists);
+        const MirrorEntry t = MirrorFileInfo(m_targetRoot);
+        return FolderWalk(L"", MirrorFileInfo(m_sourceRoot), t, t.exists);
     }
 
     bool DecidePath(const std::wstring& relPath) {
@@ -63,10 +62,8 @@ private:
         SetControlPath(m_control, relPath);
         MirrorListing sources;
         MirrorListing targets;
-        m_s = s;
-        m_t = t;
-        if (!ListFolder(m_sourceRoot, relPath, sources)) return !m_aborted;
-        if (targetExists && !ListFolder(m_targetRoot, relPath, targets)) return !m_aborted;
+        if (!ListFolder(m_sourceRoot, relPath, sources, s, t)) return !m_aborted;
+        if (targetExists && !ListFolder(m_targetRoot, relPath, targets, s, t)) return !m_aborted;
         for (const auto& [key, named] : sources) {
             const auto match = targets.find(key);
             const MirrorEntry missing;
@@ -95,9 +92,7 @@ private:
             m_options.SkipEntry(relPath, s, t)) {
             return true;
         }
-        m_s = s;
-        m_t = t;
-        MirrorOp op = MakeOp(MirrorOpKind::Rename, relPath, s.isFolder, s.size);
+        MirrorOp op = MakeOp(MirrorOpKind::Rename, relPath, s.isFolder, s.size, s, t);
         op.secondPath = targetPath;
         return Send(op);
     }
@@ -111,31 +106,32 @@ private:
     bool Decide(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
         if (!Poll()) return false;
         if (SkipAndCount(relPath, s, t)) return true;
-        m_s = s;
-        m_t = t;
-        if (HasIssue(s) || HasIssue(t)) return SendNew(MirrorOpKind::Unsyncable, relPath, s.isFolder || t.isFolder, 0);
+        auto send = [&](MirrorOpKind kind, bool isFolder, uint64_t size) {
+            return SendNew(kind, relPath, isFolder, size, s, t);
+        };
+        if (HasIssue(s) || HasIssue(t)) return send(MirrorOpKind::Unsyncable, s.isFolder || t.isFolder, 0);
         if (!s.exists) return TargetOnly(relPath, t);
         if (s.isReparse) return true;
         if (s.isFolder) {
             if (!t.exists) {
-                if (!SendNew(MirrorOpKind::New, relPath, true, 0)) return false;
+                if (!send(MirrorOpKind::New, true, 0)) return false;
                 return FolderWalk(relPath, s, t, false);
             }
-            if (!t.isFolder) return SendNew(MirrorOpKind::KindClash, relPath, true, 0);
+            if (!t.isFolder) return send(MirrorOpKind::KindClash, true, 0);
             // Walked, a link in the target would take copies and deletions
             // outside the target root.
-            if (t.isReparse) return SendNew(MirrorOpKind::Unsyncable, relPath, true, 0);
+            if (t.isReparse) return send(MirrorOpKind::Unsyncable, true, 0);
             return FolderWalk(relPath, s, t, true);
         }
-        if (!t.exists) return SendNew(MirrorOpKind::New, relPath, false, s.size);
-        if (t.isFolder) return SendNew(MirrorOpKind::KindClash, relPath, false, s.size);
+        if (!t.exists) return send(MirrorOpKind::New, false, s.size);
+        if (t.isFolder) return send(MirrorOpKind::KindClash, false, s.size);
         if (s.size != t.size || m_options.TimesDiffer(s.writeTime, t.writeTime))
-            return SendNew(MirrorOpKind::Changed, relPath, false, s.size);
+            return send(MirrorOpKind::Changed, false, s.size);
         if (!m_options.compareHash) return true;
-        return CompareContents(relPath, s);
+        return CompareContents(relPath, s, t);
     }
 
-    bool CompareContents(const std::wstring& relPath, const MirrorEntry& s) {
+    bool CompareContents(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
         std::wstring a;
         std::wstring b;
         const bool hashed = FileSha256(JoinMirrorPath(m_sourceRoot, relPath), a, m_control) &&
@@ -145,8 +141,8 @@ private:
             return false;
         }
         // Contents that cannot be compared are not taken as equal.
-        if (!hashed) return SendNew(MirrorOpKind::Unsyncable, relPath, false, 0);
-        if (a != b) return SendNew(MirrorOpKind::Changed, relPath, false, s.size);
+        if (!hashed) return SendNew(MirrorOpKind::Unsyncable, relPath, false, 0, s, t);
+        if (a != b) return SendNew(MirrorOpKind::Changed, relPath, false, s.size, s, t);
         return true;
     }
 
@@ -158,21 +154,20 @@ private:
             m_aborted = true;
             return false;
         }
+        const MirrorEntry none;
         const bool plainFolder = t.isFolder && !t.isReparse;
         if (plainFolder && m_options.deleteExtra && FiltersActive()) {
             // Filtered and excluded entries below survive: decided one by one.
             MirrorListing children;
-            if (!ListFolder(m_targetRoot, relPath, children)) return !m_aborted;
+            if (!ListFolder(m_targetRoot, relPath, children, none, t)) return !m_aborted;
             for (const auto& [key, named] : children) {
-                if (!Decide(JoinMirrorPath(relPath, named.first), MirrorEntry{}, named.second)) return false;
+                if (!Decide(JoinMirrorPath(relPath, named.first), none, named.second)) return false;
             }
-            m_s = MirrorEntry{};
-            m_t = t;
-            MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, true, 0);
+            MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, true, 0, none, t);
             op.onlyIfEmpty = true;
             return Send(op);
         }
-        MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, t.isFolder, t.size);
+        MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, t.isFolder, t.size, none, t);
         if (plainFolder && m_options.deleteExtra) {
             const uint64_t below = CountFilesBelow(JoinMirrorPath(m_targetRoot, relPath), kFolderCountLimit);
             op.fileCount += below;

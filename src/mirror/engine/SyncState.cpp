@@ -26,6 +26,68 @@ void ForEachLine(std::wstring_view text, Fn&& fn) {
     }
 }
 
+// UTF-8 carries no lone surrogate, which Windows allows in a name: such a
+// unit is written as '|' and four hexadecimal digits, and so is '|' itself,
+// which no Win32 name holds. Distinct names stay distinct keys.
+constexpr wchar_t kEscape = L'|';
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendEscapedPath(std::wstring& out, const std::wstring& path) {
+    static const wchar_t kHex[] = L"0123456789abcdef";
+    for (size_t i = 0; i < path.size(); ++i) {
+        const wchar_t c = path[i];
+        bool lone = false;
+        if (IsHighSurrogate(c)) {
+            if (i + 1 < path.size() && IsLowSurrogate(path[i + 1])) {
+                out += c;
+                out += path[++i];
+                continue;
+            }
+            lone = true;
+        } else if (IsLowSurrogate(c)) {
+            lone = true;
+        }
+        if (!lone && c != kEscape) {
+            out += c;
+            continue;
+        }
+        out += kEscape;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHex[(c >> shift) & 0xF];
+    }
+}
+
+int HexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+// The reverse; a '|' without four digits behind it stays as it is.
+std::wstring UnescapedPath(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        int value = 0;
+        bool digits = text[i] == kEscape && i + 4 < text.size();
+        for (size_t k = 1; digits && k <= 4; ++k) {
+            const int v = HexValue(text[i + k]);
+            digits = v >= 0;
+            value = value * 16 + v;
+        }
+        if (!digits) {
+            out += text[i];
+            continue;
+        }
+        out += static_cast<wchar_t>(value);
+        i += 4;
+    }
+    return out;
+}
+
 }  // namespace
 
 uint64_t LeadingDecimal(std::wstring_view text) {
@@ -60,7 +122,7 @@ bool ReadSyncState(const std::wstring& path, SyncStateMap& out) {
         e.isFolder = line[0] == L'd';
         e.size = LeadingDecimal(line.substr(tab1 + 1, tab2 - tab1 - 1));
         e.writeTime = LeadingDecimal(line.substr(tab2 + 1, tab3 - tab2 - 1));
-        out.insert_or_assign(std::wstring(line.substr(tab3 + 1)), e);
+        out.insert_or_assign(UnescapedPath(line.substr(tab3 + 1)), e);
         return true;
     });
     if (!headerOk) {
@@ -83,7 +145,7 @@ bool WriteSyncState(const std::wstring& path, const SyncStateMap& map) {
         text += L'\t';
         text += std::to_wstring(e.writeTime);
         text += L'\t';
-        text += relPath;
+        AppendEscapedPath(text, relPath);
         text += L'\n';
     }
     return WriteFileAtomic(path, text);

@@ -34,7 +34,9 @@ struct SyncStateUpdate {
 // False, with an empty map, when the file cannot be read, is empty or lacks
 // the header line; damaged lines are skipped one by one.
 bool ReadSyncState(const std::wstring& path, SyncStateMap& out);
-// Written to the file's ".tmp" and moved over it; false when that fails.
+// Written to the file's ".tmp" and moved over it; false when that fails. A
+// path keeps what UTF-8 cannot carry (a lone surrogate of a name) as '|' and
+// four hexadecimal digits, and '|' itself so; ReadSyncState reads them back.
 bool WriteSyncState(const std::wstring& path, const SyncStateMap& map);
 // Applies the updates in order; a full pass starts from an empty map.
 void MergeSyncState(SyncStateMap& map, const std::vector<SyncStateUpdate>& updates, bool fullRescan);

@@ -22,15 +22,17 @@ public:
 
     bool RootsUsable() {
         // Only a real first pass may make the target: a dry run never does.
+        // Whether it may is asked only of a target that is not inside the
+        // source by another name.
         const bool mayCreate = m_previous.empty() && m_records;
-        return FoldersReachable(m_sourceRoot, m_targetRoot, mayCreate, &m_side);
+        if (!FolderReachable(m_sourceRoot)) {
+            m_side = L"src";
+            return false;
+        }
+        return RootsApart() && FoldersReachable(m_sourceRoot, m_targetRoot, mayCreate, &m_side);
     }
 
-    bool WalkRoots() {
-        m_s = MirrorFileInfo(m_sourceRoot);
-        m_t = MirrorFileInfo(m_targetRoot);
-        return FolderWalk(L"", true, true);
-    }
+    bool WalkRoots() { return FolderWalk(L"", MirrorFileInfo(m_sourceRoot), MirrorFileInfo(m_targetRoot), true, true); }
 
     bool DecidePath(const std::wstring& relPath) {
         MirrorEntry s;
@@ -58,16 +60,15 @@ private:
         return !p || p->isFolder || p->size != e.size || m_options.TimesDiffer(p->writeTime, e.writeTime);
     }
 
-    bool FolderWalk(const std::wstring& relPath, bool sourceExists, bool targetExists) {
+    // `s` and `t` are the folder's own entries, which an op for an unlistable
+    // folder carries.
+    bool FolderWalk(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t, bool sourceExists,
+                    bool targetExists) {
         SetControlPath(m_control, relPath);
-        const MirrorEntry s = m_s;
-        const MirrorEntry t = m_t;
         MirrorListing sources;
         MirrorListing targets;
-        if (sourceExists && !ListFolder(m_sourceRoot, relPath, sources)) return !m_aborted;
-        m_s = s;
-        m_t = t;
-        if (targetExists && !ListFolder(m_targetRoot, relPath, targets)) return !m_aborted;
+        if (sourceExists && !ListFolder(m_sourceRoot, relPath, sources, s, t)) return !m_aborted;
+        if (targetExists && !ListFolder(m_targetRoot, relPath, targets, s, t)) return !m_aborted;
         for (const auto& [key, named] : sources) {
             const auto match = targets.find(key);
             const MirrorEntry missing;
@@ -83,15 +84,34 @@ private:
         return true;
     }
 
-    // A copy from the side of `e`; `e` is recorded once the copy was made.
-    bool CopyOp(const std::wstring& relPath, const MirrorEntry& e, bool toSource, MirrorOpKind kind, bool settles) {
-        MirrorOp op = MakeOp(kind, relPath, false, e.size);
-        op.toSource = toSource;
+    // A copy of the file of one side (`fromSource` tells which) over or
+    // beside the other; the copied entry is recorded once the copy was made.
+    // A file that changed on the receiving side since the walk saw it is no
+    // longer overwritten as planned: both versions are settled as a conflict.
+    bool CopyOp(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t, bool fromSource,
+                MirrorOpKind kind, bool settles) {
+        const MirrorEntry& e = fromSource ? s : t;
+        MirrorOp op = MakeOp(kind, relPath, false, e.size, s, t);
+        op.toSource = !fromSource;
         op.keepOldVersion = settles;
         op.conflict = settles;
         if (!Send(op)) return false;
+        if (op.destinationChanged && !op.conflict) return SettleChangedMeanwhile(relPath);
         if (op.recordInState) Record(relPath, e);
         return true;
+    }
+
+    bool SettleChangedMeanwhile(const std::wstring& relPath) {
+        const MirrorEntry s = MirrorFileInfo(JoinMirrorPath(m_sourceRoot, relPath));
+        const MirrorEntry t = MirrorFileInfo(JoinMirrorPath(m_targetRoot, relPath));
+        // Anything but two files is left to the next pass, which sees the path
+        // unrecorded.
+        if (!s.exists || !t.exists || s.isFolder || t.isFolder || s.isReparse || t.isReparse) return true;
+        if (s.size == t.size && !m_options.TimesDiffer(s.writeTime, t.writeTime)) {
+            Record(relPath, s);
+            return true;
+        }
+        return Conflict(relPath, s, t);
     }
 
     // `e` is gone from the other side: deleted on its own side too, unless
@@ -102,56 +122,58 @@ private:
             m_aborted = true;
             return false;
         }
-        MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, e.isFolder, e.isFolder ? 0 : e.size);
+        const MirrorEntry none;
+        MirrorOp op = MakeOp(MirrorOpKind::Delete, relPath, e.isFolder, e.isFolder ? 0 : e.size, inSource ? e : none,
+                             inSource ? none : e);
         op.toSource = inSource;
         op.onlyIfEmpty = e.isFolder;
         return Send(op);
     }
 
     bool OneSide(const std::wstring& relPath, const MirrorEntry& e, bool inSource, const SyncStateEntry* p) {
+        const MirrorEntry none;
+        const MirrorEntry& s = inSource ? e : none;
+        const MirrorEntry& t = inSource ? none : e;
         if (!e.isFolder) {
-            if (Changed(p, e)) return CopyOp(relPath, e, !inSource, MirrorOpKind::New, false);
+            if (Changed(p, e)) return CopyOp(relPath, s, t, inSource, MirrorOpKind::New, false);
             return DeleteOp(relPath, e, inSource);
         }
         if (!p || !p->isFolder) {
-            MirrorOp op = MakeOp(MirrorOpKind::New, relPath, true, 0);
+            MirrorOp op = MakeOp(MirrorOpKind::New, relPath, true, 0, s, t);
             op.toSource = !inSource;
             if (!Send(op)) return false;
             if (op.recordInState) Record(relPath, e);
-            return FolderWalk(relPath, inSource, !inSource);
+            return FolderWalk(relPath, s, t, inSource, !inSource);
         }
         // The folder was there at the last pass: its unchanged children go,
         // changed and new ones are copied back, and it goes when empty then.
-        if (!FolderWalk(relPath, inSource, !inSource)) return false;
-        m_s = inSource ? e : MirrorEntry{};
-        m_t = inSource ? MirrorEntry{} : e;
+        if (!FolderWalk(relPath, s, t, inSource, !inSource)) return false;
         return DeleteOp(relPath, e, inSource);
     }
 
     bool Conflict(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
         if (m_options.conflict == kConflictNewer && m_options.TimesDiffer(s.writeTime, t.writeTime) &&
             t.writeTime >= s.writeTime) {
-            return CopyOp(relPath, t, true, MirrorOpKind::Changed, true);
+            return CopyOp(relPath, s, t, false, MirrorOpKind::Changed, true);
         }
         if (m_options.conflict == kConflictBoth) {
             // The target's version is kept beside the source's first; without
             // that copy the source must not overwrite it.
-            MirrorOp copy = MakeOp(MirrorOpKind::New, relPath, false, t.size);
+            MirrorOp copy = MakeOp(MirrorOpKind::New, relPath, false, t.size, s, t);
             copy.toSource = true;
             copy.conflict = true;
             copy.conflictName = MakeConflictCopyName(m_sourceRoot, relPath);
             if (!Send(copy)) return false;
             if (!copy.recordInState) return true;
         }
-        return CopyOp(relPath, s, false, MirrorOpKind::Changed, true);
+        return CopyOp(relPath, s, t, true, MirrorOpKind::Changed, true);
     }
 
     bool Decide(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
         if (!Poll()) return false;
         if (SkipAndCount(relPath, s, t)) return true;
-        m_s = s;
-        m_t = t;
-        if (HasIssue(s) || HasIssue(t)) return SendNew(MirrorOpKind::Unsyncable, relPath, s.isFolder || t.isFolder, 0);
+        if (HasIssue(s) || HasIssue(t))
+            return SendNew(MirrorOpKind::Unsyncable, relPath, s.isFolder || t.isFolder, 0, s, t);
         if (!s.exists && !t.exists) {
             RecordRemoved(relPath);
             return true;
@@ -160,10 +182,10 @@ private:
         const SyncStateEntry* p = Previous(relPath);
         if (!t.exists) return OneSide(relPath, s, true, p);
         if (!s.exists) return OneSide(relPath, t, false, p);
-        if (s.isFolder != t.isFolder) return SendNew(MirrorOpKind::KindClash, relPath, s.isFolder, 0);
+        if (s.isFolder != t.isFolder) return SendNew(MirrorOpKind::KindClash, relPath, s.isFolder, 0, s, t);
         if (s.isFolder) {
             Record(relPath, s);
-            return FolderWalk(relPath, true, true);
+            return FolderWalk(relPath, s, t, true, true);
         }
         if (s.size == t.size && !m_options.TimesDiffer(s.writeTime, t.writeTime)) {
             Record(relPath, s);
@@ -171,8 +193,8 @@ private:
         }
         const bool sourceChanged = Changed(p, s);
         const bool targetChanged = Changed(p, t);
-        if (sourceChanged && !targetChanged) return CopyOp(relPath, s, false, MirrorOpKind::Changed, false);
-        if (targetChanged && !sourceChanged) return CopyOp(relPath, t, true, MirrorOpKind::Changed, false);
+        if (sourceChanged && !targetChanged) return CopyOp(relPath, s, t, true, MirrorOpKind::Changed, false);
+        if (targetChanged && !sourceChanged) return CopyOp(relPath, s, t, false, MirrorOpKind::Changed, false);
         return Conflict(relPath, s, t);
     }
 

@@ -3,9 +3,9 @@
 #include "mirror/engine/MirrorDryRun.h"
 #include "mirror/engine/MirrorFileOps.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairLabel.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
-#include "mirror/engine/PairText.h"
-#include "mirror/engine/PairsText.h"
 
 #include "core/DialogPalette.h"
 #include "core/DialogTheme.h"

@@ -7,7 +7,7 @@
 #include "fw/FormatText.h"
 #include "fw/WindowText.h"
 #include "mirror/engine/MirrorDryRun.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/ui/CompareList.h"
 
 #include <algorithm>

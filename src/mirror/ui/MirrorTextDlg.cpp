@@ -5,7 +5,7 @@
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
 
 #include <utility>
 

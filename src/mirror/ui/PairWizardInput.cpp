@@ -6,6 +6,7 @@
 #include "fw/FormatText.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairRoots.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int32_t kMaxIntervalMin = 100000;
 constexpr int32_t kDefaultIntervalMin = 60;
+constexpr int32_t kTargetIsLinkText = 1309;
 
 // A decimal integer after optional blanks, with an optional sign.
 bool ScanInt(const std::wstring& s, size_t& pos, int64_t& value) {
@@ -72,9 +74,9 @@ int32_t CheckWizardSource(const std::wstring& src) {
 
 int32_t CheckWizardTarget(const std::wstring& src, const std::wstring& dst, const std::vector<MirrorPair>& otherPairs) {
     if (dst.empty()) return 810;
-    const std::wstring s = ExpandPortablePath(src);
-    const std::wstring d = ExpandPortablePath(dst);
-    if (IsSameOrInside(s, d) || IsSameOrInside(d, s)) return 811;
+    const PairRootsCheck roots = CheckPairRoots(ExpandPortablePath(src), ExpandPortablePath(dst));
+    if (roots == PairRootsCheck::Nested) return 811;
+    if (roots == PairRootsCheck::TargetIsLink) return kTargetIsLinkText;
     const std::wstring srcKey = ToLower(src);
     const std::wstring dstKey = ToLower(dst);
     for (const MirrorPair& p : otherPairs)

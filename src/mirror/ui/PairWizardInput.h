@@ -23,6 +23,8 @@ std::wstring NormalizePathInput(std::wstring text);
 std::optional<int32_t> ParseTimeOfDay(const std::wstring& text);
 
 // The text number of the refusal, 0 when the step passes. Paths as normalised.
+// The target is refused when it is the source or one lies inside the other by
+// any name (CheckPairRoots), or when it is a link itself.
 int32_t CheckWizardSource(const std::wstring& src);
 int32_t CheckWizardTarget(const std::wstring& src, const std::wstring& dst, const std::vector<MirrorPair>& otherPairs);
 

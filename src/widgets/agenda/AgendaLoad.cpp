@@ -23,6 +23,7 @@ std::optional<AgendaLoadJob> MakeAgendaLoadJob(const AreaCfg& area, HWND window,
     const int64_t today = FloorDiv(now, kMsPerDay);
     job.from = (today - kDaysBefore) * kMsPerDay;
     job.to = (today + kDaysAfter) * kMsPerDay;
+    job.now = now;
     return job;
 }
 
@@ -31,6 +32,8 @@ std::unique_ptr<AgendaLoadResult> RunAgendaLoad(const AgendaLoadJob& job, HttpCa
     result->generation = job.generation;
     CalendarFetchOptions options;
     options.cancel = cancel;
+    options.ical.now = job.now;
+    options.leftOut = &result->leftOut;
     result->ok =
         FetchCalendars(job.addresses, job.from, job.to, result->events, &result->error, &result->logError, options);
     return result;
@@ -40,7 +43,8 @@ void AgendaLoaderThread(std::unique_ptr<AgendaLoadJob> job, HttpCancel* cancel) 
     std::unique_ptr<AgendaLoadResult> result = RunAgendaLoad(*job, cancel);
     // A cancelled load belongs to a stopped widget or an ending program.
     if (cancel && cancel->Cancelled()) return;
-    AgendaLoadResults().Post(job->window, area::kMsgAgendaLoaded, 0, std::move(result));
+    AgendaLoadResults().Post(job->window, area::kMsgAgendaLoaded, 0, std::move(result),
+                             [cancel] { return !(cancel && cancel->Cancelled()); });
 }
 
 fw::PostedPayloads<AgendaLoadResult>& AgendaLoadResults() {

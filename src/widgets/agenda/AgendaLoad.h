@@ -22,6 +22,7 @@ struct AgendaLoadJob {
     std::vector<std::wstring> addresses;
     int64_t from = 0;  // local time values
     int64_t to = 0;
+    int64_t now = 0;  // the moment the cap keeps the nearest occurrences to
     int generation = 0;
 };
 
@@ -30,6 +31,7 @@ struct AgendaLoadResult {
     std::wstring error;     // as the area shows it
     std::wstring logError;  // the same, calendars named by scheme and host
     bool ok = false;
+    bool leftOut = false;  // occurrences were left out for the cap
     int generation = 0;
 };
 
@@ -40,7 +42,8 @@ std::optional<AgendaLoadJob> MakeAgendaLoadJob(const AreaCfg& area, HWND window,
 std::unique_ptr<AgendaLoadResult> RunAgendaLoad(const AgendaLoadJob& job, HttpCancel* cancel);
 
 // The thread body: runs the load and posts the result to the job's window;
-// a result that cannot be posted, or of a cancelled load, is freed.
+// a result that cannot be posted, or of a cancelled load, is freed (also when
+// the cancel comes while it is being posted).
 void AgendaLoaderThread(std::unique_ptr<AgendaLoadJob> job, HttpCancel* cancel);
 
 // The results in flight to the area windows, by token.

@@ -31,6 +31,7 @@ constexpr size_t kErrorTipMax = 300;
 constexpr int64_t kJoinAheadMs = 900000;
 constexpr COLORREF kDarkInk = RGB(18, 20, 24);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kTextEventsLeftOut = 488;
 
 std::wstring Cut(std::wstring text, size_t max) {
     if (text.size() > max) text = text.substr(0, max - 1) + L"…";
@@ -263,6 +264,14 @@ int AgendaWidget::PaintSwitcher(HDC dc, PaintKit& kit, const RECT& content, int 
         statusColor = kit.error;
     } else if (!m_asOf.empty()) {
         status = fw::FormatText(Tr(259), {m_asOf});
+    }
+    if (m_leftOut && !m_loading && m_error.empty()) {
+        // The cap's notice comes first: without the time when both do not fit.
+        const std::wstring both = status + L" · " + Tr(kTextEventsLeftOut);
+        const int width = content.right - content.left;
+        status = width - std::min(S(150), width) >= FontTextWidth(dc, kit.small.Get(), both) + S(10)
+                     ? both
+                     : Tr(kTextEventsLeftOut);
     }
     const int reserve = status.empty() ? 0 : FontTextWidth(dc, kit.small.Get(), status) + S(10);
     int switchWidth = std::min(S(228), width);

@@ -43,8 +43,10 @@ std::wstring AccDayName(int64_t day) {
 void AgendaWidget::Start() { StartAgendaRefresh(); }
 
 void AgendaWidget::Stop() {
-    // The host raises the generation after this, so a result still on its way is dropped.
+    // The host raises the generation after this, so a result still on its way
+    // is dropped; one already posted would never be taken.
     m_load.Cancel();
+    AgendaLoadResults().DropFor(m_host.Window());
     m_loading = false;
 }
 
@@ -54,6 +56,7 @@ void AgendaWidget::StartAgendaRefresh() {
     if (!window || m_loading || area.url.empty()) return;
     m_loading = true;
     const int generation = ++Generation();
+    AgendaLoadResults().DropFor(window);
     std::optional<AgendaLoadJob> job = MakeAgendaLoadJob(area, window, generation, LocalNowMs());
     m_host.Invalidate(nullptr, false);
     if (!m_load.StartJob(std::make_unique<AgendaLoadJob>(std::move(*job)), &AgendaLoaderThread)) {
@@ -72,6 +75,7 @@ void AgendaWidget::OnAgendaLoaded(std::unique_ptr<AgendaLoadResult> result) {
         Log::Write(Log::kWarn, L"Kalender nicht ladbar: " + (result->logError.empty() ? L"?" : result->logError));
     } else {
         m_events = std::move(result->events);
+        m_leftOut = result->leftOut;
         m_asOf = FormatShortTime(LocalNow());
         m_error = std::move(result->error);
         if (!m_error.empty()) Log::Write(Log::kWarn, L"Kalender teilweise nicht ladbar: " + result->logError);
@@ -311,10 +315,12 @@ void AgendaWidget::OnSettingsApplied(const AreaCfg&) {
     // Loads in flight are stale; the restart that follows loads anew.
     ++Generation();
     m_load.Cancel();
+    AgendaLoadResults().DropFor(m_host.Window());
     m_loading = false;
     m_asOf.clear();
     m_error.clear();
     m_events.clear();
+    m_leftOut = false;
     m_scroll = 0;
     m_scrollToNow = true;
     m_hover = -1;

@@ -67,6 +67,8 @@ public:
     bool Loading() const { return m_loading; }
     const std::wstring& Error() const { return m_error; }
     const std::wstring& AsOf() const { return m_asOf; }
+    // The last load left occurrences out for the cap.
+    bool LeftOut() const { return m_leftOut; }
     int Offset() const { return m_offset; }
     int Scroll() const { return m_scroll; }
     int MaxScroll() const { return m_maxScroll; }
@@ -99,6 +101,7 @@ private:
     bool m_loading = false;
     std::wstring m_error;
     std::wstring m_asOf;
+    bool m_leftOut = false;
     int m_offset = 0;
     int m_scroll = 0;
     int m_maxScroll = 0;

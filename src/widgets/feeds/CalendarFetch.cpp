@@ -1,5 +1,9 @@
 #include "widgets/feeds/CalendarFetch.h"
 
+#include "core/CivilCalendar.h"
+#include "core/Log.h"
+#include "widgets/feeds/ICalEvent.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -85,6 +89,10 @@ bool FetchCalendars(const std::vector<std::wstring>& addresses, int64_t from, in
     std::wstring joined;
     std::wstring joinedLog;
     int read = 0;
+    bool leftOut = false;
+    ICalOptions ical = options.ical;
+    if (!ical.now) ical.now = LocalNowMs();
+    if (options.cancel) ical.cancel = options.cancel;
     for (size_t i = 0; i < addresses.size(); ++i) {
         if (options.cancel && options.cancel->Cancelled()) break;
         std::wstring failure;
@@ -92,9 +100,14 @@ bool FetchCalendars(const std::vector<std::wstring>& addresses, int64_t from, in
         std::string body;
         HttpTimeouts timeouts;
         timeouts.cancel = options.cancel;
+        ICalReport report;
         const bool ok = HttpGet(NormalizeCalendarUrl(addresses[i]), kCalendarBodyCap, kCalendarAcceptHeader, body,
                                 &failure, timeouts) &&
-                        ParseICalendar(body, from, to, events, &failure, options.ical);
+                        ParseICalendar(body, from, to, events, &failure, ical, &report);
+        for (const std::wstring& zone : report.unknownZones)
+            Log::Write(Log::kWarn, L"Kalender " + CalendarLogName(addresses[i]) +
+                                       L": Zeitzone unbekannt, als Ortszeit gelesen: " + zone.substr(0, 100));
+        leftOut = leftOut || report.leftOut;
         if (!ok) {
             Append(joined, CalendarLabel(addresses[i]), failure);
             Append(joinedLog, CalendarLogName(addresses[i]), failure);
@@ -110,7 +123,8 @@ bool FetchCalendars(const std::vector<std::wstring>& addresses, int64_t from, in
         SortAgendaEvents(out);
         RemoveDuplicateEvents(out);
     }
-    if (out.size() > kMaxAgendaEvents) out.resize(kMaxAgendaEvents);
+    if (KeepNearest(out, kMaxAgendaEvents, *ical.now)) leftOut = true;
+    if (options.leftOut) *options.leftOut = leftOut;
     if (error) *error = joined;
     if (logError) *logError = joinedLog;
     return read > 0;

@@ -30,13 +30,15 @@ std::wstring CalendarLogName(const std::wstring& address);
 void RemoveDuplicateEvents(std::vector<AgendaEvent>& events);
 
 struct CalendarFetchOptions {
-    ICalOptions ical;
-    HttpCancel* cancel = nullptr;  // ends the fetch in progress and skips the rest
+    ICalOptions ical;              // its now also decides which occurrences the merged list keeps
+    HttpCancel* cancel = nullptr;  // ends the fetch in progress and the expansion, and skips the rest
+    bool* leftOut = nullptr;       // set when occurrences were left out for the cap
 };
 
 // True when at least one calendar was read. `error` joins the failures as
 // "label: text; …" (empty when all were read), `logError` the same with the
-// log's names.
+// log's names. Zones a calendar names that cannot be found are logged, one
+// line per calendar and zone.
 bool FetchCalendars(const std::vector<std::wstring>& addresses, int64_t from, int64_t to, std::vector<AgendaEvent>& out,
                     std::wstring* error, std::wstring* logError = nullptr,
                     const CalendarFetchOptions& options = CalendarFetchOptions{});

@@ -1,7 +1,11 @@
 #include "widgets/feeds/ICalParser.h"
 
+#include "core/CivilCalendar.h"
+#include "core/CivilDate.h"
+#include "core/FileUtil.h"
+#include "widgets/feeds/HttpGet.h"
 #include "widgets/feeds/ICalEvent.h"
-#include "widgets/feeds/Recurrence.h"
+#include "widgets/feeds/ICalZones.h"
 
 #include <algorithm>
 #include <map>
@@ -11,10 +15,124 @@ namespace korv {
 
 namespace {
 
-// The event's properties; those of nested components (alarms) and of the
-// calendar itself never reach here.
-void ApplyProperty(const ContentLine& line, ICalEvent& e, const UtcToLocal& toLocal) {
+constexpr int kLinesPerCancelCheck = 4096;
+// Enough bytes for the first kMaxDescriptionChars characters of any text.
+constexpr size_t kDescriptionBytes = 4 * kMaxDescriptionChars + 4;
+
+// The name of a raw content line is the one given (letter case ignored).
+bool NameIs(const std::string& line, std::string_view name) {
+    if (line.size() <= name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != name[i]) return false;
+    }
+    const char after = line[name.size()];
+    return after == ':' || after == ';';
+}
+
+// A description is read only so far: one huge text costs no more than a short one.
+void CutLongDescription(std::string& line) {
+    if (line.size() <= kDescriptionBytes || !NameIs(line, "DESCRIPTION")) return;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) {
+            if (line.size() - i - 1 > kDescriptionBytes) line.resize(i + 1 + kDescriptionBytes);
+            return;
+        }
+    }
+}
+
+bool Decode(const std::string& bytes, ContentLine& line) { return ParseContentLine(Utf8ToWide(bytes), line); }
+
+bool CancelRequested(const ICalOptions& options) { return options.cancel && options.cancel->Cancelled(); }
+
+// The zones and the overrides of a document, read before its events: a
+// VTIMEZONE or an override may stand anywhere in the file.
+struct DocumentScan {
+    bool calendarSeen = false;
+    bool cancelled = false;
+    std::vector<CalendarZone> zones;
+    std::map<std::wstring, std::vector<ICalTime>> overrides;  // UID -> RECURRENCE-ID values as written
+};
+
+DocumentScan ScanDocument(std::string_view body, const ICalOptions& options) {
+    DocumentScan scan;
+    CalendarZoneReader zones;
+    ICalLineReader reader(body);
+    bool inEvent = false;
+    int depth = 0;
+    std::wstring uid;
+    std::optional<ICalTime> recurrenceId;
+    ContentLine line;
+    int lines = 0;
+    for (std::string raw; reader.Next(raw);) {
+        if (++lines % kLinesPerCancelCheck == 0 && CancelRequested(options)) {
+            scan.cancelled = true;
+            return scan;
+        }
+        const bool begin = NameIs(raw, "BEGIN");
+        const bool end = NameIs(raw, "END");
+        if (inEvent) {
+            // Only the lines that make an override are decoded.
+            if (!begin && !end && (depth > 0 || !(NameIs(raw, "UID") || NameIs(raw, "RECURRENCE-ID")))) continue;
+        } else if (!begin && !end && !zones.InZone()) {
+            continue;  // outside the events only the zones' lines count
+        }
+        if (!Decode(raw, line)) continue;
+        if (line.name == L"BEGIN") {
+            const std::wstring component = ICalUpper(line.value);
+            if (component == L"VCALENDAR") {
+                scan.calendarSeen = true;
+            } else if (inEvent) {
+                ++depth;
+            } else if (component == L"VEVENT") {
+                inEvent = true;
+                depth = 0;
+                uid.clear();
+                recurrenceId.reset();
+            } else {
+                zones.Take(line);
+            }
+        } else if (line.name == L"END") {
+            if (!inEvent) {
+                zones.Take(line);
+            } else if (depth > 0) {
+                --depth;
+            } else if (ICalUpper(line.value) == L"VEVENT") {
+                inEvent = false;
+                if (recurrenceId && !uid.empty()) scan.overrides[uid].push_back(*recurrenceId);
+            }
+        } else if (inEvent) {
+            if (line.name == L"UID") {
+                uid = line.value;
+            } else {
+                ICalTime time;
+                if (ParseICalTime(line.value, line.params, line.tzid, time)) recurrenceId = time;
+            }
+        } else {
+            zones.Take(line);
+        }
+    }
+    scan.zones = std::move(zones.Zones());
+    return scan;
+}
+
+// One VEVENT while its lines are read: its times as written, to be put on
+// DTSTART's wall clock once all are known.
+struct PendingEvent {
+    ICalEvent event;
+    ICalTime start;
+    ICalTime end;
+    std::vector<ICalTime> exDates;
+    std::vector<ICalTime> rDates;
+};
+
+void ApplyProperty(const ContentLine& line, PendingEvent& p) {
+    ICalEvent& e = p.event;
     const std::wstring& name = line.name;
+    ICalTime time;
     if (name == L"UID") {
         e.uid = line.value;
     } else if (name == L"SUMMARY") {
@@ -30,59 +148,134 @@ void ApplyProperty(const ContentLine& line, ICalEvent& e, const UtcToLocal& toLo
     } else if (name == L"STATUS") {
         e.cancelled = ICalUpper(line.value) == L"CANCELLED";
     } else if (name == L"DTSTART") {
-        if (ParseICalDateTime(line.value, line.params, e.dtStart, e.allDay, toLocal))
+        if (ParseICalTime(line.value, line.params, line.tzid, p.start)) {
             e.hasStart = true;
-        else
+        } else {
             e.badStart = true;
+        }
     } else if (name == L"DTEND") {
-        bool allDay = false;
-        if (ParseICalDateTime(line.value, line.params, e.dtEnd, allDay, toLocal)) e.hasEnd = true;
+        if (ParseICalTime(line.value, line.params, line.tzid, time)) {
+            p.end = time;
+            e.hasEnd = true;
+        }
     } else if (name == L"DURATION") {
         if (ParseIsoDuration(line.value, e.duration)) e.hasDuration = true;
     } else if (name == L"RECURRENCE-ID") {
-        bool allDay = false;
-        if (ParseICalDateTime(line.value, line.params, e.recurrenceId, allDay, toLocal)) e.isOverride = true;
-    } else if (name == L"EXDATE") {
+        if (ParseICalTime(line.value, line.params, line.tzid, time)) e.isOverride = true;
+    } else if (name == L"EXDATE" || name == L"RDATE") {
+        std::vector<ICalTime>& list = name == L"EXDATE" ? p.exDates : p.rDates;
         for (const std::wstring& field : SplitAtChar(line.value, L',')) {
-            int64_t t = 0;
-            bool allDay = false;
-            if (ParseICalDateTime(field, line.params, t, allDay, toLocal)) e.exDates.insert(t);
+            // A period ("start/end") counts by its start.
+            if (ParseICalTime(field.substr(0, field.find(L'/')), line.params, line.tzid, time)) list.push_back(time);
         }
     }
 }
 
+class Expander {
+public:
+    Expander(DocumentScan& scan, int64_t from, int64_t to, const ICalOptions& options)
+        : m_from(from),
+          m_to(to),
+          m_clock(options.utcToLocal),
+          m_list(from, to, options.now ? *options.now : LocalNowMs(), m_clock),
+          m_budget(options.periodBudget, options.cancel),
+          m_zones(std::move(scan.zones), YearOf(from) - 1, YearOf(to) + 1, m_budget),
+          m_overrides(std::move(scan.overrides)) {}
+
+    void Expand(PendingEvent& p) {
+        ICalEvent& e = p.event;
+        // Without a start there is no day to begin on: a series would start in
+        // 1970 and fill every day up to the window.
+        if (e.cancelled || e.badStart || !e.hasStart) return;
+        e.dtStart = p.start.wall;
+        e.allDay = p.start.allDay;
+        e.zone = m_zones.ZoneOf(p.start);
+        if (e.hasEnd) e.dtEnd = On(p.end, e);
+        for (const ICalTime& t : p.exDates)
+            e.exDates.insert(On(t, e));
+        for (const ICalTime& t : p.rDates)
+            e.rDates.push_back(On(t, e));
+        std::sort(e.rDates.begin(), e.rDates.end());
+        e.rDates.erase(std::unique(e.rDates.begin(), e.rDates.end()), e.rDates.end());
+        std::set<int64_t> replaced;
+        bool overridden = false;
+        if (!e.isOverride && !e.uid.empty()) {
+            if (const auto it = m_overrides.find(e.uid); it != m_overrides.end()) {
+                overridden = true;
+                for (const ICalTime& t : it->second)
+                    replaced.insert(On(t, e));
+            }
+        }
+        ExpandRecurrence(e, m_from, m_to, overridden ? &replaced : nullptr, m_list, m_budget);
+    }
+
+    bool Cancelled() const { return m_budget.Cancelled(); }
+    bool LeftOut() const { return m_list.LeftOut() || m_budget.Exhausted(); }
+    const std::vector<std::wstring>& UnknownZones() const { return m_zones.Unknown(); }
+    std::vector<AgendaEvent> Take() { return m_list.Take(); }
+
+private:
+    static int YearOf(int64_t t) {
+        int y = 0, m = 0, d = 0;
+        CivilFromDays(FloorDiv(t, kMsPerDay), y, m, d);
+        return y;
+    }
+    // A time of the event on its DTSTART's wall clock.
+    int64_t On(const ICalTime& t, const ICalEvent& e) { return WallIn(t, m_zones.ZoneOf(t), e.zone, m_clock); }
+
+    int64_t m_from;
+    int64_t m_to;
+    LocalClock m_clock;
+    OccurrenceList m_list;
+    ExpansionBudget m_budget;
+    ZoneResolver m_zones;
+    std::map<std::wstring, std::vector<ICalTime>> m_overrides;
+};
+
 }  // namespace
 
 void SortAgendaEvents(std::vector<AgendaEvent>& events) {
-    std::stable_sort(events.begin(), events.end(), [](const AgendaEvent& a, const AgendaEvent& b) {
-        if (a.start != b.start) return a.start < b.start;
-        if (a.allDay != b.allDay) return a.allDay;
-        return a.title < b.title;
-    });
+    std::stable_sort(events.begin(), events.end(), AgendaOrderLess);
 }
 
 bool ParseICalendar(std::string_view body, int64_t from, int64_t to, std::vector<AgendaEvent>& out, std::wstring* error,
-                    const ICalOptions& options) {
+                    const ICalOptions& options, ICalReport* report) {
     out.clear();
+    if (report) *report = ICalReport{};
     if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
-    const std::vector<std::wstring> lines = UnfoldICalLines(body);
+    const auto cancelled = [&] {
+        if (error) *error = L"Abgebrochen";
+        return false;
+    };
+    DocumentScan scan = ScanDocument(body, options);
+    if (scan.cancelled) return cancelled();
+    if (!scan.calendarSeen) {
+        if (error) *error = L"Keine Kalenderdaten";
+        return false;
+    }
 
-    bool calendarSeen = false;
+    Expander expander(scan, from, to, options);
+    ICalLineReader reader(body);
     bool inEvent = false;
     int depth = 0;
-    std::vector<ICalEvent> events;
-    ICalEvent current;
+    PendingEvent current;
     ContentLine line;
-    for (const std::wstring& text : lines) {
-        if (!ParseContentLine(text, line)) continue;
+    int lines = 0;
+    for (std::string raw; reader.Next(raw);) {
+        if (++lines % kLinesPerCancelCheck == 0 && CancelRequested(options)) return cancelled();
+        const bool begin = NameIs(raw, "BEGIN");
+        const bool end = NameIs(raw, "END");
+        if (!begin && !end && (!inEvent || depth > 0)) continue;  // properties of the calendar, its zones, or alarms
+        CutLongDescription(raw);
+        if (!Decode(raw, line)) continue;
         if (line.name == L"BEGIN") {
             const std::wstring component = ICalUpper(line.value);
             if (component == L"VCALENDAR") {
-                calendarSeen = true;
+                continue;  // no nesting, wherever it stands
             } else if (inEvent) {
                 ++depth;
             } else if (component == L"VEVENT") {
-                current = ICalEvent{};
+                current = PendingEvent{};
                 inEvent = true;
                 depth = 0;
             }
@@ -91,31 +284,19 @@ bool ParseICalendar(std::string_view body, int64_t from, int64_t to, std::vector
             if (depth > 0) {
                 --depth;
             } else if (ICalUpper(line.value) == L"VEVENT") {
-                events.push_back(std::move(current));
                 inEvent = false;
+                expander.Expand(current);
+                if (expander.Cancelled()) return cancelled();
             }
-        } else if (inEvent && depth == 0) {
-            ApplyProperty(line, current, options.utcToLocal);
+        } else {
+            ApplyProperty(line, current);
         }
     }
-    if (!calendarSeen) {
-        if (error) *error = L"Keine Kalenderdaten";
-        return false;
+    out = expander.Take();
+    if (report) {
+        report->leftOut = expander.LeftOut();
+        report->unknownZones = expander.UnknownZones();
     }
-
-    std::map<std::wstring, std::set<int64_t>> overrides;
-    for (const ICalEvent& e : events)
-        if (e.isOverride && !e.uid.empty()) overrides[e.uid].insert(e.recurrenceId);
-    for (const ICalEvent& e : events) {
-        // Without a start there is no day to begin on: a series would start in
-        // 1970 and fill every day up to the window.
-        if (e.cancelled || e.badStart || !e.hasStart) continue;
-        const std::set<int64_t>* own = nullptr;
-        if (!e.isOverride && !e.uid.empty())
-            if (const auto it = overrides.find(e.uid); it != overrides.end()) own = &it->second;
-        ExpandRecurrence(e, from, to, own, out, options.utcToLocal);
-    }
-    SortAgendaEvents(out);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/FileUtil.h"
 #include "core/LocalZone.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace korv {
@@ -34,41 +35,33 @@ bool Digits(const std::wstring& text, size_t from, size_t count, int& value) {
 
 bool SystemUtcToLocal(const SYSTEMTIME& utc, SYSTEMTIME& local) { return UtcToLocalTime(utc, local); }
 
-std::vector<std::wstring> UnfoldICalLines(std::string_view bytes) {
-    // Joined with line feeds, then decoded once: the pieces of a character cut
-    // by a fold meet again before any decoding.
-    std::string joined;
-    joined.reserve(bytes.size());
+bool ICalLineReader::Next(std::string& line) {
+    line.clear();
     bool haveLine = false;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
-        if (lf == std::string_view::npos) lf = bytes.size();
-        std::string_view piece = bytes.substr(pos, lf - pos);
-        pos = lf + 1;
+    while (m_pos < m_bytes.size()) {
+        size_t lf = m_bytes.find('\n', m_pos);
+        if (lf == std::string_view::npos) lf = m_bytes.size();
+        std::string_view piece = m_bytes.substr(m_pos, lf - m_pos);
         if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-        if (piece.empty()) continue;
-        if (haveLine && (piece[0] == ' ' || piece[0] == '\t')) {
-            joined.append(piece.substr(1));
+        if (piece.empty()) {
+            m_pos = lf + 1;
             continue;
         }
-        if (haveLine) joined += '\n';
-        joined.append(piece);
+        const bool continuation = piece[0] == ' ' || piece[0] == '\t';
+        if (haveLine && !continuation) break;  // the next line starts here
+        m_pos = lf + 1;
+        // A continuation with nothing before it is a line of its own.
+        line.append(haveLine ? piece.substr(1) : piece);
         haveLine = true;
     }
+    return haveLine;
+}
+
+std::vector<std::wstring> UnfoldICalLines(std::string_view bytes) {
     std::vector<std::wstring> lines;
-    if (!haveLine) return lines;
-    const std::wstring text = Utf8ToWide(joined);
-    size_t start = 0;
-    for (;;) {
-        const size_t lf = text.find(L'\n', start);
-        if (lf == std::wstring::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, lf - start));
-        start = lf + 1;
-    }
+    ICalLineReader reader(bytes);
+    for (std::string line; reader.Next(line);)
+        lines.push_back(Utf8ToWide(line));
     return lines;
 }
 
@@ -88,15 +81,31 @@ bool ParseContentLine(const std::wstring& line, ContentLine& out) {
     const size_t nameEnd = semicolon < colon ? semicolon : colon;
     out.name = ICalUpper(line.substr(0, nameEnd));
     out.params.clear();
-    for (size_t i = nameEnd + 1; i < colon; ++i)
-        if (line[i] != L'"') out.params += line[i];
+    out.tzid.clear();
+    // Zone ids keep their letter case (the system's lookups may need it) and
+    // may hold a semicolon inside their quotes.
+    bool quoted = false;
+    size_t paramStart = nameEnd + 1;
+    for (size_t i = nameEnd + 1; i <= colon; ++i) {
+        if (i < colon && line[i] == L'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (i < colon) out.params += line[i];
+        if (i == colon || (line[i] == L';' && !quoted)) {
+            const std::wstring_view param(line.data() + paramStart, i - paramStart);
+            if (out.tzid.empty() && param.size() > 5 && ICalUpper(std::wstring(param.substr(0, 5))) == L"TZID=")
+                for (const wchar_t c : param.substr(5))
+                    if (c != L'"') out.tzid += c;
+            paramStart = i + 1;
+        }
+    }
     out.params = ICalUpper(std::move(out.params));
     out.value = line.substr(colon + 1);
     return true;
 }
 
-bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, int64_t& ms, bool& allDay,
-                       const UtcToLocal& toLocal) {
+bool ParseICalTime(const std::wstring& value, const std::wstring& params, const std::wstring& tzid, ICalTime& out) {
     size_t length = value.size();
     while (length > 0 && std::iswspace(value[length - 1]))
         --length;
@@ -105,35 +114,38 @@ bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, in
     if (!Digits(value, 0, 4, year) || !Digits(value, 4, 2, month) || !Digits(value, 6, 2, day)) return false;
     if (month < 1 || month > 12 || day < 1 || day > 31) return false;
     const std::wstring_view text(value.data(), length);
+    out.tzid.clear();
+    out.kind = ICalTimeKind::kFloating;
     if (length == 8 || (params.find(L"VALUE=DATE") != std::wstring::npos && text.find(L'T') == text.npos)) {
-        ms = DaysFromCivil(year, month, day) * kMsPerDay;
-        allDay = true;
+        out.wall = DaysFromCivil(year, month, day) * kMsPerDay;
+        out.allDay = true;
         return true;
     }
     int hour = 0, minute = 0, second = 0;
     if (length < 15 || value[8] != L'T' || !Digits(value, 9, 2, hour) || !Digits(value, 11, 2, minute) ||
         !Digits(value, 13, 2, second))
         return false;
+    out.wall = (((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second) * 1000;
+    out.allDay = false;
     if (length > 15 && value[15] == L'Z') {
-        SYSTEMTIME utc{};
-        utc.wYear = static_cast<WORD>(year);
-        utc.wMonth = static_cast<WORD>(month);
-        utc.wDay = static_cast<WORD>(day);
-        utc.wHour = static_cast<WORD>(hour);
-        utc.wMinute = static_cast<WORD>(minute);
-        utc.wSecond = static_cast<WORD>(second);
-        SYSTEMTIME local{};
-        if (toLocal && toLocal(utc, local)) {
-            year = local.wYear;
-            month = local.wMonth;
-            day = local.wDay;
-            hour = local.wHour;
-            minute = local.wMinute;
-            second = local.wSecond;
-        }
+        out.kind = ICalTimeKind::kUtc;
+    } else if (!tzid.empty()) {
+        out.kind = ICalTimeKind::kZoned;
+        out.tzid = tzid;
     }
-    ms = (((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second) * 1000;
-    allDay = false;
+    return true;
+}
+
+bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, int64_t& ms, bool& allDay,
+                       const UtcToLocal& toLocal) {
+    ICalTime time;
+    if (!ParseICalTime(value, params, std::wstring(), time)) return false;
+    ms = time.wall;
+    allDay = time.allDay;
+    if (time.kind == ICalTimeKind::kUtc) {
+        SYSTEMTIME local{};
+        if (toLocal && toLocal(SystemTimeFromLocalMs(time.wall), local)) ms = LocalMsFromSystemTime(local);
+    }
     return true;
 }
 

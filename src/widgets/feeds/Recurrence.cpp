@@ -2,9 +2,12 @@
 
 #include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
+#include "widgets/feeds/HttpGet.h"
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdlib>
 #include <cwctype>
 
 namespace korv {
@@ -14,6 +17,7 @@ namespace {
 enum class Freq { Daily, Weekly, Monthly, Yearly };
 
 constexpr std::array<const wchar_t*, 7> kWeekdayCodes = {L"MO", L"TU", L"WE", L"TH", L"FR", L"SA", L"SU"};
+constexpr int kChecksEvery = 1024;
 
 // Leading white space and a sign allowed, reading stops at the first
 // non-digit, no digits give 0. Saturates far beyond every clamp it feeds.
@@ -29,45 +33,230 @@ int ReadInt(const std::wstring& text) {
     return static_cast<int>(negative ? -v : v);
 }
 
-void SortUnique(std::vector<int64_t>& days) {
-    std::sort(days.begin(), days.end());
-    days.erase(std::unique(days.begin(), days.end()), days.end());
+int WeekdayOfCode(const std::wstring& code) {
+    for (size_t w = 0; w < kWeekdayCodes.size(); ++w)
+        if (code == kWeekdayCodes[w]) return static_cast<int>(w);
+    return -1;
 }
 
-// The days of [first, first + count) on an entry's weekday, each ordinal
-// counted within that span; ascending, no duplicates.
-std::vector<int64_t> WeekdayDays(const std::vector<RRuleDay>& byDay, int64_t first, int64_t count) {
-    std::vector<int64_t> days;
-    const int firstWeekday = WeekdayFromDays(first);
-    for (const RRuleDay& entry : byDay) {
-        const int64_t hit = first + (entry.weekday - firstWeekday + 7) % 7;
-        const int64_t hits = hit < first + count ? (first + count - 1 - hit) / 7 + 1 : 0;
-        if (entry.ordinal == 0) {
-            for (int64_t k = 0; k < hits; ++k)
-                days.push_back(hit + 7 * k);
-        } else if (entry.ordinal > 0 && entry.ordinal <= hits) {
-            days.push_back(hit + 7 * (entry.ordinal - 1));
-        } else if (entry.ordinal < 0 && -static_cast<int64_t>(entry.ordinal) <= hits) {
-            days.push_back(hit + 7 * (hits + entry.ordinal));
+// Values of a comma list within -limit..-1, 1..limit, each once, in the order given.
+void AddNumbers(const std::wstring& value, int limit, std::vector<int>& list) {
+    for (const std::wstring& field : SplitAtChar(value, L',')) {
+        const int v = ReadInt(field);
+        if (v == 0 || v < -limit || v > limit) continue;
+        if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+    }
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The first day of week 1 of the year for weeks starting on that weekday:
+// week 1 is the first with at least four days of the year.
+int64_t FirstWeekStart(int year, int weekStart) {
+    const int64_t jan1 = DaysFromCivil(year, 1, 1);
+    const int64_t back = (WeekdayFromDays(jan1) - weekStart + 7) % 7;
+    return back <= 3 ? jan1 - back : jan1 - back + 7;
+}
+
+// A rule made ready for the walk: its day parts as masks, and the parts that
+// DTSTART fills in when the rule names no day.
+struct Plan {
+    Freq freq = Freq::Daily;
+    int interval = 1;
+    int weekStart = 0;
+    uint16_t months = 0;  // bit m for month m; 0: every month
+    bool weekdayFilter = false;
+    uint8_t weekdays = 0;       // weekdays taken every week, bit 0 Monday
+    std::vector<RRuleDay> nth;  // the n-th weekdays, counted within the month or the year
+    bool nthInYear = false;
+    bool monthDayFilter = false;
+    uint32_t monthDays = 0;         // bit d: day d
+    uint32_t monthDaysFromEnd = 0;  // bit d: the d-th day from the end
+    bool yearDayFilter = false;
+    std::bitset<367> yearDays;
+    std::bitset<367> yearDaysFromEnd;
+    bool weekNoFilter = false;
+    uint64_t weekNos = 0;
+    uint64_t weekNosFromEnd = 0;
+    std::vector<int> setPos;
+};
+
+Plan MakePlan(const RRule& rule, Freq freq, int startMonth, int startDom, int startWeekday) {
+    Plan p;
+    p.freq = freq;
+    p.interval = rule.interval;
+    p.weekStart = rule.weekStart;
+    for (const int m : rule.byMonth)
+        p.months |= static_cast<uint16_t>(1u << m);
+    const bool namesDays =
+        !rule.byDay.empty() || !rule.byMonthDay.empty() || !rule.byYearDay.empty() || !rule.byWeekNo.empty();
+    std::vector<int> monthDays = rule.byMonthDay;
+    if (!namesDays) {
+        if (freq == Freq::Yearly && rule.byMonth.empty()) p.months = static_cast<uint16_t>(1u << startMonth);
+        if (freq == Freq::Yearly || freq == Freq::Monthly) monthDays.push_back(startDom);
+        if (freq == Freq::Weekly) {
+            p.weekdayFilter = true;
+            p.weekdays = static_cast<uint8_t>(1u << startWeekday);
         }
     }
-    SortUnique(days);
-    return days;
+    if (!rule.byDay.empty()) {
+        p.weekdayFilter = true;
+        p.nthInYear = freq == Freq::Yearly && rule.byMonth.empty();
+        // No month has a sixth weekday, no year a fifty-fourth.
+        const int reach = p.nthInYear ? 53 : 5;
+        for (const RRuleDay& d : rule.byDay) {
+            if (d.ordinal == 0 || freq == Freq::Daily || freq == Freq::Weekly)
+                p.weekdays |= static_cast<uint8_t>(1u << d.weekday);
+            else if (std::abs(d.ordinal) <= reach)
+                p.nth.push_back(d);
+        }
+    }
+    if (!monthDays.empty()) {
+        p.monthDayFilter = true;
+        for (const int v : monthDays) {
+            if (v > 0) p.monthDays |= 1u << v;
+            if (v < 0) p.monthDaysFromEnd |= 1u << -v;
+        }
+    }
+    if (!rule.byYearDay.empty()) {
+        p.yearDayFilter = true;
+        for (const int v : rule.byYearDay)
+            (v > 0 ? p.yearDays : p.yearDaysFromEnd).set(static_cast<size_t>(std::abs(v)));
+    }
+    if (!rule.byWeekNo.empty()) {
+        p.weekNoFilter = true;
+        for (const int v : rule.byWeekNo)
+            (v > 0 ? p.weekNos : p.weekNosFromEnd) |= uint64_t{1} << std::abs(v);
+    }
+    p.setPos = rule.bySetPos;
+    return p;
 }
 
-// A BYMONTHDAY value as a day of a month of n days; 0 when it lies outside.
-int MonthDay(int value, int n) {
-    const int d = value < 0 ? value + n + 1 : value;
-    return d >= 1 && d <= n ? d : 0;
+// The n-th weekdays of the plan within [first, last], as bits from first.
+using DayBits = std::bitset<372>;
+
+void NthDays(const Plan& p, int64_t first, int64_t last, DayBits& bits) {
+    bits.reset();
+    const int firstWeekday = WeekdayFromDays(first);
+    const int lastWeekday = WeekdayFromDays(last);
+    for (const RRuleDay& d : p.nth) {
+        const int64_t day = d.ordinal > 0 ? first + (d.weekday - firstWeekday + 7) % 7 + 7 * (d.ordinal - 1)
+                                          : last - (lastWeekday - d.weekday + 7) % 7 - 7 * (-d.ordinal - 1);
+        if (day >= first && day <= last) bits.set(static_cast<size_t>(day - first));
+    }
 }
 
-bool TakesMonthDay(const RRule& rule, int day, int n) {
-    for (const int v : rule.byMonthDay)
-        if (MonthDay(v, n) == day) return true;
-    return false;
+bool WeekNoMatches(const Plan& p, int64_t day, int year) {
+    int64_t start = FirstWeekStart(year, p.weekStart);
+    if (day < start) {
+        --year;
+        start = FirstWeekStart(year, p.weekStart);
+    } else if (const int64_t next = FirstWeekStart(year + 1, p.weekStart); day >= next) {
+        ++year;
+        start = next;
+    }
+    const int64_t week = (day - start) / 7 + 1;
+    const int64_t weeks = (FirstWeekStart(year + 1, p.weekStart) - start) / 7;
+    return ((p.weekNos >> week) & 1) || ((p.weekNosFromEnd >> (weeks - week + 1)) & 1);
+}
+
+// Whether the plan takes the day; nth holds the n-th weekdays of the span
+// that starts at nthFirst, when the plan has any.
+bool TakesDay(const Plan& p, int64_t day, int year, int month, int dom, const DayBits* nth, int64_t nthFirst) {
+    if (p.months && !((p.months >> month) & 1)) return false;
+    if (p.monthDayFilter) {
+        const int fromEnd = DaysInMonth(year, month) - dom + 1;
+        if (!((p.monthDays >> dom) & 1) && !((p.monthDaysFromEnd >> fromEnd) & 1)) return false;
+    }
+    if (p.yearDayFilter) {
+        const int64_t ofYear = day - DaysFromCivil(year, 1, 1) + 1;
+        const int64_t fromEnd = (IsLeapYear(year) ? 366 : 365) - ofYear + 1;
+        if (!p.yearDays.test(static_cast<size_t>(ofYear)) && !p.yearDaysFromEnd.test(static_cast<size_t>(fromEnd)))
+            return false;
+    }
+    if (p.weekNoFilter && !WeekNoMatches(p, day, year)) return false;
+    if (p.weekdayFilter && !((p.weekdays >> WeekdayFromDays(day)) & 1) &&
+        !(nth && !p.nth.empty() && nth->test(static_cast<size_t>(day - nthFirst))))
+        return false;
+    return true;
+}
+
+// The days of one month the plan takes, appended ascending.
+void MonthDays(const Plan& p, int year, int month, const DayBits* yearNth, int64_t yearFirst,
+               std::vector<int64_t>& days) {
+    if (p.months && !((p.months >> month) & 1)) return;
+    const int64_t first = DaysFromCivil(year, month, 1);
+    const int n = DaysInMonth(year, month);
+    DayBits monthNth;
+    const DayBits* nth = yearNth;
+    int64_t nthFirst = yearFirst;
+    if (!yearNth && !p.nth.empty()) {
+        NthDays(p, first, first + n - 1, monthNth);
+        nth = &monthNth;
+        nthFirst = first;
+    }
+    for (int dom = 1; dom <= n; ++dom)
+        if (TakesDay(p, first + dom - 1, year, month, dom, nth, nthFirst)) days.push_back(first + dom - 1);
+}
+
+void YearDays(const Plan& p, int year, std::vector<int64_t>& days) {
+    const int64_t first = DaysFromCivil(year, 1, 1);
+    DayBits yearNth;
+    const bool inYear = p.nthInYear && !p.nth.empty();
+    if (inYear) NthDays(p, first, DaysFromCivil(year + 1, 1, 1) - 1, yearNth);
+    for (int month = 1; month <= 12; ++month)
+        MonthDays(p, year, month, inYear ? &yearNth : nullptr, first, days);
+}
+
+void SpanDays(const Plan& p, int64_t first, int64_t count, std::vector<int64_t>& days) {
+    for (int64_t day = first; day < first + count; ++day) {
+        int y = 0, m = 0, d = 0;
+        CivilFromDays(day, y, m, d);
+        if (TakesDay(p, day, y, m, d, nullptr, first)) days.push_back(day);
+    }
+}
+
+void ApplySetPos(const Plan& p, std::vector<int64_t>& days, std::vector<int64_t>& scratch) {
+    if (p.setPos.empty()) return;
+    scratch.clear();
+    const int64_t n = static_cast<int64_t>(days.size());
+    for (const int pos : p.setPos) {
+        const int64_t i = pos > 0 ? pos - 1 : n + pos;
+        if (i >= 0 && i < n) scratch.push_back(days[static_cast<size_t>(i)]);
+    }
+    std::sort(scratch.begin(), scratch.end());
+    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    days.swap(scratch);
+}
+
+Freq FreqOf(const std::wstring& freq) {
+    return freq == L"DAILY"     ? Freq::Daily
+           : freq == L"WEEKLY"  ? Freq::Weekly
+           : freq == L"MONTHLY" ? Freq::Monthly
+                                : Freq::Yearly;
 }
 
 }  // namespace
+
+bool ExpansionBudget::Spend() {
+    if (m_exhausted) return false;
+    if (m_left <= 0) {
+        m_exhausted = true;
+        return false;
+    }
+    --m_left;
+    if (++m_sinceCheck >= kChecksEvery) {
+        m_sinceCheck = 0;
+        ExpansionCheckSeam::With([](const std::function<void()>& check) {
+            if (check) check();
+        });
+        if (m_cancel && m_cancel->Cancelled()) {
+            m_cancelled = m_exhausted = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool ParseRRule(const std::wstring& value, RRule& rule, const UtcToLocal& toLocal) {
     rule = RRule{};
@@ -83,165 +272,194 @@ bool ParseRRule(const std::wstring& value, RRule& rule, const UtcToLocal& toLoca
         } else if (name == L"COUNT") {
             rule.count = std::clamp(ReadInt(v), 0, kMaxRRuleCount);
         } else if (name == L"UNTIL") {
-            int64_t until = 0;
-            bool date = false;
-            if (ParseICalDateTime(v, std::wstring(), until, date, toLocal)) {
+            ICalTime until;
+            if (ParseICalTime(v, std::wstring(), std::wstring(), until)) {
+                int64_t local = 0;
+                bool date = false;
+                ParseICalDateTime(v, std::wstring(), local, date, toLocal);
                 rule.hasUntil = true;
-                rule.until = date ? until + kMsPerDay - 1 : until;
+                rule.until = date ? local + kMsPerDay - 1 : local;
+                rule.untilInUtc = until.kind == ICalTimeKind::kUtc;
+                rule.untilUtc = until.wall;
             }
+        } else if (name == L"WKST") {
+            if (const int w = WeekdayOfCode(v); w >= 0) rule.weekStart = w;
         } else if (name == L"BYDAY") {
             for (const std::wstring& day : SplitAtChar(v, L',')) {
                 if (day.size() < 2) continue;
-                const std::wstring code = day.substr(day.size() - 2);
-                for (size_t w = 0; w < kWeekdayCodes.size(); ++w) {
-                    if (code != kWeekdayCodes[w]) continue;
-                    const std::wstring rest = day.substr(0, day.size() - 2);
-                    rule.byDay.push_back({rest.empty() ? 0 : ReadInt(rest), static_cast<int>(w)});
-                    break;
-                }
+                const int w = WeekdayOfCode(day.substr(day.size() - 2));
+                if (w < 0) continue;
+                const std::wstring rest = day.substr(0, day.size() - 2);
+                // Beyond the 53rd no span has such a weekday: all those are one.
+                const RRuleDay entry{std::clamp(rest.empty() ? 0 : ReadInt(rest), -54, 54), w};
+                const bool known = std::any_of(rule.byDay.begin(), rule.byDay.end(), [&](const RRuleDay& d) {
+                    return d.ordinal == entry.ordinal && d.weekday == entry.weekday;
+                });
+                if (!known) rule.byDay.push_back(entry);
             }
         } else if (name == L"BYMONTHDAY") {
-            for (const std::wstring& day : SplitAtChar(v, L',')) {
-                const int d = ReadInt(day);
-                if (d != 0 && d >= -31 && d <= 31) rule.byMonthDay.push_back(d);
-            }
+            AddNumbers(v, 31, rule.byMonthDay);
         } else if (name == L"BYMONTH") {
             for (const std::wstring& month : SplitAtChar(v, L',')) {
                 const int m = ReadInt(month);
-                if (m >= 1 && m <= 12) rule.byMonth.push_back(m);
+                if (m >= 1 && m <= 12 && std::find(rule.byMonth.begin(), rule.byMonth.end(), m) == rule.byMonth.end())
+                    rule.byMonth.push_back(m);
             }
+        } else if (name == L"BYYEARDAY") {
+            AddNumbers(v, 366, rule.byYearDay);
+        } else if (name == L"BYWEEKNO") {
+            AddNumbers(v, 53, rule.byWeekNo);
+        } else if (name == L"BYSETPOS") {
+            AddNumbers(v, 366, rule.bySetPos);
         }
     }
     return rule.freq == L"DAILY" || rule.freq == L"WEEKLY" || rule.freq == L"MONTHLY" || rule.freq == L"YEARLY";
 }
 
-std::vector<int64_t> MonthDaysForRule(const RRule& rule, int year, int month, int startDayOfMonth) {
-    const int n = DaysInMonth(year, month);
-    const int64_t first = DaysFromCivil(year, month, 1);
-    if (!rule.byMonthDay.empty()) {
-        const std::vector<int64_t> weekdays =
-            rule.byDay.empty() ? std::vector<int64_t>() : WeekdayDays(rule.byDay, first, n);
-        std::vector<int64_t> days;
-        for (const int v : rule.byMonthDay) {
-            const int d = MonthDay(v, n);
-            if (d == 0) continue;
-            const int64_t day = first + d - 1;
-            if (rule.byDay.empty() || std::binary_search(weekdays.begin(), weekdays.end(), day)) days.push_back(day);
-        }
-        SortUnique(days);
-        return days;
-    }
-    if (!rule.byDay.empty()) return WeekdayDays(rule.byDay, first, n);
-    if (startDayOfMonth <= n) return {first + startDayOfMonth - 1};
-    return {};
-}
-
-std::vector<int64_t> YearDaysForRule(const RRule& rule, int year) {
-    const int64_t first = DaysFromCivil(year, 1, 1);
-    std::vector<int64_t> days = WeekdayDays(rule.byDay, first, DaysFromCivil(year + 1, 1, 1) - first);
-    if (rule.byMonthDay.empty()) return days;
-    std::erase_if(days, [&](int64_t day) {
-        int y = 0, m = 0, d = 0;
-        CivilFromDays(day, y, m, d);
-        return !TakesMonthDay(rule, d, DaysInMonth(y, m));
-    });
-    return days;
-}
-
-void ExpandRecurrence(const ICalEvent& event, int64_t from, int64_t to, const std::set<int64_t>* overrides,
-                      std::vector<AgendaEvent>& out, const UtcToLocal& toLocal) {
-    RRule rule;
-    if (event.rrule.empty() || !ParseRRule(event.rrule, rule, toLocal)) {
-        EmitOccurrence(event, event.dtStart, from, to, out);
-        return;
-    }
-    const Freq freq = rule.freq == L"DAILY"     ? Freq::Daily
-                      : rule.freq == L"WEEKLY"  ? Freq::Weekly
-                      : rule.freq == L"MONTHLY" ? Freq::Monthly
-                                                : Freq::Yearly;
-    const int64_t startDay = FloorDiv(event.dtStart, kMsPerDay);
-    const int64_t timeOfDay = event.dtStart - startDay * kMsPerDay;
+bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t until, int64_t windowFrom,
+                    int64_t windowTo, int64_t length, ExpansionBudget& budget,
+                    const std::function<bool(int64_t wall)>& visit) {
+    const Freq freq = FreqOf(rule.freq);
+    const int64_t startDay = FloorDiv(dtStart, kMsPerDay);
+    const int64_t timeOfDay = dtStart - startDay * kMsPerDay;
     int startYear = 0, startMonth = 0, startDom = 0;
     CivilFromDays(startDay, startYear, startMonth, startDom);
     const int startWeekday = WeekdayFromDays(startDay);
-    const int64_t startMonday = startDay - startWeekday;
+    const int64_t firstWeek = startDay - (startWeekday - rule.weekStart + 7) % 7;
+    const Plan plan = MakePlan(rule, freq, startMonth, startDom, startWeekday);
 
     // COUNT counts from the series start, so only a series without one may
     // begin just before the window; the pull-back finds occurrences that began
     // earlier and still run into it.
     int64_t m = 0;
-    if (rule.count == 0 && (freq == Freq::Daily || freq == Freq::Weekly)) {
-        const int64_t fromDay = FloorDiv(from, kMsPerDay);
-        const int64_t lengthDays = FloorDiv(std::max<int64_t>(EventLength(event), 0), kMsPerDay);
-        m = freq == Freq::Daily ? FloorDiv(fromDay - startDay - lengthDays - 2, rule.interval)
-                                : FloorDiv(fromDay - startDay - lengthDays - 14, rule.interval * 7LL);
+    if (rule.count == 0) {
+        const int64_t lengthDays = FloorDiv(std::max<int64_t>(length, 0), kMsPerDay);
+        const int64_t early = FloorDiv(windowFrom, kMsPerDay) - lengthDays;
+        int earlyYear = 0, earlyMonth = 0, earlyDom = 0;
+        CivilFromDays(early, earlyYear, earlyMonth, earlyDom);
+        switch (freq) {
+            case Freq::Daily:
+                m = FloorDiv(early - 2 - startDay, rule.interval);
+                break;
+            case Freq::Weekly:
+                m = FloorDiv(early - 14 - firstWeek, rule.interval * 7LL);
+                break;
+            case Freq::Monthly:
+                m = FloorDiv((earlyYear * 12LL + earlyMonth) - (startYear * 12LL + startMonth) - 1, rule.interval);
+                break;
+            case Freq::Yearly:
+                m = FloorDiv(static_cast<int64_t>(earlyYear) - startYear - 1, rule.interval);
+                break;
+        }
         m = std::max<int64_t>(m, 0);
     }
 
-    std::array<bool, 7> onWeekday{};
-    for (const RRuleDay& d : rule.byDay)
-        onWeekday[d.weekday] = true;
-    std::vector<int> weeklyDays;
-    for (int w = 0; w < 7; ++w)
-        if (rule.byDay.empty() ? w == startWeekday : onWeekday[w]) weeklyDays.push_back(w);
-    std::array<bool, 13> inByMonth{};
-    for (const int month : rule.byMonth)
-        inByMonth[month] = true;
-    std::vector<int> yearlyMonths;
-    for (int month = 1; month <= 12; ++month)
-        if (rule.byMonth.empty() ? month == startMonth : inByMonth[month]) yearlyMonths.push_back(month);
-    const bool wholeYear = freq == Freq::Yearly && rule.byMonth.empty() && !rule.byDay.empty();
-
     int64_t occurrences = 0;
-    std::vector<int64_t> candidates;
+    std::vector<int64_t> days;
+    std::vector<int64_t> scratch;
     for (int64_t walked = 0; walked < kMaxRecurrencePeriods; ++walked, ++m) {
-        candidates.clear();
+        if (!budget.Spend()) return false;
+        days.clear();
+        int64_t first = 0;
         switch (freq) {
-            case Freq::Daily: {
-                const int64_t day = startDay + m * rule.interval;
-                if (rule.byDay.empty() || onWeekday[WeekdayFromDays(day)]) candidates.push_back(day);
+            case Freq::Daily:
+                first = startDay + m * rule.interval;
+                SpanDays(plan, first, 1, days);
                 break;
-            }
             case Freq::Weekly:
-                for (const int w : weeklyDays)
-                    candidates.push_back(startMonday + m * rule.interval * 7 + w);
+                first = firstWeek + m * rule.interval * 7;
+                SpanDays(plan, first, 7, days);
                 break;
             case Freq::Monthly: {
                 const int64_t index = startYear * 12LL + startMonth - 1 + m * rule.interval;
-                const int64_t year = FloorDiv(index, 12);
-                candidates =
-                    MonthDaysForRule(rule, static_cast<int>(year), static_cast<int>(index - year * 12 + 1), startDom);
+                const int year = static_cast<int>(FloorDiv(index, 12));
+                const int month = static_cast<int>(index - year * 12LL + 1);
+                first = DaysFromCivil(year, month, 1);
+                if (first * kMsPerDay + timeOfDay < windowTo) MonthDays(plan, year, month, nullptr, first, days);
                 break;
             }
             case Freq::Yearly: {
                 const int year = static_cast<int>(startYear + m * rule.interval);
-                if (wholeYear) {
-                    candidates = YearDaysForRule(rule, year);
-                    break;
-                }
-                for (const int month : yearlyMonths) {
-                    const std::vector<int64_t> days = MonthDaysForRule(rule, year, month, startDom);
-                    candidates.insert(candidates.end(), days.begin(), days.end());
-                }
+                first = DaysFromCivil(year, 1, 1);
+                if (first * kMsPerDay + timeOfDay < windowTo) YearDays(plan, year, days);
                 break;
             }
         }
-        for (const int64_t day : candidates) {
-            if (day < startDay) continue;
-            if (!rule.byMonth.empty() && freq != Freq::Yearly) {
-                int y = 0, month = 0, d = 0;
-                CivilFromDays(day, y, month, d);
-                if (!inByMonth[month]) continue;
-            }
+        // Every later period starts later still: nothing more can come.
+        const int64_t periodStart = first * kMsPerDay + timeOfDay;
+        if (periodStart >= windowTo || (hasUntil && periodStart > until)) return true;
+        ApplySetPos(plan, days, scratch);
+        for (const int64_t day : days) {
             const int64_t t = day * kMsPerDay + timeOfDay;
-            if (rule.hasUntil && t > rule.until) return;
-            if (rule.count > 0 && ++occurrences > rule.count) return;
-            if (t >= to) return;
-            if (event.exDates.contains(t)) continue;
-            if (overrides && overrides->contains(t)) continue;
-            EmitOccurrence(event, t, from, to, out);
+            if (t < dtStart) continue;
+            if (hasUntil && t > until) return true;
+            if (rule.count > 0 && ++occurrences > rule.count) return true;
+            if (t >= windowTo) return true;
+            if (!visit(t)) return true;
         }
     }
+    return true;
+}
+
+bool ExpandRecurrence(const ICalEvent& event, int64_t from, int64_t to, const std::set<int64_t>* overrides,
+                      OccurrenceList& list, ExpansionBudget& budget) {
+    RRule rule;
+    const bool hasRule = !event.rrule.empty() && ParseRRule(event.rrule, rule, UtcToLocal());
+    if (!hasRule && event.rDates.empty()) {
+        list.Add(event, event.dtStart);
+        return true;
+    }
+    // The event's wall clock differs from the local one by less than two days.
+    const bool zoned = event.zone && !event.allDay;
+    const int64_t wallFrom = zoned ? from - 2 * kMsPerDay : from;
+    const int64_t wallTo = zoned ? to + 2 * kMsPerDay : to;
+    const auto emit = [&](int64_t t) {
+        if (event.exDates.contains(t) || (overrides && overrides->contains(t))) return true;
+        return list.Add(event, t);
+    };
+    const auto isRDate = [&](int64_t t) { return std::binary_search(event.rDates.begin(), event.rDates.end(), t); };
+    bool walked = true;
+    if (hasRule) {
+        int64_t until = rule.until;
+        if (rule.untilInUtc)
+            until = event.zone ? event.zone->UtcToWall(rule.untilUtc) : list.Clock().ToLocal(rule.untilUtc);
+        walked = WalkRecurrence(rule, event.dtStart, rule.hasUntil, until, wallFrom, wallTo, EventLength(event), budget,
+                                [&](int64_t t) { return isRDate(t) || emit(t); });
+    } else if (!isRDate(event.dtStart)) {
+        emit(event.dtStart);
+    }
+    for (const int64_t t : event.rDates)
+        if (t < wallTo) emit(t);
+    if (!walked) list.SetLeftOut();
+    return walked;
+}
+
+void ExpandRecurrence(const ICalEvent& event, int64_t from, int64_t to, const std::set<int64_t>* overrides,
+                      std::vector<AgendaEvent>& out, const UtcToLocal& toLocal) {
+    const LocalClock clock(toLocal);
+    OccurrenceList list(from, to, from, clock);
+    ExpansionBudget budget;
+    ExpandRecurrence(event, from, to, overrides, list, budget);
+    std::vector<AgendaEvent> found = list.Take();
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+std::vector<int64_t> MonthDaysForRule(const RRule& rule, int year, int month, int startDayOfMonth) {
+    const Plan plan = MakePlan(rule, Freq::Monthly, month, startDayOfMonth, 0);
+    std::vector<int64_t> days;
+    std::vector<int64_t> scratch;
+    MonthDays(plan, year, month, nullptr, 0, days);
+    ApplySetPos(plan, days, scratch);
+    return days;
+}
+
+std::vector<int64_t> YearDaysForRule(const RRule& rule, int year) {
+    const Plan plan = MakePlan(rule, Freq::Yearly, 1, 1, 0);
+    std::vector<int64_t> days;
+    std::vector<int64_t> scratch;
+    YearDays(plan, year, days);
+    ApplySetPos(plan, days, scratch);
+    return days;
 }
 
 }  // namespace korv

@@ -5,7 +5,7 @@
 #include "fw/FormatText.h"
 #include "mirror/engine/MirrorEngine.h"
 #include "mirror/engine/MirrorTexts.h"
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/mirror/MirrorGlyphs.h"
 #include "widgets/mirror/MirrorPanels.h"

@@ -3,7 +3,7 @@
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "mirror/engine/MirrorTexts.h"
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/mirror/MirrorTimeText.h"
 

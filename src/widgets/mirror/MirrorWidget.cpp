@@ -15,7 +15,7 @@
 #include "fw/FormatText.h"
 #include "fw/PostedPayloads.h"
 #include "mirror/engine/MirrorTexts.h"
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 #include "widgets/WidgetHoverTexts.h"
 #include "core/config/MirrorAreaOptions.h"
 #include "widgets/mirror/MirrorPaint.h"

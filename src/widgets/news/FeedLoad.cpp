@@ -43,7 +43,8 @@ void FeedLoaderThread(std::unique_ptr<FeedLoadTask> task, HttpCancel* cancel) {
     std::unique_ptr<FeedLoadResult> payload = RunFeedLoad(*task, cancel);
     // A cancelled load belongs to a stopped widget or an ending program.
     if (cancel && cancel->Cancelled()) return;
-    FeedLoadResults().Post(task->window, area::kMsgFeedLoaded, 0, std::move(payload));
+    FeedLoadResults().Post(task->window, area::kMsgFeedLoaded, 0, std::move(payload),
+                           [cancel] { return !(cancel && cancel->Cancelled()); });
 }
 
 fw::PostedPayloads<FeedLoadResult>& FeedLoadResults() {

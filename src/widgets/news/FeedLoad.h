@@ -43,7 +43,8 @@ std::optional<FeedLoadTask> MakeFeedLoadTask(const AreaCfg& area, HWND window, i
 std::unique_ptr<FeedLoadResult> RunFeedLoad(const FeedLoadTask& task, HttpCancel* cancel);
 
 // The thread body: runs the load and posts the result to the task's window;
-// a result that cannot be posted is freed.
+// a result that cannot be posted, or of a cancelled load, is freed (also when
+// the cancel comes while it is being posted).
 void FeedLoaderThread(std::unique_ptr<FeedLoadTask> task, HttpCancel* cancel);
 
 // The results in flight to the area windows, by token.

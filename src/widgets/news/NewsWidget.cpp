@@ -46,8 +46,10 @@ NewsWidget::~NewsWidget() = default;
 void NewsWidget::Start() { StartRssRefresh(); }
 
 void NewsWidget::Stop() {
-    // The host raises the generation after this, so a result still on its way is dropped.
+    // The host raises the generation after this, so a result still on its way
+    // is dropped; one already posted would never be taken.
     m_load.Cancel();
+    FeedLoadResults().DropFor(m_host.Window());
     m_rssLoading = false;
 }
 
@@ -57,6 +59,7 @@ void NewsWidget::StartRssRefresh() {
     if (!window || m_rssLoading || area.url.empty()) return;
     m_rssLoading = true;
     const int generation = ++RssGeneration();
+    FeedLoadResults().DropFor(window);
     std::optional<FeedLoadTask> task = MakeFeedLoadTask(area, window, generation);
     if (!task) {
         m_rssLoading = false;

@@ -116,7 +116,7 @@ std::wstring SnippetTextForArea(const std::wstring& text) {
         const size_t end = std::min(cut.find(L'\n', start), cut.size());
         std::wstring line = cut.substr(start, end - start);
         line.erase(line.find_last_not_of(L"\r ") + 1);
-        if (line == L"---") line = L"***";
+        if (IsSnippetSeparatorLine(line)) line = L"***";
         result += line;
         if (end >= cut.size()) break;
         result += L'\n';

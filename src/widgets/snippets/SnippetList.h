@@ -47,8 +47,8 @@ void AddSnippetGroupRows(const AreaCfg& area, const std::wstring& key, const std
 std::wstring ToggledCollapsedGroups(const std::wstring& collapsed, const std::wstring& key);
 
 // A text given to a snippets area: its first 20,000 characters, every line
-// without trailing carriage returns and blanks, a line "---" (the block
-// separator of the snippet text) written "***".
+// without trailing carriage returns and blanks, a line that the snippet text
+// reader takes for the block separator written "***".
 std::wstring SnippetTextForArea(const std::wstring& text);
 
 }  // namespace korv

@@ -1,8 +1,13 @@
 #include "core/config/Snippet.h"
 
+#include "core/FileUtil.h"
+
 #include <gtest/gtest.h>
 
+#include "fw/Win32.h"
+
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +174,125 @@ TEST(SnippetText, LimitsOnReading) {
     auto cut = ParseSnippetText(L"T\n" + pairs);
     ASSERT_EQ(cut.size(), 1u);
     EXPECT_EQ(cut[0].text, std::wstring(kMaxSnippetTextChars - 1, L'y'));
+}
+
+// What the format could not hold before: titles the reader takes for a header
+// or the separator, trailing blanks of text lines, and line feeds in header
+// values. The keep mark (U+2060) stands where the reader needs it.
+TEST(SnippetText, TheKeepMarkHoldsWhatTheReaderWouldChange) {
+    const std::wstring m(1, kSnippetKeepMark);
+    struct Case {
+        const char* name;
+        Snippet in;
+        std::wstring written;
+    };
+    auto with = [](Snippet s, auto change) {
+        change(s);
+        return s;
+    };
+    const std::vector<Case> cases{
+        {"a title that is a flag header", Make(L"@favorit", L"t"), m + L"@favorit\nt\n"},
+        {"a title that is a value header", Make(L"@Gruppe : x", L"t"), m + L"@Gruppe : x\nt\n"},
+        {"a title that is the format header", Make(L"@format: html", L"t"), m + L"@format: html\nt\n"},
+        {"a title that is the separator", Make(L"---", L"t"), m + L"---\nt\n"},
+        {"a title that starts with marks before a header", Make(m + m + L"@tags: a", L"t"),
+         m + m + m + L"@tags: a\nt\n"},
+        {"a title that only looks near a header", Make(L"@notiz: x", L"t"), L"@notiz: x\nt\n"},
+        {"a title of marks alone", Make(m, L"t"), m + m + L"\nt\n"},
+        {"trailing blanks and tabs of text lines", Make(L"T", L"a  \n\tb\t\nc"),
+         L"T\na  " + m + L"\n\tb\t" + m + L"\nc\n"},
+        {"a text line ending in the mark", Make(L"T", L"a" + m + L"\nb"), L"T\na" + m + m + L"\nb\n"},
+        {"a text line of blanks", Make(L"T", L"a\n  \nb"), L"T\na\n  " + m + L"\nb\n"},
+        {"a text line \"--- \" stays text", Make(L"T", L"--- \nb"), L"T\n--- " + m + L"\nb\n"},
+        {"line feeds in a group and a title become blanks",
+         with(Make(L"Ti\ntel", L"t"), [](Snippet& s) { s.group = L"A\nB"; }), L"@gruppe: A B\nTi tel\nt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring text = SnippetsToText({c.in});
+        EXPECT_EQ(text, c.written);
+        const std::vector<Snippet> back = ParseSnippetText(text);
+        ASSERT_EQ(back.size(), 1u);
+        Snippet expected = c.in;
+        std::replace(expected.title.begin(), expected.title.end(), L'\n', L' ');
+        std::replace(expected.group.begin(), expected.group.end(), L'\n', L' ');
+        EXPECT_EQ(back[0], expected);
+    }
+    // Two snippets, the second titled like the separator and the first header.
+    Snippet favourite = Make(L"@favorit", L"x  \ny");
+    favourite.favorite = true;
+    const std::vector<Snippet> two{Make(L"---", L"a"), favourite};
+    EXPECT_EQ(ParseSnippetText(SnippetsToText(two)), two);
+}
+
+// The reader as it was before the keep mark: lines cut at LF and trimmed of
+// CRs, blanks and tabs at their end, blocks at "---", headers, title, text.
+std::vector<Snippet> ReaderBeforeTheMark(const std::wstring& text) {
+    std::vector<std::vector<std::wstring>> blocks(1);
+    for (size_t start = 0;;) {
+        const size_t lf = text.find(L'\n', start);
+        std::wstring line = text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start);
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ' || line.back() == L'\t'))
+            line.pop_back();
+        if (line == L"---")
+            blocks.emplace_back();
+        else
+            blocks.back().push_back(line);
+        if (lf == std::wstring::npos) break;
+        start = lf + 1;
+    }
+    std::vector<Snippet> out;
+    for (std::vector<std::wstring>& lines : blocks) {
+        auto trim = [&lines] {
+            while (!lines.empty() && lines.front().empty())
+                lines.erase(lines.begin());
+            while (!lines.empty() && lines.back().empty())
+                lines.pop_back();
+        };
+        trim();
+        Snippet s;
+        while (!lines.empty() && ParseSnippetHeader(s, lines.front()))
+            lines.erase(lines.begin());
+        trim();
+        if (lines.empty() || out.size() >= kMaxSnippets) continue;
+        s.title = lines.front();
+        s.text = lines.size() == 1 ? lines.front() : std::wstring();
+        for (size_t i = 1; i < lines.size(); ++i)
+            s.text += (i > 1 ? L"\n" : L"") + lines[i];
+        if (s.text.size() > kMaxSnippetTextChars) {
+            const bool splitsPair = IS_HIGH_SURROGATE(s.text[kMaxSnippetTextChars - 1]);
+            s.text.resize(kMaxSnippetTextChars - (splitsPair ? 1 : 0));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// Every text without the keep mark reads as it did before the mark existed:
+// random texts of the format's own pieces, with a fixed seed.
+TEST(SnippetText, TextsWithoutTheMarkReadAsBefore) {
+    // The format's own pieces, separated by "|".
+    const std::vector<std::wstring> pieces = SplitAt(
+        L"a|Z|\u00e4| |\t|\n|\n|\r|\r\n|@|:|-|---|@favorit|@geschuetzt|@gruppe: G|@Format: RTF|@kuerzel: m g|"
+        L"@stichworte: a;b|@tags:|@ Favorit |@favorit: ja|,|\U0001F600|{cursor}",
+        L'|');
+    std::mt19937 random(62);
+    int differing = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::wstring text;
+        const size_t count = random() % 40;
+        for (size_t i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        if (ParseSnippetText(text) != ReaderBeforeTheMark(text)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    // The oracle agrees on the limits too.
+    std::wstring many;
+    for (int i = 0; i < 1005; ++i)
+        many += L"S\n---\n";
+    EXPECT_EQ(ReaderBeforeTheMark(many), ParseSnippetText(many));
+    const std::wstring cut = L"T\n" + std::wstring(kMaxSnippetTextChars - 1, L'y') + L"\U0001F600z";
+    EXPECT_EQ(ReaderBeforeTheMark(cut), ParseSnippetText(cut));
 }
 
 TEST(SnippetKeywords, Normalize) {

@@ -195,8 +195,9 @@ TEST_F(SnippetPage, ListOperations) {
             }
             EXPECT_EQ(g, c.groups) << c.what;
             EXPECT_EQ(s, c.shortcuts) << c.what;
-            if (c.current >= 0)
+            if (c.current >= 0) {
                 EXPECT_EQ(ItemTextOf(p, korv::kSnippetCfgTitleId), c.titles[static_cast<size_t>(c.current)]) << c.what;
+            }
             Click(dialog, IDCANCEL);
         });
         EXPECT_EQ(record.snippetText, c.text) << c.what << ": the record before OK";

@@ -375,7 +375,9 @@ TEST_F(SnippetFiles, ExportsReadBackAsTheSameSnippets) {
             EXPECT_EQ(b.favorite, same->favorite) << c.what;
             EXPECT_EQ(b.isProtected, same->isProtected) << c.what;
             // CSV has no column for the format.
-            if (korv::LowerExtension(c.name) != L"csv") EXPECT_EQ(b.format, same->format) << c.what;
+            if (korv::LowerExtension(c.name) != L"csv") {
+                EXPECT_EQ(b.format, same->format) << c.what;
+            }
         }
         EXPECT_EQ(record.snippetText, kRich) << c.what;
     }

@@ -9,6 +9,7 @@
 
 #include "MirrorTestFiles.h"
 #include "support/HostProcess.h"
+#include "support/TempDir.h"
 #include "support/Waits.h"
 
 #include "core/FileUtil.h"
@@ -98,6 +99,26 @@ inline void PutOneWayTree(const std::wstring& src, const std::wstring& dst, uint
     ASSERT_TRUE(PutFile(src + L"\\clash", "file", old));
     ASSERT_TRUE(korv::EnsureMirrorFolder(dst + L"\\clash"));
 }
+
+// A pair's two folders ("src" and "dst", made) in a temporary folder, and the
+// area's options of the engine tests: a state folder there, deletions on.
+class EngineFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(korv::EnsureMirrorFolder(Src()));
+        ASSERT_TRUE(korv::EnsureMirrorFolder(Dst()));
+    }
+    std::wstring Src() const { return m_dir / L"src"; }
+    std::wstring Dst() const { return m_dir / L"dst"; }
+    korv::MirrorOptions Area() const {
+        korv::MirrorOptions o;
+        o.stateFolder = m_dir / L"state";
+        o.deleteExtra = true;
+        return o;
+    }
+
+    korvtest::TempDir m_dir;
+};
 
 inline korv::MirrorPair PairOf(const std::wstring& src, const std::wstring& dst, int mode, int run) {
     korv::MirrorPair p;

@@ -31,20 +31,8 @@ using mirrortest::PutFile;
 using mirrortest::TreeOf;
 using mirrortest::WaitUntil;
 
-class Engine : public ::testing::Test {
+class Engine : public mirrortest::EngineFolders {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(EnsureMirrorFolder(Src()));
-        ASSERT_TRUE(EnsureMirrorFolder(Dst()));
-    }
-    std::wstring Src() const { return m_dir / L"src"; }
-    std::wstring Dst() const { return m_dir / L"dst"; }
-    MirrorOptions Area() const {
-        MirrorOptions o;
-        o.stateFolder = m_dir / L"state";
-        o.deleteExtra = true;
-        return o;
-    }
     void Start(std::vector<MirrorPair> pairs, MirrorOptions options) {
         m_engine.SetModel(std::move(pairs), std::move(options));
         m_engine.SetNoteCallback([this](const MirrorNote& note) {
@@ -67,7 +55,6 @@ protected:
         return records;
     }
 
-    korvtest::TempDir m_dir;
     std::mutex m_notesMutex;
     std::vector<MirrorNote> m_notes;
     MirrorEngine m_engine;

@@ -441,6 +441,23 @@ TEST(MirrorFileOps, DeleteToTheRecycleBinThroughTheSeam) {
 
 // With verification, a copy that does not verify never reaches the file's
 // name, and neither does one whose hash cannot be computed.
+// The copy of src\\a.bin (`content`, written at `time`) over dst\\a.bin
+// ("old"), which the seams in force make fail: the error counted, the target
+// as it was, no partial file left. A src\\moved.bin of a case before goes.
+void ExpectCopyRefused(const korvtest::TempDir& dir, const std::string& content, uint64_t time,
+                       const MirrorOptions& options, uint32_t error) {
+    DeleteFileW((dir / L"src\\moved.bin").c_str());
+    ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content, time));
+    ASSERT_TRUE(PutFile(dir / L"dst\\a.bin", "old"));
+    MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
+    MirrorRunStats stats;
+    ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, options, nullptr, stats));
+    ExpectCounts(CountsOf(stats), Counts{0, 0, 1, 0, 0, 0, 0, error});
+    EXPECT_FALSE(op.recordInState);
+    EXPECT_EQ(FileText(dir / L"dst\\a.bin"), "old") << "the target stays";
+    EXPECT_EQ(FileText(dir / L"dst\\a.bin.korv-partial"), kMissing) << "the partial file goes";
+}
+
 TEST(MirrorFileOps, VerifiedCopies) {
     korvtest::TempDir dir;
     const std::string content = mirrortest::RandomBytes(2 * 1048576 + 5, 11);
@@ -455,43 +472,91 @@ TEST(MirrorFileOps, VerifiedCopies) {
         ExpectCounts(CountsOf(stats), Counts{1, 0, 0, 0, 0, 0, content.size(), 0});
         EXPECT_EQ(FileText(dir / L"dst\\a.bin"), content);
     }
+    const uint64_t time = kOldTime;
+    auto replaceSource = [&](uint64_t newTime) {
+        EXPECT_TRUE(MoveFileW((dir / L"src\\a.bin").c_str(), (dir / L"src\\moved.bin").c_str()));
+        EXPECT_TRUE(PutFile(dir / L"src\\a.bin", mirrortest::RandomBytes(content.size(), 12), newTime));
+    };
     struct Case {
         const char* name;
         std::function<void(uint64_t written)> afterChunk;
         uint32_t error;
     } cases[] = {
-        // Another file takes the source's name once it is copied: the copy no
-        // longer matches what the name holds.
+        // Once copied, another file of the same size and time takes the
+        // source's name: only the hash tells.
         {"does not verify",
          [&](uint64_t written) {
-             if (written != content.size()) return;
-             EXPECT_TRUE(MoveFileW((dir / L"src\\a.bin").c_str(), (dir / L"src\\moved.bin").c_str()));
-             EXPECT_TRUE(PutFile(dir / L"src\\a.bin", mirrortest::RandomBytes(content.size(), 12)));
+             if (written == content.size()) replaceSource(time);
          },
          ERROR_CRC},
-        // The source is gone once copied: its hash cannot be computed.
-        {"no hash",
+        // The same with another time, or the source gone: the copy is refused
+        // before any hash, as it is without verification.
+        {"replaced",
+         [&](uint64_t written) {
+             if (written == content.size()) replaceSource(time + mirrortest::kSecond);
+         },
+         kEntryChangedError},
+        {"gone",
          [&](uint64_t written) {
              if (written == content.size()) {
                  EXPECT_TRUE(MoveFileW((dir / L"src\\a.bin").c_str(), (dir / L"src\\moved.bin").c_str()));
              }
          },
-         ERROR_FILE_NOT_FOUND},
+         kEntryChangedError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileW((dir / L"src\\moved.bin").c_str());
-        ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content));
-        ASSERT_TRUE(PutFile(dir / L"dst\\a.bin", "old"));
         MirrorCopyChunkSeam hook(c.afterChunk);
-        MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
-        MirrorRunStats stats;
-        ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, options, nullptr, stats));
-        ExpectCounts(CountsOf(stats), Counts{0, 0, 1, 0, 0, 0, 0, c.error});
-        EXPECT_FALSE(op.recordInState);
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin"), "old") << "the destination stays";
-        EXPECT_EQ(FileText(dir / L"dst\\a.bin.korv-partial"), kMissing);
+        ExpectCopyRefused(dir, content, time, options, c.error);
     }
+}
+
+// Without hashing too, a copy takes the target's name only when it holds
+// every byte read, and the source is still the file it read: otherwise the
+// partial file goes, the target stays, and the path fails for another try.
+TEST(MirrorFileOps, ACopyIsCheckedBeforeItTakesTheTargetsName) {
+    korvtest::TempDir dir;
+    const std::string content = mirrortest::RandomBytes(2 * kCopyChunkBytes + 7, 21);
+    struct Case {
+        const char* name;
+        std::function<void(HANDLE copy)> written;
+        std::function<void(uint64_t written)> afterChunk;
+        uint32_t error;
+    } cases[] = {
+        {"the disk holds a byte more",
+         [](HANDLE copy) {
+             DWORD n = 0;
+             EXPECT_TRUE(WriteFile(copy, "x", 1, &n, nullptr));
+         },
+         nullptr, kCopyIncompleteError},
+        {"the disk holds a byte less",
+         [&](HANDLE copy) {
+             LARGE_INTEGER at{};
+             at.QuadPart = static_cast<LONGLONG>(content.size() - 1);
+             EXPECT_TRUE(SetFilePointerEx(copy, at, nullptr, FILE_BEGIN));
+             EXPECT_TRUE(SetEndOfFile(copy));
+         },
+         nullptr, kCopyIncompleteError},
+        {"another file took the source's name while it was read", nullptr,
+         [&](uint64_t written) {
+             if (written != kCopyChunkBytes) return;
+             EXPECT_TRUE(MoveFileW((dir / L"src\\a.bin").c_str(), (dir / L"src\\moved.bin").c_str()));
+             EXPECT_TRUE(PutFile(dir / L"src\\a.bin", content, kNewTime));
+         },
+         kEntryChangedError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MirrorCopyWrittenSeam written(c.written);
+        MirrorCopyChunkSeam chunks(c.afterChunk);
+        ExpectCopyRefused(dir, content, kOldTime, MirrorOptions{}, c.error);
+    }
+    MirrorOp op = Op(MirrorOpKind::Changed, L"a.bin", content.size());
+    MirrorRunStats stats;
+    ASSERT_TRUE(PutFile(dir / L"src\\a.bin", content, kOldTime));
+    ASSERT_TRUE(ExecuteMirrorOp(dir / L"src", dir / L"dst", op, MirrorOptions{}, nullptr, stats));
+    EXPECT_EQ(stats.copied, 1) << "tried again, it goes through";
+    EXPECT_EQ(FileText(dir / L"dst\\a.bin"), content);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorListing.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairRoots.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,6 @@
 #include "mirror/engine/MirrorPatterns.h"
 
+#include "DeepPaths.h"
 #include "support/HostPath.h"
 
 #include "core/FileUtil.h"
@@ -116,6 +117,36 @@ TEST(MirrorPatterns, ManyStarsOnTheLongestPathEndQuickly) {
     EXPECT_FALSE(WildcardMatch(longPattern, text));
     const std::wstring path = std::wstring(16000, L'a') + L"\\" + std::wstring(16766, L'a');
     EXPECT_FALSE(MatchesAnyPattern({pattern, L"\\" + pattern, L"x\\" + pattern}, path));
+}
+
+// A pattern holding '\\' is matched from every folder start to every
+// component end at once: on paths of thousands of components it ends as soon
+// as one short one would (each of these took minutes when every start and end
+// was tried on its own).
+TEST(MirrorPatterns, PatternsWithABackslashOnTheDeepestPathsEndQuickly) {
+    const std::wstring deep = mirrortest::NestedPath(L"d", 3000);
+    const std::wstring modules = mirrortest::NestedPathUpTo(L"node_modules", L"x.js", 32767);
+    struct Case {
+        std::wstring pattern;
+        const std::wstring& path;
+        bool match;
+    } cases[] = {
+        {L"*\\b", deep, false},
+        {L"\\*\\b", deep, false},
+        {L"d\\*\\b", deep, false},
+        {L"d\\d", deep, true},
+        {L"\\d\\d", deep, true},
+        {L"node_modules\\*.jsx", modules, false},
+        {L"\\*\\node_modules\\y.js", modules, false},
+        {L"node_modules\\*\\z", modules, false},
+        {L"*\\b", modules, false},
+        {L"node_modules\\*.js", modules, true},
+        {L"node_modules\\x.*", modules, true},
+        {L"\\node_modules\\*\\x", modules, false},
+        {L"\\node_modules\\*\\x.js", modules, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesAnyPattern({c.pattern}, c.path), c.match) << c.pattern;
 }
 
 // The table the host step wrote from Python's fnmatch.fnmatchcase on

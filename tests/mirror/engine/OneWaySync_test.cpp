@@ -189,6 +189,8 @@ TEST_F(OneWay, UnlistableFolder) {
 
 TEST_F(OneWay, RootsAtFault) {
     ASSERT_TRUE(PutFile(m_dir / L"file", "f"));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toDst", Dst()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toSrc", Src()));
     struct Case {
         const char* name;
         std::wstring src, dst;
@@ -199,6 +201,9 @@ TEST_F(OneWay, RootsAtFault) {
         {"source is a file", m_dir / L"file", Dst(), false, L"src"},
         {"target is a file", Src(), m_dir / L"file", false, L"dst"},
         {"missing target: planned from scratch", Src(), m_dir / L"new\\target", true, L""},
+        {"target is a link", Src(), m_dir / L"toDst", false, L"dst"},
+        {"target inside the source through a link", Src(), m_dir / L"toSrc\\new", false, L"dst"},
+        {"target inside the source", Src(), Src() + L"\\new", false, L"dst"},
     };
     ASSERT_TRUE(PutFile(Src() + L"\\a.txt", "a"));
     for (const Case& c : cases) {
@@ -270,6 +275,23 @@ TEST_F(OneWay, SourceLinkIsLeftAlone) {
     Collected changed;
     EXPECT_TRUE(OneWaySyncPaths(Src(), Dst(), {L"linked\\x.txt"}, m_options, nullptr, changed.Sink()));
     EXPECT_EQ(changed.Lines(), Lines{});
+}
+
+// A folder deleted from the source with its files: the changed paths name
+// the folder and each file below it (in the order of the engine's change set,
+// in any letter case). Each is decided once, as the full walk decides them.
+TEST_F(OneWay, AFolderAndTheFilesBelowItAreDecidedOnce) {
+    std::set<std::wstring> changed = {L"d", L"D\\F3"};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(PutFile(Dst() + L"\\d\\f" + std::to_wstring(i), "f"));
+        changed.insert(L"d\\f" + std::to_wstring(i));
+    }
+    changed.insert(L"d-after");
+    const Lines full = Plan();
+    EXPECT_EQ(full, Lines{"delete d/ [61]"});
+    Collected c;
+    EXPECT_TRUE(OneWaySyncPaths(Src(), Dst(), {changed.begin(), changed.end()}, m_options, nullptr, c.Sink()));
+    EXPECT_EQ(c.Lines(), full);
 }
 
 // Names made on the host side, past Wine's name handling: a name Win32 reads

@@ -205,6 +205,28 @@ TEST(SyncState, RoundTripInOrdinalOrder) {
     EXPECT_TRUE(read.empty()) << "the header alone";
 }
 
+// Windows lets a name hold a lone surrogate, which UTF-8 cannot carry:
+// written as is, every such name would read back as U+FFFD, and two files
+// would share one key. A pair of surrogates stays the character it is.
+TEST(SyncState, KeysKeepEveryNameApart) {
+    korvtest::TempDir dir;
+    const std::wstring path = dir / L"k.sync";
+    SyncStateMap map;
+    map[std::wstring(L"a") + wchar_t(0xD800) + L".txt"] = {false, 1, 1};
+    map[std::wstring(L"a") + wchar_t(0xD801) + L".txt"] = {false, 2, 2};
+    map[std::wstring(L"a") + wchar_t(0xDC00) + L".txt"] = {false, 3, 3};
+    map[std::wstring(L"a") + wchar_t(0xFFFD) + L".txt"] = {false, 4, 4};
+    map[std::wstring(L"dir") + wchar_t(0xDBFF) + L"\\b" + wchar_t(0xDFFF) + wchar_t(0xD800)] = {false, 5, 5};
+    map[L"pair \U0001F600.txt"] = {false, 6, 6};
+    map[L"bar|1234"] = {false, 7, 7};  // no Win32 name, but a key all the same
+    ASSERT_TRUE(WriteSyncState(path, map));
+    const std::string bytes = korvtest::ReadBytes(path);
+    EXPECT_NE(bytes.find("pair \xf0\x9f\x98\x80.txt"), std::string::npos) << "UTF-8 where it can be";
+    SyncStateMap read;
+    ASSERT_TRUE(ReadSyncState(path, read));
+    EXPECT_EQ(read, map);
+}
+
 TEST(SyncState, TornAndForeignLines) {
     korvtest::TempDir dir;
     const std::wstring path = dir / L"k.sync";

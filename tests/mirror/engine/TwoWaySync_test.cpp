@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,36 @@ TEST(TwoWay, DecisionsAgainstThePreviousState) {
     }
 }
 
+// A folder the source lost with its 60 files, all unchanged in the target:
+// over the changed paths (the folder and each file) every deletion is planned
+// once, as the full walk plans it.
+TEST(TwoWay, AFolderAndTheFilesBelowItAreDecidedOnce) {
+    korvtest::TempDir dir;
+    std::vector<Known> known = {{L"d", kFolderSize}};
+    std::vector<Entry> target = {{L"d", kFolder}};
+    std::set<std::wstring> changed = {L"d"};
+    for (int i = 0; i < 60; ++i) {
+        const std::wstring name = L"d\\f" + std::to_wstring(i);
+        known.push_back({name, 1});
+        target.push_back({name, "f"});
+        changed.insert(name);
+    }
+    Make(dir / L"src", {});
+    Make(dir / L"dst", target);
+    const SyncStateMap previous = StateOf(known);
+    Collected full;
+    ASSERT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(), previous, nullptr, full.Sink()));
+    EXPECT_EQ(full.ops.size(), 61u);
+    Collected paths;
+    ASSERT_TRUE(TwoWaySyncPaths(dir / L"src", dir / L"dst", {changed.begin(), changed.end()}, TwoWayOptions(), previous,
+                                nullptr, paths.Sink()));
+    std::vector<std::string> a = full.Lines();
+    std::vector<std::string> b = paths.Lines();
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(b, a);
+}
+
 TEST(TwoWay, RecordsWhatBothSidesHold) {
     korvtest::TempDir dir;
     Make(dir / L"src", {{L"Same.txt", "s"}, {L"copied.txt", "new", kT0 + kSecond * 100}, {L"Sub", kFolder}});
@@ -267,6 +299,20 @@ TEST(TwoWay, OnlyARealFirstPassCreatesTheTarget) {
         TwoWaySync(dir / L"src", target, L"", TwoWayOptions(), {}, nullptr, first.Sink(), nullptr, nullptr, &records));
     EXPECT_EQ(first.Lines(), Lines{"new a.txt"});
     EXPECT_TRUE(MirrorFileInfo(target).isFolder);
+
+    // Nor does a real first pass make a target inside the source, through a
+    // link, or walk a target that is a link.
+    ASSERT_TRUE(mirrortest::MakeFolderLink(dir / L"toSrc", dir / L"src"));
+    for (const std::wstring& at : {dir / L"toSrc\\new", dir / L"toSrc"}) {
+        Collected refused;
+        side.clear();
+        records.clear();
+        EXPECT_FALSE(
+            TwoWaySync(dir / L"src", at, L"", TwoWayOptions(), {}, nullptr, refused.Sink(), &side, nullptr, &records));
+        EXPECT_EQ(side, L"dst");
+        EXPECT_TRUE(refused.ops.empty());
+    }
+    EXPECT_FALSE(korvtest::FileExists(dir / L"src\\new"));
 }
 
 TEST(TwoWay, CountersAndStop) {

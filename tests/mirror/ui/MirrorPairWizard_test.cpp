@@ -12,8 +12,8 @@
 #include "mirror/engine/MirrorEngineSupport.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
-#include "mirror/engine/PairsText.h"
 #include "mirror/engine/SyncState.h"
 #include "mirror/ui/CompareList.h"
 #include "support/DialogDriver.h"
@@ -98,6 +98,34 @@ TEST(PairWizardInput, SourceAndTargetChecks) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckWizardTarget(c.src, c.dst, others), c.text) << c.src << " " << c.dst;
+}
+
+// The folders themselves are compared, whatever names they are reached by.
+TEST(PairWizardInput, ATargetReachingTheSourceByAnotherNameIsRefused) {
+    korvtest::TempDir dir;
+    const std::wstring docs = dir / L"Documents of someone";
+    ASSERT_TRUE(EnsureMirrorFolder(docs + L"\\Inner"));
+    ASSERT_TRUE(EnsureMirrorFolder(dir / L"elsewhere"));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(dir / L"toDocs", docs));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(dir / L"toElsewhere", dir / L"elsewhere"));
+    struct Case {
+        std::wstring src;
+        std::wstring dst;
+        int32_t text;
+    };
+    std::vector<Case> cases = {
+        {docs, dir / L"toDocs", 811},
+        {docs, dir / L"toDocs\\Backup", 811},
+        {dir / L"toDocs\\Inner", docs, 811},
+        {docs, dir / L"toElsewhere", 1309},
+        {docs, dir / L"toElsewhere\\Backup", 0},  // only the target root itself must be no link
+        {docs, dir / L"elsewhere\\Backup", 0},
+    };
+    wchar_t shortName[MAX_PATH * 2] = {};
+    const DWORD n = GetShortPathNameW(docs.c_str(), shortName, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2 && docs != shortName) cases.push_back({docs, shortName + std::wstring(L"\\B"), 811});
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckWizardTarget(c.src, c.dst, {}), c.text) << c.src << " " << c.dst;
 }
 
 TEST(PairWizardInput, StartValuesComeFromThePairOrTheDefaults) {

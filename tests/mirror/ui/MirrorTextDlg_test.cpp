@@ -6,7 +6,7 @@
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
 #include "fw/FormatText.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
 #include "support/DialogDriver.h"
 #include "fw/DialogTestTemplate.h"
 

@@ -1,9 +1,10 @@
 // Plays the other program that snippets go into: a top-level window filled by
 // one edit control that keeps the keyboard focus. "password" on the command
 // line makes it a password field; "class:NAME" registers the window class
-// under NAME instead (to play a desktop or taskbar window). The window's title reads "ready" once the
-// edit has the focus; it closes on WM_CLOSE or after two minutes, so that a
-// forgotten instance ends by itself.
+// under NAME instead (to play a desktop or taskbar window); "holdclip" keeps
+// the clipboard open until the window closes (another program busy with it).
+// The window's title reads "ready" once the edit has the focus; it closes on
+// WM_CLOSE or after two minutes, so that a forgotten instance ends by itself.
 #include "fw/Win32.h"
 
 #include <cwchar>
@@ -16,6 +17,7 @@ constexpr UINT kGiveUpMs = 120000;
 constexpr int kEditId = 100;
 
 HWND g_edit = nullptr;
+bool g_holdsClipboard = false;
 
 LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -32,6 +34,7 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp == kGiveUpTimer) DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
+            if (g_holdsClipboard) CloseClipboard();
             PostQuitMessage(0);
             return 0;
         default:
@@ -43,6 +46,7 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     const bool password = commandLine && std::wcsstr(commandLine, L"password");
+    const bool holdClipboard = commandLine && std::wcsstr(commandLine, L"holdclip");
     std::wstring className = L"KorvSnippetTarget";
     if (const wchar_t* named = commandLine ? std::wcsstr(commandLine, L"class:") : nullptr) {
         className.assign(named + 6);
@@ -70,6 +74,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     SetForegroundWindow(w);
     SetFocus(g_edit);
     SetTimer(w, kGiveUpTimer, kGiveUpMs, nullptr);
+    if (holdClipboard) {
+        g_holdsClipboard = OpenClipboard(w) != FALSE;
+        if (!g_holdsClipboard) return 1;
+    }
     SetWindowTextW(w, L"ready");
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

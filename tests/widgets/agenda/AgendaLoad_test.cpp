@@ -14,9 +14,17 @@
 #include "widgets/agenda/AgendaWidget.h"
 #include "widgets/feeds/CalendarFetch.h"
 #include "widgets/feeds/LocalServer.h"
+#include "widgets/feeds/Recurrence.h"
+#include "core/Texts.h"
+#include "fw/Gdiplus.h"
+#include "fw/MemoryDc.h"
+#include "support/UiLanguage.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -178,6 +186,119 @@ TEST_F(AgendaLoad, AResultForAWindowThatIsGoneIsFreed) {
     const size_t outstanding = korv::AgendaLoadResults().Outstanding();
     korv::AgendaLoaderThread(std::make_unique<korv::AgendaLoadJob>(std::move(*job)), nullptr);
     EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding);
+}
+
+TEST_F(AgendaLoad, FortyDailySeriesAndOneEventTomorrowShowTheEventAndTheLeftOutLine) {
+    korvtest::UiLanguage german(L"de");
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int n = 0; n < 40; ++n) {
+        char event[160];
+        std::snprintf(event, sizeof(event),
+                      "BEGIN:VEVENT\r\nUID:d%d\r\nSUMMARY:Daily %d\r\nDTSTART:20250101T%02d%02d00\r\n"
+                      "RRULE:FREQ=DAILY\r\nEND:VEVENT\r\n",
+                      n, n, 6 + n / 4, n % 4 * 15);
+        ics += event;
+    }
+    ics +=
+        "BEGIN:VEVENT\r\nUID:t\r\nSUMMARY:Tomorrow\r\nDTSTART:20260212T180000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    host.record.url = Serve(L"ag-forty.ics", ics);
+    host.record.calPeriod = L"day";
+    host.body = RECT{0, 0, 480, 4000};
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    ASSERT_TRUE(Deliver(widget));
+    EXPECT_TRUE(widget.LeftOut());
+    EXPECT_EQ(widget.Events().size(), korv::kMaxAgendaEvents);
+    const std::vector<std::wstring> titles = Titles(widget);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), L"Tomorrow"), titles.end());
+
+    // The day view of tomorrow lists it, and the status says that some went.
+    widget.OnAgendaViewCommand(korv::area::kAgendaNext);
+    fw::GdiplusScope gdiplus;
+    fw::MemoryDc dc(host.body.right, host.body.bottom);
+    widget.Paint(dc.Hdc(), host.body, korv::WidgetColors{RGB(230, 232, 236), RGB(30, 34, 40), RGB(0, 120, 215)});
+    const std::vector<std::wstring>& painted = widget.PaintedTexts();
+    EXPECT_NE(std::find(painted.begin(), painted.end(), L"Tomorrow"), painted.end());
+    const std::wstring leftOut = korv::Tr(488);
+    EXPECT_EQ(leftOut, L"Einige Termine ausgelassen");
+    EXPECT_TRUE(std::any_of(painted.begin(), painted.end(),
+                            [&](const std::wstring& t) { return t.find(leftOut) != std::wstring::npos; }));
+
+    // A load that keeps everything says nothing of the kind.
+    host.record.url = Serve(L"ag-forty.ics", Calendar("Alone", 9));
+    widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
+    ASSERT_TRUE(Deliver(widget));
+    EXPECT_FALSE(widget.LeftOut());
+    widget.Paint(dc.Hdc(), host.body, korv::WidgetColors{RGB(230, 232, 236), RGB(30, 34, 40), RGB(0, 120, 215)});
+    EXPECT_FALSE(std::any_of(widget.PaintedTexts().begin(), widget.PaintedTexts().end(),
+                             [&](const std::wstring& t) { return t.find(leftOut) != std::wstring::npos; }));
+}
+
+TEST_F(AgendaLoad, AnAreaThatStopsEndsItsLoadInsideALongExpansionWithoutAResult) {
+    // Series that count from 1900 walk some 46,000 periods each: seconds of work in all.
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int n = 0; n < 300; ++n)
+        ics += "BEGIN:VEVENT\r\nUID:long-" + std::to_string(n) +
+               "\r\nSUMMARY:Long\r\nDTSTART:19000101T090000\r\nRRULE:FREQ=DAILY;COUNT=100000\r\nEND:VEVENT\r\n";
+    host.record.url = Serve(L"ag-long.ics", ics + "END:VCALENDAR\r\n");
+    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> checks{0};
+    korv::ExpansionCheckSeam seam([&] {
+        if (checks++ > 0) return;
+        SetEvent(reached);
+        WaitForSingleObject(stopped, 30000);
+    });
+    const size_t outstanding = korv::AgendaLoadResults().Outstanding();
+    AgendaWidget widget(host);
+    widget.StartAgendaRefresh();
+    ASSERT_EQ(WaitForSingleObject(reached, 30000), WAIT_OBJECT_0);
+    // The area's kind changes or its window goes: the widget stops.
+    widget.Stop();
+    SetEvent(stopped);
+    EXPECT_TRUE(korvtest::WaitUntil([] { return korv::LoadThreads::Instance().Running() == 0; }));
+    // The expansion ended at the check that saw the cancel, and posted nothing.
+    EXPECT_EQ(checks.load(), 1);
+    MSG msg{};
+    EXPECT_FALSE(
+        PeekMessageW(&msg, window.Hwnd(), korv::area::kMsgAgendaLoaded, korv::area::kMsgAgendaLoaded, PM_REMOVE));
+    EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding);
+    CloseHandle(reached);
+    CloseHandle(stopped);
+}
+
+TEST_F(AgendaLoad, ResultsNobodyTakesAreFreedWhenTheGenerationChangesOrTheAreaStops) {
+    host.record.url = Serve(L"ag-untaken.ics", Calendar("Liegt", 9));
+    struct Case {
+        const char* what;
+        void (*act)(AgendaWidget& widget, widgettest::TestWidgetHost& host);
+    };
+    const Case cases[] = {
+        {"stop (kind changed, window going)", [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.Stop(); }},
+        {"settings applied", [](AgendaWidget& w, widgettest::TestWidgetHost& h) { w.OnSettingsApplied(h.record); }},
+        {"new load",
+         [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.OnMenuCommand(korv::area::kCmdAgendaRefresh); }},
+    };
+    for (const Case& c : cases) {
+        AgendaWidget widget(host);
+        const size_t outstanding = korv::AgendaLoadResults().Outstanding();
+        auto result = std::make_unique<korv::AgendaLoadResult>();
+        result->ok = true;
+        result->events.resize(1000);
+        result->generation = host.Generations().agenda;
+        ASSERT_TRUE(korv::AgendaLoadResults().Post(window.Hwnd(), korv::area::kMsgAgendaLoaded, 0, std::move(result)));
+        EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding + 1) << c.what;
+        c.act(widget, host);
+        EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding) << c.what;
+        // Its message finds nothing any more.
+        MSG msg{};
+        ASSERT_TRUE(window.Next(msg)) << c.what;
+        EXPECT_FALSE(korv::AgendaLoadResults().Take(msg.lParam)) << c.what;
+        widget.Stop();
+        while (window.Next(msg, 2000))
+            korv::AgendaLoadResults().Take(msg.lParam);
+    }
 }
 
 }  // namespace

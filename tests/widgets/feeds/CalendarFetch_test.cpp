@@ -2,9 +2,14 @@
 
 #include "IcsSupport.h"
 #include "LocalServer.h"
+#include "core/Log.h"
+#include "support/TempDir.h"
+#include "widgets/feeds/ICalEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -136,6 +141,63 @@ TEST_F(CalendarFetch, ACancelledLoadReadsNothingMore) {
     std::wstring error;
     EXPECT_FALSE(korv::FetchCalendars({a, a}, kFrom, kTo, events, &error, nullptr, options));
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(CalendarFetch, UnknownZonesAreLoggedOncePerCalendarAndZone) {
+    korvtest::TempDir dir;
+    korv::Log::Init(dir / L"app.log", korv::Log::kInfo, 1 << 20);
+    auto zoned = [](const std::string& uid, const std::string& tzid) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:Z" + uid + "\r\nDTSTART;TZID=" + tzid +
+               ":20260202T100000\r\nEND:VEVENT";
+    };
+    const std::wstring a = Serve(L"cal-zones-a.ics", {zoned("1", "Atlantis/Capital"), zoned("2", "Atlantis/Capital"),
+                                                      zoned("3", "Lemuria"), zoned("4", "Europe/Berlin")});
+    const std::wstring b = Serve(L"cal-zones-b.ics", {zoned("5", "Atlantis/Capital")});
+    std::vector<korv::AgendaEvent> events;
+    ASSERT_TRUE(korv::FetchCalendars({a, b}, kFrom, kTo, events, nullptr));
+    EXPECT_EQ(events.size(), 5u);
+    const std::string log = korvtest::ReadBytes(dir / L"app.log");
+    auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Zeitzone unbekannt, als Ortszeit gelesen: Atlantis/Capital"), 2u) << log;
+    EXPECT_EQ(count("Zeitzone unbekannt, als Ortszeit gelesen: Lemuria"), 1u) << log;
+    EXPECT_EQ(count("Zeitzone unbekannt"), 3u) << log;
+    korv::Log::Init(L"", korv::Log::kOff, 0);
+}
+
+TEST_F(CalendarFetch, TheMergedListKeepsTheOccurrencesNearestToNow) {
+    // Two calendars of 12,000 hourly occurrences each, one before now and one after.
+    auto hourly = [](const std::string& uid, const std::string& start) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART:" + start +
+               "\r\nRRULE:FREQ=DAILY;COUNT=500\r\nEND:VEVENT";
+    };
+    std::vector<std::string> before, after;
+    for (int h = 0; h < 24; ++h) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof(stamp), "T%02d0000", h);
+        before.push_back(hourly("b" + std::to_string(h), "20240101" + std::string(stamp)));
+        after.push_back(hourly("a" + std::to_string(h), "20250515" + std::string(stamp)));
+    }
+    const std::wstring a = Serve(L"cal-near-a.ics", before);
+    const std::wstring b = Serve(L"cal-near-b.ics", after);
+    korv::CalendarFetchOptions options;
+    options.ical.utcToLocal = icstest::InUtc();
+    options.ical.now = Local(2025, 5, 15);
+    bool leftOut = false;
+    options.leftOut = &leftOut;
+    std::vector<korv::AgendaEvent> events;
+    ASSERT_TRUE(korv::FetchCalendars({a, b}, Local(2023, 1, 1), Local(2027, 1, 1), events, nullptr, nullptr, options));
+    ASSERT_EQ(events.size(), korv::kMaxAgendaEvents);
+    EXPECT_TRUE(leftOut);
+    // Each side keeps 10,000: the last days of the one and the first of the other.
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const korv::AgendaEvent& e) { return e.source == 1; }),
+              10000);
+    EXPECT_EQ(icstest::Stamp(events.back().start), "20260705T150000");
+    EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), korv::AgendaOrderLess));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "widgets/feeds/ICalParser.h"
 
 #include "IcsSupport.h"
+#include "support/TimeZones.h"
 #include "widgets/feeds/ICalEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,7 +92,9 @@ TEST(ICalParser, FoldsParametersAndNestedComponents) {
     });
     const std::vector<AgendaEvent> out = Parse(ics);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].start, Local(2024, 1, 10, 9, 30));  // TZID: taken as local time
+    // The calendar's zone gives no offsets, so the system's Europe/Berlin
+    // counts: 09:30 there in winter is 08:30 UTC.
+    EXPECT_EQ(out[0].start, Local(2024, 1, 10, 8, 30));
     EXPECT_EQ(out[0].title, L"Folded title");
     EXPECT_EQ(out[0].location, L"Raum 1");
     EXPECT_EQ(out[0].link, L"");  // the alarm's address is not the event's
@@ -127,7 +132,8 @@ TEST(ICalParser, UtcStartsLandInTheLocalZoneAcrossSummerTime) {
     });
     const std::vector<AgendaEvent> out = Parse(ics, {}, icstest::InZone(korvtest::CentralEurope()));
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(Rows(out), (Strings{"20240331T015900 Before", "20240331T030000 After", "20240715T120000 Tokyo",
+    // Tokyo's noon (UTC+9) is 05:00 of Central European summer time.
+    EXPECT_EQ(Rows(out), (Strings{"20240331T015900 Before", "20240331T030000 After", "20240715T050000 Tokyo",
                                   "20241027T023000 Autumn"}));
     // Ends are converted alike: the change of clocks lies inside "Before".
     EXPECT_EQ(out[0].end, Local(2024, 3, 31, 3, 30));
@@ -368,7 +374,8 @@ TEST(ICalParser, LimitsOfDescriptionsAndOccurrences) {
     EXPECT_EQ(out[0].link, L"https://zoom.us/j/2");
     EXPECT_EQ(out[1].link, L"");
 
-    // Two daily series over 30,000 days: the list stops at 20,000.
+    // Two daily series over 30,000 days: the list keeps the 20,000 nearest to
+    // now, from both series alike, and says that some were left out.
     const std::string many = Calendar({
         "BEGIN:VEVENT",
         "DTSTART:20000101T080000",
@@ -381,8 +388,185 @@ TEST(ICalParser, LimitsOfDescriptionsAndOccurrences) {
         "RRULE:FREQ=DAILY",
         "END:VEVENT",
     });
-    const std::vector<AgendaEvent> capped = Parse(many, {Local(2000, 1, 1), Local(2082, 1, 1)});
+    std::vector<AgendaEvent> capped;
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InUtc();
+    options.now = Local(2040, 1, 1, 12);
+    korv::ICalReport report;
+    ASSERT_TRUE(korv::ParseICalendar(many, Local(2000, 1, 1), Local(2082, 1, 1), capped, nullptr, options, &report));
     ASSERT_EQ(capped.size(), korv::kMaxCalendarOccurrences);
-    EXPECT_EQ(capped.front().title, L"One");
-    EXPECT_EQ(capped.back().title, L"One");  // the second series found the list full
+    EXPECT_TRUE(report.leftOut);
+    // Today's two have begun; of each further day the coming ones are nearer
+    // than the past ones, so the future reaches one day further.
+    const int64_t today = Local(2040, 1, 1);
+    EXPECT_EQ(Stamp(capped.front().start), Stamp(today - 4999 * korv::kMsPerDay + 8 * 3600000LL));
+    EXPECT_EQ(Stamp(capped.back().start), Stamp(today + 5000 * korv::kMsPerDay + 9 * 3600000LL));
+    EXPECT_EQ(std::count_if(capped.begin(), capped.end(), [](const AgendaEvent& e) { return e.title == L"One"; }),
+              10000);
+    EXPECT_TRUE(std::is_sorted(capped.begin(), capped.end(), korv::AgendaOrderLess));
+
+    // Below the cap nothing is left out.
+    ASSERT_TRUE(korv::ParseICalendar(many, Local(2040, 1, 1), Local(2041, 1, 1), capped, nullptr, options, &report));
+    EXPECT_EQ(capped.size(), 2u * 366);
+    EXPECT_FALSE(report.leftOut);
+}
+
+TEST(ICalParser, TimesOfAZoneLandOnTheLocalClockOnTheirOwnDates) {
+    // A VTIMEZONE after the events that name it; New York's rules.
+    const std::string ics = Calendar({
+        "BEGIN:VEVENT",
+        "UID:ny",
+        "DTSTART;TZID=Eastern:20240305T090000",
+        "DTEND;TZID=Eastern:20240305T100000",
+        "RRULE:FREQ=WEEKLY;COUNT=4",
+        "SUMMARY:Ostkueste",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:unknown",
+        "DTSTART;TZID=Atlantis/Capital:20240306T090000",
+        "DTEND;TZID=Atlantis/Capital:20240306T091500",
+        "SUMMARY:Atlantis",
+        "END:VEVENT",
+        "BEGIN:VTIMEZONE",
+        "TZID:Eastern",
+        "BEGIN:DAYLIGHT",
+        "DTSTART:20070311T020000",
+        "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU",
+        "TZOFFSETFROM:-0500",
+        "TZOFFSETTO:-0400",
+        "END:DAYLIGHT",
+        "BEGIN:STANDARD",
+        "DTSTART:20071104T020000",
+        "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU",
+        "TZOFFSETFROM:-0400",
+        "TZOFFSETTO:-0500",
+        "END:STANDARD",
+        "END:VTIMEZONE",
+    });
+    std::vector<AgendaEvent> out;
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InZone(korvtest::CentralEurope());
+    korv::ICalReport report;
+    ASSERT_TRUE(korv::ParseICalendar(ics, Local(2024, 3, 1), Local(2024, 5, 1), out, nullptr, options, &report));
+    // 09:00 in New York is 15:00 in Berlin, but 14:00 while only New York has summer time.
+    EXPECT_EQ(Rows(out), (Strings{"20240305T150000 Ostkueste", "20240306T090000 Atlantis", "20240312T140000 Ostkueste",
+                                  "20240319T140000 Ostkueste", "20240326T140000 Ostkueste"}));
+    EXPECT_EQ(out[0].end, Local(2024, 3, 5, 16));
+    EXPECT_EQ(out[2].end, Local(2024, 3, 12, 15));
+    // A zone found nowhere is read as local time, and named.
+    EXPECT_EQ(out[1].end, Local(2024, 3, 6, 9, 15));
+    EXPECT_EQ(report.unknownZones, (std::vector<std::wstring>{L"Atlantis/Capital"}));
+    EXPECT_FALSE(report.leftOut);
+}
+
+TEST(ICalParser, ExceptionsAndOverridesInEveryFormNameTheirInstance) {
+    // A series at 09:00 Berlin time; the override comes before it in the file.
+    const std::string ics = Calendar({
+        "BEGIN:VEVENT",
+        "UID:s",
+        "RECURRENCE-ID;TZID=America/New_York:20240319T040000",
+        "DTSTART;TZID=Europe/Berlin:20240320T110000",
+        "SUMMARY:Moved",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:s",
+        "DTSTART;TZID=Europe/Berlin:20240305T090000",
+        "RRULE:FREQ=WEEKLY;COUNT=6",
+        "EXDATE:20240312T080000Z",
+        "EXDATE:20240326T090000",                     // no zone: the series' own clock
+        "EXDATE;TZID=Europe/Berlin:20240402T080000",  // names no instance
+        "SUMMARY:Series",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:s",
+        "RECURRENCE-ID:20240409T070000Z",
+        "STATUS:CANCELLED",
+        "DTSTART;TZID=Europe/Berlin:20240409T090000",
+        "SUMMARY:Series",
+        "END:VEVENT",
+    });
+    for (const TIME_ZONE_INFORMATION& zone : {korvtest::CentralEurope(), korvtest::NewYork()}) {
+        std::vector<AgendaEvent> out;
+        korv::ICalOptions options;
+        options.utcToLocal = icstest::InZone(zone);
+        ASSERT_TRUE(korv::ParseICalendar(ics, Local(2024, 3, 1), Local(2024, 5, 1), out, nullptr, options));
+        const bool berlin = zone.Bias == -60;
+        EXPECT_EQ(Rows(out),
+                  berlin ? (Strings{"20240305T090000 Series", "20240320T110000 Moved", "20240402T090000 Series"})
+                         : (Strings{"20240305T030000 Series", "20240320T060000 Moved", "20240402T030000 Series"}))
+            << zone.Bias;
+    }
+}
+
+TEST(ICalParser, FortyOpenEndedDailySeriesLeaveRoomForTomorrow) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 40; ++n) {
+        char start[32];
+        std::snprintf(start, sizeof(start), "DTSTART:20250101T%02d%02d00", 6 + n / 4, n % 4 * 15);
+        lines.insert(lines.end(), {"BEGIN:VEVENT", "UID:daily-" + std::to_string(n), start, "RRULE:FREQ=DAILY",
+                                   "SUMMARY:Daily " + std::to_string(n), "END:VEVENT"});
+    }
+    lines.insert(lines.end(),
+                 {"BEGIN:VEVENT", "UID:once", "DTSTART:20260212T180000", "SUMMARY:Tomorrow", "END:VEVENT"});
+    // The loader's window around 11 February 2026: 40 series give 20,800 occurrences.
+    const int64_t today = Local(2026, 2, 11);
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InUtc();
+    options.now = today + 10 * 3600000LL;
+    std::vector<AgendaEvent> out;
+    korv::ICalReport report;
+    ASSERT_TRUE(korv::ParseICalendar(Calendar(lines), today - 120 * korv::kMsPerDay, today + 400 * korv::kMsPerDay, out,
+                                     nullptr, options, &report));
+    EXPECT_EQ(out.size(), korv::kMaxCalendarOccurrences);
+    EXPECT_TRUE(report.leftOut);
+    EXPECT_NE(std::find_if(out.begin(), out.end(), [](const AgendaEvent& e) { return e.title == L"Tomorrow"; }),
+              out.end());
+    // What went is the farthest: the last twenty days of the window, and one more.
+    EXPECT_LT(out.front().start, today - 119 * korv::kMsPerDay);
+    EXPECT_EQ(Stamp(out.back().start), Stamp(today + 379 * korv::kMsPerDay + (15 * 60 + 30) * 60000LL));
+}
+
+TEST(ICalParser, OneBudgetOfPeriodsServesTheWholeDocument) {
+    // Series that count from 1950 walk about 27,000 periods each to reach 2024.
+    std::vector<std::string> lines;
+    for (int n = 0; n < 6; ++n)
+        lines.insert(lines.end(), {"BEGIN:VEVENT", "UID:long-" + std::to_string(n), "DTSTART:19500101T090000",
+                                   "RRULE:FREQ=DAILY;COUNT=100000", "SUMMARY:Long " + std::to_string(n), "END:VEVENT"});
+    lines.insert(lines.end(),
+                 {"BEGIN:VEVENT", "UID:single", "DTSTART:20240601T090000", "SUMMARY:Single", "END:VEVENT"});
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InUtc();
+    options.now = Local(2024, 6, 1);
+    options.periodBudget = 60000;
+    std::vector<AgendaEvent> out;
+    korv::ICalReport report;
+    ASSERT_TRUE(
+        korv::ParseICalendar(Calendar(lines), Local(2024, 6, 1), Local(2024, 6, 2), out, nullptr, options, &report));
+    // Two series fit the budget, the rest are left out; single events still show.
+    EXPECT_EQ(Rows(out), (Strings{"20240601T090000 Long 0", "20240601T090000 Long 1", "20240601T090000 Single"}));
+    EXPECT_TRUE(report.leftOut);
+}
+
+TEST(ICalParser, RulesThatNeverMatchCostNoMoreThanTheWindow) {
+    // 1,000 BYDAY entries that name the 30th of February: their distinct values
+    // are walked, and only up to the end of the window.
+    std::string rule = "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30;BYDAY=";
+    for (int n = 0; n < 1000; ++n)
+        rule += std::string(n ? "," : "") + "MO";
+    std::vector<std::string> lines = {"BEGIN:VEVENT",  "UID:never",     "DTSTART:20240101T090000",
+                                      "RRULE:" + rule, "SUMMARY:Never", "END:VEVENT"};
+    for (int n = 0; n < 1000; ++n)
+        lines.insert(lines.end(), {"BEGIN:VEVENT", "UID:n" + std::to_string(n), "DTSTART:20240101T090000",
+                                   "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", "SUMMARY:N", "END:VEVENT"});
+    korv::ICalOptions options;
+    options.utcToLocal = icstest::InUtc();
+    options.now = Local(2024, 6, 1);
+    // About 520 periods for each event: far below 600 each.
+    options.periodBudget = 1001 * 600;
+    std::vector<AgendaEvent> out;
+    korv::ICalReport report;
+    ASSERT_TRUE(
+        korv::ParseICalendar(Calendar(lines), Local(2024, 1, 1), Local(2025, 6, 1), out, nullptr, options, &report));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(report.leftOut);
 }

@@ -73,6 +73,55 @@ TEST(ICalText, ContentLinesSplitAtTheFirstColonOutsideQuotes) {
     }
 }
 
+TEST(ICalText, TheZoneIdKeepsItsLetterCase) {
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* tzid;
+    };
+    const Case cases[] = {
+        {L"DTSTART;TZID=Europe/Berlin:20240101T090000", L"Europe/Berlin"},
+        {L"DTSTART;VALUE=DATE-TIME;tzid=\"W. Europe Standard Time\":20240101T090000", L"W. Europe Standard Time"},
+        {L"DTSTART;TZID=\"/a;b:c/Zone\";X-P=1:20240101T090000", L"/a;b:c/Zone"},
+        {L"DTSTART;X-TZID=Other:20240101T090000", L""},
+        {L"DTSTART:20240101T090000", L""},
+    };
+    for (const Case& c : cases) {
+        korv::ContentLine line;
+        ASSERT_TRUE(korv::ParseContentLine(c.line, line)) << c.line;
+        EXPECT_EQ(line.tzid, c.tzid) << c.line;
+    }
+}
+
+TEST(ICalText, TimesKeepTheirZoneAsWritten) {
+    struct Case {
+        const wchar_t* value;
+        const wchar_t* params;
+        const wchar_t* tzid;
+        korv::ICalTimeKind kind;
+        bool allDay;
+        int64_t wall;
+    };
+    using K = korv::ICalTimeKind;
+    const Case cases[] = {
+        {L"20240315T090000", L"", L"", K::kFloating, false, Local(2024, 3, 15, 9)},
+        {L"20240315T090000Z", L"", L"", K::kUtc, false, Local(2024, 3, 15, 9)},
+        {L"20240315T090000", L"TZID=AMERICA/NEW_YORK", L"America/New_York", K::kZoned, false, Local(2024, 3, 15, 9)},
+        // "Z" wins over a TZID; a date has no zone.
+        {L"20240315T090000Z", L"TZID=X", L"X", K::kUtc, false, Local(2024, 3, 15, 9)},
+        {L"20240315", L"TZID=X", L"X", K::kFloating, true, Local(2024, 3, 15)},
+    };
+    for (const Case& c : cases) {
+        korv::ICalTime t;
+        ASSERT_TRUE(korv::ParseICalTime(c.value, c.params, c.tzid, t)) << c.value;
+        EXPECT_EQ(t.kind, c.kind) << c.value;
+        EXPECT_EQ(t.allDay, c.allDay) << c.value;
+        EXPECT_EQ(t.wall, c.wall) << c.value;
+        EXPECT_EQ(t.tzid, c.kind == K::kZoned ? std::wstring(c.tzid) : L"") << c.value;
+    }
+    korv::ICalTime t;
+    EXPECT_FALSE(korv::ParseICalTime(L"20240315T0900", L"", L"X", t));
+}
+
 TEST(ICalText, DatesAndDateTimes) {
     struct Case {
         const wchar_t* value;
@@ -125,8 +174,10 @@ TEST(ICalText, UtcTimesGoThroughTheZoneOnBothSidesOfSummerTime) {
         {L"20241027T005900Z", Local(2024, 10, 27, 2, 59)},
         {L"20241027T010000Z", Local(2024, 10, 27, 2)},
         {L"20241231T233000Z", Local(2025, 1, 1, 0, 30)},
+        // Day 31 of February runs on into March, and converts there.
+        {L"20240231T120000Z", Local(2024, 3, 2, 13)},
         // A time the conversion refuses keeps its fields.
-        {L"20240231T120000Z", Local(2024, 3, 2, 12)},
+        {L"15000101T120000Z", Local(1500, 1, 1, 12)},
     };
     for (const Case& c : cases) {
         int64_t ms = 0;

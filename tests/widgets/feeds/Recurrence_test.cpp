@@ -173,3 +173,109 @@ TEST(Recurrence, RulesThatNeverMatchEndAfterThePeriodLimit) {
                                icstest::InUtc());
     EXPECT_TRUE(out.empty());
 }
+
+TEST(Recurrence, RuleListsKeepTheirDistinctValuesAndTheNewParts) {
+    std::wstring days;
+    for (int n = 0; n < 1000; ++n)
+        days += std::wstring(n ? L"," : L"") + (n % 2 ? L"MO" : L"-1FR") + (n % 3 ? L"" : L"");
+    korv::RRule r = Parsed((L"FREQ=MONTHLY;BYDAY=" + days + L";BYMONTHDAY=1,1,-1,1;BYMONTH=3,3,4").c_str());
+    ASSERT_EQ(r.byDay.size(), 2u);
+    EXPECT_EQ(r.byDay[0].ordinal, -1);
+    EXPECT_EQ(r.byDay[1].ordinal, 0);
+    EXPECT_EQ(r.byMonthDay, (std::vector<int>{1, -1}));
+    EXPECT_EQ(r.byMonth, (std::vector<int>{3, 4}));
+    // Ordinals beyond any year's reach are all one.
+    r = Parsed(L"FREQ=YEARLY;BYDAY=54MO,99MO,-60MO,1000000MO");
+    ASSERT_EQ(r.byDay.size(), 2u);
+    EXPECT_EQ(r.byDay[0].ordinal, 54);
+    EXPECT_EQ(r.byDay[1].ordinal, -54);
+
+    r = Parsed(L"FREQ=YEARLY;WKST=su;BYSETPOS=1,-1,0,367,-366,1;BYWEEKNO=20,-1,54,0;BYYEARDAY=366,-366,367,100");
+    EXPECT_EQ(r.weekStart, 6);
+    EXPECT_EQ(r.bySetPos, (std::vector<int>{1, -1, -366}));
+    EXPECT_EQ(r.byWeekNo, (std::vector<int>{20, -1}));
+    EXPECT_EQ(r.byYearDay, (std::vector<int>{366, -366, 100}));
+    EXPECT_EQ(Parsed(L"FREQ=WEEKLY;WKST=XX").weekStart, 0);
+
+    r = Parsed(L"FREQ=DAILY;UNTIL=20240105T101500Z");
+    EXPECT_TRUE(r.untilInUtc);
+    EXPECT_EQ(r.untilUtc, Local(2024, 1, 5, 10, 15));
+    EXPECT_FALSE(Parsed(L"FREQ=DAILY;UNTIL=20240105T101500").untilInUtc);
+}
+
+TEST(Recurrence, AWalkEndsWithTheWindowWhenNothingMatches) {
+    struct Case {
+        const wchar_t* rule;
+        int64_t start;
+    };
+    const Case cases[] = {
+        {L"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", Local(2024, 1, 1, 9)},
+        {L"FREQ=MONTHLY;BYDAY=6MO,-7TU", Local(1900, 1, 1, 9)},
+        {L"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31", Local(2024, 1, 1, 9)},
+        {L"FREQ=WEEKLY;BYMONTH=2;BYMONTHDAY=31;BYDAY=MO", Local(2024, 1, 1, 9)},
+    };
+    for (const Case& c : cases) {
+        korv::RRule rule;
+        ASSERT_TRUE(korv::ParseRRule(c.rule, rule));
+        // A year's window takes at most a year of periods after the pull-back.
+        korv::ExpansionBudget budget(400);
+        int visits = 0;
+        EXPECT_TRUE(korv::WalkRecurrence(rule, c.start, false, 0, Local(2024, 3, 1), Local(2025, 3, 1), 0, budget,
+                                         [&](int64_t) { return ++visits, true; }))
+            << std::wstring(c.rule).size();
+        EXPECT_EQ(visits, 0);
+        EXPECT_FALSE(budget.Exhausted());
+    }
+    // A budget that runs out ends the walk and says so.
+    korv::RRule daily;
+    ASSERT_TRUE(korv::ParseRRule(L"FREQ=DAILY;COUNT=100000", daily));
+    korv::ExpansionBudget small(100);
+    EXPECT_FALSE(korv::WalkRecurrence(daily, Local(1990, 1, 1, 9), false, 0, Local(2024, 1, 1), Local(2025, 1, 1), 0,
+                                      small, [](int64_t) { return true; }));
+    EXPECT_TRUE(small.Exhausted());
+    EXPECT_FALSE(small.Spend());
+}
+
+TEST(Recurrence, ADatesListAndAUtcEndOnTheSeriesClock) {
+    // RDATE with and without a rule; an RDATE that the rule gives too shows once.
+    korv::ICalEvent e = Series(Local(2024, 3, 4, 10), L"FREQ=WEEKLY;COUNT=2");
+    e.rDates = {Local(2024, 3, 4, 10), Local(2024, 3, 6, 10), Local(2024, 3, 20, 10)};
+    e.exDates = {Local(2024, 3, 20, 10)};
+    std::vector<korv::AgendaEvent> out;
+    korv::ExpandRecurrence(e, Local(2024, 1, 1), Local(2025, 1, 1), nullptr, out, icstest::InUtc());
+    EXPECT_EQ(Starts(out), (std::vector<std::string>{"20240304T100000", "20240306T100000", "20240311T100000"}));
+    e.rrule.clear();
+    out.clear();
+    korv::ExpandRecurrence(e, Local(2024, 1, 1), Local(2025, 1, 1), nullptr, out, icstest::InUtc());
+    EXPECT_EQ(Starts(out), (std::vector<std::string>{"20240304T100000", "20240306T100000"}));
+
+    // A series of a zone at UTC+2 whose UNTIL is given in UTC: 08:00 UTC is its 10:00.
+    const korv::ZoneOffsets plusTwo(2 * 3600000LL, {});
+    korv::ICalEvent zoned = Series(Local(2024, 3, 4, 10), L"FREQ=DAILY;UNTIL=20240306T080000Z");
+    zoned.zone = &plusTwo;
+    out.clear();
+    korv::ExpandRecurrence(zoned, Local(2024, 1, 1), Local(2025, 1, 1), nullptr, out, icstest::InUtc());
+    EXPECT_EQ(Starts(out), (std::vector<std::string>{"20240304T080000", "20240305T080000", "20240306T080000"}));
+}
+
+TEST(Recurrence, OnceTheListIsFullSeriesStopAtTheFarthestKeptOccurrence) {
+    const korv::LocalClock clock(icstest::InUtc());
+    const int64_t now = Local(2024, 6, 1);
+    const int64_t from = Local(2024, 1, 1);
+    const int64_t to = Local(2025, 1, 1);
+    korv::OccurrenceList list(from, to, now, clock, 10);
+    korv::ExpansionBudget budget;
+    // 20 days around now fill the list twice over: the ten nearest stay.
+    korv::ExpandRecurrence(Series(now - 10 * korv::kMsPerDay + 3600000, L"FREQ=DAILY;COUNT=20"), from, to, nullptr,
+                           list, budget);
+    EXPECT_TRUE(list.LeftOut());
+    // A daily series over the year walks to a few days after now, not to the window's end.
+    korv::ExpansionBudget counting;
+    korv::ExpandRecurrence(Series(Local(2024, 1, 1, 12), L"FREQ=DAILY"), from, to, nullptr, list, counting);
+    EXPECT_GT(counting.Spent(), 150);
+    EXPECT_LT(counting.Spent(), 160);
+    const std::vector<korv::AgendaEvent> kept = list.Take();
+    ASSERT_EQ(kept.size(), 10u);
+    for (const korv::AgendaEvent& e : kept)
+        EXPECT_LE(std::abs(e.start - now), 5 * korv::kMsPerDay) << Stamp(e.start);
+}

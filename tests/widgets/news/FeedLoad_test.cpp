@@ -233,4 +233,27 @@ TEST_F(NewsLoad, ALoaderThatCannotStartLeavesTheAreaIdleWithWhatItShows) {
     EXPECT_EQ(widget.RssItems().size(), 5u);
 }
 
+TEST_F(NewsLoad, AResultNobodyTakesIsFreedWhenTheAreaStopsOrLoadsAnew) {
+    SetAddresses({Feed(L"untaken.xml", "u", 2)});
+    for (const bool stop : {true, false}) {
+        NewsWidget widget(host);
+        const size_t outstanding = korv::FeedLoadResults().Outstanding();
+        auto payload = std::make_unique<korv::FeedLoadResult>();
+        payload->ok = true;
+        payload->generation = host.Generations().feed;
+        ASSERT_TRUE(korv::FeedLoadResults().Post(window.Hwnd(), korv::area::kMsgFeedLoaded, 0, std::move(payload)));
+        if (stop)
+            widget.Stop();
+        else
+            widget.StartRssRefresh();
+        EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding) << stop;
+        MSG msg{};
+        ASSERT_TRUE(window.Next(msg));
+        EXPECT_FALSE(korv::FeedLoadResults().Take(msg.lParam));
+        widget.Stop();
+        while (window.Next(msg, 2000))
+            korv::FeedLoadResults().Take(msg.lParam);
+    }
+}
+
 }  // namespace

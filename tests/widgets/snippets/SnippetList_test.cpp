@@ -127,6 +127,9 @@ TEST(SnippetTextForArea, CutsLinesAndSeparators) {
     const Case cases[] = {
         {L"a  \r\r\nb\t", L"a\nb\t"},
         {L"---\n --- \n----\n---  \r", L"***\n ---\n----\n***"},
+        // The reader drops a tab behind "---" too.
+        {L"oben\n---\t\nunten", L"oben\n***\nunten"},
+        {L"---\t \t\r\n---x", L"***\n---x"},
         {L"\n\n", L"\n\n"},
         {L"", L""},
     };

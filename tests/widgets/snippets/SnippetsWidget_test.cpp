@@ -186,6 +186,16 @@ TEST_F(SnippetsWidgetTest, FavouriteAndDeleteCommandsRewriteTheText) {
     EXPECT_FALSE(widget.OnMenuCommand(korv::area::kCmdOpen));
 }
 
+// A line "---" with a tab behind it would end the snippet on the next read.
+TEST_F(SnippetsWidgetTest, ASavedTextWithASeparatorAndATabStaysOneSnippet) {
+    const size_t before = korv::ParseSnippetText(host.record.snippetText).size();
+    EXPECT_TRUE(widget.AddSnippetFromText(L"Neu", L"oben\n---\t\nunten"));
+    const std::vector<korv::Snippet> now = korv::ParseSnippetText(host.record.snippetText);
+    ASSERT_EQ(now.size(), before + 1);
+    EXPECT_EQ(now.back().title, L"Neu");
+    EXPECT_EQ(now.back().text, L"oben\n***\nunten");
+}
+
 TEST_F(SnippetsWidgetTest, AddSnippetFromTextUpToTheLimit) {
     EXPECT_TRUE(widget.AddSnippetFromText(L"Neu", L"a\n---\nb  "));
     std::vector<korv::Snippet> now = korv::ParseSnippetText(host.record.snippetText);

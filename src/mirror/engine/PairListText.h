@@ -1,20 +1,13 @@
-// Pairs resolved for use, and the plain-text form of a pair list: one
-// "source => target" line per pair, "# " in front of a disabled one.
+// The plain-text form of a pair list: one "source => target" line per pair,
+// "# " in front of a disabled one.
 #pragma once
 
 #include "mirror/engine/MirrorPair.h"
-
-#include "core/PortablePath.h"
 
 #include <string>
 #include <vector>
 
 namespace korv {
-
-// A copy with source and target expanded (ExpandPortablePath); the configured
-// pair keeps naming the pair's state files.
-MirrorPair ResolvePairPaths(const MirrorPair& pair);
-MirrorPair ResolvePairPaths(const MirrorPair& pair, const PortableContext& ctx);
 
 // Lines end in CR LF; per-pair settings are not written.
 std::wstring PairsToText(const std::vector<MirrorPair>& pairs);

@@ -1,4 +1,4 @@
-#include "mirror/engine/PairText.h"
+#include "mirror/engine/PairLabel.h"
 
 namespace korv {
 

@@ -1,6 +1,7 @@
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
 
 #include "core/FileUtil.h"
+#include "core/PortablePath.h"
 
 namespace korv {
 
@@ -37,15 +38,6 @@ bool ParseLine(std::wstring line, MirrorPair& pair) {
 }
 
 }  // namespace
-
-MirrorPair ResolvePairPaths(const MirrorPair& pair) { return ResolvePairPaths(pair, SystemPortableContext()); }
-
-MirrorPair ResolvePairPaths(const MirrorPair& pair, const PortableContext& ctx) {
-    MirrorPair out = pair;
-    out.src = ExpandPortablePath(pair.src, ctx);
-    out.dst = ExpandPortablePath(pair.dst, ctx);
-    return out;
-}
 
 std::wstring PairsToText(const std::vector<MirrorPair>& pairs) {
     std::wstring text;

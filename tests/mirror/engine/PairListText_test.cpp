@@ -1,5 +1,5 @@
 #include "mirror/engine/MirrorNames.h"
-#include "mirror/engine/PairsText.h"
+#include "mirror/engine/PairListText.h"
 
 #include "fw/Win32.h"
 
@@ -19,42 +19,7 @@ MirrorPair Pair(std::wstring src, std::wstring dst, bool enabled = true) {
     return p;
 }
 
-PortableContext FakeMachine() {
-    PortableContext ctx;
-    ctx.userProfile = L"C:\\Users\\Erika";
-    ctx.driveOfLabel = [](const std::wstring& label) -> std::wstring {
-        return label == L"STICK" || label == L"stick" ? L"E:" : L"";
-    };
-    return ctx;
-}
-
-TEST(PairsText, ResolvePairPaths) {
-    MirrorPair pair = Pair(L"%USERPROFILE%\\Fotos", L"[STICK]\\Backup", false);
-    pair.mode = kMirrorModeTwoWay;
-    pair.excludes = L"*.tmp";
-    MirrorPair expected = pair;
-    expected.src = L"C:\\Users\\Erika\\Fotos";
-    expected.dst = L"E:\\Backup";
-    EXPECT_EQ(ResolvePairPaths(pair, FakeMachine()), expected);
-
-    struct Case {
-        const wchar_t* stored;
-        const wchar_t* resolved;
-    } cases[] = {
-        {L"[stick]\\Backup", L"E:\\Backup"},
-        {L"[STICK]", L"E:\\"},
-        {L"[NOPE]\\x", L"[NOPE]\\x"},
-        {L"[NOPE]\\%USERPROFILE%", L"[NOPE]\\%USERPROFILE%"},  // a label form is not expanded further
-        {L"[]\\x", L"[]\\x"},
-        {L"[\\Backup", L"[\\Backup"},
-        {L"D:\\Daten", L"D:\\Daten"},
-        {L"", L""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResolvePairPaths(Pair(c.stored, L"D:\\x"), FakeMachine()).src, c.resolved) << c.stored;
-}
-
-TEST(PairsText, PairsToText) {
+TEST(PairListText, PairsToText) {
     EXPECT_EQ(PairsToText({}), L"");
     MirrorPair withSettings = Pair(L"C:\\a", L"D:\\b");
     withSettings.mode = kMirrorModeTwoWay;
@@ -62,7 +27,7 @@ TEST(PairsText, PairsToText) {
               L"C:\\a => D:\\b\r\n# C:\\c d => [STICK]\\e\r\n");
 }
 
-TEST(PairsText, ParsePairsText) {
+TEST(PairListText, ParsePairsText) {
     struct Case {
         const char* name;
         std::wstring text;
@@ -102,7 +67,7 @@ TEST(PairsText, ParsePairsText) {
     }
 }
 
-TEST(PairsText, FiftyPairsAtMost) {
+TEST(PairListText, FiftyPairsAtMost) {
     std::wstring text;
     for (int i = 1; i <= 51; ++i)
         text += L"C:\\q" + std::to_wstring(i) + L" => D:\\z" + std::to_wstring(i) + L"\n";
@@ -112,7 +77,7 @@ TEST(PairsText, FiftyPairsAtMost) {
     EXPECT_EQ(out.back(), Pair(L"C:\\q50", L"D:\\z50"));
 }
 
-TEST(PairsText, RoundTrips) {
+TEST(PairListText, RoundTrips) {
     const std::vector<std::vector<MirrorPair>> lists = {
         {},
         {Pair(L"C:\\a", L"D:\\b")},
@@ -139,7 +104,7 @@ TEST(PairsText, RoundTrips) {
     EXPECT_EQ(PairsToText(parsed), L"C:\\a b => D:\\c\r\n# C:\\x => D:\\y\r\n");
 }
 
-TEST(PairsText, CopyPairSettingsByPath) {
+TEST(PairListText, CopyPairSettingsByPath) {
     MirrorPair twoWay = Pair(L"C:\\Fotos", L"E:\\Fotos");
     twoWay.mode = kMirrorModeTwoWay;
     twoWay.excludes = L"*.tmp";

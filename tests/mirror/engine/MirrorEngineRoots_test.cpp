@@ -1,0 +1,121 @@
+// The roots of a pair are told apart by what they are, not by how they are
+// spelled: a target that reaches its source through a link, a short name or
+// another drive letter is refused before every pass, and a link inside the
+// source that leads back up is never walked.
+#include "mirror/engine/MirrorEngine.h"
+
+#include "mirror/engine/MirrorFolders.h"
+
+#include "MirrorEngineSupport.h"
+#include "support/HostPath.h"
+#include "support/HostProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korv {
+namespace {
+
+using mirrortest::PairOf;
+using mirrortest::PutFile;
+using mirrortest::TreeOf;
+using mirrortest::WaitUntil;
+
+// Other names of an existing folder that its text does not show: its short
+// name, and under Wine the same folder through drive Z:. Empty where the
+// system gives none.
+std::wstring ShortNameOf(const std::wstring& path) {
+    wchar_t buf[MAX_PATH * 2] = {};
+    const DWORD n = GetShortPathNameW(path.c_str(), buf, MAX_PATH * 2);
+    if (n == 0 || n >= MAX_PATH * 2 || std::wstring(buf) == path) return {};
+    return buf;
+}
+
+std::wstring OtherDriveOf(const std::wstring& path) {
+    const std::string host = korvtest::HostPathOf(path);
+    return host.empty() ? std::wstring() : korvtest::HostPathUnderWine(host);
+}
+
+class EngineRoots : public mirrortest::EngineFolders {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PutFile(Source() + L"\\a.txt", "a"));
+        ASSERT_TRUE(PutFile(Source() + L"\\sub\\b.txt", "b"));
+    }
+    // A folder whose long name has a short one of another spelling.
+    std::wstring Source() const { return m_dir / L"source folder with a long name"; }
+    // One pass of the pair on request: the pair's error code, or 0 when
+    // the pass ran.
+    int PassError(const MirrorPair& pair) {
+        MirrorEngine engine;
+        engine.SetModel({pair}, Area());
+        EXPECT_TRUE(engine.Start());
+        engine.SyncPairNow(0);
+        EXPECT_TRUE(WaitUntil([&] {
+            const PairStatus s = engine.GetPairStatuses()[0];
+            return s.state == PairState::Error || (engine.GetRunCounter() >= 1 && s.state == PairState::Idle);
+        }));
+        const PairStatus s = engine.GetPairStatuses()[0];
+        engine.Stop();
+        return s.state == PairState::Error ? s.errorCode : 0;
+    }
+};
+
+TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
+    const std::wstring outer = m_dir / L"outer";
+    const std::wstring elsewhere = m_dir / L"elsewhere";
+    ASSERT_TRUE(PutFile(outer + L"\\photos\\p.jpg", "p"));
+    ASSERT_TRUE(PutFile(outer + L"\\keep.txt", "k"));
+    ASSERT_TRUE(EnsureMirrorFolder(elsewhere));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toSource", Source()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toOuter", outer));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toElsewhere", elsewhere));
+    struct Case {
+        const char* name;
+        std::wstring src, dst;
+    };
+    std::vector<Case> cases = {
+        {"the target is a link to the source", Source(), m_dir / L"toSource"},
+        {"the target lies below a link to the source", Source(), m_dir / L"toSource\\backup"},
+        {"the source lies inside the target, reached through a link", m_dir / L"toOuter\\photos", outer},
+        {"the target contains the source's link", outer + L"\\photos", m_dir / L"toOuter"},
+        {"the target is a link elsewhere", Source(), m_dir / L"toElsewhere"},
+    };
+    const std::wstring shortName = ShortNameOf(Source());
+    if (!shortName.empty()) cases.push_back({"the source's short name", Source(), shortName + L"\\backup"});
+    const std::wstring otherDrive = OtherDriveOf(Source());
+    if (!otherDrive.empty()) {
+        cases.push_back({"the source through another drive letter", Source(), otherDrive + L"\\backup"});
+        cases.push_back({"the target through another drive letter", otherDrive + L"\\sub", Source()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PassError(PairOf(c.src, c.dst, kMirrorModeMirror, kRunManual)), ERROR_BAD_PATHNAME);
+        EXPECT_EQ(PassError(PairOf(c.src, c.dst, kMirrorModeTwoWay, kRunManual)), ERROR_BAD_PATHNAME);
+        EXPECT_FALSE(korvtest::FileExists(Source() + L"\\backup"));
+        EXPECT_EQ(TreeOf(elsewhere).size(), 0u);
+        EXPECT_EQ(mirrortest::FileText(outer + L"\\keep.txt"), "k");
+    }
+    EXPECT_EQ(TreeOf(Source()).size(), 3u) << "the source as it was";
+}
+
+// A link inside the source back to its own parent or to itself: a pass goes
+// past it in both modes, and neither side grows.
+TEST_F(EngineRoots, ALinkInTheSourceBackUpIsNeverWalked) {
+    const std::wstring dst = m_dir / L"dst";
+    ASSERT_TRUE(mirrortest::MakeFolderLink(Source() + L"\\up", m_dir.Path()));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(Source() + L"\\self", Source()));
+    for (int mode : {kMirrorModeMirror, kMirrorModeTwoWay}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(PassError(PairOf(Source(), dst, mode, kRunManual)), 0);
+        const auto target = TreeOf(dst);
+        EXPECT_EQ(target,
+                  (std::map<std::wstring, std::string>{{L"a.txt", "a"}, {L"sub", "<folder>"}, {L"sub\\b.txt", "b"}}));
+    }
+}
+
+}  // namespace
+}  // namespace korv
