@@ -727,3 +727,28 @@ TEST_F(MainNotes, StartNamesTheTextsKeptAtAnEarlierEnd) {
     EXPECT_EQ(korv::ToastText(), fw::FormatText(korv::Tr(1373), {kept}));
     EXPECT_EQ(PanelOf(w, L"n1").RecoveryFiles(), std::vector<std::wstring>{kept});
 }
+
+// The session ends while a note's conflict question is open: the edits go
+// into the recovery file at once, and no second question is asked.
+TEST_F(MainNotes, SessionEndDuringTheConflictQuestionKeepsTheEdits) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins");
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    korv::CNotePanel& panel = PanelOf(w, L"n1");
+    SendMessageW(panel.Field(korv::CNotePanel::kEditorId), WM_CHAR, L'1', 1);
+    Sleep(20);  // a later last-write time than the panel's read
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins", [](Note& n) { n.body = L"von anderswo\n"; });
+    int questions = 0;
+    fw::MessageBoxSeam box([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        ++questions;
+        EXPECT_EQ(text, korv::Tr(1192));
+        SendMessageW(w.Hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        return IDOK;
+    });
+    EXPECT_FALSE(panel.FlushSave());
+    EXPECT_EQ(questions, 1);
+    std::wstring text;
+    ASSERT_TRUE(korv::ReadUtf8File(data / L"Notes\\n1\\aaaaaaaaaaa1.unsaved.txt", text));
+    EXPECT_NE(text.find(L"1Text von Eins"), std::wstring::npos);
+    ASSERT_TRUE(korv::ReadUtf8File(NoteFile(L"n1", L"aaaaaaaaaaa1"), text));
+    EXPECT_NE(text.find(L"von anderswo"), std::wstring::npos);
+}

@@ -177,9 +177,12 @@ TEST_F(NotePanelKeepsNotes, ATaskCommandFromAnotherRowsMenuActsOnlyOnThatRowsNot
     StoreNote(folder, MakeNote(kBeta, L"Beta", L"- [x] finished\n- [ ] later", 1000));
     ASSERT_TRUE(Create());
     ASSERT_EQ(panel.OpenNoteRecord().id, kAlpha);
+    // Typed at the end, so that both task lines stay.
+    panel.SetEditorSelection(1000, 1000);
     korvtest::TypeInto(panel.Field(CNotePanel::kEditorId), L"!");
     ASSERT_TRUE(SetFileAttributesW(NotePath(kAlpha).c_str(), FILE_ATTRIBUTE_READONLY));
     const std::wstring typed = panel.GetEditorText();
+    ASSERT_EQ(typed, L"- [x] done\n- [ ] open!");
     for (const UINT command : {8u, 9u}) {
         Answer(command);
         panel.ShowNoteMenu(POINT{10, 10}, panel.FindRow(kBeta));
