@@ -3,7 +3,7 @@
 // keeps its text, and words typed into a note after a click on it in the list
 // and one into its editor reach the note file, also while another program
 // had the foreground before the clicks.
-#include "AppTestSupport.h"
+#include "AreaShellFixture.h"
 
 #include "app/fakeshell/RealInput.h"
 #include "core/FileUtil.h"
@@ -73,14 +73,7 @@ protected:
         cfg.autostart = false;
         cfg.wizardDone = true;
         cfg.introShown = true;
-        korv::AreaCfg area;
-        area.id = L"n1";
-        area.title = L"Notizen";
-        area.kind = L"notes";
-        area.x = 620;
-        area.y = 120;
-        area.w = 560;
-        area.h = 420;
+        korv::AreaCfg area = apptest::Area(L"n1", 620, 120, 560, 420, L"notes");
         area.noteText = kOldText;
         cfg.areas.push_back(area);
         ASSERT_TRUE(cfg.Save(data / L"config.json"));

@@ -24,6 +24,7 @@
 #include "snippets/SnippetTestSupport.h"
 #include "support/DialogDriver.h"
 #include "support/DragObjects.h"
+#include "support/ThreadTimer.h"
 #include "widgets/notes/NotesWidget.h"
 
 #include <gtest/gtest.h>
@@ -569,43 +570,6 @@ korv::CNotePanel& PanelOf(CMainWnd& w, const wchar_t* areaId) {
     return dynamic_cast<korv::NotesWidget&>(w.FindAreaWnd(areaId)->AreaWidget()).Panel();
 }
 
-// A thread timer that, while a real message box is up, runs `inside` once
-// and then closes the box.
-class InsideTheBox {
-public:
-    explicit InsideTheBox(std::function<void()> inside) {
-        s_inside = std::move(inside);
-        m_timer = SetTimer(nullptr, 0, 30, &Tick);
-    }
-    ~InsideTheBox() {
-        KillTimer(nullptr, m_timer);
-        s_inside = nullptr;
-    }
-    InsideTheBox(const InsideTheBox&) = delete;
-    InsideTheBox& operator=(const InsideTheBox&) = delete;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-        HWND box = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM out) -> BOOL {
-                wchar_t cls[16] = {};
-                GetClassNameW(w, cls, 16);
-                if (!IsWindowVisible(w) || wcscmp(cls, L"#32770") != 0) return TRUE;
-                *reinterpret_cast<HWND*>(out) = w;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&box));
-        if (!box) return;
-        KillTimer(nullptr, id);
-        if (s_inside) s_inside();
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
-    static inline std::function<void()> s_inside;
-    UINT_PTR m_timer = 0;
-};
-
 }  // namespace
 
 // The upkeep tick that arrives inside any modal loop of the program (a real
@@ -623,9 +587,14 @@ TEST_F(MainNotes, NoReminderAlertWhileAnyModalLoopOfTheProgramRuns) {
     {
         fw::MessageBoxSeam real{fw::MessageBoxHandler{}};
         bool ticked = false;
-        InsideTheBox inside([&] {
+        // Inside the box's loop: the upkeep tick, then the box's OK.
+        korvtest::ThreadTimerCalls inside(30, [&] {
+            const HWND box = korvtest::ShownDialogOfThread();
+            if (!box) return false;
             SendMessageW(w.Hwnd(), WM_TIMER, korv::kTimerNotes, 0);
             ticked = true;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
         });
         fw::ShowMessageBox(w.Hwnd(), L"Frage", L"Korvala", MB_OK);
         EXPECT_TRUE(ticked);

@@ -4,7 +4,7 @@
 // field the keyboard, also once the hovered area has come to the front, and
 // the typed words reach the note file; after the "New note" button the new
 // note's editor has it.
-#include "AreaTestSupport.h"
+#include "AreaNotesFixture.h"
 
 #include "app/fakeshell/RealInput.h"
 #include "area/AreaWnd.h"
@@ -30,49 +30,17 @@ std::wstring ClassOf(HWND w) {
     return name;
 }
 
-class AreaNoteTyping : public ::testing::Test {
+class AreaNoteTyping : public areatest::AreaNotesFixture {
 protected:
-    void SetUp() override {
-        folder = dir / L"Notes" + L"\\n1";
-        ASSERT_TRUE(korv::EnsureDirectory(folder));
-        Write(L"aaaaaaaaaaaa", L"Alpha", L"first body", 2000);
-        Write(L"bbbbbbbbbbbb", L"Beta", L"second body", 1000);
-    }
-    void TearDown() override {
-        area.reset();
-        korvtest::PumpPending();
-    }
-    void Write(const std::wstring& id, const std::wstring& title, const std::wstring& body, int64_t modified) {
-        korv::Note n;
-        n.id = id;
-        n.title = title;
-        n.body = body;
-        n.created = n.modified = modified;
-        ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + id + L".md", korv::NoteFrontMatter::Write(n)));
-    }
-    CNotePanel* StartPanel(RECT r) {
-        korv::AreaCfg record = areatest::Record(L"notes", r);
-        record.id = L"n1";
-        record.noteMigrated = true;
-        korv::AreaHost host = areatest::Host();
-        host.notesFolder = dir / L"Notes";
-        area = areatest::MakeAreaWithHost(record, host);
-        if (!area) return nullptr;
+    CNotePanel* StartShownPanel(RECT r) {
+        CNotePanel* panel = StartPanel(r);
+        if (!panel) return nullptr;
         ShowWindow(area->Hwnd(), SW_SHOWNOACTIVATE);
         UpdateWindow(area->Hwnd());
         korvtest::PumpPending();
-        auto* widget = dynamic_cast<korv::NotesWidget*>(&area->AreaWidget());
-        return widget && widget->Panel().Hwnd() ? &widget->Panel() : nullptr;
-    }
-    std::wstring File(const std::wstring& id) const {
-        std::wstring text;
-        korv::ReadUtf8File(folder + L"\\" + id + L".md", text);
-        return text;
+        return panel;
     }
 
-    korvtest::TempDir dir;
-    std::wstring folder;
-    std::unique_ptr<CAreaWnd> area;
     // Hovering brings the area to the front through the desktop host's own detach.
     areatest::DesktopPortScope port;
     snippettest::TargetProgram target;
@@ -103,7 +71,7 @@ bool ClickAndType(CNotePanel& panel, HWND field, const std::wstring& words, cons
 
 TEST_F(AreaNoteTyping, ClickedFieldsTakeTheKeyboardFromTheProgramInFront) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real input";
-    CNotePanel* panel = StartPanel(RECT{600, 120, 1160, 520});
+    CNotePanel* panel = StartShownPanel(RECT{600, 120, 1160, 520});
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsTwoPane());
     ASSERT_EQ(panel->OpenNoteRecord().id, L"aaaaaaaaaaaa");

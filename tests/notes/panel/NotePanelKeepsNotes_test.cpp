@@ -24,8 +24,8 @@ using korvtest::MakeNote;
 using korvtest::ReadText;
 using korvtest::StoreNote;
 
-const wchar_t kAlpha[] = L"aaaaaaaaaaaa";
-const wchar_t kBeta[] = L"bbbbbbbbbbbb";
+constexpr const wchar_t* kAlpha = korvtest::kAlphaId;
+constexpr const wchar_t* kBeta = korvtest::kBetaId;
 const wchar_t kGamma[] = L"cccccccccccc";
 
 class NotePanelKeepsNotes : public korvtest::NotePanelFixture {

@@ -12,6 +12,7 @@
 #include "notes/store/NoteCipher.h"
 #include "support/DialogDriver.h"
 #include "support/MessagePump.h"
+#include "support/ThreadTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,88 +26,41 @@ using korvtest::MakeNote;
 using korvtest::NotePanelFixture;
 using korvtest::ReadText;
 
-const wchar_t kAlpha[] = L"aaaaaaaaaaaa";
-const wchar_t kBeta[] = L"bbbbbbbbbbbb";
-
-// The topmost shown dialog window of this thread, or null.
-HWND ShownDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-            wchar_t cls[16] = {};
-            GetClassNameW(w, cls, 16);
-            if (!IsWindowVisible(w) || wcscmp(cls, L"#32770") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+constexpr const wchar_t* kAlpha = korvtest::kAlphaId;
+constexpr const wchar_t* kBeta = korvtest::kBetaId;
 
 // Runs the call once from a thread timer, whatever message loop runs then.
-class TimedCall {
+class TimedCall : public korvtest::ThreadTimerCalls {
 public:
-    explicit TimedCall(std::function<void()> call) {
-        s_call = std::move(call);
-        s_done = false;
-        m_timer = SetTimer(nullptr, 0, 30, &Tick);
-    }
-    ~TimedCall() {
-        KillTimer(nullptr, m_timer);
-        s_call = nullptr;
-    }
-    TimedCall(const TimedCall&) = delete;
-    TimedCall& operator=(const TimedCall&) = delete;
-    static bool Done() { return s_done; }
+    explicit TimedCall(std::function<void()> call)
+        : ThreadTimerCalls(30, [this, call = std::move(call)] {
+              m_called = true;
+              call();
+              return true;
+          }) {}
+    // The call has begun (it may still run a loop of its own).
+    bool Called() const { return m_called; }
 
 private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        if (s_done) return;
-        s_done = true;
-        const std::function<void()> call = s_call;
-        if (call) call();
-    }
-    static inline std::function<void()> s_call;
-    static inline bool s_done = false;
-    UINT_PTR m_timer = 0;
+    bool m_called = false;
 };
 
 // From a thread timer: once `ready` holds, the button of the topmost shown
-// dialog (message boxes are dialogs too) is clicked, or the thread is asked to quit.
-class BoxAnswerer {
+// dialog (message boxes are dialogs too) is clicked, each tick again.
+class BoxAnswerer : public korvtest::ThreadTimerCalls {
 public:
-    static constexpr int kQuit = -1;
-    BoxAnswerer(int button, std::function<bool()> ready) {
-        s_button = button;
-        s_ready = std::move(ready);
-        s_answered = 0;
-        m_timer = SetTimer(nullptr, 0, 40, &Tick);
-    }
-    ~BoxAnswerer() {
-        KillTimer(nullptr, m_timer);
-        s_ready = nullptr;
-    }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-    static int Answered() { return s_answered; }
+    BoxAnswerer(int button, std::function<bool()> ready)
+        : ThreadTimerCalls(40, [this, button, ready = std::move(ready)] {
+              const HWND box = korvtest::ShownDialogOfThread();
+              if (!box || (ready && !ready())) return false;
+              ++m_answered;
+              PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+              return false;
+          }) {}
+    int Answered() const { return m_answered; }
 
 private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        const HWND box = ShownDialog();
-        if (!box || (s_ready && !s_ready())) return;
-        ++s_answered;
-        if (s_button == kQuit) {
-            if (s_answered == 1) PostQuitMessage(0);
-            return;
-        }
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(s_button, BN_CLICKED), 0);
-    }
-    static inline int s_button = 0;
-    static inline std::function<bool()> s_ready;
-    static inline int s_answered = 0;
-    UINT_PTR m_timer = 0;
+    int m_answered = 0;
 };
 
 class NotePanelReentry : public NotePanelFixture {
@@ -125,10 +79,10 @@ protected:
         CloseHandle(f);
     }
     // Waits in the dialog for the timed open, then acts; what a modal dialog's user does.
-    fw::DialogSeam::Handlers Driving(std::function<void(HWND)> act) {
+    fw::DialogSeam::Handlers Driving(const TimedCall& open, std::function<void(HWND)> act) {
         fw::DialogSeam::Handlers h;
-        h.modal = [act = std::move(act)](HWND dialog) {
-            EXPECT_TRUE(korvtest::PumpUntil([] { return TimedCall::Done(); }));
+        h.modal = [&open, act = std::move(act)](HWND dialog) {
+            EXPECT_TRUE(korvtest::PumpUntil([&] { return open.Done(); }));
             act(dialog);
         };
         h.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
@@ -161,10 +115,10 @@ TEST_F(NotePanelReentry, AnOpenDuringTheRealConflictBoxWaitsAndTheAnswerSavesThe
     // The system's own message box, not the fixture's answers.
     fw::MessageBoxSeam real{fw::MessageBoxHandler{}};
     TimedCall open([&] { panel.OpenNote(kBeta, L""); });
-    BoxAnswerer yes(IDYES, [] { return TimedCall::Done(); });
+    BoxAnswerer yes(IDYES, [&] { return open.Called(); });
     EXPECT_TRUE(panel.FlushSave());
-    EXPECT_TRUE(TimedCall::Done());
-    EXPECT_EQ(BoxAnswerer::Answered(), 1) << "one question";
+    EXPECT_TRUE(open.Done());
+    EXPECT_EQ(yes.Answered(), 1) << "one question";
     OpensBetaAfterwards();
     // Typing goes into Beta and only there.
     korvtest::TypeInto(editor, L"Y");
@@ -185,7 +139,7 @@ TEST_F(NotePanelReentry, AnOpenDuringTheVersionsDialogWaitsAndTheVersionGoesInto
     ASSERT_TRUE(Create(options));
     TimedCall open([&] { panel.OpenNote(kBeta, L""); });
     {
-        fw::DialogSeam seam(Driving([](HWND dialog) {
+        fw::DialogSeam seam(Driving(open, [](HWND dialog) {
             EXPECT_NE(GetDlgItem(dialog, korv::kNoteVersionListId), nullptr);
             korvtest::Click(dialog, IDOK);
         }));
@@ -200,7 +154,7 @@ TEST_F(NotePanelReentry, AnOpenDuringThePasswordDialogWaitsAndOnlyItsNoteIsLocke
     ASSERT_TRUE(Create());
     TimedCall open([&] { panel.OpenNote(kBeta, L""); });
     {
-        fw::DialogSeam seam(Driving([](HWND dialog) {
+        fw::DialogSeam seam(Driving(open, [](HWND dialog) {
             SetDlgItemTextW(dialog, korv::kNotePasswordId, L"geheim1");
             SetDlgItemTextW(dialog, korv::kNotePasswordRepeatId, L"geheim1");
             korvtest::Click(dialog, IDOK);
@@ -229,7 +183,7 @@ TEST_F(NotePanelReentry, AnOpenDuringTheReminderDialogWaitsAndTheReminderGoesInt
     ASSERT_EQ(panel.OpenNoteRecord().id, kAlpha);
     TimedCall open([&] { panel.OpenNote(kBeta, L""); });
     {
-        fw::DialogSeam seam(Driving([](HWND dialog) { korvtest::Click(dialog, korv::kReminderRemoveId); }));
+        fw::DialogSeam seam(Driving(open, [](HWND dialog) { korvtest::Click(dialog, korv::kReminderRemoveId); }));
         panel.EditReminder();
     }
     EXPECT_EQ(Stored(kAlpha).remind, 0);
@@ -302,8 +256,13 @@ TEST_F(NotePanelReentry, AQuitMessageEndingTheRealConflictBoxKeepsTheEdits) {
     fw::MessageBoxSeam real{fw::MessageBoxHandler{}};
     bool saved = true;
     {
-        BoxAnswerer quit(BoxAnswerer::kQuit, {});
+        korvtest::ThreadTimerCalls quit(40, [] {
+            if (!korvtest::ShownDialogOfThread()) return false;
+            PostQuitMessage(0);
+            return true;
+        });
         saved = panel.FlushSave();
+        EXPECT_TRUE(quit.Done());
     }
     // A quit the box handed on belongs to a loop the test does not run.
     MSG msg;
