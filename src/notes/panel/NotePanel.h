@@ -276,8 +276,10 @@ public:
     size_t WaitingCalls() const { return m_deferred.size(); }
     // The files a failed save at an earlier end left the open note's edits in.
     const std::vector<std::wstring>& RecoveryFiles() const { return m_recoveryFiles; }
-    // Print pages of locked notes still to be deleted.
+    // Print pages of locked notes still to be deleted, and their deletion now
+    // (the session ends).
     size_t PendingPrintPages() const { return m_printPages.size(); }
+    void DeletePrintPagesNow() { SweepPrintPages(true); }
 
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }

@@ -68,7 +68,9 @@ void NotesWidget::Stop() {
 }
 
 void NotesWidget::SaveForSessionEnd() {
-    if (m_panel.Hwnd()) SaveOrKeep(false);
+    if (!m_panel.Hwnd()) return;
+    SaveOrKeep(false);
+    m_panel.DeletePrintPagesNow();
 }
 
 bool NotesWidget::Ending() const {

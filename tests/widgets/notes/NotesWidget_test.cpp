@@ -6,6 +6,7 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Texts.h"
+#include "core/ShellOpen.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
 #include "notes/store/NoteCipher.h"
@@ -249,4 +250,28 @@ TEST_F(NotesWidgetTest, SessionEndSavesWithoutAskingAndKeepsWhatFailsOnce) {
     EXPECT_EQ(Text(folder + L"\\aaaaaaaaaaaa.unsaved.txt"), L"Edited title\nwork, home\n\nStyped body");
     EXPECT_FALSE(korvtest::FileExists(folder + L"\\aaaaaaaaaaaa.unsaved-2.txt"));
     SetFileAttributesW(NotePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(NotesWidgetTest, SessionEndDeletesTheLockedNotesPrintPages) {
+    const auto key = korv::NoteCipher::ForWindowsAccount();
+    ASSERT_NE(key, nullptr);
+    korv::Note n;
+    n.id = L"aaaaaaaaaaaa";
+    n.title = L"Alpha";
+    n.lock = L"dpapi";
+    n.created = n.modified = 1000;
+    ASSERT_TRUE(key->Encrypt(L"secret", n.body));
+    ASSERT_TRUE(korv::WriteFileAtomic(NotePath(), korv::NoteFrontMatter::Write(n)));
+    std::vector<std::wstring> opened;
+    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
+        opened.push_back(r.path);
+        return true;
+    });
+    widget.Start();
+    Panel().PrintNote(L"aaaaaaaaaaaa");
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_NE(Text(opened[0]).find(L"secret"), std::wstring::npos);
+    widget.SaveForSessionEnd();
+    EXPECT_FALSE(korvtest::FileExists(opened[0]));
+    EXPECT_EQ(Panel().PendingPrintPages(), 0u);
 }
