@@ -1,6 +1,8 @@
 // The note editor's Markdown styling on a long note: the whole pass after
 // loading, and the restyle after one character typed in the middle. Beside
 // them the line rules alone, without the control, show where the time goes.
+// Last, the shape a fuzzer found: one line of 200,000 '[' styled and hit by
+// a Ctrl+click.
 #include "Bench.h"
 
 #include "core/FileUtil.h"
@@ -11,6 +13,8 @@
 #include "notes/store/NoteFrontMatter.h"
 #include "notes/store/NoteLinks.h"
 #include "support/TempDir.h"
+
+#include <richedit.h>
 
 #include <cstdio>
 
@@ -140,6 +144,33 @@ void Run() {
     const double fence = korvbench::BestSeconds(5, [&] { (void)korv::FenceStateAt(now, middle); });
     std::printf("  of which reading the text %.2f ms, finding the changed lines %.2f ms, the fence state %.2f ms\n",
                 read * 1000, diff * 1000, fence * 1000);
+
+    const std::wstring brackets(200000, L'[');
+    const double lineRules = korvbench::BestSeconds(3, [&] {
+        bool inFence = false;
+        spans = korv::MarkdownLineSpans(brackets, inFence).size() + korv::FindLinksInText(brackets).size();
+    });
+    std::printf("one line of %zu '[': line rules and links %.1f ms\n", brackets.size(), lineRules * 1000);
+    panel.SetEditorText(brackets);
+    // Once each: the control takes long over one paragraph this size.
+    const double styled =
+        korvbench::BestSeconds(1, [&] { panel.StyleLines(brackets, 0, static_cast<int>(brackets.size())); });
+    // What the control alone takes for the one format call that resets the line.
+    CHARFORMAT2W plain{};
+    plain.cbSize = sizeof(plain);
+    plain.dwMask = CFM_BOLD | CFM_COLOR;
+    const double control = korvbench::BestSeconds(1, [&] {
+        CHARRANGE all{0, static_cast<LONG>(brackets.size())};
+        SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+        SendMessageW(editor, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&plain));
+    });
+    korv::LinkSpan link;
+    // A point on the line's first characters: the hit test walks the whole line.
+    const double hit = korvbench::BestSeconds(3, [&] { (void)panel.LinkAt({5, 5}, link); });
+    std::printf(
+        "  in the editor: styled %.1f ms (one format call of the control alone %.1f ms), one Ctrl+click hit "
+        "test %.1f ms\n",
+        styled * 1000, control * 1000, hit * 1000);
     panel.Destroy();
     DestroyWindow(host);
 }

@@ -1,6 +1,6 @@
 #include "app/Autostart.h"
 
-#include "app/ProgramPath.h"
+#include "core/ProgramPath.h"
 #include "core/Log.h"
 #include "fw/UniqueHandle.h"
 

@@ -13,6 +13,7 @@
 #include "notes/store/CapturedNote.h"
 #include "dialogs/area/AreaDlg.h"
 #include "dialogs/area/CdTimeDlg.h"
+#include "dialogs/main/HelpFile.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
 #include "fw/ClockSeam.h"
@@ -83,8 +84,8 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };
     host.programEnding = [this] { return m_ending; };
     host.markdownLinkList = [](const std::vector<std::wstring>& paths) { return MarkdownLinkList(paths); };
-    // The system tools and the help file come with their own work; until then
-    // their runners stay empty and do nothing.
+    // F1 in an area: a missing help file shows nothing there.
+    host.openHelp = [] { OpenHelpFile(); };
     return host;
 }
 

@@ -2,7 +2,7 @@
 // from "*.korv.json" files, a fresh start without areas, the starter layout,
 // and the backups written before areas are replaced.
 #include "app/MainWnd.h"
-#include "app/ProgramPath.h"
+#include "core/ProgramPath.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Log.h"

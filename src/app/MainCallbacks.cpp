@@ -151,12 +151,8 @@ bool CMainWnd::RunNewEntryDialog(const std::wstring& scriptPath, std::vector<std
     return true;
 }
 
-int CMainWnd::AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
-    return korv::AddToGroupFile(groupFile, paths);
-}
-
 void CMainWnd::OnDropIntoGroup(const std::wstring& groupFile, const std::vector<std::wstring>& paths) {
-    const int n = AddToGroupFile(groupFile, paths);
+    const int n = korv::AddToGroupFile(groupFile, paths);
     Log::Write(Log::kInfo, L"Drop in Gruppe " + groupFile + L": " + std::to_wstring(n) + L" aufgenommen");
     if (n <= 0) return;
     SaveConfig();

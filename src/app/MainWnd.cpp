@@ -6,7 +6,7 @@
 #include "app/DataDir.h"
 #include "app/DesktopHost.h"
 #include "app/ProcessValues.h"
-#include "app/ProgramPath.h"
+#include "core/ProgramPath.h"
 #include "app/RubberBand.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
@@ -18,6 +18,7 @@
 #include "core/Texts.h"
 #include "core/config/ConfigLoad.h"
 #include "dialogs/main/EntryIndex.h"
+#include "dialogs/main/ScriptRunner.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/PopupMenu.h"
@@ -132,6 +133,7 @@ bool CMainWnd::Start() {
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.SetPercent(m_store.config.bgDim);
     PreloadEntryIndex();
+    RemoveOldScriptTempFiles();
     m_hotkeys.Start();
     m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
     StartTimer(kTimerNotes, 5000);

@@ -3,9 +3,6 @@
 // receives the tray notifications, commands, private messages, hotkeys and
 // timers that drive the program. Start and Shutdown run in fixed orders.
 // UI thread only.
-//
-// Several steps and handlers belong to parts of the program that come later;
-// each is a named member function that does nothing yet.
 #pragma once
 
 #include "app/AreaWindowSet.h"
@@ -229,8 +226,7 @@ private:
     void OnNoteDeleted(const std::wstring& areaId, const std::wstring& noteId, const std::wstring& title);
     void SaveAsNote(const std::wstring& title, const std::wstring& text);
     bool SaveAsSnippet(const std::wstring& title, const std::wstring& text);
-    // Subsystems still to come that the callbacks lead to; each does nothing yet.
-    int AddToGroupFile(const std::wstring& groupFile, const std::vector<std::wstring>& paths);
+    // A note or snippet handed to another area, through that area's widget.
     bool AddNoteToArea(const std::wstring& areaId, const Note& note);
     void RestoreNoteFromTrash(const std::wstring& areaId, const std::wstring& noteId);
     bool AddSnippetToArea(CAreaWnd& area, const std::wstring& title, const std::wstring& text);
@@ -282,7 +278,7 @@ private:
     void ApplySettings(const SettingsValues& values);
     // Stores the value only when the registry took it.
     bool StoreAutostart(bool on);
-    // Not built yet: rules, notes, snippets, entry index
+    // Rules (MainRules.cpp)
     bool StartRulesEngine();
     void StopRulesEngine();
     void ApplyConfigToRules();
@@ -312,6 +308,7 @@ private:
     void OnBackupNotes();
     void ShowReminderAlert(const NoteReminder& reminder);
     void FinishReminder(const NoteReminder& reminder, int64_t now, CAreaWnd* area);
+    // Snippets (MainSnippets.cpp)
     void CreateSnippetExpander();
     void DestroySnippetExpander();
     void InstallSnippetHook();
@@ -334,7 +331,7 @@ private:
     void ShutdownEntryIndex();
     // What the hotkeys, the peek and the start-menu mode do here (MainHotkeys.cpp).
     HotkeyService::Hooks HotkeyHooks();
-    // Not built yet (MainWnd.cpp): the snippet picker of hotkey 4.
+    // The snippet picker of hotkey 4 (MainSnippets.cpp).
     void ShowSnippetPicker();
 
     MainWndSeams m_seams;

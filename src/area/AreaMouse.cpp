@@ -291,7 +291,7 @@ bool CAreaWnd::OnSetCursor(WPARAM, LPARAM lp) {
     POINT p = korv::CursorScreenPos();
     ScreenToClient(Hwnd(), &p);
     korv::Widget& widget = m_widgets->Widget();
-    const bool onButton = widget.UsesButtons() && m_widgets->HitTestButton(p) >= 0;
+    const bool onButton = UsesWidgetButtons() && m_widgets->HitTestButton(p) >= 0;
     if (!onButton && !widget.WantsHandCursor(p)) return false;
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
     return true;

@@ -7,7 +7,6 @@
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
 #include "area/host/AreaMessages.h"
-#include "widgets/CountdownSettings.h"
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
     if (Hwnd() && StartTimer(id, ms)) m_armedTimers[id] = ms;
@@ -90,8 +89,6 @@ void CAreaWnd::FocusArea() {
     InvalidateRect(Hwnd(), nullptr, TRUE);
     RaiseAccFocus(GetFocusedChild());
 }
-
-void CAreaWnd::ApplyCountdownSettings(const korv::AreaCfg& edited) { korv::ApplyCountdownSettings(m_cfg, edited); }
 
 void CAreaWnd::OnNcMouseMove(WPARAM, POINT) {
     ArmHoverReveal();

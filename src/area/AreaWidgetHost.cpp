@@ -7,7 +7,6 @@
 #include "core/Texts.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"
-#include "widgets/NullWidget.h"
 #include "widgets/WidgetFactory.h"
 #include "widgets/WidgetTimers.h"
 
@@ -20,7 +19,7 @@ bool Contains(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }
 
 }  // namespace
 
-AreaWidgetHost::AreaWidgetHost(CAreaWnd& area) : m_area(area), m_widget(std::make_unique<korv::NullWidget>(*this)) {}
+AreaWidgetHost::AreaWidgetHost(CAreaWnd& area) : m_area(area), m_widget(std::make_unique<korv::Widget>()) {}
 
 AreaWidgetHost::~AreaWidgetHost() = default;
 

@@ -2,7 +2,7 @@
 // kind, starts and stops it with the timers of its kind, answers what the
 // widget asks of the area, and keeps what every widget shares: the registered
 // widget buttons with their hovered and pressed indices, the display key and
-// the load generations. Without a made widget it holds a NullWidget.
+// the load generations. Until its widget is made it holds the plain Widget.
 #pragma once
 
 #include "widgets/Widget.h"

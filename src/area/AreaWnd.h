@@ -307,7 +307,6 @@ public:
     void ArmAutoExpand();
     void Flash();
     void FocusArea();
-    void ApplyCountdownSettings(const korv::AreaCfg& edited);
     bool IsCollapsed() const { return RolledUpNow(); }
     bool IsHoverExpanded() const;
     bool IsExpandedUpward() const;

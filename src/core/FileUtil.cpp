@@ -285,13 +285,11 @@ bool IsReadOnlyFile(const std::wstring& path) {
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY);
 }
 
-bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
+bool WriteBytesThroughTemporary(const std::wstring& path, const std::string& bytes, bool freshName) {
     std::wstring parent = ParentDirOf(path);
     if (!parent.empty()) EnsureDirectory(parent);
     if (IsReadOnlyFile(path)) return false;
 
-    // Converted before the temporary file exists, so a failed allocation leaves none.
-    const std::string bytes = WideToUtf8(text);
     std::wstring tmp;
     fw::UniqueHandle file = CreateTemporary(path, freshName, tmp);
     if (!file.IsValid()) return false;
@@ -303,6 +301,11 @@ bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, b
     }
     file.Reset();
     return ReplaceWithTemporary(tmp, path);
+}
+
+bool WriteThroughTemporary(const std::wstring& path, const std::wstring& text, bool freshName) {
+    // Converted before the temporary file exists, so a failed allocation leaves none.
+    return WriteBytesThroughTemporary(path, WideToUtf8(text), freshName);
 }
 
 }  // namespace
@@ -325,6 +328,10 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text) {
 
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text) {
     return WriteThroughTemporary(path, text, true);
+}
+
+bool WriteBytesAtomic(const std::wstring& path, const std::string& bytes) {
+    return WriteBytesThroughTemporary(path, bytes, false);
 }
 
 bool ReplaceByRename(const std::wstring& from, const std::wstring& to) {
@@ -370,6 +377,10 @@ fw::UniqueHandle OpenForRead(const std::wstring& path, size_t& total, FileReadRe
     if (!file.IsValid()) return file;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
+    // Taken before the first byte is read: a change while reading then shows
+    // as a newer time on disk, never as old text with the new time.
+    FILETIME written{};
+    if (report && GetFileTime(file.Get(), nullptr, nullptr, &written)) report->lastWrite = FileTimeToInt64(written);
     if (report) report->size = static_cast<uint64_t>(size.QuadPart);
     if (static_cast<uint64_t>(size.QuadPart) > std::min(maxBytes, kMaxReadFileBytes)) {
         if (report) report->tooLarge = true;

@@ -31,6 +31,8 @@ bool WriteFileAtomic(const std::wstring& path, const std::wstring& text);
 // The same through a temporary file of a name that no file holds yet, for
 // targets in the user's folders, where path + ".tmp" may be the user's.
 bool WriteFileAtomicFreshTemp(const std::wstring& path, const std::wstring& text);
+// The bytes as they stand, the same way as WriteFileAtomic.
+bool WriteBytesAtomic(const std::wstring& path, const std::string& bytes);
 // A new file beside the path under a name that no file holds yet, open for
 // writing without sharing; `tmp` receives its name. Invalid on failure.
 fw::UniqueHandle CreateFreshTemporary(const std::wstring& path, std::wstring& tmp);
@@ -51,6 +53,7 @@ struct FileReadReport {
     uint64_t size = 0;         // the file's size, once it could be asked
     bool tooLarge = false;     // refused for its size (above the reader's limit)
     bool invalidUtf8 = false;  // bytes that are no UTF-8 became U+FFFD
+    uint64_t lastWrite = 0;    // FILETIME of the file read, from its handle before reading; 0 if unknown
 };
 
 // Bytes that are no UTF-8 become U+FFFD; a leading byte-order mark is dropped.

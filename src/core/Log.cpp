@@ -94,6 +94,12 @@ bool TryWrite(int level, const std::wstring& message) {
 
 }  // namespace Log
 
+std::wstring HresultText(long hr) {
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
 std::wstring IsoLocalTimestamp() {
     SYSTEMTIME t;
     GetLocalTime(&t);

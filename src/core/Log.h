@@ -17,6 +17,9 @@ void Write(int level, const std::wstring& message);
 bool TryWrite(int level, const std::wstring& message);
 }  // namespace Log
 
+// A result code as the log writes it: "0x" and eight hex digits.
+std::wstring HresultText(long hr);
+
 // Current local time as "%04d-%02d-%02dT%02d:%02d:%02d.%03d".
 std::wstring IsoLocalTimestamp();
 

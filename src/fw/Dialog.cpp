@@ -107,7 +107,7 @@ void Dialog::RunModalLoop(bool wait) {
         }
         bool taken = false;
         try {
-            taken = PreTranslateMessage(msg);
+            taken = PreTranslateThroughPages(msg);
         } catch (...) {
             ReportFault(L"fw::Dialog::PreTranslateMessage");
             continue;
@@ -127,7 +127,7 @@ bool Dialog::Create(HWND parent) {
     if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
         if (App* app = App::Current()) {
             // The dialog sees its keys before the dialog manager does.
-            app->AddModelessDialog(hwnd, [this](MSG& msg) { return PreTranslateMessage(msg); });
+            app->AddModelessDialog(hwnd, [this](MSG& msg) { return PreTranslateThroughPages(msg); });
             m_registered = true;
         }
     }
@@ -151,6 +151,18 @@ void Dialog::Destroy() {
 }
 
 bool Dialog::PreTranslateMessage(MSG&) { return false; }
+
+bool Dialog::PreTranslateThroughPages(MSG& msg) {
+    const HWND self = m_hwnd;
+    for (HWND hwnd = msg.hwnd; hwnd && hwnd != self;) {
+        if (!(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) break;
+        // Read first: the page's handler may destroy its own window.
+        const HWND parent = GetParent(hwnd);
+        if (Dialog* page = FromHwnd(hwnd); page && page != this && page->PreTranslateMessage(msg)) return true;
+        hwnd = parent;
+    }
+    return PreTranslateMessage(msg);
+}
 
 void Dialog::OnDestroy() {}
 

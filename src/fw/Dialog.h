@@ -8,7 +8,9 @@
 // first thing in its destructor.
 //
 // Modal dialogs run their own message loop, so that PreTranslateMessage sees
-// their keys before the dialog manager does; while a DialogSeam is in scope
+// their keys before the dialog manager does: first that of the child page a
+// message is aimed at (innermost page first), then the dialog's own; modeless
+// dialogs get the same from the application's loop. While a DialogSeam is in scope
 // the loop hands the live dialog to the seam instead of waiting for the user.
 // A quit message that arrives during a modal loop ends the dialog with
 // IDCANCEL and is posted again for the outer loop.
@@ -72,6 +74,10 @@ public:
     // Called for every message aimed at the dialog or its controls before the
     // dialog manager sees it; true consumes the message.
     virtual bool PreTranslateMessage(MSG& msg);
+    // PreTranslateMessage of each child page between the message's window and
+    // this dialog, innermost first, then this dialog's own; true as soon as
+    // one consumes the message.
+    bool PreTranslateThroughPages(MSG& msg);
 
 protected:
     // The result of WM_INITDIALOG: true lets the system set the focus.

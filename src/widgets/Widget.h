@@ -2,7 +2,8 @@
 // it. An area whose kind is not "items" owns one widget of its kind from its
 // creation to its destruction; the area's paint, timer, mouse, key, menu,
 // accessibility and settings handling call the widget's operations. Each
-// kind is one class; a kind not built yet is a NullWidget. UI thread only.
+// kind is one class; an area without one holds the plain Widget, whose
+// operations do nothing. UI thread only.
 #pragma once
 
 #include "core/config/AreaCfg.h"

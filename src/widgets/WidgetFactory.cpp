@@ -1,6 +1,5 @@
 #include "widgets/WidgetFactory.h"
 
-#include "widgets/NullWidget.h"
 #include "widgets/agenda/AgendaWidget.h"
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/desktops/DesktopsWidget.h"
@@ -29,7 +28,7 @@ std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host) {
     if (kind == L"sysinfo") return std::make_unique<SysInfoWidget>(host);
     if (kind == L"html") return std::make_unique<WebPageWidget>(host);
     if (kind == L"windows") return std::make_unique<WindowsWidget>(host);
-    return std::make_unique<NullWidget>(host);
+    return std::make_unique<Widget>();
 }
 
 }  // namespace korv

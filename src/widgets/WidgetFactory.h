@@ -1,5 +1,4 @@
-// The widgets this library builds, by kind. Kinds of the libraries above it
-// (notes, mirror) come through the area host's own factory.
+// The widgets this library builds, by kind.
 #pragma once
 
 #include "widgets/Widget.h"
@@ -9,7 +8,8 @@
 
 namespace korv {
 
-// The widget of the kind; a NullWidget for every kind not built yet.
+// The widget of the kind; the plain Widget, which does nothing, for a files
+// area and any kind without a widget of its own.
 std::unique_ptr<Widget> MakeWidget(const std::wstring& kind, WidgetHost& host);
 
 }  // namespace korv

@@ -22,6 +22,7 @@
 #include "dialogs/main/WizOptions.h"
 #include "dialogs/main/WizWelcome.h"
 #include "dialogs/main/WizardDlg.h"
+#include "fw/App.h"
 #include "fw/ClockSeam.h"
 #include "fw/DialogSeam.h"
 #include "fw/Dpi.h"
@@ -556,7 +557,14 @@ TEST_F(HelpShell, EachTryItReachesItsActionOfTheMainWindow) {
     EXPECT_FALSE(w.Peeking());
 }
 
-TEST_F(HelpShell, TheHelpCommandOpensTheHelpFileOrSaysItIsMissing) {
+// Handles this thread's queued messages as the program's loop does.
+void RunLoopUntilIdle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        fw::App::ProcessMessage(msg);
+}
+
+TEST_F(HelpShell, TheHelpCommandAndF1InAnAreaOpenTheHelpFileAndOnlyTheCommandSaysItIsMissing) {
     korvtest::TempDir program;
     korv::ProgramFileSeam programFile([&] { return program / L"Korvala.exe"; });
     std::vector<std::wstring> opened;
@@ -564,7 +572,7 @@ TEST_F(HelpShell, TheHelpCommandOpensTheHelpFileOrSaysItIsMissing) {
         opened.push_back(r.path);
         return true;
     });
-    CMainWnd& w = Start({Area(L"a", 60, 60, 180, 140)});
+    CMainWnd& w = Start({Area(L"a", 60, 60, 180, 140), Area(L"c", 300, 60, 180, 140, L"clock")});
     SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdHelp, 0);
     EXPECT_EQ(korv::ToastText(), L"hilfe.chm wurde neben dem Programm nicht gefunden.");
     EXPECT_NE(korv::ToastWindow(), nullptr);
@@ -578,6 +586,21 @@ TEST_F(HelpShell, TheHelpCommandOpensTheHelpFileOrSaysItIsMissing) {
     SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdHelp, 0);
     EXPECT_EQ(opened, std::vector<std::wstring>{program / L"hilfe.chm"});
     EXPECT_EQ(korv::ToastWindow(), nullptr);
+
+    // F1 pressed in an area, of any kind, through the program's message loop.
+    for (const wchar_t* id : {L"a", L"c"}) {
+        opened.clear();
+        PostMessageW(w.FindAreaWnd(id)->Hwnd(), WM_KEYDOWN, VK_F1, 0);
+        RunLoopUntilIdle();
+        EXPECT_EQ(opened, std::vector<std::wstring>{program / L"hilfe.chm"});
+    }
+    ASSERT_TRUE(DeleteFileW((program / L"hilfe.chm").c_str()));
+    opened.clear();
+    PostMessageW(w.FindAreaWnd(L"a")->Hwnd(), WM_KEYDOWN, VK_F1, 0);
+    RunLoopUntilIdle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(korv::ToastWindow(), nullptr) << "F1 shows nothing when the file is missing";
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

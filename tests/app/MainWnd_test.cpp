@@ -14,6 +14,8 @@
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
+#include "dialogs/main/ScriptRunner.h"
+#include "fw/ClockSeam.h"
 #include "fw/FormatText.h"
 #include "fw/DialogSeam.h"
 #include "fw/MessageBoxSeam.h"
@@ -187,6 +189,25 @@ TEST_F(MainWndTest, StartsInTheDataFolderAndShutsDownInOrder) {
     EXPECT_FALSE(w.Tray().IsAdded());
     EXPECT_EQ(Log().back().msg, L"Ende");
     EXPECT_TRUE(korvtest::FileExists(data / L"config.json"));
+}
+
+TEST_F(MainWndTest, TheStartRemovesScriptFilesOfEarlierRunsOnceADayOld) {
+    TempDir temp;
+    korv::TempFolderSeam tempSeam([&] { return temp.Path(); });
+    const std::wstring scripts = temp / L"Korvala\\scripts";
+    ASSERT_TRUE(korv::EnsureDirectory(scripts));
+    for (const wchar_t* name : {L"Alt-1.cmd", L"Neu-2.cmd"})
+        ASSERT_TRUE(korvtest::WriteBytes(scripts + L"\\" + name, "echo"));
+    {
+        fw::UniqueHandle file(CreateFileW((scripts + L"\\Alt-1.cmd").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        const uint64_t t = fw::SystemFileTime() - 25ull * 3600 * 10000000;
+        const FILETIME twentyFiveHoursAgo{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &twentyFiveHoursAgo));
+    }
+    Started();
+    EXPECT_FALSE(korvtest::FileExists(scripts + L"\\Alt-1.cmd"));
+    EXPECT_TRUE(korvtest::FileExists(scripts + L"\\Neu-2.cmd"));
 }
 
 TEST_F(MainWndTest, AnEmptyConfigurationNeverMarksTheIntroduction) {

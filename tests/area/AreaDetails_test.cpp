@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "fw/Gdiplus.h"
 #include "support/TempDir.h"
-#include "widgets/NullWidget.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +150,8 @@ TEST_F(AreaBackgroundImage, AnImageShowsUnderItsVeilAndAMissingOneIsReportedOnce
     record.bgImage = image;
     // A widget that paints nothing, so that the body shows the image alone.
     korv::AreaHost host = areatest::Host();
-    host.makeWidget = [](const std::wstring&, korv::WidgetHost& widgetHost) -> std::unique_ptr<korv::Widget> {
-        return std::make_unique<korv::NullWidget>(widgetHost);
+    host.makeWidget = [](const std::wstring&, korv::WidgetHost&) -> std::unique_ptr<korv::Widget> {
+        return std::make_unique<korv::Widget>();
     };
     auto area = areatest::MakeAreaWithHost(record, std::move(host));
     ASSERT_TRUE(area);

@@ -1,10 +1,11 @@
 // The hover marks of an area and its buttons: the mouse leaving clears them,
 // the buttons are hit as they are painted, the edit button hands the script
-// dialog what it needs, and the set-up placeholder's button works in every
-// kind that shows it.
+// dialog what it needs, and the set-up placeholder's button shows the hand
+// and works in every kind that shows it.
 #include "area/AreaKinds.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
+#include "area/CursorSeam.h"
 #include "area/host/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "support/TempDir.h"
@@ -189,13 +190,25 @@ private:
     korv::WidgetHost& m_host;
 };
 
-TEST(AreaSetupPlaceholder, ItsButtonOpensTheSettingsInEveryKindThatShowsIt) {
+// The cursor the area chooses with the mouse at that client point: true for the hand.
+bool HandAt(CAreaWnd& area, POINT client) {
+    POINT screen = client;
+    ClientToScreen(area.Hwnd(), &screen);
+    korv::CursorSeam seam({[screen] { return screen; }, nullptr, nullptr});
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SendMessageW(area.Hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(area.Hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+}
+
+TEST(AreaSetupPlaceholder, ItsButtonShowsTheHandAndOpensTheSettingsInEveryKindThatShowsIt) {
     korvtest::QuietWebView quietWeb;
     struct Case {
         const wchar_t* kind;
         bool libraryWidget;  // else one that paints the placeholder itself
     };
-    const Case cases[] = {{L"html", true}, {L"rss", false}, {L"snippets", false}};
+    const Case cases[] = {
+        {L"html", true}, {L"rss", true}, {L"snippets", true}, {L"rss", false}, {L"snippets", false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.kind, c.kind + wcslen(c.kind)));
         korv::AreaCfg record = areatest::Record(c.kind);
@@ -216,6 +229,8 @@ TEST(AreaSetupPlaceholder, ItsButtonOpensTheSettingsInEveryKindThatShowsIt) {
         areatest::Paint(*area);
         ASSERT_EQ(area->WidgetButtonIds(), std::vector<int>{korv::area::kSetupButton});
         const POINT button = Centre(area->WidgetButtonRects()[0]);
+        EXPECT_TRUE(HandAt(*area, button));
+        EXPECT_FALSE(HandAt(*area, POINT{button.x, area->BodyRect().top + 2}));
         Send(*area, WM_LBUTTONDOWN, MK_LBUTTON, button);
         EXPECT_EQ(area->PressedWidgetButton(), 0);
         Send(*area, WM_LBUTTONUP, 0, button);

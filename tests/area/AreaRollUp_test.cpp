@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -285,20 +286,25 @@ TEST(AreaFlash, EightStepsOf160MsThenTheTimerStops) {
     EXPECT_FALSE(area->IsTimerArmed(korv::area::kTimerFlash));
 }
 
-TEST(AreaCountdown, ChangingTheDurationResetsTheRunningCountdown) {
-    auto area = areatest::MakeArea(areatest::Record(L"countdown"));
+TEST(AreaCountdown, ChangingTheDurationInTheSettingsResetsThePausedCountdown) {
+    std::function<void(korv::AreaCfg&)> edit;
+    korv::AreaHost host = areatest::Host();
+    host.runSettingsDialog = [&edit](korv::AreaCfg& copy, HWND, const std::wstring&) {
+        edit(copy);
+        return true;
+    };
+    auto area = areatest::MakeAreaWithHost(areatest::Record(L"countdown"), std::move(host));
     ASSERT_TRUE(area);
-    korv::AreaCfg running = area->Config();
-    running.cdRemainingMs = 4000;
-    running.cdEndsAt = 1234;
-    area->ApplyConfig(running);
-    korv::AreaCfg edited = area->Config();
-    edited.cdMessage = L"Tee";
-    area->ApplyCountdownSettings(edited);
+    korv::AreaCfg paused = area->Config();
+    paused.cdRemainingMs = 4000;
+    paused.cdEndsAt = 0;
+    area->ApplyConfig(paused);
+    edit = [](korv::AreaCfg& copy) { copy.cdMessage = L"Tee"; };
+    area->ShowSettings();
     EXPECT_EQ(area->Config().cdMessage, L"Tee");
     EXPECT_EQ(area->Config().cdRemainingMs, 4000) << "only the message changed";
-    edited.cdSeconds = 60;
-    area->ApplyCountdownSettings(edited);
+    edit = [](korv::AreaCfg& copy) { copy.cdSeconds = 60; };
+    area->ShowSettings();
     EXPECT_EQ(area->Config().cdSeconds, 60);
     EXPECT_EQ(area->Config().cdRemainingMs, -1);
     EXPECT_EQ(area->Config().cdEndsAt, 0);

@@ -220,6 +220,85 @@ TEST_F(DialogTest, ChildPageLivesInsideItsParent) {
     EXPECT_NE(parent.Hwnd(), nullptr);
 }
 
+// A page inside a page inside the dialog: each records the keys it saw, in
+// one shared order, and takes the key it is given.
+class KeyPage : public fw::Dialog {
+public:
+    KeyPage(const DLGTEMPLATE* tmpl, std::string name, std::vector<std::string>& order)
+        : fw::Dialog(fw::DialogTemplate::FromMemory(tmpl)), m_name(std::move(name)), m_order(order) {}
+    WPARAM takes = 0;
+
+    bool PreTranslateMessage(MSG& msg) override {
+        if (msg.message != WM_KEYDOWN) return false;
+        m_order.push_back(m_name + ":" + std::to_string(msg.wParam));
+        return msg.wParam == takes;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_order;
+};
+
+class PagedDialog : public NameDialog {
+public:
+    PagedDialog(const DLGTEMPLATE* tmpl, const DLGTEMPLATE* pageTmpl, std::vector<std::string>& order)
+        : NameDialog(tmpl), outer(pageTmpl, "outer", order), inner(pageTmpl, "inner", order), m_order(order) {}
+    ~PagedDialog() override { Destroy(); }
+
+    bool PreTranslateMessage(MSG& msg) override {
+        if (msg.message == WM_KEYDOWN) m_order.push_back("dialog:" + std::to_string(msg.wParam));
+        return NameDialog::PreTranslateMessage(msg);
+    }
+
+    KeyPage outer;
+    KeyPage inner;
+
+protected:
+    bool OnInitDialog() override {
+        NameDialog::OnInitDialog();
+        return outer.Create(Hwnd()) && inner.Create(outer.Hwnd());
+    }
+
+private:
+    std::vector<std::string>& m_order;
+};
+
+TEST_F(DialogTest, TheKeysOfAPagesControlsReachThePagesInnermostFirstThenTheDialog) {
+    korvtest::DialogTemplateBuilder pageTmpl(WS_CHILD | WS_VISIBLE | DS_CONTROL, 80, 30);
+    pageTmpl.Add(korvtest::kEditClass, 300, L"page", WS_BORDER | WS_TABSTOP, 2, 2, 60, 12);
+    const auto post = [](const PagedDialog& d, std::vector<WPARAM> keys) {
+        for (const WPARAM key : keys)
+            PostMessageW(d.inner.Item(300), WM_KEYDOWN, key, 0);
+    };
+    const auto key = [](const char* who, WPARAM k) { return std::string(who) + ":" + std::to_string(k); };
+    {
+        std::vector<std::string> order;
+        PagedDialog modal(m_tmpl.Data(), pageTmpl.Data(), order);
+        modal.inner.takes = 'I';
+        modal.outer.takes = 'O';
+        fw::DialogSeam::Handlers h;
+        // Enter, taken by none, ends with the dialog's default button.
+        h.modal = [&](HWND) { post(modal, {'I', 'O', 'D', VK_RETURN}); };
+        fw::DialogSeam seam(std::move(h));
+        EXPECT_EQ(modal.DoModal(nullptr), IDOK);
+        EXPECT_EQ(order,
+                  (std::vector<std::string>{key("inner", 'I'), key("inner", 'O'), key("outer", 'O'), key("inner", 'D'),
+                                            key("outer", 'D'), key("dialog", 'D'), key("inner", VK_RETURN),
+                                            key("outer", VK_RETURN), key("dialog", VK_RETURN)}));
+    }
+    fw::App app;
+    std::vector<std::string> order;
+    PagedDialog modeless(m_tmpl.Data(), pageTmpl.Data(), order);
+    ASSERT_TRUE(modeless.Create(nullptr));
+    modeless.inner.takes = VK_ESCAPE;
+    post(modeless, {VK_ESCAPE, 'D'});
+    PostQuitMessage(0);
+    app.RunMessageLoop();
+    EXPECT_EQ(order, (std::vector<std::string>{key("inner", VK_ESCAPE), key("inner", 'D'), key("outer", 'D'),
+                                               key("dialog", 'D')}));
+    EXPECT_NE(modeless.Hwnd(), nullptr) << "the page took Escape: the dialog manager never saw it";
+}
+
 TEST_F(DialogTest, DestructorStopsMessagesToTheDerivedClass) {
     auto dlg = std::make_unique<NameDialog>(m_tmpl.Data());
     ASSERT_TRUE(dlg->Create(nullptr));

@@ -1,6 +1,9 @@
 #include "support/HostProcess.h"
 
+#include "core/FileUtil.h"
 #include "fw/Win32.h"
+#include "support/TempDir.h"
+#include "support/Waits.h"
 
 namespace korvtest {
 
@@ -74,6 +77,21 @@ bool WaitForFile(const std::wstring& path, unsigned timeoutMs) {
         if (GetTickCount64() >= end) return false;
         Sleep(20);
     }
+}
+
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target, const std::wstring& scratch) {
+    if (!RunningUnderWine())
+        return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                   SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const std::wstring script = scratch + L"\\link.py";
+    const std::wstring name = korv::FileNameOf(link);
+    const std::wstring done = scratch + L"\\done-" + name;
+    if (!WriteBytes(script, "import os, sys\nos.symlink(sys.argv[1], sys.argv[2])\nopen(sys.argv[3], 'w').close()\n"))
+        return false;
+    return StartHostPython(HostPathOf(script),
+                           {HostPathOf(target), HostPathOf(korv::ParentDirOf(link)) + "/" + korv::WideToUtf8(name),
+                            HostPathOf(scratch) + "/" + korv::WideToUtf8(L"done-" + name)}) &&
+           WaitForFile(done, kWaitLimitMs);
 }
 
 }  // namespace korvtest

@@ -18,5 +18,10 @@ bool StartHostCommand(const std::wstring& commandLine, const wchar_t* applicatio
 bool StartHostPython(const std::string& script, const std::vector<std::string>& args);
 // Waits until the file exists, polling; false after timeoutMs.
 bool WaitForFile(const std::wstring& path, unsigned timeoutMs);
+// A symbolic link to a folder, which the scans see as a folder reparse point.
+// Wine's CreateSymbolicLinkW reports success and makes nothing, but shows a
+// host symbolic link as such a reparse point: under Wine the host makes it,
+// with a script written into the scratch folder.
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target, const std::wstring& scratch);
 
 }  // namespace korvtest

@@ -47,14 +47,13 @@ inline constexpr UINT_PTR kTimerSystemInfo = 96;
 inline constexpr UINT_PTR kTimerHoverReveal = 97;
 inline constexpr UINT_PTR kTimerFade = 98;
 inline constexpr UINT_PTR kTimerDesktops = 99;
-inline constexpr UINT_PTR kTimerDesktopSwitch = 100;
 inline constexpr UINT_PTR kTimerDesktopActivate = 101;
 
 // The timers that belong to the widgets.
 inline constexpr UINT_PTR kWidgetTimers[] = {
-    kTimerClock,     kTimerWebReload,  kTimerDisks,        kTimerFeedFetch,     kTimerStopwatch,
-    kTimerFeedRetry, kTimerMirror,     kTimerAgendaMinute, kTimerAgendaReload,  kTimerSnippetHighlight,
-    kTimerWindows,   kTimerSystemInfo, kTimerDesktops,     kTimerDesktopSwitch, kTimerDesktopActivate,
+    kTimerClock,     kTimerWebReload,  kTimerDisks,        kTimerFeedFetch,       kTimerStopwatch,
+    kTimerFeedRetry, kTimerMirror,     kTimerAgendaMinute, kTimerAgendaReload,    kTimerSnippetHighlight,
+    kTimerWindows,   kTimerSystemInfo, kTimerDesktops,     kTimerDesktopActivate,
 };
 
 // Child controls of an area window.

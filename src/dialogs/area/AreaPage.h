@@ -49,8 +49,7 @@ using ContentPageFactory = std::function<ContentPage(AreaCfg& record, const std:
 // The page of each kind, in the order the kinds are tested; "items" has none.
 ContentPage CreateContentPage(AreaCfg& record, const std::wstring& kindFolder);
 
-// The pages of the kinds; each comes with the work on its kind and gives no
-// page until then.
+// The page of each kind, each defined beside its page class.
 ContentPage CreateAgendaPage(AreaCfg& record);
 ContentPage CreateSnippetsPage(AreaCfg& record);
 ContentPage CreateSystemPage(AreaCfg& record);

@@ -39,12 +39,6 @@ std::wstring ExtensionOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring EntryFileName(const std::wstring& text) { return SanitizeFileName(text); }
-
-std::wstring UniqueFilePath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension) {
-    return UniqueLinkPath(folder, name, extension);
-}
-
 PIDLIST_ABSOLUTE ParseShellName(const std::wstring& name) {
     if (const ShellNameParser& parse = ShellNameSeam::Current()) return parse(name);
     PIDLIST_ABSOLUTE items = nullptr;
@@ -71,16 +65,16 @@ bool NeedsOwnFile(const FoundEntry& entry, bool ownShortcut) {
 
 std::wstring CreateEntryFile(const FoundEntry& entry, const std::wstring& folder) {
     if (!EnsureDirectory(folder)) return {};
-    const std::wstring base = EntryFileName(entry.name);
+    const std::wstring base = SanitizeFileName(entry.name);
     if (!entry.shellTarget.empty()) {
-        const std::wstring path = UniqueFilePath(folder, base, L".lnk");
+        const std::wstring path = UniqueLinkPath(folder, base, L".lnk");
         return !path.empty() && CreateShortcutFile(path, entry.shellTarget, true) ? path : std::wstring();
     }
     if (entry.isLinkFile) {
-        const std::wstring path = UniqueFilePath(folder, base, ExtensionOf(entry.path));
+        const std::wstring path = UniqueLinkPath(folder, base, ExtensionOf(entry.path));
         return !path.empty() && CopyFileW(entry.path.c_str(), path.c_str(), TRUE) ? path : std::wstring();
     }
-    const std::wstring path = UniqueFilePath(folder, base, L".lnk");
+    const std::wstring path = UniqueLinkPath(folder, base, L".lnk");
     return !path.empty() && CreateShortcutFile(path, entry.path, false) ? path : std::wstring();
 }
 

@@ -1,5 +1,5 @@
-// The files that new entries become in the links folder: a safe name from a
-// program's or entry's name, the first free path for it, and shortcut files.
+// The files that new entries become in the links folder: shortcut files and
+// the entry's own file, named with SanitizeFileName and UniqueLinkPath.
 // Shared by the new-entry dialog and the starter shortcuts.
 #pragma once
 
@@ -13,16 +13,6 @@
 #include <string>
 
 namespace korv {
-
-// A name from the index or the user made safe as one file name: reserved
-// characters become "_", control characters, trailing dots and blanks go, a
-// device name gets a leading "_", and an empty name becomes "Eintrag".
-std::wstring EntryFileName(const std::wstring& text);
-
-// folder + "\" + name + extension, or with " (2)" to " (999)" before the
-// extension, whichever is free first (no file or folder there); empty when
-// all of them are taken, so that no caller ever writes over a file.
-std::wstring UniqueFilePath(const std::wstring& folder, const std::wstring& name, const std::wstring& extension);
 
 // A shell parsing name ("shell:AppsFolder\...") as an item id list that the
 // caller frees with CoTaskMemFree; null when the shell does not know it. A

@@ -5,6 +5,7 @@
 #include "fw/ClockSeam.h"
 #include "fw/ComScope.h"
 
+#include <atomic>
 #include <system_error>
 #include <utility>
 
@@ -21,19 +22,23 @@ EntryList AppsFolderEntries(const AppsFolderLister& listApps, const std::wstring
     }
 }
 
-EntryList BuildEntries(const std::vector<EntryRoot>& roots, const AppsFolderLister& listApps,
-                       const std::wstring& appsLabel) noexcept {
+// Null when the build was stopped: a cut list is never published.
+std::shared_ptr<const EntryList> BuildEntries(const std::vector<EntryRoot>& roots, const AppsFolderLister& listApps,
+                                              const std::wstring& appsLabel, const std::atomic<bool>& stop) noexcept {
     try {
         fw::ComScope com(COINIT_APARTMENTTHREADED);
-        EntryList entries = ScanEntryRoots(roots, EntryIndex::kMaxDepth);
+        EntryList entries = ScanEntryRoots(roots, EntryIndex::kMaxDepth, [&stop] { return stop.load(); });
+        if (stop) return nullptr;
         EntryList apps = AppsFolderEntries(listApps, appsLabel);
+        if (stop) return nullptr;
         entries.insert(entries.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
         DedupSortEntries(entries);
-        return entries;
+        return std::make_shared<const EntryList>(std::move(entries));
     } catch (...) {
         Log::Write(Log::kError, L"Programmverzeichnis: Aufbau abgebrochen");
     }
-    return {};
+    // Published without a list all the same, so that no reader waits for ever.
+    return nullptr;
 }
 
 }  // namespace
@@ -57,17 +62,11 @@ void EntryIndex::StartRebuild() {
     std::wstring appsLabel = roots.size() > 2 ? roots[2].source : std::wstring();
     AppsFolderLister listApps = CurrentAppsFolderLister();
     m_building = true;
+    m_stop = false;
     try {
-        m_worker = std::thread([this, roots = std::move(roots), appsLabel = std::move(appsLabel),
-                                listApps = std::move(listApps)]() noexcept {
-            std::shared_ptr<const EntryList> entries;
-            try {
-                entries = std::make_shared<const EntryList>(BuildEntries(roots, listApps, appsLabel));
-            } catch (...) {
-                // Published without a list all the same, so that no reader waits for ever.
-            }
-            Publish(std::move(entries));
-        });
+        m_worker = std::thread(
+            [this, roots = std::move(roots), appsLabel = std::move(appsLabel),
+             listApps = std::move(listApps)]() noexcept { Publish(BuildEntries(roots, listApps, appsLabel, m_stop)); });
     } catch (const std::system_error&) {
         m_building = false;
         Log::Write(Log::kError, L"Programmverzeichnis: Thread nicht gestartet");
@@ -77,7 +76,7 @@ void EntryIndex::StartRebuild() {
 void EntryIndex::Publish(std::shared_ptr<const EntryList> entries) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Without a list (out of memory) the previous one stays.
+        // Without a list (stopped, failed) the previous one stays.
         if (entries) {
             m_snapshot = std::move(entries);
             m_buildTick = fw::TickCount();
@@ -99,6 +98,8 @@ void EntryIndex::Shutdown() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         worker = std::move(m_worker);
+        // A walk still under way ends at its next entry instead of holding up the exit.
+        if (m_building) m_stop = true;
     }
     if (worker.joinable()) worker.join();
 }

@@ -5,6 +5,7 @@
 
 #include "dialogs/main/FoundEntry.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,8 @@ public:
     // The current list; before the first one is published it waits for a
     // running build, and with none running it is a new empty list.
     std::shared_ptr<const EntryList> Snapshot();
-    // At exit: takes the worker out and joins it outside the lock.
+    // At exit: stops a build that still runs (it publishes nothing), takes
+    // the worker out and joins it outside the lock.
     void Shutdown();
 
 private:
@@ -51,6 +53,8 @@ private:
     std::shared_ptr<const EntryList> m_snapshot;
     uint64_t m_buildTick = 0;
     bool m_building = false;
+    // Set by Shutdown for the build under way; the next build clears it.
+    std::atomic<bool> m_stop{false};
     std::thread m_worker;
 };
 

@@ -30,12 +30,26 @@ bool EndsWithSuffix(const std::wstring& name, const Suffix& suffix) {
     return name.size() > suffix.length && ToLower(name.substr(name.size() - suffix.length)) == suffix.text;
 }
 
-void ScanEntryFolder(const EntryRoot& root, const std::wstring& folder, int depth, int maxDepth,
-                     std::unordered_set<std::wstring>& seen, std::vector<FoundEntry>& out) {
+struct ScanState {
+    int maxDepth = 0;
+    const ScanStopped& stopped;
+    std::unordered_set<std::wstring> seen;
+    std::vector<FoundEntry> out;
+    bool ended = false;
+
+    // Asked until it says stop once; from then on the whole scan ends.
+    bool Stopped() {
+        if (!ended && stopped && stopped()) ended = true;
+        return ended;
+    }
+};
+
+void ScanEntryFolder(const EntryRoot& root, const std::wstring& folder, int depth, ScanState& scan) {
     WIN32_FIND_DATAW data{};
     fw::UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
     if (!find) return;
     do {
+        if (scan.Stopped()) return;
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
         if (ToLower(name) == L"desktop.ini") continue;
@@ -44,13 +58,16 @@ void ScanEntryFolder(const EntryRoot& root, const std::wstring& folder, int dept
         const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         bool isLink = false;
         if (isFolder) {
-            if (root.recurse && depth < maxDepth) ScanEntryFolder(root, full, depth + 1, maxDepth, seen, out);
+            // A junction or folder link leads out of the place, maybe into a
+            // large tree or back into itself: it is listed, never entered.
+            const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (root.recurse && depth < scan.maxDepth && !link) ScanEntryFolder(root, full, depth + 1, scan);
             if (root.shortcutsOnly) continue;
         } else {
             isLink = IsLinkFileName(name);
             if (root.shortcutsOnly && !isLink) continue;
         }
-        if (!seen.insert(ToLower(full)).second) continue;
+        if (!scan.seen.insert(ToLower(full)).second) continue;
         FoundEntry entry;
         entry.name = isLink ? StripShortcutExtension(name) : name;
         entry.path = full;
@@ -58,7 +75,7 @@ void ScanEntryFolder(const EntryRoot& root, const std::wstring& folder, int dept
         entry.isLinkFile = isLink;
         entry.isFolder = isFolder;
         entry.alwaysCopy = root.alwaysCopy;
-        out.push_back(std::move(entry));
+        scan.out.push_back(std::move(entry));
     } while (FindNextFileW(find.Get(), &data));
 }
 
@@ -83,13 +100,12 @@ std::vector<EntryRoot> EntryRootFolders() {
     };
 }
 
-std::vector<FoundEntry> ScanEntryRoots(const std::vector<EntryRoot>& roots, int maxDepth) {
-    std::unordered_set<std::wstring> seen;
-    std::vector<FoundEntry> entries;
+std::vector<FoundEntry> ScanEntryRoots(const std::vector<EntryRoot>& roots, int maxDepth, const ScanStopped& stopped) {
+    ScanState scan{maxDepth, stopped, {}, {}, false};
     for (const EntryRoot& root : roots)
-        if (!root.folder.empty()) ScanEntryFolder(root, root.folder, 0, maxDepth, seen, entries);
-    DedupSortEntries(entries);
-    return entries;
+        if (!root.folder.empty()) ScanEntryFolder(root, root.folder, 0, scan);
+    DedupSortEntries(scan.out);
+    return std::move(scan.out);
 }
 
 std::vector<FoundEntry> ListAppsFolderEntries(const std::wstring& source) {

@@ -15,8 +15,12 @@ namespace korv {
 // The user's and the public desktop, the user's and the common Start menu
 // programs, in this order, labelled in the current UI language.
 std::vector<EntryRoot> EntryRootFolders();
+// Asked before each directory entry; true ends the scan with what it has.
+using ScanStopped = std::function<bool()>;
 // De-duplicated and sorted; each root's folders down to maxDepth levels.
-std::vector<FoundEntry> ScanEntryRoots(const std::vector<EntryRoot>& roots, int maxDepth);
+// Folders that are reparse points (junctions, links) are not entered.
+std::vector<FoundEntry> ScanEntryRoots(const std::vector<EntryRoot>& roots, int maxDepth,
+                                       const ScanStopped& stopped = {});
 
 using AppsFolderLister = std::function<std::vector<FoundEntry>(const std::wstring& source)>;
 using AppsFolderSeam = fw::Seam<AppsFolderLister, struct AppsFolderTag>;

@@ -2,8 +2,8 @@
 
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/SafeFileName.h"
 #include "core/Texts.h"
-#include "dialogs/main/EntryFiles.h"
 #include "dialogs/main/NewEntryDlg.h"
 #include "fw/WindowText.h"
 
@@ -46,7 +46,7 @@ bool CGroupPage::CanCreate(CNewEntryDlg& dialog) {
 
 bool CGroupPage::Create(CNewEntryDlg& dialog, std::vector<std::wstring>& created) {
     const std::wstring name = TrimSpaces(fw::WindowText(dialog.Item(kGroupNameId)));
-    const std::wstring path = UniqueFilePath(dialog.TargetFolder(), EntryFileName(name), L".korvgroup");
+    const std::wstring path = UniqueLinkPath(dialog.TargetFolder(), SanitizeFileName(name), L".korvgroup");
     const std::vector<std::wstring> urls = GroupUrlLines(fw::WindowText(dialog.Item(kGroupUrlsId)));
     return WritePageFile(
         path, dialog.TargetFolder(), L"Gruppe", [&urls](const std::wstring& p) { return WriteGroupFile(p, urls); },

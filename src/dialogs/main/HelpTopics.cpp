@@ -16,7 +16,7 @@ const HelpTopic kTopics[kHelpTopicCount] = {
     {L"Dateien einsortieren", L"Collect files",
      L"Dateien oder Ordner aus dem Explorer in einen Bereich ziehen. Gespeichert wird nur eine Verknüpfung: Die Datei "
      L"bleibt, wo sie ist. Entf entfernt die Verknüpfung wieder, die Datei selbst wird nie gelöscht. Symbole lassen "
-     L"sich mit der Maus neu anordnen.",
+     L"sich auch mit der Maus umordnen.",
      L"Drag files or folders from Explorer into an area. Only a link is stored: the file stays where it is. Del "
      L"removes the link again, the file is never deleted. Icons can also be reordered with the mouse.",
      L""},
@@ -28,11 +28,11 @@ const HelpTopic kTopics[kHelpTopicCount] = {
      L"the layout for new areas. A background image is chosen under \"Appearance\" in the same menu.",
      L"settings"},
     {L"Anzeigeelement hinzufügen", L"Add a display",
-     L"Uhr, Laufwerke, Nachrichten, Termine, Stoppuhr, Countdown, Ordnerspiegel und Webseite werden genauso wie "
+     L"Uhr, Festplatten, Nachrichten, Agenda, Stoppuhr, Countdown, Ordnerspiegelung und Webseite werden genauso wie "
      L"ein Dateibereich angelegt. Ein neuer Bereich ohne Quelle zeigt eine Schaltfläche „Einrichten …“; die "
-     L"Einstellungen sind jederzeit per Rechtsklick erreichbar. Zum Spiegeln führt „Hinzufügen …“ unter „Paare“ in "
-     L"sechs Schritten durch Quelle, Ziel, Modus, Löschverhalten und Zeitplan; Vergleich, Verlauf und Profile finden "
-     L"Sie im Menü des Bereichs.",
+     L"Einstellungen sind jederzeit über einen Rechtsklick erreichbar. Zum Spiegeln führt „Hinzufügen …“ unter "
+     L"„Paare“ in sechs Schritten durch Quelle, Ziel, Modus, Löschverhalten und Zeitplan; Vergleich, Verlauf und "
+     L"Profile finden Sie im Kontextmenü des Bereichs.",
      L"Clock, disks, news, agenda, stopwatch, countdown, folder mirror and web page are created like a files area. A "
      L"new area without a source shows a \"Set up …\" button; settings are always available by right-clicking. For "
      L"mirroring, \"Add …\" under \"Pairs\" leads through source, target, mode, delete behavior and schedule in six "
@@ -40,10 +40,10 @@ const HelpTopic kTopics[kHelpTopicCount] = {
      L"hub"},
     {L"Desktop zeigen", L"Show desktop",
      L"Halten Sie das Tastenkürzel gedrückt (Standard: Strg+Alt+Leertaste): Alle Bereiche kommen kurz nach vorn, auch "
-     L"über geöffnete Fenster. Ist ein Bereich teilweise von einem anderen Fenster verdeckt, holt ihn auch ein kurzes "
+     L"über offene Fenster. Ist ein Bereich teilweise von einem anderen Fenster verdeckt, holt ihn auch ein kurzes "
      L"Verweilen des Mauszeigers auf dem sichtbaren Teil automatisch nach vorn und legt ihn in den Hintergrund zurück, "
-     L"sobald der Zeiger ihn wieder verlässt. Das Kürzel ändern Sie unter Einstellungen → Allgemein. Im Tray-Menü "
-     L"zeigt „Desktop zeigen“ die Bereiche drei Sekunden lang.",
+     L"sobald der Zeiger ihn verlässt. Das Kürzel ändern Sie unter Einstellungen → Allgemein. Im Tray-Menü zeigt "
+     L"„Desktop zeigen“ die Bereiche drei Sekunden lang.",
      L"Hold the shortcut (default: Ctrl+Alt+Space): all areas come to the front briefly, also over open windows. If "
      L"an area is partially covered by another window, resting the mouse pointer briefly on the visible part also "
      L"brings it to the front automatically and returns it to the background when the pointer leaves. Change the "
@@ -52,7 +52,7 @@ const HelpTopic kTopics[kHelpTopicCount] = {
     {L"Tastatur und Hinweise", L"Keyboard and tips",
      L"F2 benennt um · F5 aktualisiert · Leertaste startet oder pausiert (Stoppuhr, Countdown, Spiegel) · Entf "
      L"entfernt eine Verknüpfung · Esc bricht ab. Tipps erscheinen, wenn der Mauszeiger kurz auf einer Titelleiste "
-     L"oder Schaltfläche ruht. Löschen lässt sich rückgängig machen: über den Hinweis unten rechts oder das Tray-Menü.",
+     L"oder Schaltfläche ruht. Löschen kann man rückgängig machen: mit dem Hinweis unten rechts oder im Tray-Menü.",
      L"F2 renames · F5 refreshes · Space starts or pauses (stopwatch, countdown, mirror) · Del removes a link · Esc "
      L"cancels. Tips appear when the mouse pointer rests briefly on a title bar or button. Deleting can be undone: "
      L"notification at the bottom right or the tray menu.",

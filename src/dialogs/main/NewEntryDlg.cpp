@@ -1,7 +1,6 @@
 #include "dialogs/main/NewEntryDlg.h"
 
 #include "core/DialogTheme.h"
-#include "core/Log.h"
 #include "core/Texts.h"
 #include "dialogs/main/FindEntryPage.h"
 #include "dialogs/main/GroupPage.h"
@@ -12,17 +11,6 @@
 #include <utility>
 
 namespace korv {
-
-bool WritePageFile(const std::wstring& path, const std::wstring& folder, const std::wstring& what,
-                   const std::function<bool(const std::wstring& path)>& write, std::vector<std::wstring>& created) {
-    if (path.empty() || !write(path)) {
-        Log::Write(Log::kWarn, what + L" nicht anlegbar: " + (path.empty() ? folder : path));
-        return false;
-    }
-    Log::Write(Log::kInfo, what + L" angelegt: " + path);
-    created.push_back(path);
-    return true;
-}
 
 CNewEntryDlg::CNewEntryDlg(std::wstring targetFolder, HWND parent, std::wstring scriptPath)
     : fw::Dialog(fw::DialogTemplate::FromResource(kNewEntryDialog)),

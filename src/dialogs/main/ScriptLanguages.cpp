@@ -122,19 +122,6 @@ bool IsAbsoluteFolder(const std::wstring& folder) {
            folder[2] != L'.';
 }
 
-std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return ParentDirOf(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 std::wstring SystemFolder(UINT (*query)(LPWSTR, UINT)) {
     wchar_t buffer[MAX_PATH] = {};
     const UINT n = query(buffer, MAX_PATH);
@@ -157,8 +144,8 @@ const ScriptLanguage* FindScriptLanguage(const std::wstring& id) {
     return nullptr;
 }
 
-std::wstring InterpreterSearchPath(const std::wstring& programFolder, const std::wstring& systemFolder,
-                                   const std::wstring& windowsFolder, const std::wstring& pathVariable) {
+std::wstring InterpreterSearchPath(const std::wstring& systemFolder, const std::wstring& windowsFolder,
+                                   const std::wstring& pathVariable) {
     std::wstring joined;
     auto add = [&joined](std::wstring folder) {
         folder = TrimSpaces(folder);
@@ -168,7 +155,6 @@ std::wstring InterpreterSearchPath(const std::wstring& programFolder, const std:
         if (!joined.empty()) joined += L';';
         joined += folder;
     };
-    add(programFolder);
     add(systemFolder);
     add(windowsFolder);
     size_t start = 0;
@@ -194,9 +180,8 @@ std::wstring FindInterpreter(const ScriptLanguage& language) {
             return found;
         }
         if (!searchPathMade) {
-            searchPath =
-                InterpreterSearchPath(ProgramFolder(), SystemFolder(QuerySystemFolder),
-                                      SystemFolder(QueryWindowsFolder), ReadEnvironmentVariable(L"PATH").value_or(L""));
+            searchPath = InterpreterSearchPath(SystemFolder(QuerySystemFolder), SystemFolder(QueryWindowsFolder),
+                                               ReadEnvironmentVariable(L"PATH").value_or(L""));
             searchPathMade = true;
         }
         // An empty list would leave the choice of folders to the system.

@@ -30,11 +30,12 @@ const std::vector<ScriptLanguage>& ScriptLanguages();
 // The row whose id equals the text exactly; null when none.
 const ScriptLanguage* FindScriptLanguage(const std::wstring& id);
 
-// Where bare interpreter names are looked up: the program's folder, the
-// system and Windows folders, then the absolute entries of PATH. The current
-// folder is never on it, nor a relative PATH entry that would lead there.
-std::wstring InterpreterSearchPath(const std::wstring& programFolder, const std::wstring& systemFolder,
-                                   const std::wstring& windowsFolder, const std::wstring& pathVariable);
+// Where bare interpreter names are looked up: the system and Windows
+// folders, then the absolute entries of PATH. Neither the current folder nor
+// a relative PATH entry that would lead there is on it, nor the program's own
+// folder, which may be any folder the user copied it to (Downloads, say).
+std::wstring InterpreterSearchPath(const std::wstring& systemFolder, const std::wstring& windowsFolder,
+                                   const std::wstring& pathVariable);
 // The full path of the first candidate found; empty when none is.
 std::wstring FindInterpreter(const ScriptLanguage& language);
 // The highest SDK major version in the folder "sdk" beside the program; 0 when none.

@@ -2,9 +2,9 @@
 
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
+#include "core/SafeFileName.h"
 #include "core/ScriptFile.h"
 #include "core/Texts.h"
-#include "dialogs/main/EntryFiles.h"
 #include "dialogs/main/NewEntryDlg.h"
 #include "fw/CommonDialogs.h"
 #include "fw/Dpi.h"
@@ -214,8 +214,8 @@ bool CScriptPage::Create(CNewEntryDlg& dialog, std::vector<std::wstring>& create
     const std::wstring path =
         dialog.EditMode()
             ? dialog.ScriptPath()
-            : UniqueFilePath(dialog.TargetFolder(),
-                             EntryFileName(TrimSpaces(fw::WindowText(dialog.Item(kScriptNameId)))), L".korvscript");
+            : UniqueLinkPath(dialog.TargetFolder(),
+                             SanitizeFileName(TrimSpaces(fw::WindowText(dialog.Item(kScriptNameId)))), L".korvscript");
     return WritePageFile(
         path, dialog.TargetFolder(), L"Script", [&script](const std::wstring& p) { return WriteScriptFile(p, script); },
         created);

@@ -7,10 +7,13 @@
 #include "core/ScriptFile.h"
 #include "core/Texts.h"
 #include "core/ZoneMark.h"
+#include "fw/ClockSeam.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace korv {
 
@@ -21,6 +24,39 @@ constexpr wchar_t kTempSubfolder[] = L"Korvala\\scripts";
 constexpr size_t kCompiledSuffix = 4;
 constexpr unsigned kMaxNameTries = 10000;
 constexpr int kConfirmInternetText = 1368;
+// How long a temporary file stays: a day, in FILETIME units.
+constexpr uint64_t kTempFileKeep = 24ull * 3600 * 10000000;
+
+// The consoles this program started, with the files they run from; a file
+// stays while its console runs, however old it is. UI thread only.
+struct RunningConsole {
+    std::vector<std::wstring> files;  // lower case
+    fw::UniqueHandle process;
+};
+
+std::vector<RunningConsole>& RunningConsoles() {
+    static std::vector<RunningConsole> consoles;
+    return consoles;
+}
+
+void ForgetEndedConsoles() {
+    std::erase_if(RunningConsoles(), [](const RunningConsole& c) {
+        return !c.process || WaitForSingleObject(c.process.Get(), 0) != WAIT_TIMEOUT;
+    });
+}
+
+bool InUseByRunningConsole(const std::wstring& lowerPath) {
+    for (const RunningConsole& c : RunningConsoles())
+        if (std::find(c.files.begin(), c.files.end(), lowerPath) != c.files.end()) return true;
+    return false;
+}
+
+// Deleted only when nothing holds it open: without sharing the open fails
+// while another program reads the file.
+void DeleteUnlessOpen(const std::wstring& path) {
+    fw::UniqueHandle file(CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 bool IsLetterOrDigit(wchar_t c) {
     WORD type = 0;
@@ -92,6 +128,23 @@ bool ConfirmInternetScript(const std::wstring& path, HWND owner) {
 }
 
 }  // namespace
+
+void RemoveOldScriptTempFiles() {
+    const std::wstring folder = ScriptTempFolder();
+    if (folder.empty()) return;
+    WIN32_FIND_DATAW data{};
+    fw::UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return;
+    ForgetEndedConsoles();
+    const uint64_t now = fw::SystemFileTime();
+    do {
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const uint64_t written = FileTimeToInt64(data.ftLastWriteTime);
+        if (written > now || now - written < kTempFileKeep) continue;
+        const std::wstring path = folder + L"\\" + data.cFileName;
+        if (!InUseByRunningConsole(ToLower(path))) DeleteUnlessOpen(path);
+    } while (FindNextFileW(find.Get(), &data));
+}
 
 std::wstring ScriptTempFolder() {
     const auto& seam = TempFolderSeam::Current();
@@ -199,6 +252,7 @@ std::wstring RunScript(const std::wstring& path, HWND owner) {
         Log::Write(Log::kInfo, L"Script aus dem Internet nicht ausgeführt: " + path);
         return {};
     }
+    RemoveOldScriptTempFiles();
     const std::wstring folder = ScriptTempFolder();
     EnsureDirectory(folder);
     const std::wstring displayName = ScriptDisplayName(path);
@@ -212,8 +266,14 @@ std::wstring RunScript(const std::wstring& path, HWND owner) {
                        displayName};
     if (start.application.empty()) return L"Win32-Fehler " + std::to_wstring(ERROR_PATH_NOT_FOUND);
     const auto& seam = ProcessStartSeam::Current();
-    const DWORD error = seam ? seam(start) : StartConsoleProcess(start);
+    fw::UniqueHandle process;
+    const DWORD error = seam ? seam(start, process) : StartConsoleProcess(start, &process);
     if (error != 0) return L"Win32-Fehler " + std::to_wstring(error);
+    if (process) {
+        // The compiler row's program runs from beside its source.
+        RunningConsoles().push_back(
+            RunningConsole{{ToLower(tempPath), ToLower(tempPath + L".exe")}, std::move(process)});
+    }
     Log::Write(Log::kInfo, L"Script gestartet: " + path + L" (" + language->displayName + L")");
     return {};
 }

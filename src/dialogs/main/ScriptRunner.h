@@ -1,8 +1,9 @@
 // Runs a script file in a console of its own: the body goes to a fresh
 // temporary file in the language's encoding, the system's cmd.exe starts the
-// interpreter on it and keeps the console open until a key is pressed. The
-// temporary folder and the process start are seams, so tests run scripts
-// without the system's folders or end the console they started.
+// interpreter on it and keeps the console open until a key is pressed; files
+// of earlier runs go once they are a day old. The temporary folder and the
+// process start are seams, so tests run scripts without the system's folders
+// or end the console they started.
 #pragma once
 
 #include "dialogs/main/ScriptLanguages.h"
@@ -23,6 +24,11 @@ std::wstring RunScript(const std::wstring& path, HWND owner = nullptr);
 // The system's temporary folder + "Korvala\scripts"; empty when the system
 // names none.
 std::wstring ScriptTempFolder();
+// Removes the files of that folder written more than a day ago, except those
+// of a console this program started that still runs and those another
+// program holds open. At program start and before every run, so that the
+// files of earlier runs do not pile up. UI thread only.
+void RemoveOldScriptTempFiles();
 // Letters, digits, blanks, "-", "_" and "." stay, everything else becomes "_",
 // so that no character of the name means anything to cmd.exe; a device name
 // ("CON") gets a leading "_"; "script" when nothing is left.
@@ -49,6 +55,9 @@ struct ConsoleStart {
 DWORD StartConsoleProcess(const ConsoleStart& start, fw::UniqueHandle* process = nullptr);
 
 using TempFolderSeam = fw::Seam<std::function<std::wstring()>, struct TempFolderTag>;
-using ProcessStartSeam = fw::Seam<std::function<DWORD(const ConsoleStart& start)>, struct ProcessStartTag>;
+// A start through the seam may hand back the process, so that its files stay
+// while it runs.
+using ProcessStartSeam =
+    fw::Seam<std::function<DWORD(const ConsoleStart& start, fw::UniqueHandle& process)>, struct ProcessStartTag>;
 
 }  // namespace korv

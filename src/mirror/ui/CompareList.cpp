@@ -23,9 +23,9 @@ bool PassesKindFilter(const CompareRow& row, int kindFilter) {
         case kKindFilterMissing:
             return k == MirrorOpKind::Delete;
         case kKindFilterProblems:
-            // A conflict reads "≠ Conflict" in the list: the filter named for
-            // conflicts shows it too.
-            return k == MirrorOpKind::KindClash || k == MirrorOpKind::Unsyncable || row.op.conflict;
+            // The conflict flag plays no part: a two-way conflict is a copy
+            // like any other and is listed under its kind.
+            return k == MirrorOpKind::KindClash || k == MirrorOpKind::Unsyncable;
         default:
             return false;
     }

@@ -205,15 +205,6 @@ std::wstring IndentListLine(const std::wstring& line, bool indent) {
     return line.substr(n);
 }
 
-std::wstring ToggleTaskLine(const std::wstring& line) {
-    const int col = TaskBoxColumn(line);
-    if (col < 0) return line;
-    std::wstring out = line;
-    wchar_t& c = out[static_cast<size_t>(col)];
-    c = c == L' ' ? L'x' : L' ';
-    return out;
-}
-
 std::vector<TaskGroup> GroupListRuns(const std::vector<std::wstring>& taskLines) {
     std::vector<TaskGroup> groups;
     if (taskLines.empty()) return groups;
@@ -321,16 +312,6 @@ EditorEdit TaskCommandEdit(const EditorState& state, bool remove) {
     if (next == state.text) return {};
     const int caret = std::min(Size(next), std::max(0, state.selStart));
     return Replace(0, Size(state.text), next, caret, caret);
-}
-
-EditorState ApplyEdit(const EditorState& state, const EditorEdit& edit) {
-    if (!edit.change) return state;
-    EditorState out;
-    out.text = state.text.substr(0, static_cast<size_t>(edit.start)) + edit.text +
-               state.text.substr(static_cast<size_t>(edit.end));
-    out.selStart = edit.selStart;
-    out.selEnd = edit.selEnd;
-    return out;
 }
 
 int ZoomAfterStep(int zoom, int step) {

@@ -54,7 +54,6 @@ EditResult MakeLinkMarkup(const std::wstring& selected);
 std::wstring ToggleListBlock(const std::wstring& block, int mode);
 ListContinuationResult ListContinuation(const std::wstring& line, int caretColumn);
 std::wstring IndentListLine(const std::wstring& line, bool indent);
-std::wstring ToggleTaskLine(const std::wstring& line);
 std::vector<TaskGroup> GroupListRuns(const std::vector<std::wstring>& taskLines);
 std::wstring MoveDoneTasksDown(const std::wstring& text);
 std::wstring RemoveDoneTasks(const std::wstring& text);
@@ -91,8 +90,6 @@ EditorEdit TaskToggleEdit(const EditorState& state, int position);
 // Ctrl+Enter: the box of the line holding the selection start.
 EditorEdit TaskLineToggleEdit(const EditorState& state);
 EditorEdit TaskCommandEdit(const EditorState& state, bool remove);
-// The state after an edit, as the editor would show it.
-EditorState ApplyEdit(const EditorState& state, const EditorEdit& edit);
 
 // Zoom percent after a step of -10, 0 (back to 100) or +10; 50 to 300.
 int ZoomAfterStep(int zoom, int step);

@@ -1,6 +1,7 @@
 #include "notes/store/MarkdownLines.h"
 
 #include "core/FileUtil.h"
+#include "notes/store/MemoFind.h"
 #include "notes/store/Note.h"
 
 namespace korv {
@@ -21,6 +22,14 @@ int FindFrom(const std::wstring& line, const wchar_t* what, int at) {
     return p == std::wstring::npos ? -1 : static_cast<int>(p);
 }
 
+// The first index from `at` on where the rule holds; -1 when none.
+template <class Rule>
+int FirstWhere(const std::wstring& line, int at, Rule rule) {
+    for (int c = at; c < Size(line); ++c)
+        if (rule(c)) return c;
+    return -1;
+}
+
 bool StartsAt(const std::wstring& line, int at, const wchar_t* what) {
     return line.compare(static_cast<size_t>(at), std::wstring::traits_type::length(what), what) == 0;
 }
@@ -29,74 +38,125 @@ void Add(std::vector<StyleSpan>& spans, int start, int end, int effects, int rol
     spans.push_back({start, end, effects, role, size});
 }
 
-// Each rule gives the next position to look at.
-int ScanBold(const std::wstring& line, int a, int to, std::vector<StyleSpan>& spans) {
-    const int e = FindFrom(line, L"**", a + 2);
-    if (e < 0 || e + 2 > to || e <= a + 2) return a + 1;
-    Add(spans, a, e + 2, StyleSpan::kBold, StyleSpan::kNoColour);
-    ScanInlineSpans(line, a + 2, e, spans);
-    return e + 2;
-}
+// One line's scan. Every closing mark is searched to the end of the line,
+// whatever range a rule scans, and remembered: a line of many unmatched
+// opening marks is then searched once, not once per mark. Nested scans of
+// the line share the searches.
+class InlineScan {
+public:
+    explicit InlineScan(const std::wstring& line) : m_line(line) {}
 
-int ScanStarItalic(const std::wstring& line, int a, int to, std::vector<StyleSpan>& spans) {
-    for (int c = a + 2; c < to; ++c) {
-        if (line[c] != L'*') continue;
-        const wchar_t before = line[c - 1];
-        if (IsBlankOrTab(before) || before == L'*') continue;
+    void Scan(int from, int to, std::vector<StyleSpan>& spans) {
+        int a = from;
+        while (a < to) {
+            const wchar_t c = m_line[a];
+            const wchar_t next = a + 1 < to ? m_line[a + 1] : 0;
+            if (c == L'*' && a + 1 < to && next == L'*') {
+                a = ScanBold(a, to, spans);
+            } else if (c == L'*' && (a + 1 >= to || !IsBlankOrTab(next))) {
+                a = ScanStarItalic(a, to, spans);
+            } else if (c == L'_') {
+                a = ScanUnderscoreItalic(from, a, to, spans);
+            } else if (c == L'`') {
+                a = ScanCode(a, to, spans);
+            } else if (c == L'[') {
+                a = ScanBracketLink(a, to, spans);
+            } else if (c == L'h' || c == L'w') {
+                a = ScanBareAddress(from, a, to, spans);
+            } else if (c == L'~' && a + 1 < to && next == L'~') {
+                a = ScanStrike(a, to, spans);
+            } else {
+                ++a;
+            }
+        }
+    }
+
+private:
+    int Find(MemoFind& memo, const wchar_t* what, int at) {
+        return memo.Find(at, [&](int s) { return FindFrom(m_line, what, s); });
+    }
+
+    // Each rule gives the next position to look at.
+    int ScanBold(int a, int to, std::vector<StyleSpan>& spans) {
+        const int e = Find(m_bold, L"**", a + 2);
+        if (e < 0 || e + 2 > to || e <= a + 2) return a + 1;
+        Add(spans, a, e + 2, StyleSpan::kBold, StyleSpan::kNoColour);
+        Scan(a + 2, e, spans);
+        return e + 2;
+    }
+
+    // The closing '*' follows neither a blank nor another '*'.
+    int ScanStarItalic(int a, int to, std::vector<StyleSpan>& spans) {
+        const int c = m_starClose.Find(a + 2, [&](int s) {
+            return FirstWhere(m_line, s, [&](int i) {
+                const wchar_t before = m_line[i - 1];
+                return m_line[i] == L'*' && !IsBlankOrTab(before) && before != L'*';
+            });
+        });
+        if (c < 0 || c >= to) return a + 1;
         Add(spans, a, c + 1, StyleSpan::kItalic, StyleSpan::kNoColour);
         return c + 1;
     }
-    return a + 1;
-}
 
-int ScanUnderscoreItalic(const std::wstring& line, int from, int a, int to, std::vector<StyleSpan>& spans) {
-    if (a > from && IsMarkdownWordChar(line[a - 1])) return a + 1;
-    if (a + 1 >= to || IsBlankOrTab(line[a + 1])) return a + 1;
-    for (int c = a + 1; c < to; ++c) {
-        if (line[c] != L'_' || IsBlankOrTab(line[c - 1])) continue;
-        if (c != to - 1 && IsMarkdownWordChar(line[c + 1])) continue;
-        if (c <= a + 1) return a + 1;
+    // The closing '_' follows no blank and stands before no word character,
+    // or at the end of the range.
+    int ScanUnderscoreItalic(int from, int a, int to, std::vector<StyleSpan>& spans) {
+        if (a > from && IsMarkdownWordChar(m_line[a - 1])) return a + 1;
+        if (a + 1 >= to || IsBlankOrTab(m_line[a + 1])) return a + 1;
+        int c = m_underscoreClose.Find(a + 1, [&](int s) {
+            return FirstWhere(m_line, s, [&](int i) {
+                return m_line[i] == L'_' && !IsBlankOrTab(m_line[i - 1]) &&
+                       (i + 1 == Size(m_line) || !IsMarkdownWordChar(m_line[i + 1]));
+            });
+        });
+        // Searched to the end of the line: the last character of a shorter
+        // range closes whatever follows it.
+        if (c < 0 || c >= to - 1) c = m_line[to - 1] == L'_' && !IsBlankOrTab(m_line[to - 2]) ? to - 1 : -1;
+        if (c < 0 || c <= a + 1) return a + 1;
         Add(spans, a, c + 1, StyleSpan::kItalic, StyleSpan::kNoColour);
         return c + 1;
     }
-    return a + 1;
-}
 
-int ScanCode(const std::wstring& line, int a, int to, std::vector<StyleSpan>& spans) {
-    const int b = FindFrom(line, L"`", a + 1);
-    if (b < 0 || b >= to || b <= a + 1) return a + 1;
-    Add(spans, a, b + 1, 0, StyleSpan::kCode);
-    return b + 1;
-}
+    int ScanCode(int a, int to, std::vector<StyleSpan>& spans) {
+        const int b = Find(m_code, L"`", a + 1);
+        if (b < 0 || b >= to || b <= a + 1) return a + 1;
+        Add(spans, a, b + 1, 0, StyleSpan::kCode);
+        return b + 1;
+    }
 
-int ScanBracketLink(const std::wstring& line, int a, int to, std::vector<StyleSpan>& spans) {
-    const int open = FindFrom(line, L"](", a + 1);
-    if (open < 0) return a + 1;
-    const int g = FindFrom(line, L")", open + 2);
-    if (g < 0 || g >= to) return a + 1;
-    Add(spans, a, g + 1, StyleSpan::kUnderline, StyleSpan::kLink);
-    return g + 1;
-}
+    int ScanBracketLink(int a, int to, std::vector<StyleSpan>& spans) {
+        const int open = Find(m_linkOpen, L"](", a + 1);
+        if (open < 0) return a + 1;
+        const int g = Find(m_linkClose, L")", open + 2);
+        if (g < 0 || g >= to) return a + 1;
+        Add(spans, a, g + 1, StyleSpan::kUnderline, StyleSpan::kLink);
+        return g + 1;
+    }
 
-int ScanBareAddress(const std::wstring& line, int from, int a, int to, std::vector<StyleSpan>& spans) {
-    if (a > from && IsMarkdownWordChar(line[a - 1])) return a + 1;
-    if (!StartsAt(line, a, L"http://") && !StartsAt(line, a, L"https://") && !StartsAt(line, a, L"www.")) return a + 1;
-    int end = a;
-    while (end < to && !IsBlankOrTab(line[end]) && line[end] != L')')
-        ++end;
-    while (end > a && (line[end - 1] == L'.' || line[end - 1] == L',' || line[end - 1] == L';'))
-        --end;
-    if (end - a <= 4) return a + 1;
-    Add(spans, a, end, StyleSpan::kUnderline, StyleSpan::kLink);
-    return end;
-}
+    int ScanBareAddress(int from, int a, int to, std::vector<StyleSpan>& spans) {
+        if (a > from && IsMarkdownWordChar(m_line[a - 1])) return a + 1;
+        if (!StartsAt(m_line, a, L"http://") && !StartsAt(m_line, a, L"https://") && !StartsAt(m_line, a, L"www."))
+            return a + 1;
+        int end = a;
+        while (end < to && !IsBlankOrTab(m_line[end]) && m_line[end] != L')')
+            ++end;
+        while (end > a && (m_line[end - 1] == L'.' || m_line[end - 1] == L',' || m_line[end - 1] == L';'))
+            --end;
+        if (end - a <= 4) return a + 1;
+        Add(spans, a, end, StyleSpan::kUnderline, StyleSpan::kLink);
+        return end;
+    }
 
-int ScanStrike(const std::wstring& line, int a, int to, std::vector<StyleSpan>& spans) {
-    const int e = FindFrom(line, L"~~", a + 2);
-    if (e < 0 || e + 2 > to || e <= a + 2) return a + 1;
-    Add(spans, a, e + 2, StyleSpan::kStrike, StyleSpan::kNoColour);
-    return e + 2;
-}
+    int ScanStrike(int a, int to, std::vector<StyleSpan>& spans) {
+        const int e = Find(m_strike, L"~~", a + 2);
+        if (e < 0 || e + 2 > to || e <= a + 2) return a + 1;
+        Add(spans, a, e + 2, StyleSpan::kStrike, StyleSpan::kNoColour);
+        return e + 2;
+    }
+
+    const std::wstring& m_line;
+    MemoFind m_bold, m_starClose, m_underscoreClose, m_code, m_linkOpen, m_linkClose, m_strike;
+};
 
 }  // namespace
 
@@ -202,28 +262,7 @@ std::vector<StyleSpan> MarkdownLineSpans(const std::wstring& line, bool& inFence
 }
 
 void ScanInlineSpans(const std::wstring& line, int from, int to, std::vector<StyleSpan>& spans) {
-    int a = from;
-    while (a < to) {
-        const wchar_t c = line[a];
-        const wchar_t next = a + 1 < to ? line[a + 1] : 0;
-        if (c == L'*' && a + 1 < to && next == L'*') {
-            a = ScanBold(line, a, to, spans);
-        } else if (c == L'*' && (a + 1 >= to || !IsBlankOrTab(next))) {
-            a = ScanStarItalic(line, a, to, spans);
-        } else if (c == L'_') {
-            a = ScanUnderscoreItalic(line, from, a, to, spans);
-        } else if (c == L'`') {
-            a = ScanCode(line, a, to, spans);
-        } else if (c == L'[') {
-            a = ScanBracketLink(line, a, to, spans);
-        } else if (c == L'h' || c == L'w') {
-            a = ScanBareAddress(line, from, a, to, spans);
-        } else if (c == L'~' && a + 1 < to && next == L'~') {
-            a = ScanStrike(line, a, to, spans);
-        } else {
-            ++a;
-        }
-    }
+    InlineScan(line).Scan(from, to, spans);
 }
 
 TaskCount CountTasks(const std::wstring& text) {

@@ -93,14 +93,14 @@ std::wstring CleanNoteLine(const std::wstring& text) {
 }
 
 std::vector<std::wstring> CleanNoteTags(const std::vector<std::wstring>& tags) {
-    std::vector<std::wstring> kept;
+    UniqueTags kept;
     for (const std::wstring& tag : tags) {
         std::wstring t = CleanNoteLine(tag);
         std::erase(t, L',');
         t = TrimBlanks(t);
-        if (!t.empty()) AddTagUnique(kept, t);
+        if (!t.empty()) kept.Add(t);
     }
-    return kept;
+    return kept.Take();
 }
 
 std::wstring CleanNoteColor(const std::wstring& text) {

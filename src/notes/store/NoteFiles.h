@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,25 @@ struct ListedNoteFile {
 
 // The note files of an area's folder; none when it cannot be listed.
 std::vector<ListedNoteFile> ListNoteFiles(const std::wstring& areaId, const std::wstring& folder);
-// The file's text (ReadUtf8File), or the seam's answer.
+// A note file as read.
+struct NoteFileContent {
+    std::wstring text;
+    // The last write of the file the text came from, taken from the handle it
+    // was read through before reading: a replace or a write meanwhile cannot
+    // pair old text with the new time.
+    uint64_t fileTime = 0;
+    // A file that is no UTF-8 was written by an editor in the system's ANSI
+    // code page and is read in it; these are its bytes as they stand.
+    std::optional<std::string> legacyBytes;
+};
+
+// The file's text, or the seam's answer.
+bool ReadNoteFile(const std::wstring& path, NoteFileContent& content);
 bool ReadNoteFile(const std::wstring& path, std::wstring& text);
 
 using NoteFileReadSeam = fw::Seam<std::function<bool(const std::wstring&, std::wstring&)>, struct NoteFileReadSeamTag>;
+// The code page of note files that are no UTF-8; 0 stands for the system's
+// ANSI code page.
+using NoteCodePageSeam = fw::Seam<unsigned, struct NoteCodePageSeamTag>;
 
 }  // namespace korv

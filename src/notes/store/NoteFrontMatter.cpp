@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "notes/store/NoteTags.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <limits>
 #include <utility>
@@ -42,6 +43,16 @@ void ApplyKey(Note& note, const std::wstring& key, const std::wstring& value) {
     } else if (key == L"desktop") {
         note.desktop = value;
     }
+}
+
+constexpr wchar_t kByteOrderMark = 0xFEFF;
+
+// "---", also with blanks and tabs after it.
+bool IsClosingLine(const std::wstring& text, size_t start, size_t end) {
+    if (end - start < 3 || text.compare(start, 3, L"---") != 0) return false;
+    for (size_t i = start + 3; i < end; ++i)
+        if (text[i] != L' ' && text[i] != L'\t') return false;
+    return true;
 }
 
 }  // namespace
@@ -98,13 +109,16 @@ Note NoteFrontMatter::Read(const std::wstring& text, const std::wstring& id, int
     std::wstring normalized = NormalizeNewlines(text);
     bool bodyFromBlock = false;
     size_t bodyStart = 0;
-    if (normalized.compare(0, 4, L"---\n") == 0) {
+    // Marks left by an editor that wrote one before the file reader took
+    // off the first do not hide the front matter.
+    const size_t marks = std::min(normalized.find_first_not_of(kByteOrderMark), normalized.size());
+    if (normalized.compare(marks, 4, L"---\n") == 0) {
         std::vector<std::pair<size_t, size_t>> keyLines;  // start, length
-        size_t pos = 4;
+        size_t pos = marks + 4;
         while (pos < normalized.size()) {
             const size_t lf = normalized.find(L'\n', pos);
             const size_t end = lf == std::wstring::npos ? normalized.size() : lf;
-            if (normalized.compare(pos, end - pos, L"---") == 0) {
+            if (IsClosingLine(normalized, pos, end)) {
                 bodyFromBlock = true;
                 bodyStart = lf == std::wstring::npos ? normalized.size() : lf + 1;
                 break;

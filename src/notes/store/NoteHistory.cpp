@@ -6,6 +6,7 @@
 #include "notes/store/NoteFrontMatter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korv {
 
@@ -29,6 +30,8 @@ uint64_t FileSize(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring VersionsFolderOf(const std::wstring& areaFolder) { return areaFolder + L"\\Verlauf"; }
+
 void NoteHistory::Configure(const std::wstring& root, int maximum, int intervalMinutes) {
     m_root = root;
     while (m_root.size() > 1 && (m_root.back() == L'\\' || m_root.back() == L'/'))
@@ -51,6 +54,7 @@ std::vector<NoteVersion> NoteHistory::List(const Note& note) const {
         if (!VersionTimestamp(f.name, v.timestamp)) continue;
         v.path = f.path;
         v.size = FileSize(f.path);
+        v.written = NoteTimeFromFileTime(f.modified);
         out.push_back(std::move(v));
     }
     std::sort(out.begin(), out.end(),
@@ -58,26 +62,44 @@ std::vector<NoteVersion> NoteHistory::List(const Note& note) const {
     return out;
 }
 
+std::wstring NoteHistory::NextVersionPath(const Note& note, const std::vector<NoteVersion>& versions,
+                                          int64_t now) const {
+    if (!versions.empty() && versions.front().timestamp >= now) {
+        if (versions.front().timestamp == std::numeric_limits<int64_t>::max()) return {};
+        now = versions.front().timestamp + 1;
+    }
+    return FolderOf(note) + L"\\" + FormatInt64(now) + L".md";
+}
+
 bool NoteHistory::Save(const Note& note, int64_t now, bool force) {
     if (m_maximum == 0 || !Usable(note)) return false;
     const std::vector<NoteVersion> versions = List(note);
     if (!versions.empty()) {
         const NoteVersion& newest = versions.front();
-        if (!force && now - newest.timestamp < m_interval) return false;
+        // A newest version named in the future (stored while the clock was
+        // ahead) is as old as its file's last write; when that lies ahead as
+        // well, its age is unknown and it holds nothing back.
+        const int64_t stored = newest.timestamp <= now ? newest.timestamp : newest.written;
+        if (!force && stored <= now && now - stored < m_interval) return false;
         std::wstring text;
-        if (ReadUtf8File(newest.path, text)) {
-            const Note stored = NoteFrontMatter::Read(text, note.id, newest.timestamp);
-            if (stored.body == note.body && stored.title == note.title && stored.tags == note.tags) return false;
+        if (ReadNoteFile(newest.path, text)) {
+            const Note kept = NoteFrontMatter::Read(text, note.id, newest.timestamp);
+            if (kept.body == note.body && kept.title == note.title && kept.tags == note.tags) return false;
         }
-        if (newest.timestamp >= now) now = newest.timestamp + 1;
     }
-    const std::wstring folder = FolderOf(note);
-    if (!EnsureDirectory(folder)) return false;
+    const std::wstring path = NextVersionPath(note, versions, now);
+    if (path.empty() || !EnsureDirectory(FolderOf(note))) return false;
     Note copy = note;
     copy.deleted = 0;
-    if (!WriteFileAtomic(folder + L"\\" + FormatInt64(now) + L".md", NoteFrontMatter::Write(copy))) return false;
+    if (!WriteFileAtomic(path, NoteFrontMatter::Write(copy))) return false;
     Prune(note);
     return true;
+}
+
+bool NoteHistory::SaveBytes(const Note& note, int64_t now, const std::string& bytes) {
+    if (!Usable(note)) return false;
+    const std::wstring path = NextVersionPath(note, List(note), now);
+    return !path.empty() && EnsureDirectory(FolderOf(note)) && WriteBytesAtomic(path, bytes);
 }
 
 void NoteHistory::Prune(const Note& note) {
@@ -100,7 +122,7 @@ bool NoteHistory::Restore(const Note& note, int64_t timestamp, Note& out) const 
     for (const NoteVersion& v : List(note)) {
         if (v.timestamp != timestamp) continue;
         std::wstring text;
-        if (!ReadUtf8File(v.path, text)) return false;
+        if (!ReadNoteFile(v.path, text)) return false;
         out = NoteFrontMatter::Read(text, note.id, timestamp);
         return true;
     }

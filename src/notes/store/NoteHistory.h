@@ -14,7 +14,11 @@ struct NoteVersion {
     int64_t timestamp = 0;  // seconds since 1970, from the file name
     std::wstring path;
     uint64_t size = 0;
+    int64_t written = 0;  // seconds since 1970 of the file's last write
 };
+
+// The versions folder of a notes area's folder.
+std::wstring VersionsFolderOf(const std::wstring& areaFolder);
 
 class NoteHistory {
 public:
@@ -28,6 +32,9 @@ public:
     // Newest first.
     std::vector<NoteVersion> List(const Note& note) const;
     bool Save(const Note& note, int64_t now, bool force);
+    // A note file's bytes as they stand, as the newest version: neither the
+    // interval, nor a comparison, nor the maximum applies, nothing is pruned.
+    bool SaveBytes(const Note& note, int64_t now, const std::string& bytes);
     bool Restore(const Note& note, int64_t timestamp, Note& out) const;
     void Prune(const Note& note);
     void DeleteAll(const Note& note);
@@ -38,6 +45,9 @@ public:
 
 private:
     bool Usable(const Note& note) const;
+    // The path of a new version stored at `now`, after the newest; empty when
+    // no later name is left.
+    std::wstring NextVersionPath(const Note& note, const std::vector<NoteVersion>& versions, int64_t now) const;
 
     std::wstring m_root;
     int m_maximum = 0;

@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "notes/store/MarkdownLines.h"
+#include "notes/store/MemoFind.h"
 
 #include <optional>
 #include <string_view>
@@ -76,24 +77,6 @@ std::wstring LinksHtml(const LinkTarget& link, const std::wstring& labelHtml, Li
     }
     return L"<a href=\"" + HtmlEscape(address) + L"\">" + labelHtml + L"</a>";
 }
-
-// The first match at or after a start, remembered: a later search from a
-// start up to that match has the same answer, so a line full of unmatched
-// markers is scanned once instead of once per marker.
-class MemoFind {
-public:
-    template <class Search>
-    int Find(int start, Search search) {
-        if (m_from >= 0 && start >= m_from && (m_at < 0 || start <= m_at)) return m_at;
-        m_from = start;
-        m_at = search(start);
-        return m_at;
-    }
-
-private:
-    int m_from = -1;
-    int m_at = -1;
-};
 
 // Converts line[from, to) into out; parts taken by a rule are converted again
 // on their own range, as if they were a text of their own.

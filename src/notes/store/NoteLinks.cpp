@@ -2,6 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "notes/store/MarkdownLines.h"
+#include "notes/store/MemoFind.h"
 
 #include <algorithm>
 #include <iterator>
@@ -133,12 +134,21 @@ bool IsRunnableFileType(const std::wstring& path) {
 
 std::vector<LinkSpan> FindLinksInText(const std::wstring& text) {
     std::vector<LinkSpan> spans;
+    // Remembered: a text of many '[' without a link is searched once.
+    MemoFind openMemo, closeMemo;
+    const auto find = [&](MemoFind& memo, const wchar_t* what, size_t at) {
+        const int p = memo.Find(static_cast<int>(at), [&](int s) {
+            const size_t found = text.find(what, static_cast<size_t>(s));
+            return found == std::wstring::npos ? -1 : static_cast<int>(found);
+        });
+        return p < 0 ? std::wstring::npos : static_cast<size_t>(p);
+    };
     size_t c = 0;
     while (c < text.size()) {
         const wchar_t ch = text[c];
         if (ch == L'[' && c + 2 < text.size()) {
-            const size_t open = text.find(L"](", c + 1);
-            const size_t close = open == std::wstring::npos ? open : text.find(L')', open + 2);
+            const size_t open = find(openMemo, L"](", c + 1);
+            const size_t close = open == std::wstring::npos ? open : find(closeMemo, L")", open + 2);
             if (close != std::wstring::npos) {
                 spans.push_back({static_cast<int>(c), static_cast<int>(close + 1),
                                  ClassifyLinkTarget(text.substr(open + 2, close - open - 2))});

@@ -3,6 +3,7 @@
 #include "core/FileUtil.h"
 #include "fw/Win32.h"
 #include "notes/store/NoteFrontMatter.h"
+#include "notes/store/NoteHistory.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,12 +27,12 @@ bool NoteStore::Load() {
     for (const ListedFile& f : files) {
         const std::wstring id = NoteIdOfFileName(f.name);
         if (id.empty()) continue;
-        std::wstring text;
-        uint64_t fileTime = 0;
-        if (!ReadNoteFile(f.path, text) || !NoteFileTime(f.path, fileTime)) continue;
+        NoteFileContent content;
+        if (!ReadNoteFile(f.path, content)) continue;
         Entry entry;
-        entry.note = NoteFrontMatter::Read(text, id, NoteTimeFromFileTime(f.modified), &entry.cut);
-        entry.fileTime = fileTime;
+        entry.note = NoteFrontMatter::Read(content.text, id, NoteTimeFromFileTime(f.modified), &entry.cut);
+        entry.fileTime = content.fileTime;
+        entry.legacyBytes = std::move(content.legacyBytes);
         m_notes[id] = std::move(entry);
     }
     return true;
@@ -98,6 +99,14 @@ int NoteStore::Save(Note& note, bool force, bool stamp) {
     if (!force && present && (it == m_notes.end() || it->second.fileTime != diskTime)) return kChangedOnDisk;
 
     const int64_t now = NoteNow();
+    // The first save writes the file as UTF-8: what an older editor wrote in
+    // its code page is kept as it stands, as a version, before that.
+    if (it != m_notes.end() && it->second.legacyBytes) {
+        NoteHistory versions;
+        versions.Configure(VersionsFolderOf(m_folder), 0, 0);
+        if (!versions.SaveBytes(copy, now, *it->second.legacyBytes)) return kWriteFailed;
+        it->second.legacyBytes.reset();
+    }
     if (stamp) {
         copy.modified = now;
         if (copy.created == 0) copy.created = now;

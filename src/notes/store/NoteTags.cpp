@@ -20,7 +20,7 @@ bool AllDigits(const std::wstring& s) {
     return true;
 }
 
-void HashTagsOfLine(const std::wstring& line, std::vector<std::wstring>& tags) {
+void HashTagsOfLine(const std::wstring& line, UniqueTags& tags) {
     bool inCode = false;
     size_t i = 0;
     while (i < line.size()) {
@@ -43,15 +43,12 @@ void HashTagsOfLine(const std::wstring& line, std::vector<std::wstring>& tags) {
         std::wstring tag = line.substr(i + 1, end - i - 1);
         while (!tag.empty() && tag.back() == L'-')
             tag.pop_back();
-        if (!tag.empty() && !AllDigits(tag) && tag.size() <= kMaxHashTag) AddTagUnique(tags, tag);
+        if (!tag.empty() && !AllDigits(tag) && tag.size() <= kMaxHashTag) tags.Add(tag);
         i = end;
     }
 }
 
-}  // namespace
-
-std::vector<std::wstring> FindHashTags(const std::wstring& body) {
-    std::vector<std::wstring> tags;
+void AddHashTags(const std::wstring& body, UniqueTags& tags) {
     bool inFence = false;
     for (const std::wstring& line : SplitTextLines(body)) {
         if (IsCodeFenceLine(line)) {
@@ -60,11 +57,18 @@ std::vector<std::wstring> FindHashTags(const std::wstring& body) {
         }
         if (!inFence) HashTagsOfLine(line, tags);
     }
-    return tags;
+}
+
+}  // namespace
+
+std::vector<std::wstring> FindHashTags(const std::wstring& body) {
+    UniqueTags tags;
+    AddHashTags(body, tags);
+    return tags.Take();
 }
 
 std::vector<std::wstring> ParseTagsField(const std::wstring& text) {
-    std::vector<std::wstring> tags;
+    UniqueTags tags;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find_first_of(L",;\n\r", pos);
@@ -72,34 +76,24 @@ std::vector<std::wstring> ParseTagsField(const std::wstring& text) {
         std::wstring piece = TrimChars(text.substr(pos, end - pos), L" \t");
         const size_t hashes = piece.find_first_not_of(L'#');
         piece = hashes == std::wstring::npos ? std::wstring() : TrimChars(piece.substr(hashes), L" \t");
-        if (!piece.empty()) AddTagUnique(tags, piece);
+        if (!piece.empty()) tags.Add(piece);
         pos = end + 1;
     }
-    return tags;
+    return tags.Take();
 }
 
-void AddTagUnique(std::vector<std::wstring>& tags, const std::wstring& tag) {
-    const std::wstring low = ToLower(tag);
-    for (const std::wstring& t : tags)
-        if (ToLower(t) == low) return;
-    tags.push_back(tag);
+void UniqueTags::Add(const std::wstring& tag) {
+    if (m_lower.insert(ToLower(tag)).second) m_tags.push_back(tag);
 }
 
 std::wstring JoinTags(const std::vector<std::wstring>& tags) { return JoinWith(tags, L", "); }
 
 std::vector<std::wstring> NoteTagList(const Note& note) {
-    std::vector<std::wstring> tags;
+    UniqueTags tags;
     for (const std::wstring& t : note.tags)
-        AddTagUnique(tags, t);
-    for (const std::wstring& t : FindHashTags(note.body))
-        AddTagUnique(tags, t);
-    return tags;
-}
-
-bool NoteHasTag(const Note& note, const std::wstring& lowerTag) {
-    for (const std::wstring& t : NoteTagList(note))
-        if (ToLower(t) == lowerTag) return true;
-    return false;
+        tags.Add(t);
+    AddHashTags(note.body, tags);
+    return tags.Take();
 }
 
 }  // namespace korv

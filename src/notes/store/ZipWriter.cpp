@@ -35,7 +35,8 @@ const std::array<uint32_t, 256>& CrcTable() {
     return table;
 }
 
-class Bytes {
+// One header or record of the archive, its fields little-endian.
+class RecordBytes {
 public:
     void U16(uint32_t v) {
         m_bytes += static_cast<char>(v & 0xFF);
@@ -76,7 +77,7 @@ DosStamp DosStampOf(int64_t seconds) {
 // From the flags to the extra field length: the part of the local header
 // that the central record repeats.
 template <class Entry>
-void AppendSharedFields(Bytes& out, const Entry& e) {
+void AppendSharedFields(RecordBytes& out, const Entry& e) {
     out.U16(kUtf8NameFlag);
     out.U16(0);  // stored
     out.U16(e.dosTime);
@@ -183,7 +184,7 @@ bool ZipWriter::AddEntry(const std::wstring& name, std::string_view data, int64_
     e.dosTime = stamp.time;
     e.dosDate = stamp.date;
 
-    Bytes header;
+    RecordBytes header;
     header.U32(kLocalSignature);
     header.U16(kVersion);
     AppendSharedFields(header, e);
@@ -197,7 +198,7 @@ bool ZipWriter::AddEntry(const std::wstring& name, std::string_view data, int64_
 bool ZipWriter::Finish() {
     if (!m_file.IsValid()) return false;
     const uint64_t start = m_offset;
-    Bytes directory;
+    RecordBytes directory;
     for (const Entry& e : m_entries) {
         directory.U32(kCentralSignature);
         directory.U16(kVersion);  // made by, on MS-DOS
@@ -210,7 +211,7 @@ bool ZipWriter::Finish() {
         directory.U32(e.offset);
         directory.Text(e.name);
     }
-    Bytes end;
+    RecordBytes end;
     end.U32(kEndSignature);
     end.U16(0);
     end.U16(0);

@@ -4,11 +4,7 @@
 
 #include <shellapi.h>
 
-#include <utility>
-
 namespace korv {
-
-namespace {}  // namespace
 
 std::wstring SystemToolPath(const std::wstring& name) {
     wchar_t folder[MAX_PATH] = {};

@@ -1,8 +1,12 @@
 #include "widgets/web/WebBrowserControl.h"
 
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "core/ProgramPath.h"
 #include "fw/ComObject.h"
 #include "fw/MessageWindow.h"
 #include "fw/PostedPayloads.h"
+#include "fw/UniqueHandle.h"
 
 #include <exdisp.h>
 #include <exdispid.h>
@@ -427,6 +431,7 @@ class Backend final : public WebViewBackend {
 public:
     HRESULT CreateEnvironment(const std::wstring&, EnvironmentDone done) override {
         if (!m_steps->Hwnd()) return E_HANDLE;
+        SetNewestBrowserEmulation();
         auto environment = std::make_shared<Environment>(m_steps);
         if (!m_steps->Post([environment, done = std::move(done)] { done(S_OK, environment); })) return E_FAIL;
         return S_OK;
@@ -439,6 +444,32 @@ private:
 }  // namespace
 
 std::shared_ptr<WebViewBackend> MakeWebBrowserControlBackend() { return std::make_shared<Backend>(); }
+
+bool SetNewestBrowserEmulation() {
+    static constexpr wchar_t kFeature[] =
+        L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+    // The newest mode the control has, whatever a page declares.
+    static constexpr DWORD kNewestMode = 11001;
+    const std::wstring program = FileNameOf(ModuleFilePath());
+    if (program.empty()) return false;
+    fw::UniqueRegKey key;
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kFeature, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key.Put(), nullptr);
+    if (status == ERROR_SUCCESS) {
+        DWORD mode = 0;
+        DWORD bytes = sizeof(mode);
+        if (RegGetValueW(key.Get(), nullptr, program.c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &bytes) ==
+                ERROR_SUCCESS &&
+            mode == kNewestMode)
+            return true;
+        status = RegSetValueExW(key.Get(), program.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kNewestMode),
+                                sizeof(kNewestMode));
+    }
+    if (status == ERROR_SUCCESS) return true;
+    Log::Write(Log::kWarn, L"Dokumentmodus des Browser-Steuerelements nicht setzbar: " + program + L" (" +
+                               HresultText(HRESULT_FROM_WIN32(status)) + L")");
+    return false;
+}
 
 ComPtr<IDispatch> MakeWebBrowserEventSink(std::shared_ptr<WebBrowserHandlers> handlers) {
     return ComPtr<IDispatch>(new EventSink(std::move(handlers)));

@@ -27,7 +27,14 @@ struct WebBrowserHandlers {
     std::function<void(WebNewWindowArgs&)> newWindow;
 };
 
+// Its environments set the control's newest document mode for this program
+// first (SetNewestBrowserEmulation).
 std::shared_ptr<WebViewBackend> MakeWebBrowserControlBackend();
+
+// The control renders in its oldest document mode unless the program's file
+// name is given a newer one in the current user's feature settings; this
+// gives it the newest. False when the setting cannot be written.
+bool SetNewestBrowserEmulation();
 
 // The parts of the container, reachable for tests without a control.
 //

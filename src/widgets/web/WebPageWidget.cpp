@@ -1,7 +1,6 @@
 #include "widgets/web/WebPageWidget.h"
 
 #include "area/host/AreaMessages.h"
-#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
@@ -74,10 +73,9 @@ void WebPageWidget::Start() {
     if (!m_backend) m_backend = MakeWebViewBackend();
     const HWND window = m_host.Window();
     const std::weak_ptr<Posts> posts = m_posts;
-    const std::wstring folder = GetWebViewUserDataFolder();
-    EnsureDirectory(folder);
+    // The runtime's back end makes the folder; the system control needs none.
     const HRESULT hr = m_backend->CreateEnvironment(
-        folder, PostingCompletion(posts, window, kMsgWebViewEnvironment, &Posted::environment));
+        GetWebViewUserDataFolder(), PostingCompletion(posts, window, kMsgWebViewEnvironment, &Posted::environment));
     if (FAILED(hr)) PostFailure(posts, window);
 }
 
@@ -99,12 +97,14 @@ void WebPageWidget::OnWebViewControllerReady(LPARAM token) {
         posted->controller->Close();
         return;
     }
-    m_controller = std::move(posted->controller);
-    m_page = m_controller->Page();
+    m_page = posted->controller->Page();
     if (!m_page) {
+        // Kept, it would make every later start close the controller it gets.
+        posted->controller->Close();
         PostMessageW(m_host.Window(), kMsgWebViewFailed, 0, 0);
         return;
     }
+    m_controller = std::move(posted->controller);
     m_page->SetSettings(false, false, false);
     const HWND window = m_host.Window();
     if (m_page->OffersContextMenu()) {

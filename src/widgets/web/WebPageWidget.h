@@ -4,8 +4,8 @@
 // only post to the area window (the environment and the controller travel as
 // tokens of posted payloads); a completion after the window is gone releases
 // what it got at once. The browser's own context menu gives way to the
-// area's. Without a runtime the failure is logged per area and shown once
-// per program run. Navigations the page starts go only to web addresses or
+// area's. When no browser can be made the failure is logged per area and
+// shown once per program run. Navigations the page starts go only to web addresses or
 // to the user's own address; a new window opens, when it is a web address,
 // in the default browser.
 #pragma once

@@ -73,17 +73,17 @@ using EnvironmentDone = std::function<void(HRESULT result, std::shared_ptr<WebVi
 class WebViewBackend {
 public:
     virtual ~WebViewBackend() = default;
-    // An environment of the installed runtime over the user-data folder. A
-    // failure result: `done` is never called.
+    // An environment over the user-data folder, which a backend that keeps
+    // data there makes. A failure result: `done` is never called.
     virtual HRESULT CreateEnvironment(const std::wstring& userDataFolder, EnvironmentDone done) = 0;
 };
 
 using WebViewBackendMaker = std::function<std::shared_ptr<WebViewBackend>()>;
 using WebViewBackendSeam = fw::Seam<WebViewBackendMaker, struct WebViewBackendTag>;
 
-// The seam's backend while one is in scope, else the machine's: the
-// runtime's loader found by its name, and where that cannot start the
-// system's own browser control (WebBrowserControl.h).
+// The seam's backend while one is in scope, else the machine's: the WebView2
+// runtime (WebView2Backend.h), and where that cannot be found, loaded or
+// started the system's own browser control (WebBrowserControl.h).
 std::shared_ptr<WebViewBackend> MakeWebViewBackend();
 // A backend whose every creation fails (with the result given).
 std::shared_ptr<WebViewBackend> MakeFailingWebViewBackend(HRESULT result);

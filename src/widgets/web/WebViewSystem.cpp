@@ -1,20 +1,21 @@
-// The machine's backend. The runtime is reached through its loader library,
-// found by name at run time; this build declares none of the runtime's own
-// interfaces, so that a runtime that is present is reported as not usable.
-// Where the runtime cannot start, the system's own browser control serves;
-// only when that fails too does the widget take its failure path.
+// The machine's backend: the WebView2 runtime first (WebView2Backend.h);
+// where it cannot be found, loaded or started, the system's own browser
+// control (WebBrowserControl.h). Only when that fails too does the widget
+// take its failure path. Which of the two serves is logged once per process,
+// the control with the reason the runtime was not used.
 #include "widgets/web/WebView.h"
 
+#include "core/FileUtil.h"
+#include "core/Log.h"
+#include "core/ProgramPath.h"
 #include "widgets/web/WebBrowserControl.h"
+#include "widgets/web/WebView2Backend.h"
 
 #include <utility>
 
 namespace korv {
 
 namespace {
-
-constexpr wchar_t kLoaderName[] = L"WebView2Loader.dll";
-constexpr char kCreateEnvironment[] = "CreateCoreWebView2EnvironmentWithOptions";
 
 class FailingBackend final : public WebViewBackend {
 public:
@@ -25,30 +26,58 @@ private:
     HRESULT m_result;
 };
 
-// The first backend, or the second where the first cannot make an environment.
-class FallbackBackend final : public WebViewBackend {
+void LogRuntimeServes(const std::wstring& library) {
+    static bool logged = false;
+    if (std::exchange(logged, true)) return;
+    Log::Write(Log::kInfo, L"Webseiten-Bereiche: WebView2-Laufzeit " + library);
+}
+
+void LogControlServes(const std::wstring& why, HRESULT hr) {
+    static bool logged = false;
+    if (std::exchange(logged, true)) return;
+    Log::Write(Log::kWarn,
+               L"Webseiten-Bereiche: Browser-Steuerelement des Systems, WebView2-Laufzeit nicht verwendet: " + why +
+                   L" (" + HresultText(hr) + L")");
+}
+
+class MachineBackend final : public WebViewBackend {
 public:
-    FallbackBackend(std::shared_ptr<WebViewBackend> first, std::shared_ptr<WebViewBackend> second)
-        : m_first(std::move(first)), m_second(std::move(second)) {}
     HRESULT CreateEnvironment(const std::wstring& userDataFolder, EnvironmentDone done) override {
-        if (SUCCEEDED(m_first->CreateEnvironment(userDataFolder, done))) return S_OK;
-        return m_second->CreateEnvironment(userDataFolder, std::move(done));
+        // Shared by the runtime's completion and the way to the control.
+        auto attempt = std::make_shared<Attempt>(Attempt{m_control, userDataFolder, std::move(done), {}});
+        const WebView2Start start = CreateWebView2Environment(
+            ParentDirOf(ModuleFilePath()), userDataFolder,
+            [attempt](HRESULT result, std::shared_ptr<WebViewEnvironment> environment) {
+                if (SUCCEEDED(result) && environment) {
+                    LogRuntimeServes(attempt->library);
+                    attempt->done(result, std::move(environment));
+                    return;
+                }
+                const HRESULT control = UseControl(*attempt, attempt->library + L" erstellt keine Umgebung", result);
+                if (FAILED(control)) attempt->done(control, nullptr);
+            });
+        if (SUCCEEDED(start.result)) {
+            attempt->library = start.library;
+            return S_OK;
+        }
+        return UseControl(*attempt, start.why, start.result);
     }
 
 private:
-    std::shared_ptr<WebViewBackend> m_first;
-    std::shared_ptr<WebViewBackend> m_second;
-};
+    struct Attempt {
+        std::shared_ptr<WebViewBackend> control;
+        std::wstring userDataFolder;
+        EnvironmentDone done;
+        std::wstring library;
+    };
 
-// E_NOTIMPL when the loader and its entry are there, else why they are not.
-HRESULT LoaderState() {
-    HMODULE loader =
-        LoadLibraryExW(kLoaderName, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!loader) return HRESULT_FROM_WIN32(GetLastError() ? GetLastError() : ERROR_MOD_NOT_FOUND);
-    const bool entry = GetProcAddress(loader, kCreateEnvironment) != nullptr;
-    FreeLibrary(loader);
-    return entry ? E_NOTIMPL : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-}
+    static HRESULT UseControl(Attempt& attempt, const std::wstring& why, HRESULT result) {
+        LogControlServes(why, result);
+        return attempt.control->CreateEnvironment(attempt.userDataFolder, attempt.done);
+    }
+
+    std::shared_ptr<WebViewBackend> m_control = MakeWebBrowserControlBackend();
+};
 
 }  // namespace
 
@@ -58,7 +87,7 @@ std::shared_ptr<WebViewBackend> MakeFailingWebViewBackend(HRESULT result) {
 
 std::shared_ptr<WebViewBackend> MakeWebViewBackend() {
     if (const WebViewBackendMaker& make = WebViewBackendSeam::Current()) return make();
-    return std::make_shared<FallbackBackend>(MakeFailingWebViewBackend(LoaderState()), MakeWebBrowserControlBackend());
+    return std::make_shared<MachineBackend>();
 }
 
 }  // namespace korv

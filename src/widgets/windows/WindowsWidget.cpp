@@ -119,8 +119,10 @@ void WindowsWidget::PaintWindowsWidget(HDC dc, const RECT& body, COLORREF text, 
     const int current = FindDesktopIndex(m_desktops, m_currentId);
     const COLORREF hover = BlendColor(base, text, 14);
 
+    m_list = list;
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, body.left, body.top, body.right, body.bottom);
+    // The list, not the body: a half-shown row stops above the button.
+    IntersectClipRect(dc, list.left, list.top, list.right, list.bottom);
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < count; ++i) {
         const RECT row = m_rows.Place(list, right, i, rowHeight);
@@ -164,7 +166,7 @@ void WindowsWidget::PaintWindowsWidget(HDC dc, const RECT& body, COLORREF text, 
 }
 
 int WindowsWidget::HitTestWindowRow(POINT client) const {
-    return m_rows.HitTestIn(m_host.BodyRect(), m_host.BodyVisible(), client);
+    return m_rows.HitTestIn(m_list, m_host.BodyVisible(), client);
 }
 
 void WindowsWidget::OnWindowRowClick(int row, int x) {

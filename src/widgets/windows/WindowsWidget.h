@@ -61,6 +61,8 @@ private:
     HWND m_foreground = nullptr;
     std::wstring m_key;
     WidgetRows m_rows;
+    // Where the last paint put the rows: the body above the button.
+    RECT m_list{};
     HWND m_waiting = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "dialogs/area/PageTestSupport.h"
 #include "fw/FormatText.h"
 #include "fw/PopupMenu.h"
+#include "fw/UiTaskQueue.h"
 #include "mirror/engine/MirrorTexts.h"
 #include "mirror/engine/PairsText.h"
 #include "mirror/ui/MirrorPairWizard.h"
@@ -19,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,17 +83,17 @@ void SetRowChecked(HWND page, int row, bool on) { ListView_SetCheckState(List(pa
 
 void SelectRow(HWND page, int row) { korvtest::SelectListRows(List(page), {row}); }
 
-void KeyOnList(HWND page, WPARAM key) {
-    MSG msg{List(page), WM_KEYDOWN, key, 0, 0, {}};
-    fw::Dialog* dialog = fw::Dialog::FromHwnd(page);
-    ASSERT_NE(dialog, nullptr);
-    dialog->PreTranslateMessage(msg);
+POINT CellCentre(HWND list, int row, int column) {
+    RECT r{LVIR_LABEL, column, 0, 0};
+    SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 class MirrorPage : public ::testing::Test {
 protected:
     void SetUp() override {
         korvtest::EnsureGuiEnvironment();
+        ASSERT_TRUE(steps.Start());
         SetUiLanguage(L"en");
         record = pagetest::Record(L"mirror");
         for (const wchar_t* name : {L"s1", L"t1", L"s2", L"t2", L"state"})
@@ -99,6 +101,14 @@ protected:
         record.mirror.mirrorPairs = {PairOf(dir / L"s1", dir / L"t1"), PairOf(dir / L"s2", dir / L"t2")};
     }
     void TearDown() override { SetUiLanguage(L"de"); }
+
+    // The user presses keys in the pair list: they go through the area
+    // dialog's own message loop, and `then` runs once that loop has handled them.
+    void PressOnList(HWND page, std::initializer_list<WPARAM> keys, std::function<void()> then) {
+        for (const WPARAM key : keys)
+            PostMessageW(List(page), WM_KEYDOWN, key, 0);
+        ASSERT_TRUE(steps.Post(std::move(then)));
+    }
 
     // Runs the area dialog; `act` plays the page, each nested modal dialog
     // (wizard, text dialog) takes the next of `nested`.
@@ -144,6 +154,7 @@ protected:
     int answer = IDYES;
     std::wstring profilePath;
     fw::FileDialogOptions saveOptions;
+    fw::UiTaskQueue steps;
 };
 
 TEST_F(MirrorPage, EverySectionReachesTheRecordOnlyOnOk) {
@@ -240,8 +251,7 @@ TEST_F(MirrorPage, ABadDailyTimeOrABadPairKeepsTheDialogOpen) {
         EXPECT_TRUE(IsWindowVisible(dialog));
 
         SelectRow(page, 2);
-        KeyOnList(page, VK_DELETE);
-        Click(dialog, IDOK);
+        PressOnList(page, {VK_DELETE}, [dialog] { Click(dialog, IDOK); });
     });
     ASSERT_EQ(result, IDOK);
     EXPECT_EQ(record.mirror.mirrorDailyMinute, 77);
@@ -265,19 +275,19 @@ TEST_F(MirrorPage, TheListShowsThePairsTheirChecksAndTheButtonsFollowTheSelectio
         EXPECT_FALSE(korvtest::Enabled(page, kMirrorCfgEditId));
         EXPECT_FALSE(korvtest::Enabled(page, kMirrorCfgRemoveId));
         EXPECT_EQ(korvtest::ItemTextOf(page, kMirrorCfgPairWarningId), L"");
-        KeyOnList(page, VK_DELETE);  // no selection: nothing
-        EXPECT_TRUE(boxes.empty());
-
-        SetRowChecked(page, 0, false);
-        SetRowChecked(page, 1, true);
-        SelectRow(page, 0);
-        EXPECT_TRUE(korvtest::Enabled(page, kMirrorCfgEditId));
-        EXPECT_TRUE(korvtest::Enabled(page, kMirrorCfgRemoveId));
-        // A refill after an option change keeps the flags.
-        pagetest::PickEntry(page, kMirrorCfgModeId, 1);
-        EXPECT_FALSE(ListView_GetCheckState(list, 0));
-        EXPECT_TRUE(ListView_GetCheckState(list, 1));
-        Click(dialog, IDOK);
+        PressOnList(page, {VK_DELETE}, [&, dialog, page, list] {
+            EXPECT_TRUE(boxes.empty()) << "no selection: nothing to remove";
+            SetRowChecked(page, 0, false);
+            SetRowChecked(page, 1, true);
+            SelectRow(page, 0);
+            EXPECT_TRUE(korvtest::Enabled(page, kMirrorCfgEditId));
+            EXPECT_TRUE(korvtest::Enabled(page, kMirrorCfgRemoveId));
+            // A refill after an option change keeps the flags.
+            pagetest::PickEntry(page, kMirrorCfgModeId, 1);
+            EXPECT_FALSE(ListView_GetCheckState(list, 0));
+            EXPECT_TRUE(ListView_GetCheckState(list, 1));
+            Click(dialog, IDOK);
+        });
     });
     EXPECT_FALSE(record.mirror.mirrorPairs[0].enabled);
     EXPECT_TRUE(record.mirror.mirrorPairs[1].enabled);
@@ -310,9 +320,9 @@ TEST_F(MirrorPage, TheWizardAddsAndEditsPairsUntilFiftyAreThere) {
         EXPECT_FALSE(korvtest::Enabled(page, kMirrorCfgAddId));
         EXPECT_FALSE(korvtest::Enabled(page, kMirrorCfgTemplateId));
         EXPECT_TRUE(korvtest::Enabled(page, kMirrorCfgEditId));
-        KeyOnList(page, VK_INSERT);  // full: nothing opens
-        KeyOnList(page, VK_RETURN);  // edits the selected pair (cancelled)
-        Click(dialog, IDOK);
+        // Insert opens nothing on a full list; Enter edits the selected pair
+        // (cancelled) and leaves the dialog open.
+        PressOnList(page, {VK_INSERT, VK_RETURN}, [dialog] { Click(dialog, IDOK); });
     });
     ASSERT_EQ(record.mirror.mirrorPairs.size(), 50u);
     const MirrorPair& added = record.mirror.mirrorPairs.back();
@@ -466,6 +476,60 @@ TEST_F(MirrorPage, NewerMalformedOrOversizedProfilesAreRefusedWithTheirReason) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], c.box);
         EXPECT_EQ(record.mirror, before);
+    }
+}
+
+TEST_F(MirrorPage, TheListsKeysAndItsCellTipWorkInTheAreaDialogsOwnLoop) {
+    std::wstring longPath = dir / L"s1";
+    for (int i = 0; i < 12; ++i)
+        longPath += L"\\A rather long folder name " + std::to_wstring(i);
+    record.mirror.mirrorPairs[0].src = longPath;
+    struct Case {
+        WPARAM key;
+        int wizard;  // the text of the caption of the wizard the key opens; 0: none
+        std::vector<std::wstring> boxes;
+        std::vector<std::wstring> sources;  // of the pairs after OK
+    };
+    const Case cases[] = {
+        {VK_RETURN, 776, {}, {longPath, dir / L"s2"}},  // edits the selected pair
+        {VK_INSERT, 775, {}, {longPath, dir / L"s2"}},  // a new one
+        {VK_DELETE, 0, {fw::FormatText(Tr(769), {dir / L"s2", dir / L"t2"})}, {longPath}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        AreaCfg before = record;
+        boxes.clear();
+        bool ranOn = false;
+        if (c.wizard) {
+            nested.push_back([&c](HWND wizard) {
+                EXPECT_EQ(korvtest::TextOf(wizard), Tr(c.wizard));
+                Click(wizard, IDCANCEL);
+            });
+        }
+        const INT_PTR result = Run([&](HWND dialog, HWND page) {
+            HWND list = List(page);
+            SelectRow(page, 1);
+            const POINT cell = CellCentre(list, 0, 1);
+            PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+            PressOnList(page, {c.key}, [&, dialog, page] {
+                ranOn = true;
+                const auto* dlg = dynamic_cast<CMirrorCfgDlg*>(fw::Dialog::FromHwnd(page));
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->CellTip().HoveredRow(), 0) << "the page saw the mouse over the list";
+                EXPECT_EQ(dlg->CellTip().HoveredColumn(), 1);
+                Click(dialog, IDOK);
+            });
+        });
+        EXPECT_TRUE(ranOn) << "the key left the dialog open";
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(nested.empty());
+        nested.clear();
+        EXPECT_EQ(boxes, c.boxes);
+        std::vector<std::wstring> sources;
+        for (const MirrorPair& p : record.mirror.mirrorPairs)
+            sources.push_back(p.src);
+        EXPECT_EQ(sources, c.sources);
+        record = before;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +81,23 @@ TEST(SnippetPreviewText, ExpandsAgainstTheContext) {
         EXPECT_EQ(korv::SnippetPreviewText(c.snippet, FixedContext(c.english)), c.preview) << c.what;
     korv::SetUiLanguage(L"de");
     EXPECT_EQ(korv::SnippetPreviewText(Make(L"T", L"x", L"text", true), FixedContext(false)), L"(gesch\u00fctzt)");
+}
+
+TEST(SnippetPreviewText, AValueInAnHtmlSnippetShowsAsTheInsertionPutsIt) {
+    // The insertion escapes values in HTML snippets: markup or an entity in a
+    // name is text there, and so in the preview.
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"a & b < c", L"[a & b < c]"},
+        {L"Tom&amp;Jerry", L"[Tom&amp;Jerry]"},
+        {L"<u>Eva</u>", L"[<u>Eva</u>]"},
+        {L"x<br>y", L"[x<br>y]"},
+    };
+    for (const auto& [name, preview] : cases) {
+        SnippetVarContext c = FixedContext(false);
+        c.computerName = name;
+        EXPECT_EQ(korv::SnippetPreviewText(Make(L"T", L"[<b>{Computer}</b>]", L"html"), c), preview);
+        EXPECT_EQ(korv::SnippetPreviewText(Make(L"T", L"[{Computer}]"), c), preview) << "plain text as it is";
+    }
 }
 
 struct RefusalCase {

@@ -4,6 +4,7 @@
 #include "dialogs/main/EntryFiles.h"
 
 #include "core/FileUtil.h"
+#include "core/SafeFileName.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,10 @@
 
 namespace {
 
-using korv::EntryFileName;
-using korv::UniqueFilePath;
+using korv::SanitizeFileName;
+using korv::UniqueLinkPath;
 
-TEST(EntryFileName, ForeignNamesBecomeOneSafeFileName) {
+TEST(EntryFileNames, ForeignNamesBecomeOneSafeFileName) {
     struct Case {
         std::wstring name;
         std::wstring expected;
@@ -31,22 +32,22 @@ TEST(EntryFileName, ForeignNamesBecomeOneSafeFileName) {
              Case{L"Notizen. . ", L"Notizen"},
              Case{L"\x07", L"Eintrag"},
          }) {
-        EXPECT_EQ(EntryFileName(c.name), c.expected);
+        EXPECT_EQ(SanitizeFileName(c.name), c.expected);
     }
 }
 
-TEST(UniqueFilePath, TheFirstFreeNameAndNoneWhenAllAreTaken) {
+TEST(EntryFileNames, TheFirstFreeNameAndNoneWhenAllAreTaken) {
     korvtest::TempDir dir;
-    EXPECT_EQ(UniqueFilePath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor.lnk");
+    EXPECT_EQ(UniqueLinkPath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor.lnk");
     ASSERT_TRUE(korvtest::WriteBytes(dir / L"Editor.lnk", "L"));
-    EXPECT_EQ(UniqueFilePath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor (2).lnk");
+    EXPECT_EQ(UniqueLinkPath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor (2).lnk");
     ASSERT_TRUE(korv::EnsureDirectory(dir / L"Editor (2).lnk"));
-    EXPECT_EQ(UniqueFilePath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor (3).lnk") << "a folder takes a name too";
-    EXPECT_EQ(UniqueFilePath(dir.Path(), L"Liesmich", L""), dir / L"Liesmich");
+    EXPECT_EQ(UniqueLinkPath(dir.Path(), L"Editor", L".lnk"), dir / L"Editor (3).lnk") << "a folder takes a name too";
+    EXPECT_EQ(UniqueLinkPath(dir.Path(), L"Liesmich", L""), dir / L"Liesmich");
 
     for (int n = 3; n <= 999; ++n)
         ASSERT_TRUE(korvtest::WriteBytes(dir / (L"Editor (" + std::to_wstring(n) + L").lnk"), "L"));
-    EXPECT_EQ(UniqueFilePath(dir.Path(), L"Editor", L".lnk"), L"");
+    EXPECT_EQ(UniqueLinkPath(dir.Path(), L"Editor", L".lnk"), L"");
 }
 
 TEST(CreateShortcutFile, WritesAShortcutToAFileButNeverOverAnExistingOne) {

@@ -127,7 +127,6 @@ TEST_F(EntryIndexTest, TwoStartsMakeOneBuildAndTheFirstReaderWaitsForIt) {
 TEST_F(EntryIndexTest, RebuildsAtMostEvery120SecondsWhileReadersKeepTheOldList) {
     EntryIndex index;
     index.StartRebuild();
-    index.Shutdown();
     const auto first = index.Snapshot();
     ASSERT_EQ(first->size(), 3u);
     EXPECT_EQ(apps->calls, 1);
@@ -149,6 +148,7 @@ TEST_F(EntryIndexTest, RebuildsAtMostEvery120SecondsWhileReadersKeepTheOldList) 
     SetEvent(apps->gate.Get());
     ASSERT_TRUE(answered) << "a reader does not wait for a rebuild";
     EXPECT_EQ(reader.get(), first);
+    ASSERT_TRUE(korvtest::WaitUntil([&] { return index.Snapshot() != first; }));
     index.Shutdown();
     const auto second = index.Snapshot();
     EXPECT_NE(second, first);
@@ -156,7 +156,7 @@ TEST_F(EntryIndexTest, RebuildsAtMostEvery120SecondsWhileReadersKeepTheOldList) 
     EXPECT_EQ(first->size(), 3u) << "a published list never changes";
 }
 
-TEST_F(EntryIndexTest, ShutdownJoinsARunningBuild) {
+TEST_F(EntryIndexTest, ShutdownStopsAndJoinsARunningBuildThatThenPublishesNothing) {
     EntryIndex index;
     CloseGate();
     index.StartRebuild();
@@ -169,8 +169,13 @@ TEST_F(EntryIndexTest, ShutdownJoinsARunningBuild) {
     index.Shutdown();
     EXPECT_TRUE(apps->returned) << "Shutdown came back only after the build";
     opener.join();
-    EXPECT_EQ(index.Snapshot()->size(), 3u);
+    EXPECT_TRUE(index.Snapshot()->empty()) << "a stopped build publishes no list";
     index.Shutdown();  // nothing left to join
+
+    // The next build is a whole one again.
+    index.StartRebuild();
+    EXPECT_EQ(Names(index.Snapshot()), (std::vector<std::wstring>{L"Editor", L"Notizen", L"Rechner-App"}));
+    index.Shutdown();
 }
 
 TEST_F(EntryIndexTest, AFailingAppsFolderStillPublishesTheFolders) {

@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "fw/ComPtr.h"
 #include "fw/ComScope.h"
+#include "support/HostProcess.h"
 #include "support/TempDir.h"
 
 #include <shlobj.h>
@@ -135,6 +136,40 @@ TEST_F(EntryScanTest, StartMenuIsReadDownToSixFolderLevels) {
         names.push_back(e.name);
     EXPECT_EQ(names,
               (std::vector<std::wstring>{L"Ordner", L"Tief 1", L"Tief 2", L"Tief 3", L"Tief 4", L"Tief 5", L"Tief 6"}));
+}
+
+TEST_F(EntryScanTest, FolderLinksAreListedButNeverEntered) {
+    // A tree outside the places, and a Start-menu folder that leads into it.
+    const std::wstring foreign = dir / L"Fremd";
+    ASSERT_TRUE(korv::EnsureDirectory(foreign + L"\\Tief"));
+    ASSERT_TRUE(MakeShortcut(foreign + L"\\Fremd.lnk", target));
+    ASSERT_TRUE(MakeShortcut(foreign + L"\\Tief\\Ganz fremd.lnk", target));
+    ASSERT_TRUE(MakeShortcut(programs + L"\\Eigen.lnk", target));
+    const std::wstring menuLink = programs + L"\\Verweis";
+    const std::wstring desktopLink = desktop + L"\\Ordnerverweis";
+    korvtest::TempDir scratch;
+    for (const std::wstring& link : {menuLink, desktopLink}) {
+        ASSERT_TRUE(korvtest::MakeFolderLink(link, foreign, scratch.Path()));
+        ASSERT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    }
+    // A loop back into the Start menu as well.
+    ASSERT_TRUE(korvtest::MakeFolderLink(programs + L"\\Schleife", programs, scratch.Path()));
+    ASSERT_TRUE(korvtest::FileExists(menuLink + L"\\Fremd.lnk")) << "the link leads into the tree";
+    std::vector<std::wstring> names;
+    for (const FoundEntry& e : korv::ScanEntryRoots(Roots(), 6))
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Eigen", L"Ordnerverweis"}));
+}
+
+TEST_F(EntryScanTest, AScanStopsWhenItIsToldTo) {
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(korvtest::WriteBytes(desktop + L"\\Datei " + std::to_wstring(i) + L".txt", "x"));
+    int asked = 0;
+    const std::vector<FoundEntry> cut = korv::ScanEntryRoots(Roots(), 6, [&asked] { return ++asked > 5; });
+    EXPECT_EQ(asked, 6) << "asked before every entry, and no more once it said stop";
+    EXPECT_LE(cut.size(), 5u);
+    EXPECT_EQ(korv::ScanEntryRoots(Roots(), 6, [] { return true; }).size(), 0u);
+    EXPECT_EQ(korv::ScanEntryRoots(Roots(), 6).size(), 20u);
 }
 
 TEST_F(EntryScanTest, MissingAndUnresolvedPlacesGiveNothing) {

@@ -94,6 +94,12 @@ TEST_F(HelpTest, TheGermanDialogSpeaksGerman) {
     });
 }
 
+TEST_F(HelpTest, TheGermanTopicTextsHaveTheirLengths) {
+    const size_t lengths[korv::kHelpTopicCount] = {211, 252, 231, 467, 486, 319};
+    for (int i = 0; i < korv::kHelpTopicCount; ++i)
+        EXPECT_EQ(std::wstring(korv::HelpTopicAt(i).textDe).size(), lengths[i]) << i;
+}
+
 TEST_F(HelpTest, FirstRunTipsComeInBothLanguagesAndOnlyForTheThreeSteps) {
     korv::SetUiLanguage(L"en");
     EXPECT_EQ(korv::FirstRunTipText(0), L"This is your first area: drag a file or folder into it.");

@@ -70,26 +70,24 @@ TEST(ScriptLanguages, IdsMatchExactly) {
     EXPECT_EQ(FindScriptLanguage(L"R"), nullptr) << "the row id is lower-case r";
 }
 
-TEST(InterpreterSearchPath, KeepsOnlyAbsoluteFoldersSoTheCurrentFolderIsNeverSearched) {
+TEST(InterpreterSearchPath, KeepsOnlyAbsoluteFoldersSoNeitherTheCurrentNorTheProgramsFolderIsSearched) {
     struct Case {
         const wchar_t* pathVariable;
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"", L"C:\\Prog;C:\\Windows\\system32;C:\\Windows"},
-        {L"D:\\Tools;E:/bin", L"C:\\Prog;C:\\Windows\\system32;C:\\Windows;D:\\Tools;E:/bin"},
-        {L".;..\\x;bin;C:rel;\\rooted", L"C:\\Prog;C:\\Windows\\system32;C:\\Windows"},
-        {L";;  ;D:\\a;;", L"C:\\Prog;C:\\Windows\\system32;C:\\Windows;D:\\a"},
-        {L"\"D:\\Program Files\\Py\"; D:\\b ",
-         L"C:\\Prog;C:\\Windows\\system32;C:\\Windows;D:\\Program Files\\Py;D:\\b"},
+        {L"", L"C:\\Windows\\system32;C:\\Windows"},
+        {L"D:\\Tools;E:/bin", L"C:\\Windows\\system32;C:\\Windows;D:\\Tools;E:/bin"},
+        {L".;..\\x;bin;C:rel;\\rooted", L"C:\\Windows\\system32;C:\\Windows"},
+        {L";;  ;D:\\a;;", L"C:\\Windows\\system32;C:\\Windows;D:\\a"},
+        {L"\"D:\\Program Files\\Py\"; D:\\b ", L"C:\\Windows\\system32;C:\\Windows;D:\\Program Files\\Py;D:\\b"},
         {L"\\\\server\\share\\bin;\\\\?\\C:\\x;\\\\.\\pipe",
-         L"C:\\Prog;C:\\Windows\\system32;C:\\Windows;\\\\server\\share\\bin"},
+         L"C:\\Windows\\system32;C:\\Windows;\\\\server\\share\\bin"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(korv::InterpreterSearchPath(L"C:\\Prog", L"C:\\Windows\\system32", L"C:\\Windows", c.pathVariable),
-                  c.expected)
+        EXPECT_EQ(korv::InterpreterSearchPath(L"C:\\Windows\\system32", L"C:\\Windows", c.pathVariable), c.expected)
             << c.pathVariable;
-    EXPECT_EQ(korv::InterpreterSearchPath(L"", L"", L"", L"."), L"");
+    EXPECT_EQ(korv::InterpreterSearchPath(L"", L"", L"."), L"");
 }
 
 class FindInterpreterTest : public ::testing::Test {

@@ -7,8 +7,10 @@
 #include "core/Texts.h"
 #include "core/ZoneMark.h"
 #include "dialogs/main/ScriptTestSupport.h"
+#include "fw/ClockSeam.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
+#include "fw/UniqueHandle.h"
 #include "support/HostProcess.h"
 #include "support/LogScope.h"
 #include "support/TempDir.h"
@@ -171,7 +173,7 @@ protected:
     korv::TempFolderSeam tempSeam{[this] { return temp + L"\\"; }};
     std::vector<ConsoleStart> starts;
     DWORD startError = 0;
-    korv::ProcessStartSeam startSeam{[this](const ConsoleStart& s) {
+    korv::ProcessStartSeam startSeam{[this](const ConsoleStart& s, fw::UniqueHandle&) {
         starts.push_back(s);
         return startError;
     }};
@@ -319,6 +321,50 @@ TEST_F(RunScriptTest, UnwritableTemporaryFileAndFailedStartSayWhat) {
     ASSERT_EQ(starts.size(), 1u);
 }
 
+// Sets the file's last write time that many hours before now.
+bool WrittenHoursAgo(const std::wstring& path, uint64_t hours) {
+    fw::UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const uint64_t t = fw::SystemFileTime() - hours * 3600 * 10000000;
+    const FILETIME ft{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    return file && SetFileTime(file.Get(), nullptr, nullptr, &ft);
+}
+
+TEST_F(RunScriptTest, FilesOfEarlierRunsGoOnceADayOldUnlessAProgramHoldsThemOpen) {
+    ASSERT_TRUE(korv::EnsureDirectory(scriptsTemp + L"\\Ordner"));
+    struct Left {
+        const wchar_t* name;
+        uint64_t hours;
+        bool stays;
+    };
+    const Left files[] = {
+        {L"Alt-1.cmd", 25, false}, {L"Alt-2.py.exe", 24 * 30, false}, {L"Fast ein Tag-3.ps1", 23, true},
+        {L"Neu-4.cmd", 0, true},   {L"Gehalten-5.cmd", 48, true},
+    };
+    for (const Left& f : files) {
+        ASSERT_TRUE(korvtest::WriteBytes(scriptsTemp + L"\\" + f.name, "echo"));
+        ASSERT_TRUE(WrittenHoursAgo(scriptsTemp + L"\\" + f.name, f.hours)) << f.name;
+    }
+    ASSERT_TRUE(WrittenHoursAgo(scriptsTemp + L"\\Ordner", 48));
+    // Another program reads this one, sharing it for everything.
+    fw::UniqueHandle reader(CreateFileW((scriptsTemp + L"\\Gehalten-5.cmd").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+
+    EXPECT_EQ(korv::RunScript(Script(L"Jetzt", L"batch", L"echo 1")), L"");
+    for (const Left& f : files)
+        EXPECT_EQ(korvtest::FileExists(scriptsTemp + L"\\" + f.name), f.stays) << f.name;
+    EXPECT_TRUE(korvtest::FileExists(scriptsTemp + L"\\Ordner")) << "folders are not the runner's";
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(korvtest::ReadBytes(TempPathOf(starts[0])), "echo 1");
+
+    reader.Reset();
+    korv::RemoveOldScriptTempFiles();
+    EXPECT_FALSE(korvtest::FileExists(scriptsTemp + L"\\Gehalten-5.cmd")) << "once nothing reads it";
+    EXPECT_TRUE(korvtest::FileExists(TempPathOf(starts[0])));
+}
+
 TEST_F(RunScriptTest, ADownloadedScriptRunsOnlyAfterTheUserSaysYes) {
     korvtest::LogScope log;
     const std::wstring file = Script(L"Von drüben", L"batch", L"del *.*");
@@ -366,11 +412,16 @@ protected:
     korv::TempFolderSeam tempSeam{[this] { return dir / L"temp"; }};
     std::vector<fw::UniqueHandle> consoles;
     std::vector<ConsoleStart> starts;
-    korv::ProcessStartSeam startSeam{[this](const ConsoleStart& s) {
+    korv::ProcessStartSeam startSeam{[this](const ConsoleStart& s, fw::UniqueHandle& process) {
         starts.push_back(s);
-        fw::UniqueHandle process;
         const DWORD error = korv::StartConsoleProcess(s, &process);
-        if (error == 0) consoles.push_back(std::move(process));
+        if (error == 0) {
+            // The runner keeps the process it is handed; the test ends it through a handle of its own.
+            HANDLE own = nullptr;
+            DuplicateHandle(GetCurrentProcess(), process.Get(), GetCurrentProcess(), &own, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+            consoles.emplace_back(own);
+        }
         return error;
     }};
 
@@ -396,6 +447,27 @@ protected:
 };
 
 std::string Narrow(const std::wstring& path) { return korv::WideToUtf8(path); }
+
+TEST_F(RealConsoleRun, AnOldFileStaysWhileItsConsoleRunsAndGoesAfter) {
+    const std::wstring marker = dir / L"marker.txt";
+    const std::wstring body =
+        L"@echo off\necho da>\"" + marker + L".part\"\nmove /y \"" + marker + L".part\" \"" + marker + L"\" >nul\n";
+    const std::wstring file = dir / L"Lang.korvscript";
+    ASSERT_TRUE(korv::WriteScriptFile(file, korv::ScriptFile{L"batch", L"", L"", body}));
+    ASSERT_EQ(korv::RunScript(file), L"");
+    ASSERT_TRUE(korvtest::WaitForFile(marker, korvtest::kWaitLimitMs));
+    ASSERT_EQ(consoles.size(), 1u);
+    const std::wstring temp = SplitLikeAProgram(InnerCommand(starts[0].commandLine)).back();
+    // A console that has waited for its key for two days.
+    ASSERT_TRUE(WrittenHoursAgo(temp, 48));
+    korv::RemoveOldScriptTempFiles();
+    EXPECT_TRUE(korvtest::FileExists(temp)) << "its console still runs";
+
+    TerminateProcess(consoles[0].Get(), 0);
+    ASSERT_EQ(WaitForSingleObject(consoles[0].Get(), korvtest::kWaitLimitMs), WAIT_OBJECT_0);
+    korv::RemoveOldScriptTempFiles();
+    EXPECT_FALSE(korvtest::FileExists(temp));
+}
 
 TEST_F(RealConsoleRun, BatchScriptsWriteTheirMarkersThroughTheRealCmd) {
     const std::wstring work = dir / L"work";

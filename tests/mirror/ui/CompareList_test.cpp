@@ -69,10 +69,8 @@ TEST(CompareList, KindPairAndSearchFilters) {
         {"new", {-1, kKindFilterNew, L""}, {L"both (Konflikt 2026-03-01).txt", L"docs\\second.txt", L"new.txt"}},
         {"changed", {-1, kKindFilterChanged, L""}, {L"both.txt", L"Docs\\changed.txt", L"Spelled.txt"}},
         {"missing on one side", {-1, kKindFilterMissing, L""}, {L"extra.txt"}},
-        // Conflicts are shown under the filter named for them.
-        {"conflicts and errors",
-         {-1, kKindFilterProblems, L""},
-         {L"both (Konflikt 2026-03-01).txt", L"both.txt", L"clash", L"nul"}},
+        // Kind clashes and unreadable entries; a two-way conflict is listed under its kind.
+        {"conflicts and errors", {-1, kKindFilterProblems, L""}, {L"clash", L"nul"}},
         {"second pair",
          {1, kKindFilterAll, L""},
          {L"both (Konflikt 2026-03-01).txt", L"both.txt", L"docs\\second.txt"}},

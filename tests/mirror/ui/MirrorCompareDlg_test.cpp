@@ -230,7 +230,7 @@ TEST_F(CompareDlg, RowsOfBothWalkersFiltersSearchAndSort) {
         EXPECT_EQ(korvtest::ListCell(List(d), newItem, kCompareColTarget), L"–");
         EXPECT_EQ(korvtest::ListCell(List(d), newItem, kCompareColSource).rfind(L"5 B · ", 0), 0u);
 
-        // Kind filters; the one for conflicts and errors shows the conflicts.
+        // Kind filters; a two-way conflict is listed under its kind only.
         struct Filter {
             int kind;
             std::vector<std::wstring> paths;
@@ -238,7 +238,7 @@ TEST_F(CompareDlg, RowsOfBothWalkersFiltersSearchAndSort) {
             {kKindFilterNew, {L"both.txt", L"Fresh\\a.bin", L"Fresh\\b.bin", L"new.txt", L"only.txt", L"skipme.txt"}},
             {kKindFilterChanged, {L"both.txt", L"changed.txt"}},
             {kKindFilterMissing, {L"back.txt", L"extra.txt", L"gone.txt"}},
-            {kKindFilterProblems, {L"both.txt", L"both.txt", L"clash"}},
+            {kKindFilterProblems, {L"clash"}},
             {kKindFilterAll, paths},
         };
         for (const Filter& f : filters) {

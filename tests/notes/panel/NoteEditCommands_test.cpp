@@ -45,6 +45,17 @@ std::wstring Show(const EditorState& s) {
     return out;
 }
 
+// The state after an edit, as the editor shows it.
+EditorState ApplyEdit(const EditorState& state, const EditorEdit& edit) {
+    if (!edit.change) return state;
+    EditorState out;
+    out.text = state.text.substr(0, static_cast<size_t>(edit.start)) + edit.text +
+               state.text.substr(static_cast<size_t>(edit.end));
+    out.selStart = edit.selStart;
+    out.selEnd = edit.selEnd;
+    return out;
+}
+
 struct Case {
     std::wstring before;
     std::wstring after;  // the same text when nothing changes
@@ -54,7 +65,7 @@ void ExpectEdits(const std::vector<Case>& cases, const std::function<EditorEdit(
     for (const Case& c : cases) {
         const EditorState before = Parse(c.before);
         const EditorEdit edit = run(before);
-        EXPECT_EQ(Show(korv::ApplyEdit(before, edit)), c.after) << testing::PrintToString(c.before);
+        EXPECT_EQ(Show(ApplyEdit(before, edit)), c.after) << testing::PrintToString(c.before);
     }
 }
 
@@ -222,12 +233,10 @@ TEST(NoteEditCommands, TaskToggles) {
                 korv::TaskLineToggleEdit);
     EXPECT_TRUE(korv::TaskLineToggleEdit(Parse(L"plain|")).consumed);
     const EditorState s = Parse(L"- [ ] a\n- [x] {b}");
-    EXPECT_EQ(Show(korv::ApplyEdit(s, korv::TaskToggleEdit(s, 11))), L"- [ ] a\n- [ ] {b}");
-    EXPECT_EQ(Show(korv::ApplyEdit(s, korv::TaskToggleEdit(s, 3))), L"- [x] a\n- [x] {b}");
+    EXPECT_EQ(Show(ApplyEdit(s, korv::TaskToggleEdit(s, 11))), L"- [ ] a\n- [ ] {b}");
+    EXPECT_EQ(Show(ApplyEdit(s, korv::TaskToggleEdit(s, 3))), L"- [x] a\n- [x] {b}");
     EXPECT_FALSE(korv::TaskToggleEdit(s, 17).change);
     EXPECT_FALSE(korv::TaskToggleEdit(s, -1).change);
-    EXPECT_EQ(korv::ToggleTaskLine(L"- [x] a"), L"- [ ] a");
-    EXPECT_EQ(korv::ToggleTaskLine(L"- a"), L"- a");
 }
 
 TEST(NoteEditCommands, MoveAndRemoveCompletedTasks) {

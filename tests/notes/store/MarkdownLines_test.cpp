@@ -271,8 +271,4 @@ TEST(NoteTags, FieldListAndJoin) {
     note.tags = {L"arbeit", L"Plan"};
     note.body = L"#Arbeit heute #Neu";
     EXPECT_EQ(korv::NoteTagList(note), (std::vector<std::wstring>{L"arbeit", L"Plan", L"Neu"}));
-    EXPECT_TRUE(korv::NoteHasTag(note, L"neu"));
-    EXPECT_TRUE(korv::NoteHasTag(note, L"plan"));
-    EXPECT_FALSE(korv::NoteHasTag(note, L"Plan"));  // the caller gives lower case
-    EXPECT_FALSE(korv::NoteHasTag(note, L"heute"));
 }

@@ -240,30 +240,6 @@ TEST_F(ImportWalk, DepthCountAndOrder) {
     EXPECT_EQ(korv::ListImportFiles(m_dir / L"missing", 4, 5000).size(), 0u);
 }
 
-namespace {
-
-// Wine's CreateSymbolicLinkW reports success and makes nothing, but shows a
-// host symbolic link to a folder as a folder reparse point: there the link is
-// made by the host.
-bool MakeFolderLink(const std::wstring& link, const std::wstring& target, const TempDir& scratch) {
-    if (!korvtest::RunningUnderWine())
-        return CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                                   SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-    const std::wstring script = scratch / L"link.py";
-    const std::wstring done = scratch / (L"done-" + korv::FileNameOf(link));
-    if (!WriteBytes(script, "import os, sys\nos.symlink(sys.argv[1], sys.argv[2])\nopen(sys.argv[3], 'w').close()\n"))
-        return false;
-    std::wstring parent = korv::ParentDirOf(done);
-    return korvtest::StartHostPython(
-               korvtest::HostPathOf(script),
-               {korvtest::HostPathOf(target),
-                korvtest::HostPathOf(korv::ParentDirOf(link)) + "/" + korv::WideToUtf8(korv::FileNameOf(link)),
-                korvtest::HostPathOf(parent) + "/" + korv::WideToUtf8(korv::FileNameOf(done))}) &&
-           korvtest::WaitForFile(done, korvtest::kWaitLimitMs);
-}
-
-}  // namespace
-
 TEST_F(ImportWalk, LinkedFoldersAreNotEntered) {
     TempDir outside;
     TempDir scratch;
@@ -273,8 +249,8 @@ TEST_F(ImportWalk, LinkedFoldersAreNotEntered) {
     // A link out of the chosen folder and one back up to it (a loop).
     const std::wstring out = m_dir / L"Notes\\Out";
     const std::wstring loop = m_dir / L"Notes\\Real\\Loop";
-    ASSERT_TRUE(MakeFolderLink(out, outside.Path(), scratch));
-    ASSERT_TRUE(MakeFolderLink(loop, m_dir / L"Notes", scratch));
+    ASSERT_TRUE(korvtest::MakeFolderLink(out, outside.Path(), scratch.Path()));
+    ASSERT_TRUE(korvtest::MakeFolderLink(loop, m_dir / L"Notes", scratch.Path()));
     ASSERT_TRUE(korv::PathExists(out + L"\\secret.md"));
     ASSERT_TRUE(korv::PathExists(loop + L"\\Real\\Loop\\own.md"));
     ASSERT_NE(GetFileAttributesW(loop.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);

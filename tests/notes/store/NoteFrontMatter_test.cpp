@@ -134,7 +134,15 @@ TEST(NoteFileRead, Table) {
         {"later key wins", L"---\ntitle: a\nTITLE : b\n---\n", L"b", L""},
         {"colon in value", L"---\ntitle:a:b\n---\n", L"a:b", L""},
         {"line without colon", L"---\njunk\ntitle: t\n---\nx", L"t", L"x"},
-        {"closer with blank", L"---\ntitle: t\n--- \n---\nx", L"t", L"x"},
+        {"closer with blank", L"---\ntitle: t\n--- \n---\nx", L"t", L"---\nx"},
+        {"closer with blanks and tabs", L"---\ntitle: t\n--- \t \nx", L"t", L"x"},
+        {"closer with blanks is last line", L"---\ntitle: t\n---  ", L"t", L""},
+        {"longer dash line is no closer", L"---\ntitle: t\n----\nx", L"", L"---\ntitle: t\n----\nx"},
+        {"indented dash line is no closer", L"---\ntitle: t\n ---\nx", L"", L"---\ntitle: t\n ---\nx"},
+        {"second byte-order mark", L"\uFEFF---\ntitle: t\n---\nx", L"t", L"x"},
+        {"more byte-order marks", L"\uFEFF\uFEFF---\r\ntitle: t\r\n--- \r\nx", L"t", L"x"},
+        {"mark without front matter stays", L"\uFEFFtext", L"", L"\uFEFFtext"},
+        {"only marks", L"\uFEFF\uFEFF", L"", L"\uFEFF\uFEFF"},
     };
     for (const Case& c : cases) {
         const Note n = Read(c.text);

@@ -1,6 +1,7 @@
 #include "notes/store/NoteHistory.h"
 
 #include "core/FileUtil.h"
+#include "fw/UniqueHandle.h"
 #include "notes/store/NoteFrontMatter.h"
 #include "support/TempDir.h"
 
@@ -91,6 +92,55 @@ TEST_F(NoteHistoryTest, NotLaterThanTheNewestNamesNewestPlusOne) {
     ASSERT_TRUE(m_history.Save(Sample(L"b"), kT - 100, true));
     ASSERT_TRUE(m_history.Save(Sample(L"c"), kT + 1, true));
     EXPECT_EQ(Stamps(m_history, Sample(L"")), (std::vector<int64_t>{kT + 2, kT + 1, kT}));
+}
+
+// Stored while the clock stood an hour ahead, then set back: the version
+// named in the future holds no later version back for that hour. A version
+// stored after it takes the next name, and its age is its file's.
+TEST_F(NoteHistoryTest, VersionNamedInTheFutureDoesNotHoldBackLaterOnes) {
+    const auto setWritten = [](const std::wstring& path, int64_t seconds) {
+        const uint64_t count = static_cast<uint64_t>(seconds) * 10000000 + 116444736000000000ULL;
+        FILETIME ft{static_cast<DWORD>(count), static_cast<DWORD>(count >> 32)};
+        fw::UniqueHandle file(
+            CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        return file.IsValid() && SetFileTime(file.Get(), nullptr, nullptr, &ft);
+    };
+    const Note ahead = Sample(L"ahead");
+    ASSERT_TRUE(m_history.Save(ahead, kT + 3600, false));
+    ASSERT_TRUE(setWritten(Folder() + L"\\" + std::to_wstring(kT + 3600) + L".md", kT + 3600));
+
+    ASSERT_TRUE(m_history.Save(Sample(L"back"), kT, false));
+    EXPECT_EQ(Stamps(m_history, ahead), (std::vector<int64_t>{kT + 3601, kT + 3600}));
+    ASSERT_TRUE(setWritten(Folder() + L"\\" + std::to_wstring(kT + 3601) + L".md", kT));
+    EXPECT_FALSE(m_history.Save(Sample(L"soon"), kT + 60, false));  // within the interval of its last write
+    EXPECT_TRUE(m_history.Save(Sample(L"later"), kT + 300, false));
+    EXPECT_EQ(Stamps(m_history, ahead), (std::vector<int64_t>{kT + 3602, kT + 3601, kT + 3600}));
+}
+
+// No name is left after the largest: nothing is written, and the save says so.
+TEST_F(NoteHistoryTest, NewestAtTheLargestNameStoresNothing) {
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    ASSERT_TRUE(WriteBytes(Folder() + L"\\9223372036854775807.md", "---\ntitle: x\n---\nlast"));
+    EXPECT_FALSE(m_history.Save(Sample(L"neu"), kT, true));
+    EXPECT_FALSE(m_history.Save(Sample(L"neu"), kT, false));
+    EXPECT_FALSE(m_history.SaveBytes(Sample(L"neu"), kT, "bytes"));
+    std::vector<korv::ListedFile> files;
+    ASSERT_TRUE(korv::ListFiles(Folder(), files));
+    EXPECT_EQ(files.size(), 1u);
+}
+
+TEST_F(NoteHistoryTest, SaveBytesKeepsTheBytesAsTheNewestVersion) {
+    // Neither the maximum, nor the interval, nor an equal newest version holds it back.
+    m_history.Configure(m_dir / L"Verlauf", 0, 5);
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    ASSERT_TRUE(WriteBytes(Folder() + L"\\" + std::to_wstring(kT) + L".md", "---\ntitle: x\n---\nK\xe4se"));
+    ASSERT_TRUE(m_history.SaveBytes(Sample(L""), kT, "---\ntitle: x\n---\nK\xe4se"));
+    ASSERT_TRUE(m_history.SaveBytes(Sample(L""), kT + 1000, "zwei"));
+    EXPECT_EQ(Stamps(m_history, Sample(L"")), (std::vector<int64_t>{kT + 1000, kT + 1, kT}));
+    EXPECT_EQ(ReadBytes(Folder() + L"\\" + std::to_wstring(kT + 1) + L".md"), "---\ntitle: x\n---\nK\xe4se");
+    Note bad = Sample(L"");
+    bad.id = L"a b";
+    EXPECT_FALSE(m_history.SaveBytes(bad, kT, "x"));
 }
 
 TEST_F(NoteHistoryTest, CountLimitDeletesTheOldest) {

@@ -3,7 +3,9 @@
 #include "core/FileUtil.h"
 #include "fw/ClockSeam.h"
 #include "fw/UniqueHandle.h"
+#include "notes/store/NoteFiles.h"
 #include "notes/store/NoteFrontMatter.h"
+#include "notes/store/NoteHistory.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
@@ -421,4 +423,121 @@ TEST_F(NoteStoreTest, BodyCutOnReadingIsNotSavedOverTheFile) {
     ASSERT_TRUE(m_store.Load());
     big = *m_store.Get(L"big");
     EXPECT_EQ(m_store.Put(big, false), NoteStore::kSaved);
+}
+
+// A file an older editor saved in its ANSI code page is read in that code
+// page, and the first save that writes it as UTF-8 keeps its bytes as a
+// version first, whichever save it is.
+TEST_F(NoteStoreTest, LegacyCodePageFileIsReadInItAndItsBytesKeptAsAVersion) {
+    korv::NoteCodePageSeam cp1252(1252);
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    const std::string legacy = "---\ntitle: K\xe4se\n---\nK\xe4se und Br\xf6tchen, 5 \x80";
+    const std::string plain = "---\ntitle: Brot\n---\nK\xc3\xa4se";
+    ASSERT_TRUE(WriteBytes(Path(L"pinned"), legacy));
+    ASSERT_TRUE(WriteBytes(Path(L"trashed"), legacy));
+    ASSERT_TRUE(WriteBytes(Path(L"utf8"), plain));
+    OpenStore();
+    for (const wchar_t* id : {L"pinned", L"trashed"}) {
+        EXPECT_EQ(m_store.Get(id)->title, L"K\u00e4se") << id;
+        EXPECT_EQ(m_store.Get(id)->body, L"K\u00e4se und Br\u00f6tchen, 5 \u20ac") << id;
+    }
+    EXPECT_EQ(m_store.Get(L"utf8")->body, L"K\u00e4se");
+
+    Note pinned = *m_store.Get(L"pinned");
+    pinned.pinned = true;
+    ASSERT_EQ(m_store.Put(pinned, false), NoteStore::kSaved);
+    ASSERT_EQ(m_store.Trash(L"trashed", 0), NoteStore::kSaved);
+    Note utf8 = *m_store.Get(L"utf8");
+    utf8.pinned = true;
+    ASSERT_EQ(m_store.Put(utf8, false), NoteStore::kSaved);
+
+    korv::NoteHistory history;
+    history.Configure(korv::VersionsFolderOf(Folder()), 20, 5);
+    for (const wchar_t* id : {L"pinned", L"trashed"}) {
+        const std::wstring text = korv::Utf8ToWide(ReadBytes(Path(id)));
+        EXPECT_NE(text.find(L"title: K\u00e4se\n"), std::wstring::npos) << id;
+        EXPECT_NE(text.find(L"Br\u00f6tchen, 5 \u20ac"), std::wstring::npos) << id;
+        Note named;
+        named.id = id;
+        const auto versions = history.List(named);
+        ASSERT_EQ(versions.size(), 1u) << id;
+        EXPECT_EQ(ReadBytes(versions[0].path), legacy) << id;
+        Note restored;
+        ASSERT_TRUE(history.Restore(named, versions[0].timestamp, restored)) << id;
+        EXPECT_EQ(restored.title, L"K\u00e4se") << id;
+    }
+    EXPECT_EQ(korv::Utf8ToWide(ReadBytes(Path(L"pinned"))), korv::NoteFrontMatter::Write(*m_store.Get(L"pinned")));
+    // A file that was UTF-8 gets no version of its own.
+    EXPECT_FALSE(korv::PathExists(history.FolderOf(utf8)));
+
+    // Once written as UTF-8, later saves keep no further copy.
+    pinned.body += L"!";
+    ASSERT_EQ(m_store.Put(pinned, false), NoteStore::kSaved);
+    EXPECT_EQ(history.List(pinned).size(), 1u);
+}
+
+// The bytes cannot be kept: the file is not rewritten either.
+TEST_F(NoteStoreTest, LegacyFileStaysWhenItsBytesCannotBeKept) {
+    korv::NoteCodePageSeam cp1252(1252);
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    const std::string legacy = "---\ntitle: K\xe4se\n---\n";
+    ASSERT_TRUE(WriteBytes(Path(L"legacy"), legacy));
+    // A file where the versions folder belongs.
+    ASSERT_TRUE(WriteBytes(korv::VersionsFolderOf(Folder()), "x"));
+    OpenStore();
+    Note n = *m_store.Get(L"legacy");
+    n.pinned = true;
+    EXPECT_EQ(m_store.Put(n, false), NoteStore::kWriteFailed);
+    EXPECT_EQ(ReadBytes(Path(L"legacy")), legacy);
+}
+
+// Another program replaces the file right after the store read it: the store
+// must not pair the old text with the new file's time, which would let an
+// unforced save overwrite the other program's text.
+TEST_F(NoteStoreTest, FileReplacedRightAfterTheReadIsNotOverwrittenUnforced) {
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    ASSERT_TRUE(WriteBytes(Path(L"raced"), "---\ntitle: alt\n---\nalt"));
+    bool replaced = false;
+    korv::NoteFileReadSeam replaceAfterRead([&](const std::wstring& path, std::wstring& text) {
+        if (!korv::ReadUtf8File(path, text)) return false;
+        if (!replaced) replaced = RewriteFromOtherProcess(path, L"theirs");
+        return true;
+    });
+    OpenStore();
+    ASSERT_TRUE(replaced);
+    Note n = *m_store.Get(L"raced");
+    EXPECT_EQ(n.body, L"alt");
+    n.body = L"mine";
+    EXPECT_EQ(m_store.Put(n, false), NoteStore::kChangedOnDisk);
+    EXPECT_EQ(ReadBytes(Path(L"raced")), "theirs");
+}
+
+// A second byte-order mark, or blanks after the closing line, still leave the
+// front matter front matter: a save keeps title, tags and dates.
+TEST_F(NoteStoreTest, FrontMatterBehindASecondMarkOrAClosingLineWithBlanksSurvivesASave) {
+    ASSERT_TRUE(korv::EnsureDirectory(Folder()));
+    const std::string block = "---\ntitle: Plan\ntags: a, b\ncreated: 100\nmodified: 200\n";
+    struct Case {
+        const wchar_t* id;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {L"twomarks", "\xEF\xBB\xBF\xEF\xBB\xBF" + block + "---\nText"},
+        {L"blanks", block + "--- \t \nText"},
+        {L"both", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" + block + "---  \r\nText"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(WriteBytes(Path(c.id), c.bytes)) << c.id;
+    OpenStore();
+    for (const Case& c : cases) {
+        Note n = *m_store.Get(c.id);
+        EXPECT_EQ(n.title, L"Plan") << c.id;
+        EXPECT_EQ(n.tags, (std::vector<std::wstring>{L"a", L"b"})) << c.id;
+        EXPECT_EQ(n.created, 100) << c.id;
+        EXPECT_EQ(n.body, L"Text") << c.id;
+        ASSERT_EQ(m_store.Trash(c.id, 0), NoteStore::kSaved) << c.id;
+        EXPECT_EQ(ReadBytes(Path(c.id)),
+                  "---\ntitle: Plan\ntags: a, b\ncreated: 100\nmodified: 200\ndeleted: 1750000000\n---\nText")
+            << c.id;
+    }
 }

@@ -21,6 +21,7 @@
 #include "widgets/WidgetTestHost.h"
 #include "widgets/WidgetTimers.h"
 #include "widgets/web/BrowserEventCalls.h"
+#include "widgets/web/FakeRuntimeClient.h"
 #include "widgets/web/FakeWebView.h"
 #include "widgets/web/WebBrowserControl.h"
 #include "widgets/web/WebAddress.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <mshtmhst.h>
+#include <shlwapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -41,6 +43,39 @@ namespace {
 
 using namespace korv::area;
 using webtest::FakeWeb;
+
+constexpr wchar_t kFolderVariable[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+constexpr wchar_t kControlServes[] =
+    L"Webseiten-Bereiche: Browser-Steuerelement des Systems, WebView2-Laufzeit nicht verwendet: ";
+
+// The document mode that the current user's feature settings give the
+// system control in this test program, removed before and after.
+class EmulationSetting {
+public:
+    EmulationSetting() { Remove(); }
+    ~EmulationSetting() { Remove(); }
+    EmulationSetting(const EmulationSetting&) = delete;
+    EmulationSetting& operator=(const EmulationSetting&) = delete;
+
+    static std::wstring Program() {
+        wchar_t path[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        return PathFindFileNameW(path);
+    }
+    std::optional<DWORD> Value() const {
+        DWORD mode = 0;
+        DWORD bytes = sizeof(mode);
+        if (RegGetValueW(HKEY_CURRENT_USER, kFeature, Program().c_str(), RRF_RT_REG_DWORD, nullptr, &mode, &bytes) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        return mode;
+    }
+
+private:
+    static constexpr wchar_t kFeature[] =
+        L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+    static void Remove() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kFeature, Program().c_str()); }
+};
 
 TEST(NormalizeWidgetUrl, KeepsSchemesFindsFilesAndOtherwiseAddsHttps) {
     korvtest::TempDir dir;
@@ -168,12 +203,16 @@ protected:
         widget.reset();
         korv::WebPageWidget::WarningShown() = false;
     }
-    // Runs the creation through both completions.
-    void Created() {
+    // Starts the widget and completes both creation steps.
+    void StartAndComplete() {
         widget->Start();
         web.CompleteEnvironment();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
         web.CompleteController();
+    }
+    // Runs the creation through both completions to the page.
+    void Created() {
+        StartAndComplete();
         ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView(); }));
     }
     // Created over "about:blank" as the user's address, with shell opens
@@ -212,7 +251,8 @@ TEST_F(WebPageTest, CreationRunsThroughBothStepsAndShowsTheNormalizedAddress) {
     widget->Start();
     ASSERT_EQ(web.folders.size(), 1u);
     EXPECT_EQ(web.folders[0], data.Path() + L"\\WebView2");
-    EXPECT_NE(GetFileAttributesW(web.folders[0].c_str()), INVALID_FILE_ATTRIBUTES) << "made with its parents";
+    EXPECT_EQ(GetFileAttributesW(web.folders[0].c_str()), INVALID_FILE_ATTRIBUTES)
+        << "made only by a backend that keeps its data there";
     EXPECT_TRUE(widget->CreationPending());
     widget->Start();
     EXPECT_EQ(web.folders.size(), 1u) << "no second creation while one is pending";
@@ -397,13 +437,28 @@ TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBro
 TEST_F(WebPageTest, AControllerWithoutPageFails) {
     korvtest::LogScope log;
     web.controllersWithoutPage = true;
-    widget->Start();
-    web.CompleteEnvironment();
-    ASSERT_TRUE(korvtest::PumpUntil([&] { return web.controllerDone != nullptr; }));
-    web.CompleteController();
+    StartAndComplete();
     ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
     EXPECT_EQ(log.Count(L"WebView2 nicht verfuegbar: web1"), 1);
     EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(WebPageTest, AControllerWithoutPageIsLetGoAndTheNextStartShowsThePage) {
+    korvtest::LogScope log;
+    web.controllersWithoutPage = true;
+    StartAndComplete();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewFailed) == 1; }));
+    EXPECT_TRUE(web.controller.expired()) << "closed and released, not kept";
+
+    // The next start (after the settings dialog) gets a controller with a page.
+    web.controllersWithoutPage = false;
+    StartAndComplete();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return Received(kMsgWebViewController) == 2; }));
+    EXPECT_TRUE(widget->HasWebView());
+    const auto controller = web.controller.lock();
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->closes, 0);
+    EXPECT_EQ(web.page.lock()->navigations, (std::vector<std::wstring>{L"https://example.com/start"}));
 }
 
 TEST_F(WebPageTest, EveryFailedStepTakesTheFailurePath) {
@@ -522,10 +577,14 @@ TEST_F(WebPageTest, TheSystemControlsEventsKeepThePagesRules) {
 
 TEST_F(WebPageTest, OnThisMachineThePageShowsInTheSystemControlOrFailsOnce) {
     // Without a seam: the runtime cannot start here, so the system control
-    // serves; where it cannot be made either, the failure path follows.
+    // serves in its newest document mode and the log says why; where it
+    // cannot be made either, the failure path follows.
     korvtest::LogScope log;
     fw::OleScope ole;
     ASSERT_TRUE(ole.Ok());
+    korvtest::EnvScope noFolder(kFolderVariable, nullptr);
+    webtest::RegisteredRuntime noRuntime;
+    EmulationSetting emulation;
     korv::WebViewBackendSeam machine(nullptr);
     host.record.url = L"about:blank";  // nothing leaves the machine
     auto w = std::make_unique<korv::WebPageWidget>(host);
@@ -554,7 +613,57 @@ TEST_F(WebPageTest, OnThisMachineThePageShowsInTheSystemControlOrFailsOnce) {
         EXPECT_EQ(boxText, korv::Tr(72));
         EXPECT_EQ(placed, nullptr);
     }
+    EXPECT_EQ(emulation.Value(), std::optional<DWORD>(11001)) << "for " << emulation.Program();
+    EXPECT_EQ(log.Count(kControlServes + std::wstring(L"kein WebView2Loader.dll neben dem Programm; keine "
+                                                      L"installierte Laufzeit registriert (0x80070002)")),
+              1);
+    EXPECT_EQ(GetFileAttributesW((data.Path() + L"\\WebView2").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the control keeps no data there";
     window.widget = nullptr;
+}
+
+TEST_F(WebPageTest, ARuntimeThatMakesNoEnvironmentGivesWayToTheSystemControl) {
+    korvtest::LogScope log;
+    fw::OleScope ole;
+    ASSERT_TRUE(ole.Ok());
+    webtest::FakeRuntime runtime;
+    ASSERT_TRUE(runtime.Loaded());
+    runtime.Configure(L"environment", HRESULT_FROM_WIN32(ERROR_INVALID_STATE));
+    korvtest::EnvScope folder(kFolderVariable, webtest::FakeRuntimeFolder());
+    EmulationSetting emulation;
+    korv::WebViewBackendSeam machine(nullptr);
+    host.record.url = L"about:blank";
+    widget->Start();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return widget->HasWebView() || Received(kMsgWebViewFailed) == 1; }));
+    EXPECT_EQ(runtime.Lines(L"CreateWebViewEnvironmentWithOptionsInternal").size(), 1u);
+    EXPECT_EQ(log.Count(kControlServes + webtest::FakeRuntimeLibrary() + L" erstellt keine Umgebung (0x8007139F)"), 1);
+    EXPECT_EQ(emulation.Value(), std::optional<DWORD>(11001));
+    EXPECT_EQ(boxes, widget->HasWebView() ? 0 : 1);
+    EXPECT_EQ(runtime.Live(), 0);
+}
+
+TEST_F(WebPageTest, OnARuntimeWithoutTheContextMenuEventThePageStillShows) {
+    fw::OleScope ole;
+    ASSERT_TRUE(ole.Ok());
+    webtest::FakeRuntime runtime;
+    ASSERT_TRUE(runtime.Loaded());
+    runtime.Configure(L"without-11", 1);
+    korvtest::EnvScope folder(kFolderVariable, webtest::FakeRuntimeFolder());
+    korv::WebViewBackendSeam machine(nullptr);
+    widget->Start();
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return runtime.Count(L"navigated https://example.com/start") == 1; }));
+    EXPECT_TRUE(widget->HasWebView());
+    EXPECT_EQ(runtime.Count(L"WebView.QueryInterface 11 refused"), 1);
+    EXPECT_TRUE(runtime.Lines(L"WebView.add_ContextMenuRequested").empty());
+    EXPECT_EQ(runtime.Count(L"WebView.add_NavigationStarting"), 1);
+    EXPECT_EQ(runtime.Count(L"WebView.add_NewWindowRequested"), 1);
+    widget->Stop();
+    EXPECT_TRUE(runtime.Lines(L"WebView.remove_ContextMenuRequested").empty());
+    EXPECT_EQ(runtime.Count(L"Controller.Close"), 1);
+    window.widget = nullptr;
+    widget.reset();
+    EXPECT_EQ(runtime.Live(), 0);
+    EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
 }
 
 }  // namespace

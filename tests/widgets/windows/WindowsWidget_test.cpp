@@ -337,6 +337,37 @@ TEST_F(WindowsTest, TheNewDesktopButtonNeedsA46PxBody) {
     EXPECT_EQ(newDesktops, 2);
 }
 
+TEST_F(WindowsTest, AHalfShownRowStopsAtTheListAboveTheButton) {
+    widget.Start();
+    // A list of 42 px over the button: the second row shows its top 14 px.
+    host.body = RECT{0, 0, 240, 78};
+    const int listBottom = 78 - 4 - 26 - 6;
+    const int buttonTop = 78 - 4 - 26;
+    fw::MemoryDc dc(240, 78);
+    Paint(dc);
+    ASSERT_GE(widget.Rows().Rects().size(), 3u);
+    ASSERT_EQ(widget.Rows().Rects()[1].top, 28);
+    const POINT shown{120, 35};
+    const POINT gap{120, (listBottom + buttonTop) / 2};
+    const POINT onButton{120, buttonTop + 13};
+    EXPECT_EQ(widget.HitTestWindowRow(shown), 1);
+    EXPECT_EQ(widget.HitTestWindowRow(gap), -1);
+    EXPECT_EQ(widget.HitTestWindowRow(onButton), -1) << "the third row lies under the button";
+    EXPECT_FALSE(widget.OnMouse(WM_LBUTTONDOWN, gap, MK_LBUTTON)) << "a press in the gap is no row's";
+    widget.OnMouse(WM_LBUTTONUP, gap, 0);
+
+    // The hovered half row is filled only down to the list's end.
+    widget.OnMouse(WM_MOUSEMOVE, shown, 0);
+    ASSERT_EQ(widget.Rows().hovered, 1);
+    Paint(dc);
+    // Right of the title and left of the scroll thumb.
+    const int x = 228;
+    const uint32_t hover = korvtest::Rgb(korv::BlendColor(kBase, kText, 14));
+    EXPECT_EQ(RgbAt(dc, x, listBottom - 1), hover);
+    for (int y = listBottom; y < buttonTop; ++y)
+        EXPECT_EQ(RgbAt(dc, x, y), korvtest::Rgb(kBase)) << y;
+}
+
 TEST_F(WindowsTest, RowsAt96And144DpiDrawTheIconAndTheSeparator) {
     ASSERT_EQ(windows.size(), 3u);
     // Another process's icons cannot be read under every system: the test gives one.

@@ -1,4 +1,4 @@
-#include "app/ProgramPath.h"
+#include "core/ProgramPath.h"
 
 namespace korv {
 
