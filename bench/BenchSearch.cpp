@@ -151,6 +151,16 @@ void RunDialog() {
                     between.back() * 1000.0);
 }
 
+// The items of every area of both configurations.
+std::vector<std::wstring> AllItems(const korv::Config& config) {
+    std::vector<std::wstring> all;
+    for (const std::vector<korv::AreaCfg>* areas : {&config.areas, &config.profiles[1].areas})
+        for (const korv::AreaCfg& area : *areas)
+            for (const korv::AreaTab& tab : area.tabs)
+                all.insert(all.end(), tab.items.begin(), tab.items.end());
+    return all;
+}
+
 // The files of the areas and of the desktop, made by the host's Python where
 // it can (Wine compares each new name with the whole folder), and the
 // configuration that holds them.
@@ -183,11 +193,7 @@ bool MakeItems(const std::wstring& base, const std::wstring& desktop, korv::Conf
                                  L"done=1",
                                  {host, korvbench::HostPathUnderWine(list)})) {
         // Wine may see the host's new names a little later.
-        std::vector<std::wstring> all;
-        for (const std::vector<korv::AreaCfg>* areas : {&config.areas, &config.profiles[1].areas})
-            for (const korv::AreaCfg& area : *areas)
-                for (const korv::AreaTab& tab : area.tabs)
-                    all.insert(all.end(), tab.items.begin(), tab.items.end());
+        const std::vector<std::wstring> all = AllItems(config);
         for (int waited = 0; waited < 60000; waited += 50) {
             if (std::all_of(all.begin(), all.end(), [](const std::wstring& p) { return korv::PathExists(p); }))
                 return true;
@@ -195,11 +201,8 @@ bool MakeItems(const std::wstring& base, const std::wstring& desktop, korv::Conf
         }
     }
     bool ok = korv::EnsureDirectory(desktop);
-    for (const std::vector<korv::AreaCfg>* areas : {&config.areas, &config.profiles[1].areas})
-        for (const korv::AreaCfg& area : *areas)
-            for (const korv::AreaTab& tab : area.tabs)
-                for (const std::wstring& path : tab.items)
-                    ok = ok && korv::EnsureDirectory(korv::ParentDirOf(path)) && korv::WriteFileAtomic(path, L"x");
+    for (const std::wstring& path : AllItems(config))
+        ok = ok && korv::EnsureDirectory(korv::ParentDirOf(path)) && korv::WriteFileAtomic(path, L"x");
     for (int i = 0; i < kDesktopEntries && ok; ++i)
         ok = korv::WriteFileAtomic(desktop + L"\\Desktop " + std::to_wstring(i) + L".txt", L"x");
     return ok;

@@ -144,47 +144,39 @@ wchar_t ShortEscape(wchar_t c) {
     }
 }
 
-// The extra units a character costs beyond itself when quoted; `next` tells a
-// surrogate pair (written as it is) from a lone half (written as its escape,
-// so that the UTF-8 file keeps it instead of a replacement character).
-size_t EscapeExtra(wchar_t c, const wchar_t* next, const wchar_t* end) {
-    if (ShortEscape(c)) return 1;
-    if (c < 32) return 5;
-    if (IsHighSurrogate(c)) return next < end && IsLowSurrogate(*next) ? 0 : 5;
-    if (IsLowSurrogate(c)) return 5;
-    return 0;
+// The units of a run of plain characters written as UTF-16 or as UTF-8.
+size_t RunLength(wchar_t*, const wchar_t* run, const wchar_t* end) { return static_cast<size_t>(end - run); }
+size_t RunLength(char*, const wchar_t* run, const wchar_t* end) {
+    size_t length = 0;
+    WellFormedUtf8Length(std::wstring_view(run, static_cast<size_t>(end - run)), length);
+    return length;
+}
+wchar_t* PutRun(wchar_t* out, const wchar_t* run, const wchar_t* end) {
+    std::memcpy(out, run, static_cast<size_t>(end - run) * sizeof(wchar_t));
+    return out + (end - run);
+}
+char* PutRun(char* out, const wchar_t* run, const wchar_t* end) {
+    return PutUtf8(std::wstring_view(run, static_cast<size_t>(end - run)), out);
 }
 
+// The units of the quoted text: a surrogate pair is written as it is, a lone
+// half as its escape, so that the UTF-8 file keeps it instead of a
+// replacement character.
+template <class Unit>
 size_t QuotedLength(const std::wstring& s) {
-    size_t n = s.size() + 2;
-    const wchar_t* p = s.data();
-    const wchar_t* end = p + s.size();
-    for (; (p = FindSpecial<true>(p, end)) < end; ++p) {
-        const size_t extra = EscapeExtra(*p, p + 1, end);
-        // A pair is two units written unchanged.
-        if (extra == 0 && IsHighSurrogate(*p)) ++p;
-        n += extra;
-    }
-    return n;
-}
-
-// The same for UTF-8: runs of plain units take their encoded length.
-size_t QuotedUtf8Length(const std::wstring& s) {
     size_t n = 2;
     const wchar_t* p = s.data();
     const wchar_t* end = p + s.size();
     while (p < end) {
         const wchar_t* run = p;
         p = FindSpecial<true>(p, end);
-        size_t length = 0;
-        WellFormedUtf8Length(std::wstring_view(run, static_cast<size_t>(p - run)), length);
-        n += length;
+        n += RunLength(static_cast<Unit*>(nullptr), run, p);
         if (p == end) break;
         const wchar_t c = *p++;
         if (ShortEscape(c)) {
             n += 2;
         } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
-            n += 4;
+            n += RunLength(static_cast<Unit*>(nullptr), p - 1, p + 1);
             ++p;
         } else {
             n += 6;
@@ -204,48 +196,22 @@ Unit* PutEscape(Unit* out, wchar_t c) {
     return out;
 }
 
-wchar_t* PutQuoted(wchar_t* out, const std::wstring& s) {
-    *out++ = L'"';
-    const wchar_t* p = s.data();
-    const wchar_t* end = p + s.size();
-    while (p < end) {
-        const wchar_t* run = p;
-        p = FindSpecial<true>(p, end);
-        if (p > run) {
-            std::memcpy(out, run, static_cast<size_t>(p - run) * sizeof(wchar_t));
-            out += p - run;
-        }
-        if (p == end) break;
-        const wchar_t c = *p++;
-        if (const wchar_t letter = ShortEscape(c)) {
-            *out++ = L'\\';
-            *out++ = letter;
-        } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
-            *out++ = c;
-            *out++ = *p++;
-        } else {
-            out = PutEscape(out, c);
-        }
-    }
-    *out++ = L'"';
-    return out;
-}
-
-char* PutQuoted(char* out, const std::wstring& s) {
+template <class Unit>
+Unit* PutQuoted(Unit* out, const std::wstring& s) {
     *out++ = '"';
     const wchar_t* p = s.data();
     const wchar_t* end = p + s.size();
     while (p < end) {
         const wchar_t* run = p;
         p = FindSpecial<true>(p, end);
-        out = PutUtf8(std::wstring_view(run, static_cast<size_t>(p - run)), out);
+        out = PutRun(out, run, p);
         if (p == end) break;
         const wchar_t c = *p++;
         if (const wchar_t letter = ShortEscape(c)) {
             *out++ = '\\';
-            *out++ = static_cast<char>(letter);
+            *out++ = static_cast<Unit>(letter);
         } else if (IsHighSurrogate(c) && p < end && IsLowSurrogate(*p)) {
-            out = PutUtf8(std::wstring_view(p - 1, 2), out);
+            out = PutRun(out, p - 1, p + 1);
             ++p;
         } else {
             out = PutEscape(out, c);
@@ -285,15 +251,6 @@ constexpr size_t kNumberBuffer = 32;
 class JsonWriter {
 public:
     template <class Unit>
-    static size_t Quoted(const std::wstring& s) {
-        if constexpr (sizeof(Unit) == 1) {
-            return QuotedUtf8Length(s);
-        } else {
-            return QuotedLength(s);
-        }
-    }
-
-    template <class Unit>
     static size_t Length(const JsonValue& v, bool pretty, size_t depth) {
         switch (v.m_kind) {
             case JsonValue::kBool:
@@ -303,7 +260,7 @@ public:
                 return FormatNumber(v.m_number, buf, sizeof(buf));
             }
             case JsonValue::kString:
-                return Quoted<Unit>(v.m_string);
+                return QuotedLength<Unit>(v.m_string);
             case JsonValue::kArray: {
                 const size_t n = v.m_elements.size();
                 if (n == 0) return 2;
@@ -319,7 +276,7 @@ public:
                 size_t len = 2 + (n - 1) + n * (pretty ? 2 : 1);
                 if (pretty) len += n * (1 + 2 * (depth + 1)) + 1 + 2 * depth;
                 for (const JsonValue::Member& m : v.m_members)
-                    len += Quoted<Unit>(m.first) + Length<Unit>(m.second, pretty, depth + 1);
+                    len += QuotedLength<Unit>(m.first) + Length<Unit>(m.second, pretty, depth + 1);
                 return len;
             }
             default:

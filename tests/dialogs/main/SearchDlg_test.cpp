@@ -146,6 +146,21 @@ Outcome RunDialog(std::vector<SearchItem> items, const std::function<void(HWND)>
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, korv::kSearchListId); }
 
+std::vector<SearchItem> ManyFiles(int count) {
+    std::vector<SearchItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(Item(L"Datei " + std::to_wstring(i), L"C:\\Ablage\\f" + std::to_wstring(i) + L".txt"));
+    return items;
+}
+
+// Icon 3 for every path, each asked for path noted.
+fw::SystemIconIndexSeam IconThreeFor(std::vector<std::wstring>& looked) {
+    return fw::SystemIconIndexSeam([&looked](const std::wstring& path) {
+        looked.push_back(path);
+        return 3;
+    });
+}
+
 class SearchDialog : public ::testing::Test {
 protected:
     void SetUp() override { korv::SetUiLanguage(L"en"); }
@@ -329,14 +344,9 @@ TEST_F(SearchDialog, OpenFolderShowsTheFirstSelectedItemInItsFolderAndStaysOpen)
 }
 
 TEST_F(SearchDialog, IconsAreLookedUpOnlyForRowsThatAreDrawnAndOnlyOnce) {
-    std::vector<SearchItem> items;
-    for (int i = 0; i < 400; ++i)
-        items.push_back(Item(L"Datei " + std::to_wstring(i), L"C:\\Ablage\\f" + std::to_wstring(i) + L".txt"));
+    std::vector<SearchItem> items = ManyFiles(400);
     std::vector<std::wstring> looked;
-    fw::SystemIconIndexSeam seam([&](const std::wstring& path) {
-        looked.push_back(path);
-        return 3;
-    });
+    fw::SystemIconIndexSeam seam = IconThreeFor(looked);
     size_t afterFirstPaint = 0;
     int image = -1;
     RunDialog(std::move(items), [&](HWND dialog) {
@@ -432,14 +442,9 @@ TEST_F(SearchDialog, TypingLeavesEnabledButtonsAlone) {
 // The icons of the rows in view come a few at a time: the first drawing asks
 // for some, the rest follow in later rounds until every row in view has one.
 TEST_F(SearchDialog, IconsOfTheRowsInViewComeAFewAtATime) {
-    std::vector<SearchItem> items;
-    for (int i = 0; i < 400; ++i)
-        items.push_back(Item(L"Datei " + std::to_wstring(i), L"C:\\Ablage\\f" + std::to_wstring(i) + L".txt"));
+    std::vector<SearchItem> items = ManyFiles(400);
     std::vector<std::wstring> looked;
-    fw::SystemIconIndexSeam seam([&](const std::wstring& path) {
-        looked.push_back(path);
-        return 3;
-    });
+    fw::SystemIconIndexSeam seam = IconThreeFor(looked);
     size_t first = 0;
     int inView = 0;
     std::vector<int> images;
