@@ -172,6 +172,15 @@ bool EncodedUtf8Length(std::wstring_view text, size_t& length) {
     const wchar_t* p = text.data();
     const wchar_t* end = p + text.size();
     for (; p < end; ++p) {
+#if defined(__SSE2__)
+        // Eight ASCII units at a time: one byte each.
+        for (; end - p >= 8; p += 8, n += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+        }
+        if (p == end) break;
+#endif
         const unsigned c = *p;
         if (c < 0x80) {
             n += 1;

@@ -13,6 +13,7 @@
 #include <new>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -156,7 +157,11 @@ wchar_t* PutRun(wchar_t* out, const wchar_t* run, const wchar_t* end) {
     return out + (end - run);
 }
 char* PutRun(char* out, const wchar_t* run, const wchar_t* end) {
-    return PutUtf8(std::wstring_view(run, static_cast<size_t>(end - run)), out);
+    // The runs between escapes (the parts of a path) are short and mostly
+    // ASCII: copied here, the rest encoded.
+    for (; run < end && *run < 0x80; ++run)
+        *out++ = static_cast<char>(*run);
+    return run == end ? out : PutUtf8(std::wstring_view(run, static_cast<size_t>(end - run)), out);
 }
 
 // The units of the quoted text: a surrogate pair is written as it is, a lone
@@ -164,6 +169,13 @@ char* PutRun(char* out, const wchar_t* run, const wchar_t* end) {
 // replacement character.
 template <class Unit>
 size_t QuotedLength(const std::wstring& s) {
+    if constexpr (std::is_same_v<Unit, char>) {
+        // An escape has as many bytes as units, and so has a pair as one
+        // run: well-formed text adds only the bytes beyond the first of
+        // each other character, counted in one pass over the whole text.
+        size_t bytes = 0;
+        if (WellFormedUtf8Length(s, bytes)) return QuotedLength<wchar_t>(s) + (bytes - s.size());
+    }
     size_t n = 2;
     const wchar_t* p = s.data();
     const wchar_t* end = p + s.size();

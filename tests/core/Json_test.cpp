@@ -415,6 +415,9 @@ TEST(JsonUtf8, WritesAndReadsTheUtf16TextsBytes) {
         std::wstring(1, low) + L"lone" + high,
         L"quote \" back \\ tab \t line \n nul " + std::wstring(1, L'\0') + L" \x1f",
         std::wstring(300, L'\u00e9') + L"long",
+        // Pairs, halves and escapes on either side of eight ASCII units.
+        std::wstring(7, L'a') + high + low + std::wstring(9, L'b') + L"\u00fc",
+        std::wstring(8, L'a') + high + std::wstring(8, L'"') + low + std::wstring(16, L'\\'),
     };
     for (const std::wstring& text : texts) {
         JsonValue doc;
