@@ -707,7 +707,16 @@ private:
     // A run of a string without escapes, appended as it is or decoded.
     static bool AppendRun(std::wstring& out, const Unit* run, size_t n) {
         if constexpr (kUtf8) {
-            return AppendUtf8ToWide(std::string_view(run, n), out);
+            // The runs between escapes (the parts of a path) are short and
+            // mostly ASCII: widened here, the rest decoded.
+            size_t ascii = 0;
+            while (ascii < n && CodeOf(run[ascii]) < 0x80)
+                ++ascii;
+            const size_t at = out.size();
+            out.resize(at + ascii);
+            for (size_t i = 0; i < ascii; ++i)
+                out[at + i] = static_cast<wchar_t>(run[i]);
+            return ascii == n || AppendUtf8ToWide(std::string_view(run + ascii, n - ascii), out);
         } else {
             out.append(run, n);
             return true;

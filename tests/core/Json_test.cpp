@@ -435,7 +435,8 @@ TEST(JsonUtf8, WritesAndReadsTheUtf16TextsBytes) {
     }
     const JsonValue kept = JsonValue::MakeString(L"kept");
     for (const std::string& bad : {std::string("[\"\xC3\"]"), std::string("[\"\xED\xA0\x80\"]"),
-                                   std::string("{\"k\xFF\":1}"), std::string("[1]\xC3"), std::string("[\"a\"")}) {
+                                   std::string("{\"k\xFF\":1}"), std::string("[1]\xC3"), std::string("[\"a\""),
+                                   std::string("[\"a\\\\b\xC3\"]"), std::string("[\"\\n\xED\xA0\x80x\"]")}) {
         JsonValue v = kept;
         EXPECT_FALSE(korv::JsonParseUtf8(bad, v)) << bad;
         EXPECT_EQ(v.AsString(), L"kept");
