@@ -177,10 +177,12 @@ bool DetachFromDesktop(HWND window, int alpha) {
     if (!window) return false;
     RECT rect{};
     GetWindowRect(window, &rect);
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    style = (style & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP | WS_VISIBLE;
-    SetWindowLongPtrW(window, GWL_STYLE, style);
-    SetParent(window, nullptr);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR popup = (style & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP | WS_VISIBLE;
+    if (popup != style) SetWindowLongPtrW(window, GWL_STYLE, popup);
+    // A window that is top-level already keeps its parent: re-parenting it
+    // anew takes the keyboard from the field the user is typing into.
+    if (RealParent(window) != GetDesktopWindow()) SetParent(window, nullptr);
     SetWindowPos(window, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE);
     return SetAlpha(window, alpha);

@@ -13,10 +13,12 @@
 #include "fw/Clipboard.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
+#include "fw/ModalDepth.h"
 #include "notes/store/CapturedNote.h"
 #include "notes/store/NoteExport.h"
 #include "notes/store/NoteFiles.h"
 #include "notes/store/NoteMigration.h"
+#include "notes/store/NoteRecovery.h"
 #include "notes/store/NoteStore.h"
 #include "notes/store/ZipWriter.h"
 #include "widgets/notes/NotesWidget.h"
@@ -34,6 +36,9 @@ constexpr int kNothingToSaveToastMs = 4000;
 constexpr int kNoteFailedToastMs = 4000;
 constexpr int kWriteFailedToastMs = 5000;
 constexpr int kBackedUpToastMs = 6000;
+constexpr int kKeptTextsToastMs = 12000;
+constexpr int kReminderFailedToastMs = 6000;
+constexpr size_t kKeptTextsNamed = 3;
 constexpr int64_t kSnoozeSeconds = 600;
 constexpr unsigned kBackupTitleChars = 80;
 
@@ -224,8 +229,33 @@ void CMainWnd::OnBackupNotes() {
         ShowToast(fw::FormatText(Tr(1294), {notesWritten, areasWithNotes, *path}), L"", {}, kBackedUpToastMs);
 }
 
+void CMainWnd::AnnounceKeptNoteTexts() {
+    std::vector<std::wstring> kept;
+    const auto look = [&](const std::vector<AreaCfg>& areas) {
+        for (const AreaCfg& area : areas) {
+            if (area.kind != L"notes") continue;
+            for (std::wstring& path : AllNoteRecoveryFiles(m_store.DataDir() + L"\\Notes\\" + area.id))
+                kept.push_back(std::move(path));
+        }
+    };
+    look(m_store.config.areas);
+    for (const Profile& profile : m_store.config.profiles)
+        if (profile.id != m_store.config.activeProfile) look(profile.areas);
+    if (kept.empty()) return;
+    std::wstring names;
+    for (size_t i = 0; i < kept.size() && i < kKeptTextsNamed; ++i)
+        names += (i ? L"\n" : L"") + kept[i];
+    if (kept.size() > kKeptTextsNamed) names += L"\n\u2026";
+    for (const std::wstring& path : kept)
+        Log::Write(Log::kWarn, L"Ungesicherter Notiztext vorhanden: " + path);
+    ShowToast(fw::FormatText(Tr(1373), {names}), L"", {}, kKeptTextsToastMs);
+}
+
 void CMainWnd::NotesHousekeeping() {
-    if (m_reminderAlertOpen || m_quickNoteOpen || m_searchOpen || m_entryDialogOpen) return;
+    // A modal loop of any window (a note's question, a menu, a dialog) runs
+    // this timer too: an alert opened there would act on what that loop is for.
+    if (m_reminderAlertOpen || m_quickNoteOpen || m_searchOpen || m_entryDialogOpen || fw::ModalDepth::Program().Busy())
+        return;
     std::set<std::wstring> live;
     for (const AreaCfg& area : m_store.config.areas) {
         if (area.kind != L"notes" || !FindAreaWnd(area.id)) continue;
@@ -274,12 +304,18 @@ void CMainWnd::ShowReminderAlert(const NoteReminder& reminder) {
 
 void CMainWnd::FinishReminder(const NoteReminder& reminder, int64_t now, CAreaWnd* area) {
     const int64_t next = NextReminderTime(reminder.time, reminder.repeat, now);
-    if (area) {
-        auto* notes = dynamic_cast<NotesWidget*>(&area->AreaWidget());
-        if (notes && notes->ShowsNotes())
-            notes->Panel().SetReminder(reminder.noteId, next, next > 0 ? reminder.repeat : L"");
+    const std::wstring key = NoteKey(reminder.areaId, reminder.noteId);
+    auto* notes = area ? dynamic_cast<NotesWidget*>(&area->AreaWidget()) : nullptr;
+    if (notes && notes->ShowsNotes() &&
+        notes->Panel().SetReminder(reminder.noteId, next, next > 0 ? reminder.repeat : L"")) {
+        m_snoozes.erase(key);
+        return;
     }
-    m_snoozes.erase(NoteKey(reminder.areaId, reminder.noteId));
+    // The note still holds the reminder: it comes back after the snooze, not at every tick.
+    m_snoozes[key] = now + kSnoozeSeconds;
+    Log::Write(Log::kWarn, L"Erinnerung nicht aenderbar: " + reminder.areaId + L"/" + reminder.noteId);
+    ShowToast(fw::FormatText(Tr(1375), {reminder.title.empty() ? std::wstring(Tr(1165)) : reminder.title}), L"", {},
+              kReminderFailedToastMs);
 }
 
 }  // namespace korv

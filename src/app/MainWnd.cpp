@@ -129,6 +129,7 @@ bool CMainWnd::Start() {
     ChooseConfigurationForDesktop();
     StartTimer(kTimerVirtualDesktop, 500);
     CreateInitialAreaWindows();
+    AnnounceKeptNoteTexts();
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.SetPercent(m_store.config.bgDim);
     PreloadEntryIndex();
@@ -412,6 +413,11 @@ LRESULT CMainWnd::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_DRAWITEM:
             if (fw::PopupMenu::HandleOwnerDraw(msg, lp)) return TRUE;
             break;
+        case WM_QUERYENDSESSION:
+            return OnQueryEndSession();
+        case WM_ENDSESSION:
+            OnEndSession(wp != FALSE);
+            return 0;
         case WM_CLOSE:
             // Someone asks the program to end (taskkill without /f, for one):
             // end it properly instead of letting the default destroy the window
@@ -666,6 +672,31 @@ void CMainWnd::TrayHoverTick() {
 void CMainWnd::OnExit() {
     m_ending = true;
     PostQuitMessage(0);
+}
+
+// Windows allows a few seconds from here to the end of the process: nothing
+// is asked, nothing waits for another thread.
+LRESULT CMainWnd::OnQueryEndSession() {
+    Log::Write(Log::kInfo, L"Windows-Sitzung endet");
+    return TRUE;
+}
+
+void CMainWnd::OnEndSession(bool ending) {
+    if (!ending) {
+        Log::Write(Log::kInfo, L"Ende der Windows-Sitzung abgebrochen");
+        return;
+    }
+    m_ending = true;
+    const auto save = [](const AreaWindowList& windows) {
+        for (const auto& w : windows)
+            w->AreaWidget().SaveForSessionEnd();
+    };
+    save(m_windows.Live());
+    for (const Profile& profile : m_store.config.profiles)
+        if (const AreaWindowList* parked = m_windows.Parked(profile.id)) save(*parked);
+    if (m_rules) m_rules->SaveLearned();
+    SaveConfig();
+    Log::Write(Log::kInfo, L"Sitzungsende: Notizen, Konfiguration und Regelstand gesichert");
 }
 
 void CMainWnd::OnRestart() {

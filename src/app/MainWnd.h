@@ -298,6 +298,11 @@ private:
     // The title, or the id when it is empty or the area is gone.
     std::wstring NoteAreaLabel(const std::wstring& areaId) const;
     void NotesHousekeeping();
+    // Names at start the texts a failed save at an earlier end kept.
+    void AnnounceKeptNoteTexts();
+    // The Windows session ends: everything saved on exit is saved, without a question.
+    LRESULT OnQueryEndSession();
+    void OnEndSession(bool ending);
     void OpenQuickNote(bool captureSource, const std::wstring& text);
     void OnClipboardToNote();
     void OnBackupNotes();

@@ -5,7 +5,7 @@
 
 namespace korv {
 
-constexpr int kTextCount = 1372;
+constexpr int kTextCount = 1376;
 
 // The text of number n in the current language; never null, valid for the whole
 // run. Numbers outside the table give an empty text.

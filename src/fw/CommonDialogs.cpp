@@ -2,6 +2,7 @@
 
 #include "fw/ComPtr.h"
 #include "fw/DialogSeam.h"
+#include "fw/ModalDepth.h"
 
 #include <commdlg.h>
 #include <shobjidl.h>
@@ -88,6 +89,7 @@ std::vector<FileFilter> ParseFileFilter(const std::wstring& text) {
 }
 
 std::vector<std::wstring> ShowOpenFileDialog(HWND owner, const FileDialogOptions& options) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->openFile ? seam->openFile(owner, options) : std::vector<std::wstring>{};
     std::vector<std::wstring> paths;
@@ -117,6 +119,7 @@ std::vector<std::wstring> ShowOpenFileDialog(HWND owner, const FileDialogOptions
 }
 
 std::optional<std::wstring> ShowSaveFileDialog(HWND owner, const FileDialogOptions& options) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->saveFile ? seam->saveFile(owner, options) : std::nullopt;
     ComPtr<IFileSaveDialog> dialog;
@@ -138,6 +141,7 @@ std::optional<std::wstring> ShowSaveFileDialog(HWND owner, const FileDialogOptio
 }
 
 std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& title, const std::wstring& folder) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->folder ? seam->folder(owner, title, folder) : std::nullopt;
     ComPtr<IFileOpenDialog> dialog;
@@ -160,6 +164,7 @@ std::optional<std::wstring> ShowFolderDialog(HWND owner, const std::wstring& tit
 }
 
 std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullOpen) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->color ? seam->color(owner, initial) : std::nullopt;
     auto choose = ProcAs<ChooseColorFn>(CommonDialogProc("ChooseColorW"));
@@ -179,6 +184,7 @@ std::optional<COLORREF> ShowColorDialog(HWND owner, COLORREF initial, bool fullO
 }
 
 std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial, DWORD extraFlags) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active())
         return seam->font ? seam->font(owner, initial) : std::nullopt;
     auto choose = ProcAs<ChooseFontFn>(CommonDialogProc("ChooseFontW"));
@@ -194,6 +200,7 @@ std::optional<LOGFONTW> ShowFontDialog(HWND owner, const LOGFONTW& initial, DWOR
 }
 
 TaskDialogResult ShowTaskDialog(HWND owner, const TaskDialogOptions& o) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const DialogSeam::Handlers* seam = DialogSeam::Active()) {
         if (seam->task) return seam->task(owner, o);
         TaskDialogResult cancelled;

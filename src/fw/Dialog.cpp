@@ -4,6 +4,7 @@
 
 #include "fw/App.h"
 #include "fw/DialogSeam.h"
+#include "fw/ModalDepth.h"
 #include "fw/Window.h"
 
 namespace fw {
@@ -51,6 +52,7 @@ HWND Dialog::CreateWindowFromTemplate(HWND parent) {
 
 INT_PTR Dialog::DoModal(HWND owner) {
     if (m_hwnd) return -1;
+    ModalDepth::Scope modal(ModalDepth::Program());
     // Like the system's modal dialogs: owned by, and disabling, the top-level window.
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     m_modal = true;

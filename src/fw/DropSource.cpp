@@ -1,6 +1,7 @@
 #include "fw/DropSource.h"
 
 #include "fw/ComPtr.h"
+#include "fw/ModalDepth.h"
 
 namespace fw {
 
@@ -15,6 +16,7 @@ HRESULT DropSource::QueryContinueDrag(BOOL escape, DWORD keys) noexcept {
 HRESULT DropSource::GiveFeedback(DWORD) noexcept { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
 DragResult RunDragDrop(IDataObject* data, DWORD allowedEffects) {
+    ModalDepth::Scope modal(ModalDepth::Program());
     DragResult result;
     ComPtr<IDropSource> source(DropSource::Create());
     result.hr = DoDragDrop(data, source.Get(), allowedEffects, &result.effect);

@@ -2,6 +2,11 @@
 
 namespace fw {
 
+ModalDepth& ModalDepth::Program() {
+    static ModalDepth program;
+    return program;
+}
+
 ModalDepth::Scope::~Scope() {
     if (--m_depth.m_depth > 0 || !m_depth.m_onIdle) return;
     // A copy: the callback may end up destroying the object that holds it.

@@ -2,7 +2,9 @@
 // has started that are still on the stack. While one runs, the window object
 // and the record it works on must stay alive: code further up the stack
 // returns into them. Every such loop runs inside a ModalDepth::Scope.
-// UI thread only.
+// Program() counts every modal loop of the program, whoever opened it: the
+// framework's dialogs, message boxes, menus, common dialogs and drag loops
+// each run inside a scope of it. UI thread only.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,9 @@ public:
     ModalDepth() = default;
     ModalDepth(const ModalDepth&) = delete;
     ModalDepth& operator=(const ModalDepth&) = delete;
+
+    // Every modal loop of the program that is still on the stack.
+    static ModalDepth& Program();
 
     int Depth() const { return m_depth; }
     bool Busy() const { return m_depth > 0; }

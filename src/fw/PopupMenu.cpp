@@ -2,6 +2,7 @@
 
 #include "fw/ClientDc.h"
 #include "fw/GdiObject.h"
+#include "fw/ModalDepth.h"
 #include "fw/SelectScope.h"
 
 #include <map>
@@ -177,6 +178,7 @@ void PopupMenu::AddSubmenu(const std::wstring& text, PopupMenu submenu) {
 
 void PopupMenu::Track(HWND owner, POINT at, UINT flags) const {
     if (!m_menu) return;
+    ModalDepth::Scope modal(ModalDepth::Program());
     SetForegroundWindow(owner);
     TrackPopupMenu(m_menu, flags, at.x, at.y, 0, owner, nullptr);
     // Lets the menu's own loop see that it is over before the next click.
@@ -185,6 +187,7 @@ void PopupMenu::Track(HWND owner, POINT at, UINT flags) const {
 
 UINT PopupMenu::TrackCommand(HWND owner, POINT at, UINT flags) const {
     if (!m_menu) return 0;
+    ModalDepth::Scope modal(ModalDepth::Program());
     if (const auto& seam = MenuTrackSeam::Current()) return seam(m_menu, owner, at);
     SetForegroundWindow(owner);
     const BOOL chosen = TrackPopupMenu(m_menu, flags | TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);

@@ -7,7 +7,7 @@
 
 namespace korv {
 
-const wchar_t* const kTextTable[1372][2] = {
+const wchar_t* const kTextTable[1376][2] = {
     /* 0 */ {L"Korvala", L"Korvala"},
     /* 1 */ {L"Dateien und Ordner", L"Files and folders"},
     /* 2 */ {L"Beenden", L"Exit"},
@@ -1380,6 +1380,10 @@ const wchar_t* const kTextTable[1372][2] = {
     /* 1369 */ {L"%d gesperrte Notiz(en) nicht exportiert.", L"%d locked note(s) not exported."},
     /* 1370 */ {L"Die Notiz wurde nach „%s“ kopiert, konnte hier aber nicht entfernt werden.", L"The note was copied to \"%s\" but could not be removed here."},
     /* 1371 */ {L"%d Notiz(en) aus %d Bereich(en) gesichert, %d passten nicht mehr ins Archiv:\n%s", L"%d note(s) from %d area(s) backed up, %d did not fit into the archive:\n%s"},
+    /* 1372 */ {L"Ungesicherter Text aus einer früheren Sitzung", L"Unsaved text from an earlier session"},
+    /* 1373 */ {L"Notiztext, der beim letzten Beenden nicht gespeichert werden konnte, liegt in:\n%s", L"Note text that could not be saved when the program last ended was kept in:\n%s"},
+    /* 1374 */ {L"Den aufbewahrten Text in „%s“ löschen? Das lässt sich nicht rückgängig machen.", L"Delete the kept text in \"%s\"? This cannot be undone."},
+    /* 1375 */ {L"Die Erinnerung an „%s“ konnte nicht geändert werden; sie kommt in 10 Minuten wieder.", L"The reminder of \"%s\" could not be changed; it comes again in 10 minutes."},
 };
 
 }  // namespace korv

@@ -172,6 +172,9 @@ public:
     virtual void OnSettingsApplied(const AreaCfg& /*edited*/) {}
     // Saves what waits to be saved (an open note) before others read the files.
     virtual void Flush() {}
+    // The Windows session ends: saves what waits without asking anything and
+    // keeps in a recovery file what cannot be saved.
+    virtual void SaveForSessionEnd() {}
     // A notes area's panel: whether it has one, and showing one of its notes
     // with the search field set to the text.
     virtual bool ShowsNotes() const { return false; }

@@ -15,6 +15,7 @@
 #include "fw/ClockSeam.h"
 #include "fw/DialogSeam.h"
 #include "fw/FormatText.h"
+#include "fw/MessageBoxSeam.h"
 #include "notes/store/CapturedNote.h"
 #include "notes/store/NoteFrontMatter.h"
 #include "notes/store/NoteMigration.h"
@@ -23,6 +24,7 @@
 #include "snippets/SnippetTestSupport.h"
 #include "support/DialogDriver.h"
 #include "support/DragObjects.h"
+#include "support/ThreadTimer.h"
 #include "widgets/notes/NotesWidget.h"
 
 #include <gtest/gtest.h>
@@ -561,3 +563,161 @@ TEST_F(MainNotes, SaveAsNoteWithoutANotesAreaTellsSo) {
 }
 
 }  // namespace
+
+namespace {
+
+korv::CNotePanel& PanelOf(CMainWnd& w, const wchar_t* areaId) {
+    return dynamic_cast<korv::NotesWidget&>(w.FindAreaWnd(areaId)->AreaWidget()).Panel();
+}
+
+}  // namespace
+
+// The upkeep tick that arrives inside any modal loop of the program (a real
+// message box here) shows no alert: the alert would act on what that loop is for.
+TEST_F(MainNotes, NoReminderAlertWhileAnyModalLoopOfTheProgramRuns) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Fällig", [&](Note& n) { n.remind = now - 60; });
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    int alerts = 0;
+    fw::DialogSeam::Handlers answer;
+    answer.modal = [&](HWND dialog) {
+        ++alerts;
+        Click(dialog, IDCANCEL);
+    };
+    fw::DialogSeam seam(answer);
+    {
+        fw::MessageBoxSeam real{fw::MessageBoxHandler{}};
+        bool ticked = false;
+        // Inside the box's loop: the upkeep tick, then the box's OK.
+        korvtest::ThreadTimerCalls inside(30, [&] {
+            const HWND box = korvtest::ShownDialogOfThread();
+            if (!box) return false;
+            SendMessageW(w.Hwnd(), WM_TIMER, korv::kTimerNotes, 0);
+            ticked = true;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        fw::ShowMessageBox(w.Hwnd(), L"Frage", L"Korvala", MB_OK);
+        EXPECT_TRUE(ticked);
+    }
+    EXPECT_EQ(alerts, 0);
+    SendMessageW(w.Hwnd(), WM_TIMER, korv::kTimerNotes, 0);
+    EXPECT_EQ(alerts, 1);
+}
+
+// "Done" that the note cannot take (its file is read-only) says so and snoozes
+// the alert instead of bringing it back at every tick.
+TEST_F(MainNotes, ADoneThatCannotBeStoredSaysSoAndSnoozes) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Gesperrt", [&](Note& n) { n.remind = now - 60; });
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    const std::wstring file = NoteFile(L"n1", L"aaaaaaaaaaa1");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto tick = [&](int button) {
+        int shown = 0;
+        Answer(w, WM_TIMER, korv::kTimerNotes, [&](HWND dialog) {
+            ++shown;
+            Click(dialog, button);
+        });
+        return shown;
+    };
+    korv::CloseToast();
+    EXPECT_EQ(tick(korv::kReminderAlertDoneId), 1);
+    EXPECT_EQ(korv::ToastText(), fw::FormatText(korv::Tr(1375), {L"Gesperrt"}));
+    EXPECT_EQ(tick(IDCANCEL), 0) << "snoozed, not back at the next tick";
+    now += 601;
+    EXPECT_EQ(tick(IDCANCEL), 1);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another program wrote the note's file after the panel read it: "Done" reads
+// the folder again and clears the reminder in what is on disk now.
+TEST_F(MainNotes, ADoneAfterAnotherProgramWroteTheNoteTakesEffect) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Fällig", [&](Note& n) { n.remind = now - 60; });
+    WriteNote(L"n1", L"aaaaaaaaaaa2", L"Andere");
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    Sleep(20);  // a later last-write time than the panel's read
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Fällig", [&](Note& n) {
+        n.remind = now - 60;
+        n.body = L"von anderswo\n";
+    });
+    int shown = 0;
+    Answer(w, WM_TIMER, korv::kTimerNotes, [&](HWND dialog) {
+        ++shown;
+        Click(dialog, korv::kReminderAlertDoneId);
+    });
+    EXPECT_EQ(shown, 1);
+    const std::vector<Note> notes = NotesOf(L"n1");
+    const auto it = std::find_if(notes.begin(), notes.end(), [](const Note& n) { return n.id == L"aaaaaaaaaaa1"; });
+    ASSERT_NE(it, notes.end());
+    EXPECT_EQ(it->remind, 0);
+    EXPECT_EQ(it->body, L"von anderswo\n");
+    const korv::CNotePanel& panel = PanelOf(w, L"n1");
+    if (panel.OpenNoteRecord().id == L"aaaaaaaaaaa1") {
+        EXPECT_EQ(panel.GetEditorText(), L"von anderswo\n");
+    }
+}
+
+// The session ends (log-off, shutdown): every notes area saves what was typed
+// without a question, a note that cannot be saved is kept in its recovery
+// file, the configuration is saved and the end is logged.
+TEST_F(MainNotes, SessionEndSavesEveryNotesAreaAndTheConfigurationWithoutAQuestion) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins");
+    WriteNote(L"n2", L"bbbbbbbbbbb1", L"Zwei");
+    CMainWnd& w = Start({NotesArea(L"n1", 60), NotesArea(L"n2", 330)});
+    korv::CNotePanel& one = PanelOf(w, L"n1");
+    korv::CNotePanel& two = PanelOf(w, L"n2");
+    ASSERT_EQ(one.OpenNoteRecord().id, L"aaaaaaaaaaa1");
+    ASSERT_EQ(two.OpenNoteRecord().id, L"bbbbbbbbbbb1");
+    // Typed within the save delay, and no timer runs before the session ends.
+    SendMessageW(one.Field(korv::CNotePanel::kEditorId), WM_CHAR, L'1', 1);
+    SendMessageW(two.Field(korv::CNotePanel::kEditorId), WM_CHAR, L'2', 1);
+    ASSERT_TRUE(SetFileAttributesW(NoteFile(L"n2", L"bbbbbbbbbbb1").c_str(), FILE_ATTRIBUTE_READONLY));
+    const int saves = w.SaveCount();
+    boxes.clear();
+    EXPECT_EQ(SendMessageW(w.Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(w.Hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    SetFileAttributesW(NoteFile(L"n2", L"bbbbbbbbbbb1").c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::wstring text;
+    ASSERT_TRUE(korv::ReadUtf8File(NoteFile(L"n1", L"aaaaaaaaaaa1"), text));
+    EXPECT_NE(text.find(L"1Text von Eins"), std::wstring::npos);
+    ASSERT_TRUE(korv::ReadUtf8File(data / L"Notes\\n2\\bbbbbbbbbbb1.unsaved.txt", text));
+    EXPECT_NE(text.find(L"2Text von Zwei"), std::wstring::npos);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_GT(w.SaveCount(), saves);
+    EXPECT_TRUE(apptest::LogHas(Log(), L"Sitzungsende: Notizen, Konfiguration und Regelstand gesichert"));
+}
+
+// A text kept at an earlier end is named at the next start.
+TEST_F(MainNotes, StartNamesTheTextsKeptAtAnEarlierEnd) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins");
+    const std::wstring kept = data / L"Notes\\n1\\aaaaaaaaaaa1.unsaved.txt";
+    ASSERT_TRUE(korv::WriteFileAtomic(kept, L"Eins\n\n\nverloren geglaubt"));
+    korv::CloseToast();
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    EXPECT_EQ(korv::ToastText(), fw::FormatText(korv::Tr(1373), {kept}));
+    EXPECT_EQ(PanelOf(w, L"n1").RecoveryFiles(), std::vector<std::wstring>{kept});
+}
+
+// The session ends while a note's conflict question is open: the edits go
+// into the recovery file at once, and no second question is asked.
+TEST_F(MainNotes, SessionEndDuringTheConflictQuestionKeepsTheEdits) {
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins");
+    CMainWnd& w = Start({NotesArea(L"n1", 60)});
+    korv::CNotePanel& panel = PanelOf(w, L"n1");
+    SendMessageW(panel.Field(korv::CNotePanel::kEditorId), WM_CHAR, L'1', 1);
+    Sleep(20);  // a later last-write time than the panel's read
+    WriteNote(L"n1", L"aaaaaaaaaaa1", L"Eins", [](Note& n) { n.body = L"von anderswo\n"; });
+    int questions = 0;
+    fw::MessageBoxSeam box([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        ++questions;
+        EXPECT_EQ(text, korv::Tr(1192));
+        SendMessageW(w.Hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        return IDOK;
+    });
+    EXPECT_FALSE(panel.FlushSave());
+    EXPECT_EQ(questions, 1);
+    std::wstring text;
+    ASSERT_TRUE(korv::ReadUtf8File(data / L"Notes\\n1\\aaaaaaaaaaa1.unsaved.txt", text));
+    EXPECT_NE(text.find(L"1Text von Eins"), std::wstring::npos);
+    ASSERT_TRUE(korv::ReadUtf8File(NoteFile(L"n1", L"aaaaaaaaaaa1"), text));
+    EXPECT_NE(text.find(L"von anderswo"), std::wstring::npos);
+}

@@ -3,7 +3,7 @@
 // after the save timer and while typing goes on, with a version in "Verlauf";
 // option changes reach the area-changed callback that saves "config.json";
 // another program's rewrite of the open note asks before the next save.
-#include "AreaTestSupport.h"
+#include "AreaNotesFixture.h"
 
 #include "area/AreaWnd.h"
 #include "core/FileUtil.h"
@@ -24,40 +24,16 @@ namespace {
 
 using korv::CNotePanel;
 
-class AreaNotes : public ::testing::Test {
+class AreaNotes : public areatest::AreaNotesFixture {
 protected:
-    void SetUp() override {
-        folder = dir / L"Notes" + L"\\n1";
-        ASSERT_TRUE(korv::EnsureDirectory(folder));
-        Write(L"aaaaaaaaaaaa", L"Alpha", L"first body", 2000);
-        Write(L"bbbbbbbbbbbb", L"Beta", L"second body", 1000);
-    }
     void TearDown() override {
         clock.reset();
-        area.reset();
-        korvtest::PumpPending();
-    }
-    void Write(const std::wstring& id, const std::wstring& title, const std::wstring& body, int64_t modified) {
-        korv::Note n;
-        n.id = id;
-        n.title = title;
-        n.body = body;
-        n.created = n.modified = modified;
-        ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + id + L".md", korv::NoteFrontMatter::Write(n)));
+        AreaNotesFixture::TearDown();
     }
     CNotePanel* StartPanel() {
-        korv::AreaCfg record = areatest::Record(L"notes", RECT{40, 40, 740, 600});
-        record.id = L"n1";
-        record.noteMigrated = true;
         korv::AreaCallbacks cb;
         cb.areaChanged = [this](const korv::AreaCfg& cfg) { reported.push_back(cfg); };
-        korv::AreaHost host = areatest::Host(cb);
-        host.notesFolder = dir / L"Notes";
-        area = areatest::MakeAreaWithHost(record, host);
-        if (!area) return nullptr;
-        korvtest::PumpPending();
-        auto* widget = dynamic_cast<korv::NotesWidget*>(&area->AreaWidget());
-        return widget && widget->Panel().Hwnd() ? &widget->Panel() : nullptr;
+        return AreaNotesFixture::StartPanel(RECT{40, 40, 740, 600}, cb);
     }
     // Keys as the keyboard gives them, through the thread's message loop.
     void Type(HWND field, const std::wstring& text) {
@@ -69,11 +45,6 @@ protected:
         PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
         PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
         korvtest::PumpPending();
-    }
-    std::wstring File(const std::wstring& id) const {
-        std::wstring text;
-        korv::ReadUtf8File(folder + L"\\" + id + L".md", text);
-        return text;
     }
     // The version files of a note in "Verlauf".
     size_t Versions(const std::wstring& id) const {
@@ -88,9 +59,6 @@ protected:
         return n;
     }
 
-    korvtest::TempDir dir;
-    std::wstring folder;
-    std::unique_ptr<CAreaWnd> area;
     std::vector<korv::AreaCfg> reported;
     uint64_t ticks = 0;
     // Set once the area runs: its start waits on the real clock.

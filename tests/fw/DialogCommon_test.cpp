@@ -6,6 +6,7 @@
 #include "fw/DialogTestTemplate.h"
 #include "fw/MessageBoxSeam.h"
 #include "support/TempDir.h"
+#include "support/ThreadTimer.h"
 
 #include <algorithm>
 #include <functional>
@@ -158,25 +159,9 @@ public:
     bool Acted() const { return s_acted; }
 
 private:
-    static HWND FindDialog() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM out) -> BOOL {
-                wchar_t cls[16] = {};
-                GetClassNameW(hwnd, cls, 16);
-                if (IsWindowVisible(hwnd) && wcscmp(cls, L"#32770") == 0) {
-                    *reinterpret_cast<HWND*>(out) = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         ++s_ticks;
-        HWND dialog = FindDialog();
+        HWND dialog = korvtest::ShownDialogOfThread();
         if (!dialog) return;
         if (!s_acted && s_ticks >= 4 && s_act) {
             s_acted = true;

@@ -300,8 +300,11 @@ bool CNotePanel::PreTranslateMessage(MSG& msg) {
     const HWND from = msg.hwnd;
     const auto& rows = m_list.Visible();
     const int n = static_cast<int>(rows.size());
+    // The id is copied: the save before the opening rebuilds the rows.
     const auto open = [&](int i) {
-        if (i >= 0 && i < n) SelectNote(rows[static_cast<size_t>(i)].note.id, false);
+        if (i < 0 || i >= n) return;
+        const std::wstring id = rows[static_cast<size_t>(i)].note.id;
+        SelectNote(id, false);
     };
     if (from && from == m_find) {
         if (key == VK_RETURN) {

@@ -14,6 +14,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace korv {
 
@@ -41,7 +42,9 @@ bool SetNameThroughService(HWND field, const std::wstring& name) {
 
 void SetNoteFieldNameSetter(AccNameSetter setter) { NameSetter() = std::move(setter); }
 
-CNotePanel::CNotePanel() : m_acc(std::make_unique<NoteListAccessibility>(*this)) {}
+CNotePanel::CNotePanel() : m_acc(std::make_unique<NoteListAccessibility>(*this)) {
+    m_modal.SetOnIdle([this] { PostDeferred(); });
+}
 
 CNotePanel::~CNotePanel() {
     Destroy();
@@ -148,8 +151,12 @@ void CNotePanel::SetAccessibleNames() {
 
 void CNotePanel::OnDestroy() {
     m_acc->Detach(Hwnd());
+    // The owner has flushed (and kept what failed); nothing is asked any more.
+    m_quiet = true;
     SaveCurrentNote();
     StopTimer(kTimerSave);
+    SweepPrintPages(true);
+    m_deferred.clear();
     CloseEditor();
     fw::Window::OnDestroy();
 }
@@ -189,21 +196,31 @@ void CNotePanel::NotifyStateChanged() {
 
 int CNotePanel::Scale(int px) const { return ScaleNotePanel(px, Hwnd() ? fw::DpiOf(Hwnd()) : 96); }
 
-bool CNotePanel::FlushSave() { return SaveCurrentNote(); }
+bool CNotePanel::FlushSave(bool mayAsk) {
+    const bool quiet = std::exchange(m_quiet, m_quiet || !mayAsk);
+    const bool saved = SaveCurrentNote();
+    m_quiet = quiet;
+    return saved;
+}
 
 bool CNotePanel::AddNote(const Note& note) {
     if (!m_storeOpen) return false;
     Note copy = note;
     if (!copy.id.empty() && m_store.Get(copy.id)) copy.id.clear();
     copy.deleted = 0;
+    // Stored at once, so that true means on disk (a note moved here is then
+    // deleted in its own area); only the list waits for a modal window.
     if (m_store.Put(copy, false) != NoteStore::kSaved) return false;
-    RebuildRows();
-    if (Hwnd()) Relayout();
+    const auto show = [this] {
+        RebuildRows();
+        if (Hwnd()) Relayout();
+    };
+    if (!Defer(show)) show();
     return true;
 }
 
 void CNotePanel::OpenNote(const std::wstring& id, const std::wstring& search) {
-    if (!m_storeOpen) return;
+    if (!m_storeOpen || Defer([this, id, search] { OpenNote(id, search); })) return;
     // The open note's edits are saved first; a failed save keeps it open.
     if (!SaveCurrentNote()) return;
     if (!search.empty() || !fw::WindowText(m_searchField).empty()) SetWindowTextW(m_searchField, search.c_str());
@@ -219,6 +236,7 @@ void CNotePanel::OpenNote(const std::wstring& id, const std::wstring& search) {
 
 bool CNotePanel::RestoreFromTrash(const std::wstring& id) {
     if (!m_storeOpen) return false;
+    if (Defer([this, id] { RestoreFromTrash(id); })) return true;
     // As OpenNote: nothing typed is dropped by the undo of a trashed note.
     if (!SaveCurrentNote()) return false;
     m_store.Load();
@@ -233,48 +251,64 @@ bool CNotePanel::RestoreFromTrash(const std::wstring& id) {
     return true;
 }
 
-bool CNotePanel::SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat) {
-    if (!m_storeOpen || !SaveCurrentNote()) return false;
+bool CNotePanel::UpdateStoredNote(const std::wstring& id, const std::function<bool(Note&)>& change) {
+    if (!SaveCurrentNote()) return false;
     std::optional<Note> note = m_store.Get(id);
-    if (!note) return false;
-    note->remind = time;
-    note->repeat = time < 1 ? std::wstring() : repeat;
+    if (!note || !change(*note)) return false;
     if (m_store.Put(*note, false) != NoteStore::kSaved) return false;
-    const bool open = m_noteOpen && m_note.id == id;
-    if (open) m_note = *note;
+    if (m_noteOpen && m_note.id == id) {
+        // The open record keeps its text: the plain one of an unlocked locked note.
+        std::wstring body = std::move(m_note.body);
+        m_note = *note;
+        m_note.body = std::move(body);
+    }
     RebuildRows();
-    if (open) Relayout();
     return true;
 }
 
-void CNotePanel::SetArchived(const std::wstring& id, bool archived) {
-    if (!SaveCurrentNote()) return;
-    std::optional<Note> note = m_store.Get(id);
-    if (!note || note->archived == archived) return;
-    note->archived = archived;
-    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
-    if (m_noteOpen && m_note.id == id) m_note = *note;
+bool CNotePanel::SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat) {
+    if (!m_storeOpen) return false;
+    if (Defer([this, id, time, repeat] { SetReminder(id, time, repeat); })) return true;
+    if (!SaveCurrentNote()) return false;
+    // The reminder index read the file afresh; the store may know an older one.
+    ReloadStore();
+    const bool saved = UpdateStoredNote(id, [&](Note& n) {
+        n.remind = time;
+        n.repeat = time < 1 ? std::wstring() : repeat;
+        return true;
+    });
+    if (saved && m_noteOpen && m_note.id == id) Relayout();
+    return saved;
+}
+
+void CNotePanel::ReloadStore() {
+    const std::optional<Note> before = m_noteOpen ? m_store.Get(m_note.id) : std::nullopt;
+    m_store.Load();
+    if (!m_noteOpen || m_store.Get(m_note.id) == before) {
+        RebuildRows();
+        return;
+    }
+    // The open note (saved just now) was changed outside: it shows what is on disk.
+    const std::wstring id = m_note.id;
+    m_noteOpen = false;
     RebuildRows();
+    SelectNote(id, false);
+    if (!m_noteOpen) Relayout();
+}
+
+void CNotePanel::SetArchived(const std::wstring& id, bool archived) {
+    UpdateStoredNote(id, [&](Note& n) { return std::exchange(n.archived, archived) != archived; });
 }
 
 void CNotePanel::SetNoteColor(const std::wstring& id, const std::wstring& color) {
-    if (!SaveCurrentNote()) return;
-    std::optional<Note> note = m_store.Get(id);
-    if (!note || note->color == color) return;
-    note->color = color;
-    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
-    if (m_noteOpen && m_note.id == id) m_note = *note;
-    RebuildRows();
+    UpdateStoredNote(id, [&](Note& n) { return std::exchange(n.color, color) != color; });
 }
 
 void CNotePanel::TogglePinned(const std::wstring& id) {
-    if (!SaveCurrentNote()) return;
-    std::optional<Note> note = m_store.Get(id);
-    if (!note) return;
-    note->pinned = !note->pinned;
-    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
-    if (m_noteOpen && m_note.id == id) m_note = *note;
-    RebuildRows();
+    UpdateStoredNote(id, [](Note& n) {
+        n.pinned = !n.pinned;
+        return true;
+    });
 }
 
 void CNotePanel::CheckDesktop() {
@@ -335,6 +369,9 @@ void CNotePanel::OnTimer(UINT_PTR id) {
             break;
         case kTimerDesktop:
             CheckDesktop();
+            break;
+        case kTimerPrintPages:
+            SweepPrintPages(false);
             break;
         default:
             break;
@@ -427,6 +464,9 @@ LRESULT CNotePanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
             return OnCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        case kMsgRunDeferred:
+            RunDeferred();
+            return 0;
         case WM_DPICHANGED_AFTERPARENT:
             RebuildFonts();
             ApplyBaseFormat();

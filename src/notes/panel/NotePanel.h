@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fw/ComPtr.h"
+#include "fw/ModalDepth.h"
 #include "fw/PopupMenu.h"
 #include "fw/Seam.h"
 #include "fw/Window.h"
@@ -65,9 +66,16 @@ public:
     static constexpr UINT_PTR kTimerFormat = 2;
     static constexpr UINT_PTR kTimerAutoLock = 3;
     static constexpr UINT_PTR kTimerDesktop = 4;
+    static constexpr UINT_PTR kTimerPrintPages = 5;
+    // Calls from outside that waited for the panel's modal window.
+    static constexpr UINT kMsgRunDeferred = WM_APP + 202;
     static constexpr UINT kSaveDelayMs = 800;
     static constexpr UINT kRetryDelayMs = 5000;
     static constexpr uint64_t kSaveWhileTypingMs = 3000;
+    // The print page of a locked note holds its plain text: it goes once the
+    // browser has had time to read it, even when started cold.
+    static constexpr uint64_t kLockedPrintPageMs = 60000;
+    static constexpr UINT kPrintPageCheckMs = 2000;
 
     CNotePanel();
     ~CNotePanel() override;
@@ -84,7 +92,9 @@ public:
     NotePanelOptions GetOptions() const;
     void SetColors(COLORREF text, COLORREF background, COLORREF accent);
     void SetAreaFont(HFONT font);
-    bool FlushSave();
+    // Without mayAsk no question is asked (program and session end): a note
+    // changed on disk keeps the edits unsaved, and the answer is false.
+    bool FlushSave(bool mayAsk = true);
     bool AddNote(const Note& note);
     void OpenNote(const std::wstring& id, const std::wstring& search);
     bool RestoreFromTrash(const std::wstring& id);
@@ -108,7 +118,8 @@ public:
     void ReplaceEditorRange(int start, int end, const std::wstring& text);
     void SetEditorText(const std::wstring& text);
     void NewNote();
-    void SelectNote(const std::wstring& id, bool focusEditor);
+    // The id by value: saving first rebuilds the rows a caller may take it from.
+    void SelectNote(std::wstring id, bool focusEditor);
     bool SaveCurrentNote();
     void LoadEditor();
     void SelectFirstSearchHit();
@@ -258,6 +269,18 @@ public:
     // the list or hears of a selection.
     acc::SourceRef* AccHolder() const;
 
+    // The panel's message boxes, menus and dialogs run inside one modal scope.
+    // While it is open, calls from outside that open, add, restore or change
+    // notes wait and run, in order, once it has closed.
+    bool ModalOpen() const { return m_modal.Busy(); }
+    size_t WaitingCalls() const { return m_deferred.size(); }
+    // The files a failed save at an earlier end left the open note's edits in.
+    const std::vector<std::wstring>& RecoveryFiles() const { return m_recoveryFiles; }
+    // Print pages of locked notes still to be deleted, and their deletion now
+    // (the session ends).
+    size_t PendingPrintPages() const { return m_printPages.size(); }
+    void DeletePrintPagesNow() { SweepPrintPages(true); }
+
     // State for tests and the widget.
     bool StoreOpen() const { return m_storeOpen; }
     bool NoteOpen() const { return m_noteOpen; }
@@ -326,10 +349,44 @@ private:
     void SaveAsSnippetOf(const std::wstring& id);
     void CopyToClipboard(const std::wstring& text);
     bool VersionsOn() const;
-    std::optional<Note> PlainNoteForExport(const std::wstring& id);
     void LeaveAfterRemoval(bool wasOpen, int oldIndex);
     bool ConfirmWarning(const std::wstring& text);
     void Inform(const std::wstring& text, UINT icon);
+    // One change of one stored note (pin, archive, colour, desktop, reminder):
+    // the open note is saved first; `change` answers false when nothing changes.
+    bool UpdateStoredNote(const std::wstring& id, const std::function<bool(Note&)>& change);
+    // Reads the folder again; the open note, saved first, shows a change made outside.
+    void ReloadStore();
+    void FindRecoveryFiles();
+    void RunRecoveryButton();
+    // Deletes the print pages of locked notes that are due (all: every one).
+    void SweepPrintPages(bool all);
+
+    // Modal windows: every one runs inside the panel's one modal scope.
+    template <class F>
+    decltype(auto) Modal(F&& run) {
+        fw::ModalDepth::Scope scope(m_modal);
+        return run();
+    }
+    // The program's message box, owned by the panel's top-level window.
+    int Ask(const std::wstring& text, UINT type);
+    UINT TrackMenu(const fw::PopupMenu& menu, POINT screen);
+    // True when the call waits for the modal window (or calls before it) and
+    // runs later; false: the caller goes on now.
+    bool Defer(std::function<void()> call);
+    void PostDeferred();
+    void RunDeferred();
+    // What a command that ran a modal window checks before it writes: the
+    // same note (open or not, as before) with the same stored record and the
+    // same key (none when it was closed, or relocked meanwhile).
+    struct NoteMark {
+        std::wstring id;
+        bool open = false;
+        std::optional<Note> stored;
+        std::shared_ptr<NoteCipher> key;
+    };
+    NoteMark MarkNote(const std::wstring& id) const;
+    bool StillAsMarked(const NoteMark& mark) const;
     void AddMainWindowItems(fw::PopupMenu& menu) const;
     void RunMainWindowCommand(UINT command);
 
@@ -365,6 +422,21 @@ private:
     int m_suppress = 0;
     uint64_t m_dirtySince = 0;
     bool m_findShown = false;
+    // Its conflict question is open: another save must not ask again.
+    bool m_saving = false;
+    // No question is asked (program and session end, destruction).
+    bool m_quiet = false;
+    std::vector<std::wstring> m_recoveryFiles;
+    struct PrintPage {
+        std::wstring path;
+        uint64_t due = 0;  // tick count
+    };
+    std::vector<PrintPage> m_printPages;
+
+    fw::ModalDepth m_modal;
+    std::vector<std::function<void()>> m_deferred;
+    bool m_deferredPosted = false;
+    bool m_runningDeferred = false;
 
     // View options.
     std::wstring m_selectedId;

@@ -57,10 +57,21 @@ std::vector<NotePanelButton> BuildNotePanelButtons(const NotePanelLayout& layout
         back = kButtonLeaveTrash;
     else if (editing && !st.twoPane)
         back = kButtonBack;
+    int left = S(4);
     if (back) {
         const int r = std::min(std::max(cursor - S(8), S(60)), S(110));
         out.push_back(Make(back, RECT{S(4), S(3), r, barBottom - S(3)}, std::wstring(L"\u2039 ") + Tr(1168), 1188,
                            false, kButtonFontArea));
+        left = r + S(4);
+    }
+    // Beside the note in the top bar, where a failed save would be told.
+    if (editing && !st.recoveryFile.empty() && !st.saveFailed) {
+        const int right = cursor - S(4);
+        if (right - left >= S(40)) {
+            out.push_back(Make(kButtonRecovery, RECT{left, S(3), right, barBottom - S(3)},
+                               std::wstring(L"\u26A0 ") + Tr(1372), 1372, true, kButtonFontArea));
+            out.back().tooltip = st.recoveryFile;
+        }
     }
     if (editing && !IsEmpty(layout.reminder))
         out.push_back(

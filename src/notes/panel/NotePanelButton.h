@@ -25,6 +25,7 @@ enum NotePanelButtonKind : int {
     kButtonFirstFormat = 10,
     kButtonLastFormat = 16,
     kButtonBigNewNote = 30,
+    kButtonRecovery = 31,
 };
 
 enum NotePanelButtonFont : int { kButtonFontArea = 0, kButtonFontBold = 1, kButtonFontItalic = 2 };
@@ -48,6 +49,9 @@ struct NotePanelButtonState {
     bool formatBarShown = true;
     bool locked = false;       // the open note is shown locked
     bool hasReminder = false;  // the open note's reminder time is above 0
+    bool saveFailed = false;
+    // The first file an earlier end left the open note's unsaved edits in.
+    std::wstring recoveryFile;
     std::wstring tagFilter;
     std::wstring reminderCaption;
 };

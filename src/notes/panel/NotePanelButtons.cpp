@@ -23,6 +23,8 @@ void CNotePanel::DrawToolbar() {
     st.hasReminder = m_noteOpen && m_note.remind > 0;
     st.tagFilter = m_tagFilter;
     st.reminderCaption = ReminderCaption();
+    st.saveFailed = m_saveFailed || !m_storeOpen;
+    if (m_noteOpen && !m_recoveryFiles.empty()) st.recoveryFile = m_recoveryFiles.front();
     m_buttons = BuildNotePanelButtons(m_layout, st);
     if (m_hoverButton >= static_cast<int>(m_buttons.size())) m_hoverButton = -1;
     if (!m_tip) return;
@@ -120,6 +122,9 @@ void CNotePanel::RunButton(int kind) {
             break;
         case kButtonUnlock:
             if (m_noteOpen) UnlockWithPassword(m_note.id);
+            break;
+        case kButtonRecovery:
+            RunRecoveryButton();
             break;
         default:
             ApplyFormatCommand(kind);

@@ -10,7 +10,6 @@
 #include "fw/CommonDialogs.h"
 #include "fw/Dpi.h"
 #include "fw/FormatText.h"
-#include "fw/MessageBoxSeam.h"
 
 #include <commdlg.h>
 #include <richedit.h>
@@ -31,12 +30,10 @@ Note NoteWithId(const std::wstring& id) {
 }  // namespace
 
 bool CNotePanel::ConfirmWarning(const std::wstring& text) {
-    return fw::ShowMessageBox(Hwnd(), text, Tr(1168), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    return Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-void CNotePanel::Inform(const std::wstring& text, UINT icon) {
-    fw::ShowMessageBox(Hwnd(), text, Tr(1168), MB_OK | icon);
-}
+void CNotePanel::Inform(const std::wstring& text, UINT icon) { Ask(text, MB_OK | icon); }
 
 void CNotePanel::LeaveAfterRemoval(bool wasOpen, int oldIndex) {
     if (!wasOpen) {
@@ -48,7 +45,8 @@ void CNotePanel::LeaveAfterRemoval(bool wasOpen, int oldIndex) {
     const auto& rows = m_list.Visible();
     if (!rows.empty()) {
         const int i = std::min(static_cast<int>(rows.size()) - 1, std::max(oldIndex, 0));
-        SelectNote(rows[static_cast<size_t>(i)].note.id, false);
+        const std::wstring id = rows[static_cast<size_t>(i)].note.id;
+        SelectNote(id, false);
     } else {
         Relayout();
         NotifyStateChanged();
@@ -73,7 +71,8 @@ void CNotePanel::DeleteForever(std::wstring id) {
     const int index = FindRow(id);
     if (index < 0) return;
     const std::wstring title = m_list.Visible()[static_cast<size_t>(index)].displayTitle;
-    if (!ConfirmWarning(fw::FormatText(Tr(1240), {title}))) return;
+    const NoteMark mark = MarkNote(id);
+    if (!ConfirmWarning(fw::FormatText(Tr(1240), {title})) || !StillAsMarked(mark)) return;
     const int result = m_store.Delete(id, false);
     if (result == NoteStore::kDeleteChangedOnDisk) {
         m_store.Load();
@@ -126,18 +125,11 @@ void CNotePanel::SetSort(const std::wstring& key) {
 
 void CNotePanel::ToggleDesktopPin(std::wstring id) {
     if (currentDesktopId) m_desktop = currentDesktopId();
-    if (!SaveCurrentNote()) return;
-    std::optional<Note> note = m_store.Get(id);
-    if (!note) return;
-    if (!note->desktop.empty())
-        note->desktop.clear();
-    else if (!m_desktop.empty())
-        note->desktop = m_desktop;
-    else
-        return;
-    if (m_store.Put(*note, false) != NoteStore::kSaved) return;
-    if (m_noteOpen && m_note.id == id) m_note = *note;
-    RebuildRows();
+    UpdateStoredNote(id, [this](Note& n) {
+        if (n.desktop.empty() && m_desktop.empty()) return false;
+        n.desktop = n.desktop.empty() ? m_desktop : std::wstring();
+        return true;
+    });
 }
 
 void CNotePanel::DuplicateNote(std::wstring id) {
@@ -179,16 +171,20 @@ void CNotePanel::MoveNoteToOtherArea(std::wstring id, AreaPair target) {
 
 std::optional<CNotePanel::ReminderAnswer> CNotePanel::RunReminderDialog(HWND parent, int64_t remind,
                                                                         const std::wstring& repeat) {
-    if (reminderDialog) return reminderDialog(parent, remind, repeat);
-    CReminderDlg dialog(remind, repeat, parent);
-    if (dialog.Run() != IDOK) return std::nullopt;
-    return ReminderAnswer{dialog.time, dialog.repeat, dialog.removed};
+    return Modal([&]() -> std::optional<ReminderAnswer> {
+        if (reminderDialog) return reminderDialog(parent, remind, repeat);
+        CReminderDlg dialog(remind, repeat, parent);
+        if (dialog.Run() != IDOK) return std::nullopt;
+        return ReminderAnswer{dialog.time, dialog.repeat, dialog.removed};
+    });
 }
 
 void CNotePanel::EditReminder() {
-    if (!m_noteOpen) return;
+    // Saved first, so that what the dialog returns to is the stored state.
+    if (!m_noteOpen || !SaveCurrentNote()) return;
+    const NoteMark mark = MarkNote(m_note.id);
     const std::optional<ReminderAnswer> answer = RunReminderDialog(Hwnd(), m_note.remind, m_note.repeat);
-    if (!answer) return;
+    if (!answer || !StillAsMarked(mark)) return;
     if (answer->remove) {
         m_note.remind = 0;
         m_note.repeat.clear();
@@ -212,7 +208,8 @@ void CNotePanel::ChooseEditorFont() {
     lf.lfItalic = FALSE;
     const int size = m_fontPt >= 1 ? m_fontPt : static_cast<int>(std::lround(m_baseTwips / 20.0));
     lf.lfHeight = -MulDiv(size, dpi, 72);
-    const std::optional<LOGFONTW> chosen = fw::ShowFontDialog(Hwnd(), lf, CF_TTONLY | CF_NOSTYLESEL);
+    const std::optional<LOGFONTW> chosen =
+        Modal([&] { return fw::ShowFontDialog(Hwnd(), lf, CF_TTONLY | CF_NOSTYLESEL); });
     if (!chosen) return;
     m_fontFace = chosen->lfFaceName;
     const int pt = MulDiv(std::abs(chosen->lfHeight), 72, dpi);

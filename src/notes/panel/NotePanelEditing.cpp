@@ -3,7 +3,6 @@
 
 #include "core/Texts.h"
 #include "fw/ClockSeam.h"
-#include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
 #include "notes/panel/NoteListAccessibility.h"
 #include "notes/store/NoteSearch.h"
@@ -84,7 +83,7 @@ void CNotePanel::SetEditorText(const std::wstring& text) {
     if (m_editor) SendMessageW(m_editor, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-void CNotePanel::SelectNote(const std::wstring& id, bool focusEditor) {
+void CNotePanel::SelectNote(std::wstring id, bool focusEditor) {
     if (!(m_noteOpen && m_note.id == id)) {
         if (!SaveCurrentNote()) return;
         std::optional<Note> note = m_store.Get(id);
@@ -138,6 +137,7 @@ void CNotePanel::LoadEditor() {
         SetEditorText(m_note.body);
     }
     --m_suppress;
+    FindRecoveryFiles();
 }
 
 void CNotePanel::MarkDirty() {
@@ -154,6 +154,8 @@ void CNotePanel::OnTagsChange() { MarkDirty(); }
 void CNotePanel::ArmSaveTimer(UINT ms) { m_saveTimerMs = StartTimer(kTimerSave, ms) ? ms : 0; }
 
 bool CNotePanel::SaveCurrentNote() {
+    // Its conflict question is open: nothing is saved until it is answered.
+    if (m_saving) return false;
     StopTimer(kTimerSave);
     m_saveTimerMs = 0;
     if (!m_noteOpen || !m_dirty) return true;
@@ -167,7 +169,7 @@ bool CNotePanel::SaveCurrentNote() {
             std::wstring stored;
             if (!key->Encrypt(m_note.body, stored)) {
                 m_saveFailed = true;
-                fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(1348), Tr(1168), MB_OK | MB_ICONWARNING);
+                if (!m_quiet) Ask(Tr(1348), MB_OK | MB_ICONWARNING);
                 InvalidateTopBar();
                 return false;
             }
@@ -183,11 +185,19 @@ bool CNotePanel::SaveCurrentNote() {
     }
     int code = m_store.Put(record, false);
     if (code == NoteStore::kChangedOnDisk) {
-        const int answer =
-            fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(1192), Tr(1168), MB_ICONQUESTION | MB_YESNO);
+        // Only an explicit answer acts: a box ended by a quit message, or one
+        // never shown, keeps the edits unsaved and the retry armed.
+        const NoteMark mark = MarkNote(record.id);
+        int answer = 0;
+        if (!m_quiet) {
+            m_saving = true;
+            answer = Ask(Tr(1192), MB_ICONQUESTION | MB_YESNO);
+            m_saving = false;
+        }
+        if (!StillAsMarked(mark)) answer = 0;
         if (answer == IDYES) {
             code = m_store.Put(record, true);
-        } else {
+        } else if (answer == IDNO) {
             m_dirty = false;
             m_store.Load();
             m_noteOpen = false;

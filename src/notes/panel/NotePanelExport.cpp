@@ -7,6 +7,7 @@
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "dialogs/notes/NoteVersionsDlg.h"
+#include "fw/ClockSeam.h"
 #include "fw/Clipboard.h"
 #include "fw/CommonDialogs.h"
 #include "fw/FormatText.h"
@@ -52,46 +53,25 @@ std::wstring PickNoteFolder(HWND owner, const std::wstring& title) {
 
 bool CNotePanel::VersionsOn() const { return m_history.Maximum() > 0 && !m_history.Root().empty(); }
 
-std::optional<Note> CNotePanel::PlainNoteForExport(const std::wstring& id) {
-    if (m_noteOpen && m_note.id == id && !m_shownLocked) {
-        Note plain = m_note;
-        plain.lock.clear();
-        return plain;
-    }
-    std::optional<Note> stored = m_store.Get(id);
-    if (!stored || stored->lock.empty()) return stored;
-    if (const std::shared_ptr<NoteCipher> key = KeyOf(id)) {
-        std::wstring plain;
-        if (key->Decrypt(stored->body, plain) == NoteCipher::kOpened) {
-            stored->body = plain;
-            stored->lock.clear();
-            return stored;
-        }
-    }
-    Inform(Tr(1350), MB_ICONWARNING);
-    return std::nullopt;
-}
-
 void CNotePanel::ExportCurrentNote(std::wstring id, int kind) {
-    if (!SaveCurrentNote()) return;
-    const std::optional<Note> note = PlainNoteForExport(id);
-    if (!note) return;
+    Note note;
+    if (!RequireUnlocked(id, note)) return;
     const std::wstring extension = ExportExtension(kind);
     fw::FileDialogOptions o;
     o.defaultExtension = extension.substr(1);
-    o.fileName = BaseNameOf(*note) + extension;
+    o.fileName = BaseNameOf(note) + extension;
     o.filter = ExportFilter(kind);
     o.overwritePrompt = true;
     o.pathMustExist = true;
-    const std::optional<std::wstring> path = fw::ShowSaveFileDialog(Hwnd(), o);
+    const std::optional<std::wstring> path = Modal([&] { return fw::ShowSaveFileDialog(Hwnd(), o); });
     if (!path) return;
-    if (!WriteFileAtomic(*path, ExportNote(*note, kind, false)))
+    if (!WriteFileAtomic(*path, ExportNote(note, kind, false)))
         Inform(fw::FormatText(Tr(1284), {*path}), MB_ICONWARNING);
 }
 
 void CNotePanel::ExportArea(int kind) {
     if (!SaveCurrentNote()) return;
-    const std::wstring folder = PickNoteFolder(Hwnd(), Tr(1291));
+    const std::wstring folder = Modal([&] { return PickNoteFolder(Hwnd(), Tr(1291)); });
     if (folder.empty()) return;
     const std::wstring extension = ExportExtension(kind);
     int written = 0;
@@ -120,12 +100,12 @@ void CNotePanel::ImportFiles() {
     o.multiSelect = true;
     o.pathMustExist = true;
     o.fileMustExist = true;
-    const std::vector<std::wstring> paths = fw::ShowOpenFileDialog(Hwnd(), o);
+    const std::vector<std::wstring> paths = Modal([&] { return fw::ShowOpenFileDialog(Hwnd(), o); });
     if (!paths.empty()) ImportPaths(paths);
 }
 
 void CNotePanel::ImportFolder() {
-    const std::wstring folder = PickNoteFolder(Hwnd(), Tr(1292));
+    const std::wstring folder = Modal([&] { return PickNoteFolder(Hwnd(), Tr(1292)); });
     if (!folder.empty()) ImportPaths(ListImportFiles(folder, 4, 5000));
 }
 
@@ -199,9 +179,10 @@ void CNotePanel::PasteAsNote() {
 }
 
 void CNotePanel::PrintNote(std::wstring id) {
-    if (!SaveCurrentNote()) return;
-    const std::optional<Note> note = PlainNoteForExport(id);
-    if (!note) return;
+    Note note;
+    if (!RequireUnlocked(id, note)) return;
+    const std::optional<Note> stored = m_store.Get(id);
+    const bool locked = stored && !stored->lock.empty();
     wchar_t temp[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
     if (n == 0 || n > MAX_PATH) return;
@@ -214,9 +195,26 @@ void CNotePanel::PrintNote(std::wstring id) {
     ListFiles(folder, files);
     for (const ListedFile& f : files)
         if (f.modified + kPrintPageLifetime < now) DeleteFileW(f.path.c_str());
-    const std::wstring path = UniqueExportPath(folder, BaseNameOf(*note), L".html");
-    if (path.empty() || !WriteFileAtomic(path, ExportNote(*note, kExportHtml, true))) return;
+    const std::wstring path = UniqueExportPath(folder, BaseNameOf(note), L".html");
+    if (path.empty() || !WriteFileAtomic(path, ExportNote(note, kExportHtml, true))) return;
+    // The plain text of a locked note stays on disk only until the browser has read it.
+    if (locked) {
+        m_printPages.push_back(PrintPage{path, fw::TickCount() + kLockedPrintPageMs});
+        StartTimer(kTimerPrintPages, kPrintPageCheckMs);
+    }
     ShellOpen({Hwnd(), L"open", path});
+}
+
+void CNotePanel::SweepPrintPages(bool all) {
+    const uint64_t now = fw::TickCount();
+    std::vector<PrintPage> kept;
+    for (PrintPage& page : m_printPages) {
+        // A page the browser still holds open is tried again at the next tick.
+        if ((all || now >= page.due) && (DeleteFileW(page.path.c_str()) || IsKnownMissing(page.path))) continue;
+        if (!all) kept.push_back(std::move(page));
+    }
+    m_printPages = std::move(kept);
+    if (m_printPages.empty()) StopTimer(kTimerPrintPages);
 }
 
 int64_t CNotePanel::RunVersionsDialog(HWND parent, const std::vector<NoteVersion>& versions,
@@ -237,8 +235,9 @@ void CNotePanel::ShowVersions(std::wstring id) {
     const VersionReader reader = [this, id](int64_t timestamp, std::wstring& text) {
         return ReadVersionText(id, timestamp, text);
     };
-    const int64_t chosen = RunVersionsDialog(Hwnd(), m_history.List(NoteWithId(id)), reader);
-    if (chosen == 0) return;
+    const NoteMark mark = MarkNote(id);
+    const int64_t chosen = Modal([&] { return RunVersionsDialog(Hwnd(), m_history.List(NoteWithId(id)), reader); });
+    if (chosen == 0 || !StillAsMarked(mark)) return;
     Note version;
     if (!m_history.Restore(NoteWithId(id), chosen, version)) return;
     if (const std::optional<Note> present = m_store.Get(id)) m_history.Save(*present, NoteNow(), true);

@@ -182,8 +182,11 @@ bool CNotePanel::OnKeyDown(UINT key) {
         }
     }
     const int a = m_noteOpen ? FindRow(m_note.id) : -1;
+    // The id is copied: the save before the opening rebuilds the rows.
     const auto open = [&](int k) {
-        if (k >= 0 && k < n) SelectNote(rows[static_cast<size_t>(k)].note.id, false);
+        if (k < 0 || k >= n) return;
+        const std::wstring id = rows[static_cast<size_t>(k)].note.id;
+        SelectNote(id, false);
     };
     switch (key) {
         case VK_TAB:

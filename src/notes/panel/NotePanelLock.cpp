@@ -7,7 +7,6 @@
 #include "dialogs/notes/SecretText.h"
 #include "fw/ClockSeam.h"
 #include "fw/InputDesktop.h"
-#include "fw/MessageBoxSeam.h"
 
 namespace korv {
 
@@ -28,8 +27,7 @@ int TrialDecrypt(const NoteCipher& key, const std::wstring& stored) {
 }  // namespace
 
 void CNotePanel::ShowLockMessage(int text) {
-    const UINT icon = text == 1350 ? MB_ICONINFORMATION : MB_ICONWARNING;
-    fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(text), Tr(1168), MB_OK | icon);
+    Ask(Tr(text), MB_OK | (text == 1350 ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 // Saved first even when the note is open already: reloading the fields of a
@@ -50,8 +48,13 @@ void CNotePanel::LockNote(const std::wstring& id, bool withPassword) {
     if (!MakeOpenNote(id) || !m_note.lock.empty()) return;
     std::shared_ptr<NoteCipher> key;
     if (withPassword) {
+        const NoteMark mark = MarkNote(id);
         CNotePasswordDlg dialog(CNotePasswordDlg::kSet, Hwnd());
-        if (dialog.Run() != IDOK) return;
+        const INT_PTR answer = Modal([&] { return dialog.Run(); });
+        if (answer != IDOK || !StillAsMarked(mark)) {
+            dialog.password.Wipe();
+            return;
+        }
         key = NoteCipher::FromPassword(dialog.password.Text());
         dialog.password.Wipe();
     } else {
@@ -85,10 +88,13 @@ void CNotePanel::UnlockWithPassword(const std::wstring& id) {
     const std::wstring stored = m_note.body;
     std::shared_ptr<NoteCipher> key;
     if (m_note.lock == kLockPassword) {
+        const NoteMark mark = MarkNote(id);
         CNotePasswordDlg dialog(CNotePasswordDlg::kEnter, Hwnd());
-        if (dialog.Run() != IDOK) return;
-        // The panel's timers keep running while the dialog is open.
-        if (!(m_noteOpen && m_note.id == id && m_note.body == stored)) return;
+        const INT_PTR answer = Modal([&] { return dialog.Run(); });
+        if (answer != IDOK || !StillAsMarked(mark)) {
+            dialog.password.Wipe();
+            return;
+        }
         key = NoteCipher::FromStored(stored, dialog.password.Text());
         dialog.password.Wipe();
     } else {
@@ -113,9 +119,8 @@ void CNotePanel::RemoveLock(const std::wstring& id) {
     if (!MakeOpenNote(id) || m_note.lock.empty()) return;
     if (!KeyOf(id)) UnlockWithPassword(id);
     if (!KeyOf(id)) return;
-    if (fw::ShowMessageBox(GetAncestor(Hwnd(), GA_ROOT), Tr(1349), Tr(1168),
-                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-        return;
+    const NoteMark mark = MarkNote(id);
+    if (Ask(Tr(1349), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES || !StillAsMarked(mark)) return;
     // Versions saved while the note was locked keep their cipher texts.
     m_note.lock.clear();
     m_keys.erase(id);
@@ -164,7 +169,8 @@ bool CNotePanel::RequireUnlocked(const std::wstring& id, Note& out) {
     if (!stored) return false;
     out = *stored;
     if (out.lock.empty()) return true;
-    if (m_noteOpen && m_note.id == id && KeyOf(id)) {
+    // The plain text is the editor's, whatever the open record holds.
+    if (m_noteOpen && m_note.id == id && !m_shownLocked && KeyOf(id)) {
         out.body = m_editorText;
         out.lock.clear();
         return true;

@@ -89,8 +89,6 @@ enum EditorMenuCommand : UINT {
 
 enum LinkMenuCommand : UINT { kLmOpen = 1, kLmShow = 2, kLmCopy = 3 };
 
-UINT Track(const fw::PopupMenu& menu, HWND owner, POINT at) { return menu.TrackCommand(owner, at, 0); }
-
 std::wstring Decimal(int v, const wchar_t* unit) { return std::to_wstring(v) + unit; }
 
 }  // namespace
@@ -218,7 +216,7 @@ void CNotePanel::ShowNoteMenu(POINT screen, int row) {
     menu.AddItem(kNmSortTitle, Tr(1170), false, m_sort == L"title");
     AddMainWindowItems(menu);
 
-    const UINT command = Track(menu, Hwnd(), screen);
+    const UINT command = TrackMenu(menu, screen);
     if (command > kNmColorNone && command <= kNmColorNone + NoteColorNames().size()) {
         SetNoteColor(id, NoteColorNames()[command - kNmColorNone - 1]);
         return;
@@ -251,8 +249,9 @@ void CNotePanel::ShowNoteMenu(POINT screen, int row) {
             break;
         case kNmTasksDown:
         case kNmTasksDelete:
+            // Only on the note the menu was opened for: a failed opening leaves another one open.
             SelectNote(id, false);
-            RunTaskCommand(command == kNmTasksDelete);
+            if (m_noteOpen && m_note.id == id) RunTaskCommand(command == kNmTasksDelete);
             break;
         case kNmArchive:
             SetArchived(id, !archivedAtMenu);
@@ -343,7 +342,7 @@ void CNotePanel::ShowTrashMenu(POINT screen, int row) {
         menu.AddSeparator();
     }
     menu.AddItem(kTmEmpty, Tr(1244), m_list.TrashRows().empty(), false);
-    switch (Track(menu, Hwnd(), screen)) {
+    switch (TrackMenu(menu, screen)) {
         case kTmRestore:
             RestoreTrashedNote(id);
             break;
@@ -384,7 +383,7 @@ void CNotePanel::ShowFormatMenu(POINT screen) {
     look.AddItem(kFmReset, Tr(1319));
     menu.AddSubmenu(Tr(1313), std::move(look));
 
-    const UINT command = Track(menu, Hwnd(), screen);
+    const UINT command = TrackMenu(menu, screen);
     const auto in = [&](UINT first, size_t count) { return command >= first && command < first + count; };
     if (command == kFmSortModified || command == kFmSortTitle) {
         SetSort(command == kFmSortModified ? L"modified" : L"title");
@@ -437,7 +436,7 @@ void CNotePanel::ShowViewMenu(POINT screen) {
     menu.AddItem(kVmArchive, Tr(1206), false, m_showArchive);
     menu.AddItem(kVmTrash, Tr(1245), false, m_trashView);
 
-    const UINT command = Track(menu, Hwnd(), screen);
+    const UINT command = TrackMenu(menu, screen);
     if (command == kVmTrash) {
         SetTrashView(!m_trashView);
         return;
@@ -484,7 +483,7 @@ void CNotePanel::ShowEditorMenu(POINT screen) {
     }
     AddMainWindowItems(menu);
 
-    const UINT command = Track(menu, Hwnd(), screen);
+    const UINT command = TrackMenu(menu, screen);
     if (command >= kEmFormatFirst && command <= kEmFormatLast) {
         ApplyFormatCommand(static_cast<int>(command) - 10);
         return;
@@ -525,7 +524,7 @@ void CNotePanel::ShowLinkMenu(POINT screen, const LinkTarget& link) {
     menu.AddItem(kLmOpen, Tr(1195));
     if (present) menu.AddItem(kLmShow, Tr(1196));
     menu.AddItem(kLmCopy, Tr(1197));
-    switch (Track(menu, Hwnd(), screen)) {
+    switch (TrackMenu(menu, screen)) {
         case kLmOpen:
             OpenLink(link);
             break;

@@ -7,7 +7,7 @@
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "notes/store/NoteMigration.h"
-#include "notes/store/NoteTags.h"
+#include "notes/store/NoteRecovery.h"
 
 namespace korv {
 
@@ -16,14 +16,6 @@ namespace {
 constexpr int kPanelId = 4001;
 
 }  // namespace
-
-std::wstring NoteRecoveryPath(const std::wstring& folder, const std::wstring& noteId) {
-    return folder + L"\\" + noteId + L".unsaved.txt";
-}
-
-std::wstring NoteRecoveryText(const Note& note) {
-    return note.title + L"\n" + JoinTags(note.tags) + L"\n\n" + note.body;
-}
 
 NotesWidget::~NotesWidget() = default;
 
@@ -71,22 +63,38 @@ void NotesWidget::Start() {
 void NotesWidget::Stop() {
     if (!m_panel.Hwnd()) return;
     m_panel.callbacks.OnStateChanged = nullptr;
-    if (!m_panel.FlushSave()) SaveRecovery();
+    SaveOrKeep(!Ending());
     m_panel.Destroy();
 }
 
-void NotesWidget::SaveRecovery() {
+void NotesWidget::SaveForSessionEnd() {
+    if (!m_panel.Hwnd()) return;
+    SaveOrKeep(false);
+    m_panel.DeletePrintPagesNow();
+}
+
+bool NotesWidget::Ending() const {
+    const AreaHost& program = m_host.Program();
+    return GetSystemMetrics(SM_SHUTTINGDOWN) != 0 || (program.programEnding && program.programEnding());
+}
+
+void NotesWidget::SaveOrKeep(bool mayAsk) {
+    if (!m_panel.FlushSave(mayAsk)) SaveRecovery(!mayAsk);
+}
+
+void NotesWidget::SaveRecovery(bool quiet) {
     const Note note = m_panel.UnsavedRecord();
-    const std::wstring path = NoteRecoveryPath(Folder(), note.id.empty() ? std::wstring(L"note") : note.id);
-    if (!WriteFileAtomic(path, NoteRecoveryText(note))) {
+    const std::wstring text = NoteRecoveryText(note);
+    if (text == m_keptText) return;
+    const std::wstring path = NextNoteRecoveryPath(Folder(), note.id.empty() ? std::wstring(L"note") : note.id);
+    if (!WriteFileAtomic(path, text)) {
         Log::Write(Log::kError, L"Ungesicherte Notiz konnte nicht gerettet werden: " + path);
         return;
     }
+    m_keptText = text;
     Log::Write(Log::kWarn, L"Ungesicherte Notiz gerettet: " + path);
-    const AreaHost& program = m_host.Program();
-    const bool ending = GetSystemMetrics(SM_SHUTTINGDOWN) != 0 || (program.programEnding && program.programEnding());
-    if (!ending)
-        fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(1191), {}) + L"\n\n" + path, Tr(1168),
+    if (!quiet && !Ending())
+        fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(1191), {}) + L"\n\n" + path, Tr(0),
                            MB_OK | MB_ICONWARNING);
 }
 

@@ -2,7 +2,8 @@
 // note folder once, builds the note panel's options from the area's keys,
 // installs the panel's callbacks as forwarders to the area's, and creates the
 // panel over the body. Stopping saves the open note; a save that fails then
-// leaves the edits in a recovery file beside the notes.
+// leaves the edits in a recovery file beside the notes (without a question
+// or a message at the end of the program or of the session).
 #pragma once
 
 #include "notes/panel/NotePanel.h"
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace korv {
-
-// The file a failed last save leaves the edits in; the store never loads it.
-std::wstring NoteRecoveryPath(const std::wstring& folder, const std::wstring& noteId);
-// The title, tags and body of a note as the recovery file holds them.
-std::wstring NoteRecoveryText(const Note& note);
 
 class NotesWidget final : public Widget {
 public:
@@ -28,6 +24,7 @@ public:
     void OnLayout(const RECT& body) override;
     void OnSettingsApplied(const AreaCfg& edited) override;
     void Flush() override;
+    void SaveForSessionEnd() override;
     bool ShowsNotes() const override { return m_panel.Hwnd() != nullptr; }
     void ShowNote(const std::wstring& noteId, const std::wstring& search) override;
     bool AddNote(const Note& note) override { return m_panel.Hwnd() && m_panel.AddNote(note); }
@@ -39,10 +36,16 @@ public:
 
 private:
     std::wstring Folder() const;
-    void SaveRecovery();
+    bool Ending() const;
+    // Saves the open note, asking only when `mayAsk`; what fails goes into a
+    // recovery file.
+    void SaveOrKeep(bool mayAsk);
+    void SaveRecovery(bool quiet);
 
     WidgetHost& m_host;
     CNotePanel m_panel;
+    // The recovery text written last: the same edits are kept only once.
+    std::wstring m_keptText;
 };
 
 }  // namespace korv

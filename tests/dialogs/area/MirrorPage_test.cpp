@@ -276,13 +276,14 @@ TEST_F(MirrorPage, ATargetReachingItsSourceThroughALinkIsRefused) {
         EXPECT_EQ(boxes[0], fw::FormatText(Tr(158), {3}));
         EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{2});
         SelectRow(page, 2);
-        KeyOnList(page, VK_DELETE);
-        Click(dialog, IDOK);
-        ASSERT_EQ(boxes.size(), 3u) << "the question, then the link target";
-        EXPECT_EQ(boxes[2], fw::FormatText(Tr(158), {3}) + L"\n" + Tr(1309));
-        EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{2});
-        EXPECT_TRUE(IsWindowVisible(dialog));
-        Click(dialog, IDCANCEL);
+        PressOnList(page, {VK_DELETE}, [&, dialog, page] {
+            Click(dialog, IDOK);
+            ASSERT_EQ(boxes.size(), 3u) << "the question, then the link target";
+            EXPECT_EQ(boxes[2], fw::FormatText(Tr(158), {3}) + L"\n" + Tr(1309));
+            EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{2});
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            Click(dialog, IDCANCEL);
+        });
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(record.mirror, before.mirror);

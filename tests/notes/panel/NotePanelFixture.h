@@ -23,6 +23,10 @@
 
 namespace korvtest {
 
+// The notes the fixture stores: Alpha, the newer, and Beta.
+inline constexpr wchar_t kAlphaId[] = L"aaaaaaaaaaaa";
+inline constexpr wchar_t kBetaId[] = L"bbbbbbbbbbbb";
+
 inline void StoreNote(const std::wstring& folder, const korv::Note& n) {
     ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\" + n.id + L".md", korv::NoteFrontMatter::Write(n)));
 }

@@ -6,6 +6,7 @@
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Texts.h"
+#include "core/ShellOpen.h"
 #include "fw/MessageBoxSeam.h"
 #include "fw/WindowText.h"
 #include "notes/store/NoteCipher.h"
@@ -171,4 +172,106 @@ TEST_F(NotesWidgetTest, RecoveryOfAnUnlockedLockedNoteKeepsItsBodyEncrypted) {
     std::wstring plain;
     EXPECT_EQ(key->Decrypt(text.substr(head.size()), plain), korv::NoteCipher::kOpened);
     EXPECT_EQ(plain, L"typed secret");
+}
+
+namespace {
+
+// Another program writes the note's file with a later last-write time.
+void RewriteOutside(const std::wstring& path) {
+    korv::Note n;
+    n.id = L"aaaaaaaaaaaa";
+    n.title = L"Outside";
+    n.body = L"other program";
+    ASSERT_TRUE(korv::WriteFileAtomic(path, korv::NoteFrontMatter::Write(n)));
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart += 50000000;
+    const FILETIME later{t.LowPart, t.HighPart};
+    HANDLE f = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    SetFileTime(f, nullptr, nullptr, &later);
+    CloseHandle(f);
+}
+
+}  // namespace
+
+// At program end nothing is asked: a note whose file another program changed
+// keeps its edits in a recovery file, and the other program's file stays.
+TEST_F(NotesWidgetTest, AConflictAtProgramEndKeepsTheEditsWithoutAQuestion) {
+    host.program.programEnding = [] { return true; };
+    widget.Start();
+    SendMessageW(Panel().Field(CNotePanel::kEditorId), WM_CHAR, L'X', 1);
+    RewriteOutside(NotePath());
+    std::vector<std::wstring> boxes;
+    fw::MessageBoxSeam seam([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    widget.Stop();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Text(folder + L"\\aaaaaaaaaaaa.unsaved.txt"), L"Alpha\n\n\nXbody");
+    EXPECT_NE(Text(NotePath()).find(L"other program"), std::wstring::npos);
+}
+
+TEST_F(NotesWidgetTest, ASecondFailureForTheSameNoteNeverOverwritesTheFirstFile) {
+    host.program.programEnding = [] { return true; };
+    widget.Start();
+    EditAndLock();
+    widget.Stop();
+    // The next start of the program.
+    NotesWidget again{host};
+    again.Start();
+    SendMessageW(again.Panel().Field(CNotePanel::kEditorId), WM_CHAR, L'2', 1);
+    again.Stop();
+    SetFileAttributesW(NotePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Text(folder + L"\\aaaaaaaaaaaa.unsaved.txt"), L"Edited title\nwork, home\n\ntyped body");
+    EXPECT_EQ(Text(folder + L"\\aaaaaaaaaaaa.unsaved-2.txt"), L"Alpha\n\n\n2body");
+}
+
+// The session ends: no question and no message, whether the program knows it
+// ends or not; the same edits are kept once however often it is told.
+TEST_F(NotesWidgetTest, SessionEndSavesWithoutAskingAndKeepsWhatFailsOnce) {
+    widget.Start();
+    SendMessageW(Panel().Field(CNotePanel::kEditorId), WM_CHAR, L'S', 1);
+    widget.SaveForSessionEnd();
+    EXPECT_NE(Text(NotePath()).find(L"Sbody"), std::wstring::npos);
+    EXPECT_FALSE(Panel().Dirty());
+
+    EditAndLock();
+    int boxes = 0;
+    fw::MessageBoxSeam seam([&](HWND, const std::wstring&, const std::wstring&, UINT) {
+        ++boxes;
+        return IDYES;
+    });
+    widget.SaveForSessionEnd();
+    widget.SaveForSessionEnd();
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(Text(folder + L"\\aaaaaaaaaaaa.unsaved.txt"), L"Edited title\nwork, home\n\nStyped body");
+    EXPECT_FALSE(korvtest::FileExists(folder + L"\\aaaaaaaaaaaa.unsaved-2.txt"));
+    SetFileAttributesW(NotePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(NotesWidgetTest, SessionEndDeletesTheLockedNotesPrintPages) {
+    const auto key = korv::NoteCipher::ForWindowsAccount();
+    ASSERT_NE(key, nullptr);
+    korv::Note n;
+    n.id = L"aaaaaaaaaaaa";
+    n.title = L"Alpha";
+    n.lock = L"dpapi";
+    n.created = n.modified = 1000;
+    ASSERT_TRUE(key->Encrypt(L"secret", n.body));
+    ASSERT_TRUE(korv::WriteFileAtomic(NotePath(), korv::NoteFrontMatter::Write(n)));
+    std::vector<std::wstring> opened;
+    korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
+        opened.push_back(r.path);
+        return true;
+    });
+    widget.Start();
+    Panel().PrintNote(L"aaaaaaaaaaaa");
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_NE(Text(opened[0]).find(L"secret"), std::wstring::npos);
+    widget.SaveForSessionEnd();
+    EXPECT_FALSE(korvtest::FileExists(opened[0]));
+    EXPECT_EQ(Panel().PendingPrintPages(), 0u);
 }
