@@ -12,7 +12,7 @@
 #include "app/HotkeyService.h"
 #include "app/MouseHook.h"
 #include "app/UndoStack.h"
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "core/Hotkey.h"
 #include "core/Looks.h"
 #include "core/config/Config.h"

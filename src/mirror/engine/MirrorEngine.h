@@ -7,9 +7,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorDiff.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstddef>
 #include <cstdint>

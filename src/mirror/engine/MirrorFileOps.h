@@ -5,8 +5,8 @@
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorRunStats.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include "fw/Win32.h"
 

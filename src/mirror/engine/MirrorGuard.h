@@ -3,9 +3,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorWalk.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <cstdint>
 #include <set>

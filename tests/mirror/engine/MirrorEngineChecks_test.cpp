@@ -6,8 +6,8 @@
 
 #include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorFolders.h"
-#include "mirror/engine/MirrorNames.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "MirrorEngineSupport.h"
 #include "support/TempDir.h"
