@@ -3,7 +3,7 @@
 #include "Bench.h"
 
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/heap/SmallBlockHeap.h"
 #include "fw/ClockSeam.h"
 #include "fw/MemoryDc.h"

@@ -5,8 +5,8 @@
 // pattern without '\' on the same paths. Time per match.
 #include "Bench.h"
 
-#include "mirror/engine/DeepPaths.h"
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/DeepPaths.h"
+#include "mirror/model/MirrorPatterns.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "BenchAreaRecord.h"
 
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/config/Snippet.h"
 #include "fw/MemoryDc.h"
 

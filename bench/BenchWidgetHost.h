@@ -2,7 +2,7 @@
 // a body, nothing drawn for it and nothing kept of what the widget asks.
 #pragma once
 
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "fw/Dpi.h"
 #include "widgets/Widget.h"
 

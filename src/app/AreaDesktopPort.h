@@ -1,7 +1,7 @@
 // The desktop host's functions in the shape the area windows take them.
 #pragma once
 
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 
 namespace korv::dhost {
 

@@ -13,7 +13,7 @@
 #include "app/MouseHook.h"
 #include "app/SearchSources.h"
 #include "app/UndoStack.h"
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "core/Hotkey.h"
 #include "core/Looks.h"
 #include "core/config/Config.h"

@@ -3,7 +3,7 @@
 #include "area/AreaKinds.h"
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 #include <utility>
 

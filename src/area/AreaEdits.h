@@ -4,7 +4,7 @@
 #pragma once
 
 #include "area/RenameEdit.h"
-#include "area/host/SearchEdit.h"
+#include "areahost/SearchEdit.h"
 #include "fw/Win32.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "area/AreaGroupLauncher.h"
 
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"

@@ -3,7 +3,7 @@
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/Popups.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "area/AreaPortal.h"
 #include "area/AreaReveal.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 namespace {
 

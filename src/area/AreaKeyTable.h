@@ -3,7 +3,7 @@
 // take no part in the match.
 #pragma once
 
-#include "area/host/AreaKeyActions.h"
+#include "areahost/AreaKeyActions.h"
 
 #include <array>
 

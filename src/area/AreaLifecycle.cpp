@@ -13,7 +13,7 @@
 #include "area/BackgroundImageCache.h"
 #include "area/HighContrast.h"
 #include "area/IconLayerWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
 #include "mirror/ui/MirrorDetailPopup.h"

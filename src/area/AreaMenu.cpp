@@ -4,7 +4,7 @@
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
 #include "area/LayoutPresets.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/KnownFolders.h"
 #include "core/Looks.h"

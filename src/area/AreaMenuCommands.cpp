@@ -6,7 +6,7 @@
 #include "area/AreaWnd.h"
 #include "area/BackgroundImageCache.h"
 #include "area/TabLookup.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"

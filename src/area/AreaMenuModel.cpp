@@ -1,6 +1,6 @@
 #include "area/AreaMenuModel.h"
 
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 

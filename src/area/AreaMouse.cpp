@@ -6,7 +6,7 @@
 #include "area/AreaKinds.h"
 #include "area/AreaWidgetHost.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "core/Log.h"
 

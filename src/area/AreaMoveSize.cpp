@@ -6,7 +6,7 @@
 #include "area/AreaReveal.h"
 #include "area/AreaSizing.h"
 #include "area/AreaWidgetHost.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 #include "core/DesktopHelpers.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "area/AreaAlpha.h"
 #include "area/AreaReveal.h"
 #include "area/IconLayerWnd.h"
-#include "area/host/AreaMessages.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/AreaMessages.h"
+#include "areahost/DesktopPort.h"
 #include "core/Log.h"
 #include "fw/ClockSeam.h"
 

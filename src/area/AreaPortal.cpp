@@ -2,7 +2,7 @@
 
 #include "area/AreaItemView.h"
 #include "area/PortalListing.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/KnownFolders.h"

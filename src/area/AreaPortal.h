@@ -3,7 +3,7 @@
 // the folder watch that keeps a portal current.
 #pragma once
 
-#include "area/host/AreaCallbacks.h"
+#include "areahost/AreaCallbacks.h"
 #include "core/FsWatcher.h"
 #include "core/config/AreaCfg.h"
 #include "fw/Win32.h"

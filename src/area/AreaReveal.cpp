@@ -3,7 +3,7 @@
 #include "area/AreaSizing.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 using namespace korv::area;
 

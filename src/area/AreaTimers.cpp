@@ -6,7 +6,7 @@
 #include "area/AreaReveal.h"
 #include "area/AreaWidgetHost.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 void CAreaWnd::Arm(UINT_PTR id, UINT ms) {
     if (Hwnd() && StartTimer(id, ms)) m_armedTimers[id] = ms;

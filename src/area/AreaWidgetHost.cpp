@@ -2,8 +2,8 @@
 
 #include "area/AreaWnd.h"
 #include "core/PaintHelpers.h"
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaMessages.h"
 #include "core/Texts.h"
 #include "fw/GdiObject.h"
 #include "fw/SelectScope.h"

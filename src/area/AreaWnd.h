@@ -24,7 +24,7 @@
 #include "area/AreaGeometry.h"
 #include "area/AreaItemView.h"
 #include "area/AreaPaintColors.h"
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "core/config/AreaCfg.h"
 #include "fw/AccSource.h"
 #include "fw/GdiObject.h"

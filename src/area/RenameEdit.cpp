@@ -1,6 +1,6 @@
 #include "area/RenameEdit.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 LRESULT CRenameEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

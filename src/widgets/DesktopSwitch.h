@@ -3,7 +3,7 @@
 // presses; a switch neither carries out is logged (text 926), never shown.
 #pragma once
 
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 
 namespace korv {
 

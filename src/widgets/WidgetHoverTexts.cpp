@@ -1,6 +1,6 @@
 #include "widgets/WidgetHoverTexts.h"
 
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/Texts.h"
 
 namespace korv {

@@ -1,6 +1,6 @@
 #include "widgets/WidgetTimers.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "AreaShellFixture.h"
 
 #include "area/ItemIcons.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/ScriptFile.h"
 #include "dialogs/main/FindEntryPage.h"

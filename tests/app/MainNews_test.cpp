@@ -6,7 +6,7 @@
 
 #include "app/MainWnd.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/config/FeedCfg.h"
 #include "fw/FormatText.h"
 #include "fw/MemoryDc.h"

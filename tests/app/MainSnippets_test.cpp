@@ -7,7 +7,7 @@
 
 #include "app/AppMessages.h"
 #include "app/fakeshell/RealInput.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "fw/DialogSeam.h"
 #include "fw/PopupMenu.h"

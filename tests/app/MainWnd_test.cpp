@@ -8,7 +8,7 @@
 #include "app/ProcessValues.h"
 #include "app/TrayMenu.h"
 #include "area/AreaWnd.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
 #include "core/Log.h"

@@ -5,7 +5,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/WindowArrangement.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Texts.h"

@@ -9,7 +9,7 @@
 #include "app/VirtualDesktopService.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"

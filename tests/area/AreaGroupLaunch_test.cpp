@@ -5,7 +5,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/GroupLaunch.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/Popups.h"
 #include "core/Texts.h"

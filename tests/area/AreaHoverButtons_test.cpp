@@ -6,7 +6,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/GroupFile.h"
 #include "support/TempDir.h"
 #include "widgets/Widget.h"

@@ -5,7 +5,7 @@
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
 #include "area/HoverTexts.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/Texts.h"
 #include "widgets/Widget.h"
 

@@ -5,7 +5,7 @@
 #include "area/AreaOpenSupport.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/FileUtil.h"
 #include "core/GroupFile.h"
 #include "core/Looks.h"

@@ -7,8 +7,8 @@
 // area, which goes with the area.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaMessages.h"
 #include "core/PopupScreen.h"
 #include "dialogs/area/AreaDlg.h"
 #include "dialogs/area/MirrorCfgDlg.h"

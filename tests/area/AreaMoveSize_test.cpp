@@ -4,8 +4,8 @@
 #include "area/AreaSizing.h"
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/AreaMessages.h"
+#include "areahost/DesktopPort.h"
 
 #include <gtest/gtest.h>
 

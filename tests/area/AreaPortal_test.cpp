@@ -3,7 +3,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/PortalListing.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/Texts.h"

@@ -4,8 +4,8 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaMessages.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/AreaMessages.h"
+#include "areahost/DesktopPort.h"
 #include "fw/ClockSeam.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // probes. The machine's own calls run here.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "fw/MemoryDc.h"
 #include "support/Pixels.h"
 #include "widgets/sysinfo/SysDetailWnd.h"

@@ -7,7 +7,7 @@
 #include "area/ItemIcons.h"
 #include "core/PaintHelpers.h"
 #include "area/PixelSupport.h"
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "core/KnownFolders.h"
 #include "core/config/AreaCfg.h"
 #include "fw/MemoryDc.h"

@@ -6,7 +6,7 @@
 // with no seam between the widget and the runtime's interfaces.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/ShellOpen.h"
 #include "fw/PopupMenu.h"
 #include "support/EnvScope.h"

@@ -5,7 +5,7 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/CursorSeam.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/LocalZone.h"
 #include "fw/ClockSeam.h"

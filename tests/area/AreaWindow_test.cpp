@@ -7,7 +7,7 @@
 #include "area/AreaWnd.h"
 #include "area/HighContrast.h"
 #include "area/IconLayerWnd.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "fw/ClockSeam.h"
 #include "support/MessagePump.h"
 

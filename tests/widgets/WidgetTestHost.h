@@ -3,7 +3,7 @@
 // (invalidations, timers, record changes).
 #pragma once
 
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "widgets/Widget.h"
 
 #include <map>

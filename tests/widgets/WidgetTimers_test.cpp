@@ -1,7 +1,7 @@
 // The timers a widget's start arms, by kind and settings.
 #include "widgets/WidgetTimers.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/config/MirrorAreaOptions.h"
 
 #include "core/FileUtil.h"
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/MirrorPatterns.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "core/config/AreaCfg.h"
 #include "core/config/MirrorSettings.h"
-#include "mirror/engine/MirrorOptions.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <string>
 

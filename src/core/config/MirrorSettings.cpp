@@ -4,7 +4,7 @@
 
 #include "core/PortablePath.h"
 #include "core/Texts.h"
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 
 #include <algorithm>
 

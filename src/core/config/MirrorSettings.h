@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,8 @@
 #include "dialogs/area/AreaPage.h"
 #include "fw/Controls.h"
 #include "fw/ListCellTip.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorPresets.h"
+#include "mirror/model/MirrorOptions.h"
 #include "res/Resource.h"
 
 #include <string>

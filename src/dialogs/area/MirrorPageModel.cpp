@@ -2,7 +2,7 @@
 
 #include "core/FileUtil.h"
 #include "fw/FormatText.h"
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/MirrorPatterns.h"
 
 #include <algorithm>
 #include <vector>

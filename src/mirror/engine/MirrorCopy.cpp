@@ -82,11 +82,6 @@ std::wstring PartialCopyPath(const std::wstring& target) {
     return out + kPartialSuffix;
 }
 
-bool IsPartialCopyName(const std::wstring& name) {
-    const size_t n = SuffixLength();
-    return name.size() > n && ToLower(name.substr(name.size() - n)) == kPartialSuffix;
-}
-
 void RemovePartialCopy(const std::wstring& partial) {
     ClearReadOnlySystem(partial);
     DeleteFileW(LongPathForm(partial).c_str());

@@ -38,10 +38,8 @@ bool UsesUnbufferedCopy(uint64_t size);
 
 // The name a copy to `target` is written under until it is complete: the
 // target plus kPartialSuffix, the last component cut so that it stays a
-// valid name.
+// valid name; IsPartialCopyName (mirror/model/MirrorNames.h) knows it.
 std::wstring PartialCopyPath(const std::wstring& target);
-// A name (or path) of that form; the walkers never mirror such an entry.
-bool IsPartialCopyName(const std::wstring& name);
 
 // Removes a partial file, whatever its attributes.
 void RemovePartialCopy(const std::wstring& partial);

@@ -4,8 +4,8 @@
 
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <string>
 

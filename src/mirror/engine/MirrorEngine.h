@@ -7,9 +7,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorDiff.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +52,8 @@ public:
     void SetPairPaused(size_t index, bool paused);
     // Lets the held deletions of every holding pair run in a full pass at
     // once: those held, or fewer; a pass that would delete more or others, or
-    // finds a side empty, holds again. The number of such pairs.
+    // finds a side empty where the hold was for something else, holds again.
+    // The number of such pairs.
     int ConfirmPendingDeletions();
     // Drops held deletions and confirmations not yet carried out; the number
     // of such pairs.

@@ -1,6 +1,5 @@
 #include "mirror/engine/MirrorEngineImpl.h"
 
-#include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
@@ -8,6 +7,7 @@
 #include "mirror/engine/MirrorSystem.h"
 #include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "core/FileUtil.h"
 #include "core/Log.h"

@@ -98,20 +98,23 @@ uint32_t VerifyCopy(const std::wstring& from, const std::wstring& copy, MirrorCo
     return a == b ? 0 : ERROR_CRC;
 }
 
+bool SameEntry(const MirrorEntry& a, const MirrorEntry& b) {
+    return a.exists == b.exists && a.failed == b.failed && a.isFolder == b.isFolder && a.size == b.size &&
+           a.writeTime == b.writeTime;
+}
+
 bool CopyFileOp(const OpPaths& p, MirrorOp& op, const MirrorOptions& options, MirrorControl* control,
                 MirrorRunStats& stats) {
     if (!EnsureMirrorFolder(ParentPath(p.to))) {
         RecordMirrorError(op, stats, GetLastError());
         return true;
     }
-    if (!op.conflictName.empty()) {
-        // A conflict copy may be the only copy of its version: it never
-        // replaces a file.
-        const MirrorEntry taken = MirrorFileInfo(p.to);
-        if (taken.exists || taken.failed) {
-            RecordMirrorError(op, stats, taken.exists ? kEntryAppearedError : ERROR_ACCESS_DENIED);
-            return true;
-        }
+    const MirrorEntry before = MirrorFileInfo(p.to);
+    // A conflict copy may be the only copy of its version: it never replaces
+    // a file.
+    if (!op.conflictName.empty() && (before.exists || before.failed)) {
+        RecordMirrorError(op, stats, before.exists ? kEntryAppearedError : ERROR_ACCESS_DENIED);
+        return true;
     }
     const std::wstring partial = PartialCopyPath(p.to);
     uint32_t code = CopyWithRetries(p, partial, op, options, control, stats);
@@ -126,6 +129,10 @@ bool CopyFileOp(const OpPaths& p, MirrorOp& op, const MirrorOptions& options, Mi
         return true;
     };
     if (code != 0) return fail(code);
+    // A large copy takes long: what it replaces is looked at again, so that
+    // a change made there meanwhile is never overwritten.
+    const MirrorEntry now = MirrorFileInfo(p.to);
+    if (!SameEntry(before, now)) return fail(before.exists ? kEntryChangedError : kEntryAppearedError);
     if (op.kind == MirrorOpKind::Changed && (options.deleteMode == kDeleteVersions || op.keepOldVersion)) {
         uint32_t versionCode = 0;
         if (MoveToVersionsFolder(p.toRoot, op.relPath, stats, &versionCode)) {

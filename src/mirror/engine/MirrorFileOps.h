@@ -5,8 +5,8 @@
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorRunStats.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include "fw/Win32.h"
 
@@ -24,7 +24,9 @@ constexpr uint64_t kRetryBudgetMs = 120000;
 // source when op.toSource). False only when the work must stop (a stop
 // request); every failure is recorded in `stats` and clears
 // op.recordInState. A copy is written under a partial name, flushed,
-// verified when asked, and only then replaces its destination.
+// verified when asked, and only then replaces its destination, provided
+// that is still as it was when the copy began (else kEntryChangedError, or
+// kEntryAppearedError for a file that appeared meanwhile).
 bool ExecuteMirrorOp(const std::wstring& sourceRoot, const std::wstring& targetRoot, MirrorOp& op,
                      const MirrorOptions& options, MirrorControl* control, MirrorRunStats& stats);
 // Copies first, deletions last, each only while the entries it touches are

@@ -49,7 +49,9 @@ HeldDeletions HeldFrom(HoldReason reason, const DeletionPlan& plan, const std::v
 
 bool ConfirmationCovers(const HeldDeletions& confirmed, const DeletionPlan& plan,
                         const std::vector<MirrorOp>& deferred) {
-    if (EmptySide(plan) || plan.files > confirmed.files) return false;
+    // An empty side the user saw and confirmed is what they asked for; one
+    // that came since is weighed anew.
+    if ((EmptySide(plan) && confirmed.reason != HoldReason::EmptySide) || plan.files > confirmed.files) return false;
     if (!confirmed.keysKnown) return true;
     return std::all_of(deferred.begin(), deferred.end(),
                        [&](const MirrorOp& op) { return confirmed.keys.count(DeletionKey(op)) > 0; });

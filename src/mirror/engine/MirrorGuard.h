@@ -3,9 +3,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorWalk.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <cstdint>
 #include <set>
@@ -45,7 +45,8 @@ HeldDeletions HeldFrom(HoldReason reason, const DeletionPlan& plan, const std::v
 // Whether a confirmation lets the deletions of a pass run without the guard:
 // only when they are those that were confirmed, or some of them (no more
 // files, no path that was not held where the paths are known), and no side
-// is empty. Anything else the guard weighs anew.
+// is empty unless the confirmed hold was for that. Anything else the guard
+// weighs anew.
 bool ConfirmationCovers(const HeldDeletions& confirmed, const DeletionPlan& plan,
                         const std::vector<MirrorOp>& deferred);
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/SafeFileName.h"
-#include "mirror/engine/MirrorEntry.h"
+#include "mirror/model/MirrorEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -264,19 +264,25 @@ void Pass::FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCal
         return;
     }
     if (m_hold != HoldReason::None) {
-        if (!s.deletionsHeld) {
-            note.deletionsHeld = true;
-            note.heldCount = m_affected;
+        // A confirmation given while this pass ran was for the hold shown
+        // then: the pass it starts is weighed against that, not this one.
+        if (!rt.confirmed) {
+            if (!s.deletionsHeld) {
+                note.deletionsHeld = true;
+                note.heldCount = m_affected;
+            }
+            s.deletionsHeld = true;
+            s.holdReason = m_hold;
+            s.heldCount = m_affected;
+            rt.held = std::move(m_held);
         }
-        s.deletionsHeld = true;
-        s.holdReason = m_hold;
-        s.heldCount = m_affected;
-        rt.held = std::move(m_held);
     } else if (m_ok && m_in.dirty.full) {
+        // Nothing is held any more, so nothing is left to confirm.
         s.deletionsHeld = false;
         s.holdReason = HoldReason::None;
         s.heldCount = 0;
         rt.held = HeldDeletions{};
+        rt.confirmed = false;
     }
     if (m_confirmedRun && m_capReached) {
         // The rest of what was confirmed follows in the next pass, no more.

@@ -1,6 +1,6 @@
 #include "mirror/engine/MirrorPresets.h"
 
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "core/Texts.h"
 

@@ -1,7 +1,7 @@
 // The ready-made pairs a new pair can start from.
 #pragma once
 
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <string>
 

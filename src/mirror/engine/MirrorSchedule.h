@@ -4,7 +4,7 @@
 // Both come from fw::ClockSeam, the local time from the zone seam.
 #pragma once
 
-#include "mirror/engine/MirrorOptions.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <cstdint>
 

@@ -4,10 +4,10 @@
 // current language.
 #pragma once
 
-#include "mirror/engine/MirrorNames.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/model/MirrorNames.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstdint>
 #include <string>

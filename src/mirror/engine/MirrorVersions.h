@@ -4,8 +4,8 @@
 #pragma once
 
 #include "mirror/engine/MirrorControl.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorRunStats.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <cstdint>
 #include <string>

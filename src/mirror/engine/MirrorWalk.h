@@ -4,9 +4,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorControl.h"
-#include "mirror/engine/MirrorEntry.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
+#include "mirror/model/MirrorEntry.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorWalk.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // accessibility names and the detail panel.
 #pragma once
 
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // "# " in front of a disabled one.
 #pragma once
 
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <string>
 #include <vector>

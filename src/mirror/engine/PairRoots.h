@@ -2,7 +2,7 @@
 // and checked to be two folders apart whatever names reach them.
 #pragma once
 
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 
 #include "core/PortablePath.h"
 

@@ -4,8 +4,8 @@
 // SyncState.h). UTF-8 with LF line ends.
 #pragma once
 
-#include "mirror/engine/MirrorNames.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorNames.h"
+#include "mirror/model/MirrorPair.h"
 
 #include "fw/Seam.h"
 

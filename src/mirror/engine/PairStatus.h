@@ -1,7 +1,7 @@
 // The live state of one pair, and the notice the engine sends its area window.
 #pragma once
 
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorOp.h"
-#include "mirror/engine/MirrorOptions.h"
 #include "mirror/engine/MirrorWalk.h"
 #include "mirror/engine/SyncState.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include <string>
 #include <vector>

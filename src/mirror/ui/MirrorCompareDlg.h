@@ -8,9 +8,9 @@
 #include "mirror/engine/CompareRow.h"
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorEngine.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/MirrorRunStats.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 #include "mirror/ui/CompareHandOver.h"
 #include "mirror/ui/CompareList.h"
 

@@ -7,8 +7,8 @@
 
 #include "fw/Dialog.h"
 #include "mirror/engine/MirrorControl.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 #include "mirror/ui/PairWizardInput.h"
 #include "res/Resource.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fw/Dialog.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorPair.h"
 #include "res/Resource.h"
 
 #include <string>

@@ -4,9 +4,9 @@
 // Pure apart from the folder checks on disk.
 #pragma once
 
-#include "mirror/engine/MirrorNames.h"
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorNames.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "widgets/agenda/AgendaLoad.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/CivilCalendar.h"
 #include "widgets/feeds/CalendarFetch.h"
 #include "widgets/feeds/FeedLists.h"

@@ -3,7 +3,7 @@
 // the error line, and the hit areas of what was painted.
 #include "widgets/agenda/AgendaWidget.h"
 
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/CivilCalendar.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"

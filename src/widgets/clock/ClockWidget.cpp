@@ -1,6 +1,6 @@
 #include "widgets/clock/ClockWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "fw/Dpi.h"
 #include "widgets/WidgetDraw.h"
 #include "widgets/clock/ClockText.h"

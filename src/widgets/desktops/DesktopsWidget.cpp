@@ -1,7 +1,7 @@
 #include "widgets/desktops/DesktopsWidget.h"
 
-#include "area/host/AreaHost.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaHost.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"

@@ -1,6 +1,6 @@
 #include "widgets/disks/DisksWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/Log.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "mirror/engine/MirrorDiff.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStateFiles.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorPair.h"
 #include "widgets/Widget.h"
 #include "widgets/mirror/MirrorPairRow.h"
 #include "widgets/mirror/ThroughputSampler.h"

@@ -3,9 +3,9 @@
 // pass runs now. Pure apart from the clock and the local time texts.
 #pragma once
 
-#include "mirror/engine/MirrorOptions.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStatus.h"
+#include "mirror/model/MirrorOptions.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstdint>
 #include <string>

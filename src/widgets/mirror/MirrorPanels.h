@@ -3,8 +3,8 @@
 #pragma once
 
 #include "mirror/engine/MirrorDiff.h"
-#include "mirror/engine/MirrorPair.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/model/MirrorPair.h"
 #include "widgets/mirror/MirrorGlyphs.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "widgets/mirror/MirrorWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaHost.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaHost.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "core/DialogTheme.h"
 #include "core/FileUtil.h"
 #include "core/PortablePath.h"

@@ -1,6 +1,6 @@
 #include "widgets/news/FeedLoad.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/config/FeedCfg.h"
 #include "widgets/feeds/FeedLists.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/notes/NotesWidget.h"
 
-#include "area/host/AreaHost.h"
+#include "areahost/AreaHost.h"
 #include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Texts.h"

@@ -6,7 +6,7 @@
 // in the record's `snippetText`; rows are rebuilt at every paint.
 #pragma once
 
-#include "area/host/SearchEdit.h"
+#include "areahost/SearchEdit.h"
 #include "fw/Controls.h"
 #include "widgets/Widget.h"
 #include "widgets/snippets/SnippetList.h"

@@ -1,7 +1,7 @@
 #include "widgets/sysinfo/SysInfoWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaMessages.h"
 #include "core/DialogPalette.h"
 #include "widgets/sysinfo/SysDetailWnd.h"
 #include "widgets/sysinfo/SysInfoPaint.h"

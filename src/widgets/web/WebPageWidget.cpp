@@ -1,6 +1,6 @@
 #include "widgets/web/WebPageWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/Log.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"

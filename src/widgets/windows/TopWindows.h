@@ -4,7 +4,7 @@
 // WindowIconSeam in scope answers in their place). UI thread.
 #pragma once
 
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 #include "fw/Seam.h"
 #include "fw/Win32.h"
 #include "widgets/windows/WindowList.h"

@@ -1,8 +1,8 @@
 #include "widgets/windows/WindowsWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaHost.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaHost.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"

@@ -2,7 +2,7 @@
 
 #include "core/Json.h"
 #include "core/Texts.h"
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 
 #include <gtest/gtest.h>
 

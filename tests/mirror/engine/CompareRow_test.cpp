@@ -2,7 +2,7 @@
 #include "mirror/engine/CompareRow.h"
 #include "mirror/engine/MirrorPresets.h"
 
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "core/Texts.h"
 

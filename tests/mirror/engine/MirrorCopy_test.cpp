@@ -1,7 +1,8 @@
 #include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorHash.h"
 #include "mirror/engine/MirrorListing.h"
-#include "mirror/engine/MirrorOptions.h"
+#include "mirror/model/MirrorNames.h"
+#include "mirror/model/MirrorOptions.h"
 
 #include "MirrorTestFiles.h"
 #include "support/TempDir.h"

@@ -6,8 +6,8 @@
 
 #include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorFolders.h"
-#include "mirror/engine/MirrorNames.h"
 #include "mirror/engine/PairStateFiles.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "MirrorEngineSupport.h"
 #include "support/TempDir.h"
@@ -240,6 +240,152 @@ TEST_F(EngineChecks, AConfirmationCoversTheHeldDeletionsAlone) {
         }
         engine.Stop();
     }
+}
+
+// While z.bin itself copies, the user edits the copy it is to replace, or
+// puts a file where a new one is to go: the edit stays (no versions folder
+// to catch it), the path counts as failed, and no partial copy is left. In
+// two-way mode the next pass settles the two versions as a conflict.
+TEST_F(EngineChecks, AnEditOfTheFileBeingCopiedOverStays) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool targetExisted;
+        uint32_t error;
+    } cases[] = {
+        {"mirror, a changed file", kMirrorModeMirror, true, kEntryChangedError},
+        {"mirror, a new file", kMirrorModeMirror, false, kEntryAppearedError},
+        {"two-way, a changed file", kMirrorModeTwoWay, true, kEntryChangedError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvtest::RemoveTree(Src());
+        korvtest::RemoveTree(Dst());
+        ASSERT_TRUE(EnsureMirrorFolder(Src()));
+        ASSERT_TRUE(EnsureMirrorFolder(Dst()));
+        if (c.targetExisted) {
+            ASSERT_TRUE(PutFile(Src() + L"\\z.bin", "old", kOld));
+            ASSERT_TRUE(PutFile(Dst() + L"\\z.bin", "old", kOld));
+        }
+        MirrorOptions options = Area();
+        options.stateFolder =
+            m_dir / (std::wstring(L"state-own-") + std::to_wstring(c.mode) + (c.targetExisted ? L"-changed" : L"-new"));
+        options.deleteMode = kDeletePermanent;
+        MirrorEngine engine;
+        const MirrorPair pair = PairOf(Src(), Dst(), c.mode, kRunManual);
+        engine.SetModel({pair}, options);
+        ASSERT_TRUE(engine.Start());
+        int runs = 0;
+        auto pass = [&] {
+            return engine.SyncPairNow(0) && mirrortest::WaitUntilSettled(engine, ++runs, [] { return true; });
+        };
+        ASSERT_TRUE(pass());
+
+        const std::string big = mirrortest::RandomBytes(3 * kCopyChunkBytes, 5);
+        ASSERT_TRUE(PutFile(Src() + L"\\z.bin", big, kSourceEdit));
+        {
+            std::atomic<bool> edited{false};
+            MirrorCopyChunkSeam edit([&](uint64_t) {
+                if (edited.exchange(true)) return;
+                EXPECT_TRUE(PutFile(Dst() + L"\\z.bin", "edited on the target", kTargetEdit));
+            });
+            ASSERT_TRUE(pass());
+        }
+        EXPECT_EQ(FileText(Dst() + L"\\z.bin"), "edited on the target");
+        EXPECT_TRUE(FileText(Src() + L"\\z.bin") == big);
+        const PairStatus s = engine.GetPairStatuses()[0];
+        EXPECT_EQ(s.copied, 0);
+        EXPECT_EQ(s.errors, 1);
+        EXPECT_EQ(s.errorPath, L"z.bin");
+        EXPECT_EQ(s.errorCode, static_cast<int32_t>(c.error));
+        for (const auto& [path, text] : TreeOf(Dst()))
+            EXPECT_FALSE(IsPartialCopyName(path)) << "left behind: " << path;
+
+        if (c.mode == kMirrorModeTwoWay) {
+            // Newer wins: the edit, and the source's version goes to its
+            // versions folder.
+            ASSERT_TRUE(pass());
+            EXPECT_EQ(FileText(Src() + L"\\z.bin"), "edited on the target");
+            EXPECT_EQ(FileText(Dst() + L"\\z.bin"), "edited on the target");
+            EXPECT_TRUE(Versions(Src()) == std::vector<std::string>{big}) << "the source's version kept";
+        }
+        engine.Stop();
+    }
+}
+
+// The user empties the source on purpose: the pass holds the deletions for
+// the empty side, and once confirmed they run, in either direction of a
+// two-way pair too. A confirmation that could never be carried out would
+// hold them for good.
+TEST_F(EngineChecks, AConfirmedEmptySideRuns) {
+    for (const bool twoWay : {false, true}) {
+        SCOPED_TRACE(twoWay ? "two-way, the target emptied" : "mirror, the source emptied");
+        korvtest::RemoveTree(Src());
+        korvtest::RemoveTree(Dst());
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(PutFile(Src() + L"\\f" + std::to_wstring(i), "f", kOld));
+            ASSERT_TRUE(PutFile(Dst() + L"\\f" + std::to_wstring(i), "f", kOld));
+        }
+        MirrorOptions options = Area();
+        options.stateFolder = m_dir / (twoWay ? L"state-empty-2" : L"state-empty-1");
+        MirrorEngine engine;
+        engine.SetModel({PairOf(Src(), Dst(), twoWay ? kMirrorModeTwoWay : kMirrorModeMirror, kRunManual)}, options);
+        ASSERT_TRUE(engine.Start());
+        ASSERT_TRUE(engine.SyncPairNow(0));
+        ASSERT_TRUE(mirrortest::WaitUntilSettled(engine, 1, [] { return true; }));
+        const std::wstring emptied = twoWay ? Dst() : Src();
+        const std::wstring kept = twoWay ? Src() : Dst();
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(DeleteFileW((emptied + L"\\f" + std::to_wstring(i)).c_str()));
+        ASSERT_TRUE(engine.SyncPairNow(0));
+        ASSERT_TRUE(mirrortest::WaitUntilSettled(engine, 2, [] { return true; }));
+        PairStatus s = engine.GetPairStatuses()[0];
+        ASSERT_TRUE(s.deletionsHeld);
+        EXPECT_EQ(s.holdReason, HoldReason::EmptySide);
+        EXPECT_EQ(s.heldCount, 20u);
+
+        EXPECT_EQ(engine.ConfirmPendingDeletions(), 1);
+        ASSERT_TRUE(mirrortest::WaitUntilSettled(engine, 3, [] { return true; }));
+        s = engine.GetPairStatuses()[0];
+        EXPECT_FALSE(s.deletionsHeld);
+        EXPECT_EQ(s.deleted, 20);
+        EXPECT_TRUE(TreeOf(kept).empty());
+        engine.Stop();
+    }
+}
+
+// The user confirms the 20 held deletions while a pass of the pair is under
+// way, one that finds 60 more files to delete and holds 80: the confirmation
+// covers the 20 that were shown, not the 80 the user never saw.
+TEST_F(EngineChecks, AConfirmationDuringAPassCoversWhatWasShown) {
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(PutFile(Src() + L"\\keep" + std::to_wstring(i), "k", kOld));
+        ASSERT_TRUE(PutFile(Dst() + L"\\keep" + std::to_wstring(i), "k", kOld));
+    }
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(PutFile(Dst() + L"\\extra" + std::to_wstring(i), "x"));
+    Start(PairOf(Src(), Dst(), kMirrorModeMirror, kRunManual), Area());
+    ASSERT_TRUE(Pass());
+    ASSERT_TRUE(Status().deletionsHeld);
+    ASSERT_EQ(Status().heldCount, 20u);
+
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(PutFile(Dst() + L"\\more" + std::to_wstring(i), "m"));
+    ASSERT_TRUE(PutFile(Src() + L"\\big.bin", mirrortest::RandomBytes(3 * kCopyChunkBytes, 6)));
+    std::atomic<int> confirmed{-1};
+    MirrorCopyChunkSeam confirm([&](uint64_t) {
+        if (confirmed.load() < 0) confirmed = m_engine.ConfirmPendingDeletions();
+    });
+    const int runs = m_engine.GetRunCounter();
+    ASSERT_TRUE(m_engine.SyncPairNow(0));
+    ASSERT_TRUE(mirrortest::WaitUntilSettled(m_engine, runs + 2, [] { return true; }))
+        << "the pass, then the confirmed one";
+    EXPECT_EQ(confirmed.load(), 1);
+    const PairStatus s = Status();
+    EXPECT_TRUE(s.deletionsHeld);
+    EXPECT_EQ(s.heldCount, 80u);
+    EXPECT_EQ(s.deleted, 0);
+    EXPECT_EQ(TreeOf(Dst()).size(), 91u) << "nothing deleted";
 }
 
 // A confirmation not yet carried out lapses with a pause and with a

@@ -84,6 +84,10 @@ TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
         {"the target contains the source's link", outer + L"\\photos", m_dir / L"toOuter"},
         {"the target is a link elsewhere", Source(), m_dir / L"toElsewhere"},
     };
+    // The system drops a segment's trailing dot and the path's trailing blanks.
+    cases.push_back({"the source with a trailing dot", Source(), Source() + L".\\backup"});
+    cases.push_back({"the source with a trailing blank", Source(), Source() + L" "});
+    cases.push_back({"the source in other letter case", Source(), m_dir / L"SOURCE FOLDER WITH A LONG NAME\\backup"});
     const std::wstring shortName = ShortNameOf(Source());
     if (!shortName.empty()) cases.push_back({"the source's short name", Source(), shortName + L"\\backup"});
     const std::wstring otherDrive = OtherDriveOf(Source());
@@ -98,6 +102,41 @@ TEST_F(EngineRoots, ATargetThatReachesItsSourceByAnyNameIsRefused) {
         EXPECT_FALSE(korvtest::FileExists(Source() + L"\\backup"));
         EXPECT_EQ(TreeOf(elsewhere).size(), 0u);
         EXPECT_EQ(mirrortest::FileText(outer + L"\\keep.txt"), "k");
+    }
+    EXPECT_EQ(TreeOf(Source()).size(), 3u) << "the source as it was";
+}
+
+// What the check must let through: folders side by side, a target below a
+// link that leads elsewhere, a target on another drive, targets that do not
+// exist yet. Each pass runs and copies the source.
+TEST_F(EngineRoots, OrdinaryPairsRun) {
+    const std::wstring elsewhere = m_dir / L"elsewhere";
+    ASSERT_TRUE(EnsureMirrorFolder(elsewhere));
+    ASSERT_TRUE(EnsureMirrorFolder(m_dir / L"sibling"));
+    ASSERT_TRUE(mirrortest::MakeFolderLink(m_dir / L"toElsewhere", elsewhere));
+    struct Case {
+        const char* name;
+        std::wstring dst;
+        std::wstring seen;  // where the copies land
+    };
+    std::vector<Case> cases = {
+        {"a sibling folder", m_dir / L"sibling", m_dir / L"sibling"},
+        {"a sibling not made yet", m_dir / L"new sibling", m_dir / L"new sibling"},
+        {"a folder not made yet below a sibling", m_dir / L"sibling\\deeper\\backup",
+         m_dir / L"sibling\\deeper\\backup"},
+        {"a folder below a link elsewhere", m_dir / L"toElsewhere\\backup", elsewhere + L"\\backup"},
+        {"a name that only begins like the source's", Source() + L" 2", Source() + L" 2"},
+    };
+    const std::wstring otherDrive = OtherDriveOf(m_dir / L"on the other drive");
+    if (!otherDrive.empty()) cases.push_back({"another drive letter", otherDrive, m_dir / L"on the other drive"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int mode : {kMirrorModeMirror, kMirrorModeTwoWay}) {
+            SCOPED_TRACE(mode);
+            korvtest::RemoveTree(c.seen);
+            EXPECT_EQ(PassError(PairOf(Source(), c.dst, mode, kRunManual)), 0);
+            EXPECT_EQ(mirrortest::FileText(c.seen + L"\\sub\\b.txt"), "b");
+        }
     }
     EXPECT_EQ(TreeOf(Source()).size(), 3u) << "the source as it was";
 }

@@ -1,4 +1,4 @@
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
 #include "mirror/engine/PairListText.h"
 
 #include "fw/Win32.h"

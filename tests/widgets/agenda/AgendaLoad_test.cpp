@@ -1,8 +1,8 @@
 #include "widgets/agenda/AgendaLoad.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "core/CivilCalendar.h"
 #include "core/CivilDate.h"
 #include "core/LocalZone.h"

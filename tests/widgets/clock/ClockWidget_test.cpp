@@ -3,7 +3,7 @@
 // and ticks that repaint only when the shown text changes.
 #include "widgets/clock/ClockWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/LocalZone.h"
 #include "fw/ClockSeam.h"

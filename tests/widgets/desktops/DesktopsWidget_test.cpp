@@ -6,7 +6,7 @@
 // hints in both languages, the empty list's text and bounds cut to the body.
 #include "widgets/desktops/DesktopsWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"
 #include "fw/MemoryDc.h"

@@ -4,7 +4,7 @@
 // and its timer, the wheel, and the widget without counters.
 #include "widgets/disks/DisksWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "core/Texts.h"
 #include "fw/MemoryDc.h"

@@ -6,9 +6,9 @@
 // accessible pairs lie on their rows cut to the body, or on the body without one.
 #include "widgets/mirror/MirrorWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/Popups.h"
 #include "core/ShellOpen.h"

@@ -1,8 +1,8 @@
 #include "widgets/news/FeedLoad.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "support/TempDir.h"
 #include "widgets/LoadThreads.h"
 #include "widgets/ResultWindow.h"

@@ -1,8 +1,8 @@
 #include "widgets/news/NewsWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"

@@ -4,7 +4,7 @@
 // and delete commands and a text added, up to the 1000 limit.
 #include "widgets/snippets/SnippetsWidget.h"
 
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "fw/MemoryDc.h"
 #include "support/Pixels.h"
 #include "core/PaintHelpers.h"

@@ -10,7 +10,7 @@
 #include "widgets/sysinfo/SystemSummary.h"
 #include "widgets/sysinfo/SystemTools.h"
 
-#include "area/host/AreaCommandIds.h"
+#include "areahost/AreaCommandIds.h"
 #include "core/LocalZone.h"
 #include "fw/ClockSeam.h"
 #include "fw/Dpi.h"

@@ -6,7 +6,7 @@
 // settings. Under Wine the machine's own calls run once in a paint too.
 #include "widgets/sysinfo/SysInfoWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "fw/Dpi.h"
 #include "fw/MemoryDc.h"

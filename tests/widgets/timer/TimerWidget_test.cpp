@@ -4,9 +4,9 @@
 // timer periods, the state kept through "config.json", and the paint.
 #include "widgets/timer/TimerWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaKeyActions.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaKeyActions.h"
+#include "areahost/AreaMessages.h"
 #include "core/LocalZone.h"
 #include "core/config/Config.h"
 #include "core/config/ConfigLoad.h"

@@ -6,7 +6,7 @@
 // takes.
 #include "widgets/web/WebPageWidget.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/KnownFolders.h"
 #include "core/ShellOpen.h"

@@ -6,8 +6,8 @@
 // paint at 96 and 144 dpi.
 #include "widgets/windows/WindowsWidget.h"
 
-#include "area/host/AreaCommandIds.h"
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaCommandIds.h"
+#include "areahost/AreaMessages.h"
 #include "core/PaintHelpers.h"
 #include "fw/GdiObject.h"
 #include "fw/MemoryDc.h"

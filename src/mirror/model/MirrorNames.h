@@ -1,4 +1,5 @@
-// The texts of the mirror modes as stored in configuration files. The
+// The texts of the mirror modes as stored in configuration files, and the
+// names of the entries the mirror keeps to itself in a pair's folders. The
 // portable form of the pairs' folder paths is core/PortablePath.h.
 #pragma once
 
@@ -56,5 +57,10 @@ inline bool IsOneWayMode(MirrorMode mode) { return mode == kMirrorModeMirror || 
 
 // The versions folder in a mirror root; the same German word in both UI languages.
 constexpr wchar_t kVersionsFolderName[] = L"_Versionen";
+
+// A name (or path) ending in kPartialSuffix (core/FileUtil.h), as a copy
+// not yet complete is written (PartialCopyPath); the walkers never mirror
+// such an entry.
+bool IsPartialCopyName(const std::wstring& name);
 
 }  // namespace korv

@@ -1,4 +1,4 @@
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/MirrorPatterns.h"
 
 #include "core/Wildcard.h"
 #include "fw/Win32.h"

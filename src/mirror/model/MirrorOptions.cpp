@@ -1,7 +1,6 @@
-#include "mirror/engine/MirrorOptions.h"
+#include "mirror/model/MirrorOptions.h"
 
-#include "mirror/engine/MirrorCopy.h"
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/MirrorPatterns.h"
 
 #include "core/FileUtil.h"
 #include "fw/Win32.h"

@@ -1,6 +1,6 @@
-#include "area/host/SearchEdit.h"
+#include "areahost/SearchEdit.h"
 
-#include "area/host/AreaMessages.h"
+#include "areahost/AreaMessages.h"
 
 LRESULT CSearchEdit::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -2,9 +2,9 @@
 // that the walkers apply entry by entry.
 #pragma once
 
-#include "mirror/engine/MirrorEntry.h"
-#include "mirror/engine/MirrorNames.h"
-#include "mirror/engine/MirrorPair.h"
+#include "mirror/model/MirrorEntry.h"
+#include "mirror/model/MirrorNames.h"
+#include "mirror/model/MirrorPair.h"
 
 #include <cstdint>
 #include <string>

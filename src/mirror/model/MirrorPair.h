@@ -11,7 +11,7 @@ namespace korv {
 constexpr size_t kMaxMirrorPairs = 50;
 
 // An absent override means the area's setting applies. Enumerations are ints,
-// named by the functions of mirror/engine/MirrorNames.h.
+// named by the functions of mirror/model/MirrorNames.h.
 struct MirrorPair {
     std::wstring src;  // as stored: may hold a portable form
     std::wstring dst;

@@ -1,4 +1,4 @@
-#include "area/host/DesktopPort.h"
+#include "areahost/DesktopPort.h"
 
 namespace korv {
 

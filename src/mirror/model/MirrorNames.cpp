@@ -1,4 +1,6 @@
-#include "mirror/engine/MirrorNames.h"
+#include "mirror/model/MirrorNames.h"
+
+#include "core/FileUtil.h"
 
 namespace korv {
 
@@ -36,5 +38,10 @@ const wchar_t* RunModeName(int mode) { return NameOf(kRunModeNames, mode, 0); }
 int ParseRunMode(const std::wstring& text, int def) { return ParseOf(kRunModeNames, text, def); }
 const wchar_t* SpeedName(int speed) { return NameOf(kSpeedNames, speed, 1); }
 int ParseSpeed(const std::wstring& text, int def) { return ParseOf(kSpeedNames, text, def); }
+
+bool IsPartialCopyName(const std::wstring& name) {
+    const size_t n = std::char_traits<wchar_t>::length(kPartialSuffix);
+    return name.size() > n && ToLower(name.substr(name.size() - n)) == kPartialSuffix;
+}
 
 }  // namespace korv

@@ -4,8 +4,8 @@
 // runner does nothing (false, an empty text); an empty folder is not used.
 #pragma once
 
-#include "area/host/AreaCallbacks.h"
-#include "area/host/DesktopPort.h"
+#include "areahost/AreaCallbacks.h"
+#include "areahost/DesktopPort.h"
 #include "core/config/AreaCfg.h"
 #include "fw/Win32.h"
 

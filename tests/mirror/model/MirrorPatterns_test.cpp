@@ -1,6 +1,6 @@
-#include "mirror/engine/MirrorPatterns.h"
+#include "mirror/model/MirrorPatterns.h"
 
-#include "DeepPaths.h"
+#include "mirror/model/DeepPaths.h"
 #include "support/HostPath.h"
 
 #include "core/FileUtil.h"
