@@ -1,7 +1,9 @@
 // The search over a desktop of many placed items.
 // "search-dialog": the real search dialog over 20,000 rows, timed per typed
 // character (search, list refill and the repaint of the visible rows); the
-// goal is 16 ms per character. Beside it the search of the rows alone.
+// goal is 16 ms per character. Beside it the search of the rows alone, what
+// one keystroke costs in the list's notifications and messages (counted in a
+// pass of its own, untimed), and the repaint of the list's frame.
 // "search-rows": BuildSearchRows over 20,000 existing files in 40 areas of
 // two configurations and a desktop folder of 200 entries.
 // "search-open": the search command over those and 10,000 notes in four notes
@@ -60,6 +62,63 @@ std::vector<korv::SearchItem> SearchRows() {
     return rows;
 }
 
+// What one keystroke costs in messages: the list's notifications to the
+// dialog by kind (custom draw by stage) and the messages the list handles.
+struct MessageCounts {
+    long getDispInfo = 0;
+    long drawPrePaint = 0;
+    long drawItem = 0;
+    long drawSubItem = 0;
+    long drawPostPaint = 0;
+    long otherNotify = 0;
+    long listMessages = 0;
+    long listPaints = 0;
+    long listFramePaints = 0;
+    size_t keystrokes = 0;
+};
+
+LRESULT CALLBACK CountDialogMessages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto& counts = *reinterpret_cast<MessageCounts*>(data);
+    const auto* header = reinterpret_cast<const NMHDR*>(lp);
+    if (msg == WM_NOTIFY && header && header->idFrom == korv::kSearchListId) {
+        if (header->code == LVN_GETDISPINFOW) {
+            ++counts.getDispInfo;
+        } else if (header->code == NM_CUSTOMDRAW) {
+            const DWORD stage = reinterpret_cast<const NMCUSTOMDRAW*>(lp)->dwDrawStage;
+            if (stage == CDDS_PREPAINT)
+                ++counts.drawPrePaint;
+            else if (stage == CDDS_POSTPAINT)
+                ++counts.drawPostPaint;
+            else if (stage & CDDS_SUBITEM)
+                ++counts.drawSubItem;
+            else if (stage & CDDS_ITEM)
+                ++counts.drawItem;
+        } else {
+            ++counts.otherNotify;
+        }
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK CountListMessages(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto& counts = *reinterpret_cast<MessageCounts*>(data);
+    ++counts.listMessages;
+    if (msg == WM_PAINT) ++counts.listPaints;
+    if (msg == WM_NCPAINT) ++counts.listFramePaints;
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void PrintCounts(const char* what, const MessageCounts& c) {
+    if (c.keystrokes == 0) return;
+    const double n = static_cast<double>(c.keystrokes);
+    std::printf(
+        "  per keystroke that %s the row count (%zu): LVN_GETDISPINFO %.1f, NM_CUSTOMDRAW prepaint %.1f item %.1f "
+        "subitem %.1f postpaint %.1f, other notifications %.1f; messages to the list %.1f (WM_PAINT %.1f, "
+        "WM_NCPAINT %.1f)\n",
+        what, c.keystrokes, c.getDispInfo / n, c.drawPrePaint / n, c.drawItem / n, c.drawSubItem / n,
+        c.drawPostPaint / n, c.otherNotify / n, c.listMessages / n, c.listPaints / n, c.listFramePaints / n);
+}
+
 void RunDialog() {
     const std::vector<korv::SearchItem> rows = SearchRows();
     // What a user types, one character at a time, then takes back.
@@ -95,6 +154,9 @@ void RunDialog() {
     std::vector<double> perKey;
     std::vector<double> withPaint;
     std::vector<double> between;
+    MessageCounts keptCount;
+    MessageCounts changedCount;
+    double framePaint = 0;
     fw::DialogSeam::Handlers handlers;
     handlers.modal = [&](HWND dialog) {
         HWND list = GetDlgItem(dialog, korv::kSearchListId);
@@ -119,6 +181,41 @@ void RunDialog() {
                 }
             }
         }
+        // The same keystrokes once more, untimed, counting what each costs.
+        MessageCounts counts;
+        SetWindowSubclass(dialog, CountDialogMessages, 1, reinterpret_cast<DWORD_PTR>(&counts));
+        SetWindowSubclass(list, CountListMessages, 1, reinterpret_cast<DWORD_PTR>(&counts));
+        for (const std::wstring& q : queries) {
+            const LRESULT rowsBefore = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+            counts = MessageCounts{};
+            SetDlgItemTextW(dialog, korv::kSearchQueryId, q.c_str());
+            UpdateWindow(list);
+            const bool kept = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == rowsBefore;
+            MessageCounts& sum = kept ? keptCount : changedCount;
+            sum.getDispInfo += counts.getDispInfo;
+            sum.drawPrePaint += counts.drawPrePaint;
+            sum.drawItem += counts.drawItem;
+            sum.drawSubItem += counts.drawSubItem;
+            sum.drawPostPaint += counts.drawPostPaint;
+            sum.otherNotify += counts.otherNotify;
+            sum.listMessages += counts.listMessages;
+            sum.listPaints += counts.listPaints;
+            sum.listFramePaints += counts.listFramePaints;
+            ++sum.keystrokes;
+            for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        RemoveWindowSubclass(list, CountListMessages, 1);
+        RemoveWindowSubclass(dialog, CountDialogMessages, 1);
+        // The list's frame (border and scroll bar), as when a scroll bar
+        // comes or goes.
+        framePaint = korvbench::BestSeconds(10, [&] {
+            RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE);
+            SendMessageW(list, WM_NCPAINT, 1, 0);
+            ValidateRect(list, nullptr);
+        });
         SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     };
     fw::DialogSeam seam(handlers);
@@ -144,6 +241,9 @@ void RunDialog() {
         "CSearchDlg per typed character with the repaint of the rows in view: median %.1f ms, slowest %.1f ms "
         "(goal: slowest 16 ms)\n",
         withPaint[withPaint.size() / 2] * 1000.0, withPaint.back() * 1000.0);
+    PrintCounts("keeps", keptCount);
+    PrintCounts("changes", changedCount);
+    std::printf("  the list's frame painted (WM_NCPAINT): %.2f ms (best of 10)\n", framePaint * 1000.0);
     std::printf("  the shell's icon look-ups while typing: %d, %.1f ms in all\n", iconLookups, iconSeconds * 1000.0);
     std::sort(between.begin(), between.end());
     if (!between.empty())

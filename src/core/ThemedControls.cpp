@@ -542,25 +542,42 @@ void PaintControlBorder(HWND control) {
     const float s = fw::DpiScale(fw::DpiOf(control));
     const bool edit = HasClassName(control, L"Edit");
     const bool focused = GetFocus() == control;
-    {
-        const RECT all{0, 0, w, h};
-        fw::MemoryDc buffer(windowDc, all);
+    const COLORREF background = ThemedCtlBackground(control);
+    const RectF shape(0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    // The frame is the window less its client area; anti-aliased drawing
+    // costs by the pixels it covers, so the shape is drawn into four strips
+    // along the edges (each as deep as the frame or a rounded corner)
+    // instead of over the whole window.
+    const int corner = static_cast<int>(std::ceil(4 * s)) + 3;
+    const int top = std::min(h, std::max<int>(client.top, corner));
+    const int bottom = std::max(top, std::min<int>(client.bottom, h - corner));
+    const int left = std::min(w, std::max<int>(client.left, corner));
+    const int right = std::max(left, std::min<int>(client.right, w - corner));
+    const RECT strips[] = {{0, 0, w, top}, {0, bottom, w, h}, {0, top, left, bottom}, {right, top, w, bottom}};
+    for (const RECT& strip : strips) {
+        if (IsRectEmpty(&strip) || !RectVisible(windowDc, &strip)) continue;
+        fw::MemoryDc buffer(strip.right - strip.left, strip.bottom - strip.top);
         HDC dc = buffer.Hdc();
-        FillSolid(dc, all, ThemedCtlBackground(control));
-        GdipSurface surface(dc);
-        Gdiplus::Graphics& g = surface.G();
-        const RectF shape(0.5f, 0.5f, w - 1.0f, h - 1.0f);
-        FillRoundRect(g, shape, 4 * s, edit && focused ? p.inputFocusBg : p.inputBg);
-        StrokeRoundRect(g, shape, 4 * s, p.border, 1.0f);
-        if (edit && IsWindowEnabled(control)) {
-            Gdiplus::GraphicsPath clip;
-            AddRoundRectPath(clip, shape, 4 * s);
-            g.SetClip(&clip);
-            const float barHeight = focused ? static_cast<float>(RoundHalfAway(2 * s)) : std::max(std::floor(s), 1.0f);
-            Gdiplus::SolidBrush brush(GdipColor(focused ? p.accent : p.strongBorder));
-            g.FillRectangle(&brush, 0.0f, h - barHeight, static_cast<float>(w), barHeight);
-            g.ResetClip();
+        if (!dc) continue;
+        FillSolid(dc, RECT{0, 0, strip.right - strip.left, strip.bottom - strip.top}, background);
+        {
+            GdipSurface surface(dc);
+            Gdiplus::Graphics& g = surface.G();
+            g.TranslateTransform(static_cast<float>(-strip.left), static_cast<float>(-strip.top));
+            FillRoundRect(g, shape, 4 * s, edit && focused ? p.inputFocusBg : p.inputBg);
+            StrokeRoundRect(g, shape, 4 * s, p.border, 1.0f);
+            if (edit && IsWindowEnabled(control)) {
+                Gdiplus::GraphicsPath clip;
+                AddRoundRectPath(clip, shape, 4 * s);
+                g.SetClip(&clip);
+                const float barHeight =
+                    focused ? static_cast<float>(RoundHalfAway(2 * s)) : std::max(std::floor(s), 1.0f);
+                Gdiplus::SolidBrush brush(GdipColor(focused ? p.accent : p.strongBorder));
+                g.FillRectangle(&brush, 0.0f, h - barHeight, static_cast<float>(w), barHeight);
+                g.ResetClip();
+            }
         }
+        BitBlt(windowDc, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, dc, 0, 0, SRCCOPY);
     }
     ReleaseDC(control, windowDc);
 }

@@ -252,23 +252,36 @@ void ListView::Select(int item) const {
     Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
 }
 
-void ListView::ResetVirtualRows(int count) const {
+void ListView::ResetVirtualRows(int count, bool redraw) const {
     if (!m_hwnd) return;
-    // Row by row: a change of the state of all rows at once goes through every one.
-    LVITEMW clear{};
-    clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    for (int row : SelectedItems())
-        Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&clear));
-    // Setting the count redoes the scroll bars even when it stays.
-    if (Count() != count) Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+    // Row 0 alone selected and focused stays so: setting its state again
+    // would redraw it and notify twice for nothing.
+    const std::vector<int> selected = SelectedItems();
+    const bool firstStays = count > 0 && selected.size() == 1 && selected[0] == 0 &&
+                            Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) == 0;
+    if (!firstStays) {
+        // Row by row: a change of the state of all rows at once goes through every one.
+        LVITEMW clear{};
+        clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        for (int row : selected)
+            Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&clear));
+    }
+    // Setting the count redoes the scroll bars even when it stays. All rows
+    // are invalidated below, once.
+    if (Count() != count) {
+        Send(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        redraw = true;
+    }
     if (count > 0) {
-        LVITEMW first{};
-        first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        first.state = LVIS_SELECTED | LVIS_FOCUSED;
-        Send(LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
+        if (!firstStays) {
+            LVITEMW first{};
+            first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            first.state = LVIS_SELECTED | LVIS_FOCUSED;
+            Send(LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
+        }
         Send(LVM_ENSUREVISIBLE, 0, FALSE);
     }
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (redraw) InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 void ListView::FillDispText(LVITEMW& item, const std::wstring& text) {

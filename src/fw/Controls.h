@@ -139,8 +139,10 @@ public:
     void Select(int item) const;
     // Owner-data lists: `count` rows that the parent describes when they are
     // drawn, in place of the old ones; the selection is cleared, then row 0
-    // is selected, focused and scrolled into view when there is one.
-    void ResetVirtualRows(int count) const;
+    // is selected, focused and scrolled into view when there is one. The
+    // rows are drawn again unless `redraw` is false (the caller knows that
+    // the rows in view show what they showed) and the count stays.
+    void ResetVirtualRows(int count, bool redraw = true) const;
     // The text a list asked for with LVN_GETDISPINFO, cut to its buffer.
     static void FillDispText(LVITEMW& item, const std::wstring& text);
     bool IsChecked(int item) const;

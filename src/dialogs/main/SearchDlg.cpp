@@ -95,6 +95,17 @@ std::vector<std::wstring> CSearchDlg::ShownKeys() const {
     return keys;
 }
 
+std::vector<std::wstring> CSearchDlg::ShownLooks(size_t rows) const {
+    std::vector<std::wstring> looks;
+    rows = std::min(rows, m_results.ShownCount());
+    looks.reserve(rows);
+    for (size_t row = 0; row < rows; ++row) {
+        const SearchItem& item = m_results.Shown(row);
+        looks.push_back(item.name + L"\n" + item.areaTitle + L"\n" + item.location + L"\n" + item.path);
+    }
+    return looks;
+}
+
 void CSearchDlg::MoreResultsChanged() {
     if (!Hwnd()) return;
     const std::vector<std::wstring> before = ShownKeys();
@@ -110,7 +121,11 @@ void CSearchDlg::FillList() {
     // once, after it.
     m_refilling = true;
     m_iconBudget = kIconsPerPass;
-    m_list.ResetVirtualRows(static_cast<int>(m_results.ShownCount()));
+    const LRESULT page = SendMessageW(m_list.Hwnd(), LVM_GETCOUNTPERPAGE, 0, 0);
+    std::vector<std::wstring> topRows = ShownLooks(static_cast<size_t>(std::max<LRESULT>(page, 0)) + 2);
+    const bool same = topRows == m_topRows && m_list.Count() == static_cast<int>(m_results.ShownCount());
+    m_topRows = std::move(topRows);
+    m_list.ResetVirtualRows(static_cast<int>(m_results.ShownCount()), !same);
     m_refilling = false;
 }
 

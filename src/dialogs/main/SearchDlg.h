@@ -63,6 +63,8 @@ private:
     void FillList();
     // The rows that the list shows, by what they show.
     std::vector<std::wstring> ShownKeys() const;
+    // What rows 0 up to `rows` show: texts and icon source.
+    std::vector<std::wstring> ShownLooks(size_t rows) const;
     void UpdateButtons() const;
     void OnShowArea() const;
     void OnOpenFolder() const;
@@ -85,6 +87,9 @@ private:
     std::vector<int> m_noteIcons;
     int m_iconBudget = kIconsPerPass;
     bool m_moreIconsPosted = false;
+    // What the rows from the top to a page beyond show, as of the last
+    // refill: a refill that shows the same there draws nothing again.
+    std::vector<std::wstring> m_topRows;
     // While the list is refilled its selection changes say nothing yet.
     bool m_refilling = false;
     fw::ListView m_list;

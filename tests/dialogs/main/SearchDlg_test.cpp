@@ -411,6 +411,31 @@ TEST_F(SearchDialog, RowsAndNotesThatComeLaterJoinTheOpenDialog) {
     EXPECT_EQ(dialog.Run(), IDCANCEL);
 }
 
+// A keystroke whose rows in view show what they showed leaves the list as it
+// is drawn (its selection on the first row included); one that changes them,
+// or the number of rows, draws it again.
+TEST_F(SearchDialog, TypingRedrawsTheListOnlyWhereTheRowsInViewChange) {
+    struct Case {
+        const wchar_t* query;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {L"datei", false},  {L"ablage", false}, {L"datei 1", true},    {L"datei 1 ", false},
+        {L"datei 2", true}, {L"nichts", true},  {L"nichts da", false}, {L"", true},
+    };
+    RunDialog(ManyFiles(40), [&](HWND dialog) {
+        HWND list = List(dialog);
+        for (const Case& c : cases) {
+            UpdateWindow(list);
+            Type(dialog, korv::kSearchQueryId, c.query);
+            EXPECT_EQ(GetUpdateRect(list, nullptr, FALSE) != FALSE, c.redrawn) << c.query;
+            EXPECT_EQ(korvtest::SelectedListRows(list), ListRows(list) > 0 ? std::vector<int>{0} : std::vector<int>{})
+                << c.query;
+        }
+        Click(dialog, IDCANCEL);
+    });
+}
+
 // A keystroke's refill puts the selection on the first row without switching
 // the buttons off and on again on the way.
 TEST_F(SearchDialog, TypingLeavesEnabledButtonsAlone) {
