@@ -73,6 +73,18 @@ protected:
         ASSERT_TRUE(SetFileAttributesW(NotePath().c_str(), FILE_ATTRIBUTE_READONLY));
     }
     std::wstring NotePath() const { return folder + L"\\aaaaaaaaaaaa.md"; }
+    // Replaces Alpha by a note locked to the Windows account, body "secret".
+    void StoreLockedAlpha() {
+        const auto key = korv::NoteCipher::ForWindowsAccount();
+        ASSERT_NE(key, nullptr);
+        korv::Note n;
+        n.id = L"aaaaaaaaaaaa";
+        n.title = L"Alpha";
+        n.lock = L"dpapi";
+        n.created = n.modified = 1000;
+        ASSERT_TRUE(key->Encrypt(L"secret", n.body));
+        ASSERT_TRUE(korv::WriteFileAtomic(NotePath(), korv::NoteFrontMatter::Write(n)));
+    }
 
     korvtest::TempDir dir;
     widgettest::TestWidgetHost host;
@@ -152,13 +164,7 @@ TEST_F(NotesWidgetTest, EndingProgramGetsNoMessageAndASavedNoteNoFile) {
 TEST_F(NotesWidgetTest, RecoveryOfAnUnlockedLockedNoteKeepsItsBodyEncrypted) {
     const auto key = korv::NoteCipher::ForWindowsAccount();
     ASSERT_NE(key, nullptr);
-    korv::Note n;
-    n.id = L"aaaaaaaaaaaa";
-    n.title = L"Alpha";
-    n.lock = L"dpapi";
-    n.created = n.modified = 1000;
-    ASSERT_TRUE(key->Encrypt(L"secret", n.body));
-    ASSERT_TRUE(korv::WriteFileAtomic(NotePath(), korv::NoteFrontMatter::Write(n)));
+    ASSERT_NO_FATAL_FAILURE(StoreLockedAlpha());
     widget.Start();
     ASSERT_EQ(Panel().GetEditorText(), L"secret");
     EditAndLock();
@@ -253,15 +259,7 @@ TEST_F(NotesWidgetTest, SessionEndSavesWithoutAskingAndKeepsWhatFailsOnce) {
 }
 
 TEST_F(NotesWidgetTest, SessionEndDeletesTheLockedNotesPrintPages) {
-    const auto key = korv::NoteCipher::ForWindowsAccount();
-    ASSERT_NE(key, nullptr);
-    korv::Note n;
-    n.id = L"aaaaaaaaaaaa";
-    n.title = L"Alpha";
-    n.lock = L"dpapi";
-    n.created = n.modified = 1000;
-    ASSERT_TRUE(key->Encrypt(L"secret", n.body));
-    ASSERT_TRUE(korv::WriteFileAtomic(NotePath(), korv::NoteFrontMatter::Write(n)));
+    ASSERT_NO_FATAL_FAILURE(StoreLockedAlpha());
     std::vector<std::wstring> opened;
     korv::ShellOpenSeam shell([&](const korv::ShellOpenRequest& r) {
         opened.push_back(r.path);
