@@ -98,6 +98,7 @@ bool AreaDragDrop::RegisterArea() {
 
 void AreaDragDrop::RevokeArea() {
     m_target->Revoke();
+    m_dragInside = false;
     SetDropHover(false);
 }
 
@@ -197,16 +198,21 @@ void AreaDragDrop::StartDrag() {
 }
 
 DWORD AreaDragDrop::OnDragEnter(IDataObject* data, POINT client) {
+    m_dragInside = true;
     korv::LogOfferedFormats(data);
     return DropFeedback(data, client);
 }
 
-void AreaDragDrop::OnDragLeave() { SetDropHover(false); }
+void AreaDragDrop::OnDragLeave() {
+    m_dragInside = false;
+    SetDropHover(false);
+}
 
 bool AreaDragDrop::OnDrop(IDataObject* data, POINT client) {
     // The drop may make the main window retire this area: the object stays
     // until the drop has returned through this target.
     fw::ModalDepth::Scope busy(m_area.Busy());
+    m_dragInside = false;
     return HandleDrop(data, client);
 }
 
@@ -217,5 +223,6 @@ bool CAreaWnd::HandleDrop(IDataObject* data, POINT client) { return m_dragDrop->
 int CAreaWnd::GroupItemAtPoint(POINT client) { return m_dragDrop->GroupItemAtPoint(client); }
 void CAreaWnd::SetDropHover(bool on) { m_dragDrop->SetDropHover(on); }
 bool CAreaWnd::IsDropHover() const { return m_dragDrop->IsDropHover(); }
+bool CAreaWnd::IsDragInside() const { return m_dragDrop->IsDragInside(); }
 IDropTarget* CAreaWnd::OleDropTarget() const { return Hwnd() ? m_dragDrop->Target() : nullptr; }
 void CAreaWnd::StartDrag() { m_dragDrop->StartDrag(); }

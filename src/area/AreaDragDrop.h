@@ -45,6 +45,8 @@ public:
     // The area's frame shows the accent while a drag it would take is over it.
     void SetDropHover(bool on);
     bool IsDropHover() const { return m_dropHover; }
+    // A drag is over the area, taken or not, from its enter to its leave or drop.
+    bool IsDragInside() const { return m_dragInside; }
     // The drag loop with the selected items.
     void StartDrag();
 
@@ -59,4 +61,5 @@ private:
     CAreaWnd& m_area;
     fw::ComPtr<AreaDropTarget> m_target;
     bool m_dropHover = false;
+    bool m_dragInside = false;
 };

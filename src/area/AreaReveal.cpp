@@ -131,7 +131,8 @@ bool AreaReveal::IsCursorOver() const {
 }
 
 bool AreaReveal::IsHeld() const {
-    return m_area.m_modal || m_area.IsRenaming() || m_area.IsDropHover() || m_area.m_pressed || korv::LeftButtonDown();
+    return m_area.m_modal || m_area.IsRenaming() || m_area.IsDropHover() || m_area.IsDragInside() || m_area.m_pressed ||
+           korv::LeftButtonDown();
 }
 
 bool AreaReveal::MayFadeIn() const {
@@ -146,6 +147,10 @@ void AreaReveal::ArmHoverReveal() {
 
 void AreaReveal::HoverRevealStart() {
     CAreaWnd& a = m_area;
+    // Coming to the front re-parents the window, which takes it from under a
+    // drag for a moment: a drop then finds no target. The reveal waits, still
+    // armed, until the drag has gone.
+    if (a.IsDragInside()) return;
     a.Disarm(kTimerHoverReveal);
     if (!IsCursorOver()) return;
     const bool fade = MayFadeIn();

@@ -230,6 +230,8 @@ public:
     int GroupItemAtPoint(POINT client);
     void SetDropHover(bool on);
     bool IsDropHover() const;
+    // A drag from anywhere is over the area, whether it would take it or not.
+    bool IsDragInside() const;
     // The registered OLE drop target; null before creation.
     IDropTarget* OleDropTarget() const;
     void StartDrag();

@@ -201,16 +201,23 @@ std::string WindowAt(POINT p) {
     return out;
 }
 
-// The feedback the helper reported for the point, once it has come twice:
-// the first may still be the one of the point before.
+// The feedback the helper reported for the point, once a second one has come
+// there: the first may still carry the effect of the point before, as the
+// source can ask the target before it sees the pointer's new place.
 std::function<bool()> FeedbackAt(Helper& helper, POINT p, std::wstring& effect) {
-    auto seen = std::make_shared<int>(0);
-    return [&helper, p, &effect, seen] {
+    auto first = std::make_shared<std::wstring>();
+    return [&helper, p, &effect, first] {
         const std::wstring title = helper.Title();
         const std::wstring prefix = L"fb " + At(p) + L" ";
         if (title.rfind(prefix, 0) != 0) return false;
-        effect = title.substr(prefix.size());
-        return ++*seen >= 2;
+        const std::wstring rest = title.substr(prefix.size());
+        const size_t space = rest.find(L' ');
+        if (space == std::wstring::npos) return false;
+        const std::wstring count = rest.substr(space + 1);
+        if (first->empty()) *first = count;
+        if (count == *first) return false;
+        effect = rest.substr(0, space);
+        return true;
     };
 }
 
@@ -229,7 +236,10 @@ protected:
         std::wstring args = L"source " + kind + L" 1300 800 \"" + result + L"\"";
         for (const std::wstring& p : paths)
             args += L" \"" + p + L"\"";
-        EXPECT_TRUE(helper.Start(args));
+        if (!helper.Start(args)) {
+            ADD_FAILURE() << "the helper did not come up";
+            return out;
+        }
         const POINT from = Centre(helper.Rect());
         InputScript script({
             {L"mousemove " + At(from) + L" mousedown 1", [&] { return helper.Title() != L"ready"; }},
@@ -345,15 +355,19 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
          {links + L"\\Werkzeug.lnk"}},
         {"onto a portal tab's header", L"files", {file}, [&] { return TabPoint(L"a", 1); }, kNone, {}},
     };
+    // Each case checks what it added after the items there before it, so one
+    // that fails leaves the others their own verdict.
     Paths expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Paths want = tab0(L"a");
+        want.insert(want.end(), c.added.begin(), c.added.end());
         const Outcome got = DragTo(c.kind, c.at(), c.paths);
         EXPECT_EQ(got.shown, c.effect) << WindowAt(c.at());
         EXPECT_EQ(got.effect, c.effect);
         expected.insert(expected.end(), c.added.begin(), c.added.end());
-        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == expected; }, kLimit))
-            << "tab 0 has " << tab0(L"a").size() << " items";
+        EXPECT_TRUE(PumpUntil([&] { return tab0(L"a") == want; }, kLimit))
+            << "tab 0 has " << tab0(L"a").size() << " items, " << want.size() << " expected";
         EXPECT_FALSE(main->FindAreaWnd(L"a")->IsDropHover());
     }
     EXPECT_EQ(Saved().FindArea(L"a")->tabs[0].items, expected) << "saved in config.json";
@@ -381,11 +395,12 @@ TEST_F(DragIn, OtherProgramsDragsOverPlainAndPortalTabsWidgetAndRolledUpAreas) {
 
     CAreaWnd* rolled = main->FindAreaWnd(L"r");
     ASSERT_TRUE(rolled->IsCollapsed());
+    Paths left = tab0(L"a");
+    EXPECT_EQ(std::erase(left, file), 1u) << "the file list case put the file into a";
     const Outcome got = DragTo(L"files", ToScreen(rolled->Hwnd(), POINT{20, rolled->TitleBarHeight() / 2}), {file});
     EXPECT_EQ(got.effect, kCopy);
     EXPECT_TRUE(PumpUntil([&] { return tab0(L"r") == Paths{file}; }, kLimit)) << "taken into the active tab";
-    expected.erase(expected.begin());
-    EXPECT_EQ(tab0(L"a"), expected) << "the reference moved from a to r";
+    EXPECT_EQ(tab0(L"a"), left) << "the reference moved from a to r";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "areahost/AreaMessages.h"
 #include "areahost/DesktopPort.h"
 #include "fw/ClockSeam.h"
+#include "fw/DataObject.h"
+#include "support/DragObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,64 @@ TEST(AreaHoverReveal, RaisesFadesInAndGoesBackWhenTheCursorLeaves) {
     Tick(*area, korv::area::kTimerFade);
     EXPECT_EQ(LayeredAlpha(area->Hwnd()), 150);
     EXPECT_EQ(reports, 0) << "hover reveal stores nothing";
+}
+
+// Coming to the front or going back re-parents the window: under a drag from
+// another program that takes the area from under the pointer for a moment,
+// and a drop in that moment finds no target.
+TEST(AreaHoverReveal, NeitherRaisesNorGoesBackWhileADragIsOverTheArea) {
+    Pointer pointer;
+    auto area = areatest::MakeArea(areatest::ItemsRecord({}), nullptr, 150);
+    ASSERT_TRUE(area);
+    IDropTarget* target = area->OleDropTarget();
+    ASSERT_NE(target, nullptr);
+    fw::ComPtr<fw::DataObject> files = fw::DataObject::Create();
+    files->SetBytes(CF_HDROP, korvtest::FileListBlock({L"C:\\Brief.txt"}));
+    fw::ComPtr<fw::DataObject> nothing = fw::DataObject::Create();
+    const RECT body = area->BodyRect();
+    POINT at{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    ClientToScreen(area->Hwnd(), &at);
+    const POINTL pt{at.x, at.y};
+
+    pointer.Over(area.get());
+    NcMouseMove(*area);
+    ASSERT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverReveal)) << "armed before the drag came";
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK | DROPEFFECT_MOVE;
+    ASSERT_EQ(target->DragEnter(files.Get(), MK_LBUTTON, pt, &effect), S_OK);
+    ASSERT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    Tick(*area, korv::area::kTimerHoverReveal);
+    EXPECT_FALSE(area->IsHoverRaised()) << "not to the front under a drag";
+    EXPECT_FALSE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
+    EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerHoverReveal)) << "the reveal waits for the drag";
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    Tick(*area, korv::area::kTimerHoverReveal);
+    EXPECT_TRUE(area->IsHoverRaised()) << "once the drag has gone";
+
+    // A drag it refuses, over the raised area while the cursor seems elsewhere
+    // and no button is down here: it stays in front until the drag has gone.
+    effect = DROPEFFECT_COPY | DROPEFFECT_LINK | DROPEFFECT_MOVE;
+    ASSERT_EQ(target->DragEnter(nothing.Get(), MK_LBUTTON, pt, &effect), S_OK);
+    ASSERT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    ASSERT_FALSE(area->IsDropHover());
+    pointer.Over(nullptr);
+    Tick(*area, korv::area::kTimerHoverLeave);
+    EXPECT_TRUE(area->IsHoverRaised()) << "not sent back under a drag";
+    EXPECT_TRUE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST));
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    Tick(*area, korv::area::kTimerHoverLeave);
+    EXPECT_FALSE(area->IsHoverRaised()) << "back once the drag has gone";
+
+    // A drop ends the drag as a leave does.
+    pointer.Over(area.get());
+    NcMouseMove(*area);
+    effect = DROPEFFECT_COPY | DROPEFFECT_LINK | DROPEFFECT_MOVE;
+    ASSERT_EQ(target->DragEnter(nothing.Get(), MK_LBUTTON, pt, &effect), S_OK);
+    Tick(*area, korv::area::kTimerHoverReveal);
+    EXPECT_FALSE(area->IsHoverRaised());
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->Drop(nothing.Get(), 0, pt, &effect), S_OK);
+    Tick(*area, korv::area::kTimerHoverReveal);
+    EXPECT_TRUE(area->IsHoverRaised()) << "after the drop";
 }
 
 TEST(AreaHoverReveal, AnInFrontItemsAreaWithRevealOffHasNothingToReveal) {

@@ -6,7 +6,8 @@
 //   target <x> <y> <result>  a drop target that takes file lists with copy,
 //       as a file manager does, and writes what a drop offered.
 // The window title tells the test the state: "ready", "dragging", "over",
-// "dropped", and during a drag "fb <x> <y> <effect>" after each feedback.
+// "dropped", and during a drag "fb <x> <y> <effect> <n>" after the n-th
+// feedback, at the pointer's place then.
 #include "fw/DataObject.h"
 #include "fw/DropTarget.h"
 #include "fw/OleScope.h"
@@ -61,11 +62,14 @@ public:
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) noexcept override {
         POINT p{};
         GetCursorPos(&p);
-        SetWindowTextW(
-            g_window,
-            (L"fb " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" " + std::to_wstring(effect)).c_str());
+        SetWindowTextW(g_window, (L"fb " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" " +
+                                  std::to_wstring(effect) + L" " + std::to_wstring(++m_feedbacks))
+                                     .c_str());
         return DRAGDROP_S_USEDEFAULTCURSORS;
     }
+
+private:
+    unsigned m_feedbacks = 0;
 };
 
 std::vector<korvtest::VirtualFile> VirtualFiles() {
