@@ -126,10 +126,20 @@ void Run() {
     std::string bytes;
     std::string text;
     double stepBytes = 1e30, stepParse = 1e30, stepFrom = 1e30, stepTo = 1e30, stepWrite = 1e30, stepFile = 1e30;
+    double stepTake = 1e30, stepDropCopied = 1e30, stepDropTaken = 1e30, stepDropConfig = 1e30;
     for (int r = 0; r < kRounds; ++r) {
         stepBytes = std::min(stepBytes, korvbench::TimeOnce([&] { ok = korv::ReadFileBytes(path, bytes) && ok; }));
         stepParse = std::min(stepParse, korvbench::TimeOnce([&] { ok = korv::JsonParseUtf8(bytes, root) && ok; }));
+        // The reader that copies from a kept document, then the loader's own
+        // that moves the items out of the one it drops.
         stepFrom = std::min(stepFrom, korvbench::TimeOnce([&] { ok = korv::Config::FromJson(root, parsed) && ok; }));
+        stepDropCopied = std::min(stepDropCopied, korvbench::TimeOnce([&] { root = korv::JsonValue(); }));
+        stepDropConfig = std::min(stepDropConfig, korvbench::TimeOnce([&] { parsed = korv::Config(); }));
+        ok = korv::JsonParseUtf8(bytes, root) && ok;
+        stepTake = std::min(stepTake,
+                            korvbench::TimeOnce([&] { ok = korv::Config::FromJson(std::move(root), parsed) && ok; }));
+        stepDropTaken = std::min(stepDropTaken, korvbench::TimeOnce([&] { root = korv::JsonValue(); }));
+        parsed = korv::Config();
         stepTo = std::min(stepTo, korvbench::TimeOnce([&] { root = big.ToJson(); }));
         stepWrite = std::min(stepWrite, korvbench::TimeOnce([&] { text = root.ToUtf8(true); }));
         stepFile = std::min(stepFile, korvbench::TimeOnce([&] { ok = korv::WriteBytesAtomic(path, text) && ok; }));
@@ -144,6 +154,10 @@ void Run() {
                 save.second * 1000, save.first / save.second);
     std::printf("load steps: bytes %.1f, parse of the UTF-8 %.1f, FromJson %.1f ms\n", stepBytes * 1000,
                 stepParse * 1000, stepFrom * 1000);
+    std::printf(
+        "load steps: FromJson moving the items %.1f, freeing the document %.1f (after copying %.1f), "
+        "freeing the configuration %.1f ms\n",
+        stepTake * 1000, stepDropTaken * 1000, stepDropCopied * 1000, stepDropConfig * 1000);
     std::printf("save steps: ToJson %.1f, ToUtf8 %.1f, atomic write %.1f ms\n", stepTo * 1000, stepWrite * 1000,
                 stepFile * 1000);
 }

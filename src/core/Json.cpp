@@ -503,6 +503,13 @@ const std::wstring& JsonValue::AsString() const {
     return m_kind == kString ? m_string : kEmpty;
 }
 
+std::wstring JsonValue::TakeString() {
+    if (m_kind != kString) return std::wstring();
+    std::wstring out = std::move(m_string);
+    m_string.clear();
+    return out;
+}
+
 const std::vector<JsonValue>& JsonValue::Elements() const {
     static const std::vector<JsonValue> kNone;
     return m_kind == kArray ? m_elements : kNone;

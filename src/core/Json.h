@@ -39,6 +39,9 @@ public:
     double Number() const { return m_kind == kNumber ? m_number : 0.0; }
     // The value's string when it is a string, else one shared empty string.
     const std::wstring& AsString() const;
+    // A string value's text moved out, for a reader that drops the document
+    // afterwards: the value stays a string, now empty. Other kinds give "".
+    std::wstring TakeString();
     // An array's elements and an object's members. On a value of another kind
     // the const forms give a shared empty list and the others an empty scratch
     // list that the value does not keep.

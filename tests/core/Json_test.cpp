@@ -169,6 +169,19 @@ TEST(JsonReader, FailureLeavesValueUntouched) {
     EXPECT_TRUE(v.IsArray());
 }
 
+TEST(JsonValue, TakeStringMovesTheTextOut) {
+    JsonValue v = JsonValue::MakeString(std::wstring(100, L'p'));
+    EXPECT_EQ(v.TakeString(), std::wstring(100, L'p'));
+    EXPECT_TRUE(v.IsString());
+    EXPECT_EQ(v.AsString(), L"");
+    EXPECT_EQ(v.TakeString(), L"");
+    for (JsonValue other : {JsonValue(), JsonValue::MakeNumber(3), JsonValue::MakeArray(), JsonValue::MakeObject()}) {
+        const int kind = other.Kind();
+        EXPECT_EQ(other.TakeString(), L"");
+        EXPECT_EQ(other.Kind(), kind);
+    }
+}
+
 TEST(JsonReader, DepthLimit) {
     EXPECT_TRUE(Parsed(Nested(65)).IsArray());
     EXPECT_EQ(ParseError(Nested(66)), L"Verschachtelung zu tief (Position 65)");

@@ -85,19 +85,25 @@ JsonValue AreaToJson(const AreaCfg& a) {
     return o;
 }
 
-void ReadTabs(const JsonValue& obj, AreaCfg& area) {
-    const JsonValue* tabs = obj.Find(L"tabs");
+// An item's path: copied from a document kept, moved out of one dropped.
+const std::wstring& ItemPath(const JsonValue& e) { return e.AsString(); }
+std::wstring ItemPath(JsonValue& e) { return e.TakeString(); }
+
+// `Json` is JsonValue for a document whose items may be taken, else const.
+template <class Json>
+void ReadTabs(Json& obj, AreaCfg& area) {
+    Json* tabs = obj.Find(L"tabs");
     if (!tabs || !tabs->IsArray()) return;
-    for (const JsonValue& t : tabs->Elements()) {
+    for (Json& t : tabs->Elements()) {
         if (!t.IsObject()) continue;
         AreaTab tab;
         tab.title = t.GetString(L"title", L"Tab " + std::to_wstring(area.tabs.size() + 1));
         tab.portal = t.GetString(L"portal", std::wstring());
         if (tab.portal.empty()) {
-            if (const JsonValue* items = t.Find(L"items"); items && items->IsArray()) {
+            if (Json* items = t.Find(L"items"); items && items->IsArray()) {
                 tab.items.reserve(items->Elements().size());
-                for (const JsonValue& e : items->Elements()) {
-                    if (e.IsString() && !e.AsString().empty()) tab.items.push_back(e.AsString());
+                for (Json& e : items->Elements()) {
+                    if (e.IsString() && !e.AsString().empty()) tab.items.push_back(ItemPath(e));
                 }
             }
         }
@@ -110,7 +116,8 @@ void ReadTabs(const JsonValue& obj, AreaCfg& area) {
     }
 }
 
-AreaCfg AreaFromJson(const JsonValue& obj, size_t number, std::vector<ReplacedAreaId>* replaced) {
+template <class Json>
+AreaCfg AreaFromJson(Json& obj, size_t number, std::vector<ReplacedAreaId>* replaced) {
     AreaCfg a;
     std::wstring fallbackId = L"area-" + std::to_wstring(number);
     const JsonValue* id = obj.Find(L"id");
@@ -173,13 +180,26 @@ JsonValue AreasToJson(const std::vector<AreaCfg>& areas) {
     return arr;
 }
 
-void AreasFromJson(const JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced) {
+namespace {
+
+template <class Json>
+void ReadAreas(Json* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced) {
     if (!value || !value->IsArray()) return;
     size_t number = 0;
-    for (const JsonValue& e : value->Elements()) {
+    for (Json& e : value->Elements()) {
         if (!e.IsObject()) continue;
         out.push_back(AreaFromJson(e, ++number, replaced));
     }
+}
+
+}  // namespace
+
+void AreasFromJson(const JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced) {
+    ReadAreas(value, out, replaced);
+}
+
+void TakeAreasFromJson(JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced) {
+    ReadAreas(value, out, replaced);
 }
 
 }  // namespace korv

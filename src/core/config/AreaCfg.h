@@ -206,5 +206,8 @@ struct ReplacedAreaId {
 // given) receives each such change of a non-empty id so that references (the
 // rules' target areas) can follow.
 void AreasFromJson(const JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced = nullptr);
+// The same for an array its caller drops afterwards: the tab items' paths are
+// moved out of it (left empty there), the rest is read alike.
+void TakeAreasFromJson(JsonValue* value, std::vector<AreaCfg>& out, std::vector<ReplacedAreaId>* replaced = nullptr);
 
 }  // namespace korv

@@ -155,7 +155,14 @@ JsonValue Config::ToJson() const {
     return o;
 }
 
-bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
+namespace {
+
+void ReadAreas(const JsonValue* value, std::vector<AreaCfg>& out) { AreasFromJson(value, out); }
+void ReadAreas(JsonValue* value, std::vector<AreaCfg>& out) { TakeAreasFromJson(value, out); }
+
+// `Json` is JsonValue for a document whose items may be taken, else const.
+template <class Json>
+bool ReadConfig(Json& root, Config& out, std::wstring* error) {
     if (!CheckConfigJson(root, error)) return false;
 
     Config c;
@@ -186,8 +193,8 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     c.autostart = root.GetBool(L"autostart", true);
     c.wizardDone = root.GetBool(L"wizardDone", true);
 
-    const JsonValue* areasJson = root.Find(L"areas");
-    AreasFromJson(areasJson, c.areas);
+    Json* areasJson = root.Find(L"areas");
+    ReadAreas(areasJson, c.areas);
     c.ruleInput = RuleInput::FromJson(root.Find(L"ruleInput"));
     if (const JsonValue* v = root.Find(L"ruleCategories"); v && v->IsObject()) {
         for (const auto& [ext, category] : v->Members())
@@ -231,6 +238,12 @@ bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) {
     out.readOnlyKept = false;
     return true;
 }
+
+}  // namespace
+
+bool Config::FromJson(const JsonValue& root, Config& out, std::wstring* error) { return ReadConfig(root, out, error); }
+
+bool Config::FromJson(JsonValue&& root, Config& out, std::wstring* error) { return ReadConfig(root, out, error); }
 
 bool Config::Save(const std::wstring& path) const {
     if (readOnlyNewer || readOnlyKept) return false;

@@ -90,6 +90,9 @@ struct Config {
     JsonValue ToJson() const;
     // On false `out` is unchanged.
     static bool FromJson(const JsonValue& root, Config& out, std::wstring* error = nullptr);
+    // The same for a document the caller drops: the tab items' paths are moved
+    // out of it, not copied.
+    static bool FromJson(JsonValue&& root, Config& out, std::wstring* error = nullptr);
     // False at once while readOnlyNewer or readOnlyKept is set.
     bool Save(const std::wstring& path) const;
     void EnsureDefaultProfile();

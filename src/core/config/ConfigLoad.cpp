@@ -129,14 +129,14 @@ bool LoadConfigFile(const std::wstring& path, Config& out, std::wstring* error, 
         if (version && version->IsNumber() && version->Number() >= kConfigSchemaVersion + 1) {
             JsonValue copy = root;
             copy.Set(L"schemaVersion", JsonValue::MakeNumber(kConfigSchemaVersion));
-            if (Config::FromJson(copy, out, &why)) {
+            if (Config::FromJson(std::move(copy), out, &why)) {
                 out.readOnlyNewer = true;
                 rep.outcome = ConfigLoadOutcome::kNewer;
                 rep.textId = 253;
                 return finish(true);
             }
         }
-        if (Config::FromJson(root, out, &why)) {
+        if (Config::FromJson(std::move(root), out, &why)) {
             if (!readReport.invalidUtf8) return finish(true);
             // The next save writes U+FFFD where the user's bytes were: a copy of
             // the original comes first, and without one nothing is saved over it.

@@ -49,8 +49,11 @@ TEST(ConfigDocument, DefaultRecordWritesTheKeysInOrder) {
     EXPECT_EQ(Config().snippetExpandExclude.size(), 77u);
 }
 
-TEST(ConfigDocument, FullDocumentReadsAndWritesBackIdentically) {
-    const std::wstring doc =
+namespace {
+
+// Every kind of record, written as the writer writes it.
+const std::wstring& FullDocument() {
+    static const std::wstring doc =
         LR"json({
   "schemaVersion": 5,
   "language": "en",
@@ -218,10 +221,59 @@ TEST(ConfigDocument, FullDocumentReadsAndWritesBackIdentically) {
     "fedcba9876543210fedcba9876543210": "profile-2"
   }
 })json";
+    return doc;
+}
+
+}  // namespace
+
+TEST(ConfigDocument, FullDocumentReadsAndWritesBackIdentically) {
+    const std::wstring& doc = FullDocument();
     const Config c = ReadConfig(doc);
     EXPECT_EQ(Pretty(c), doc);
     EXPECT_EQ(c.rules.size(), 1u);
     EXPECT_EQ(c.profiles.at(1).areas.size(), 1u);
+}
+
+// The loader moves the items out of the document it drops; a caller that
+// keeps its document reads the same record and finds the document unchanged.
+TEST(ConfigDocument, KeptAndDroppedDocumentsReadTheSame) {
+    const std::wstring items =
+        LR"json({"schemaVersion": 5, "areas": [
+      {"id": "area-1", "tabs": [
+        {"title": "A", "items": ["C:\\a.txt", "", 7, "C:\\Ordner \u00e4\\b.txt", "C:\\a.txt"],
+         "names": {"C:\\A.TXT": "Erste"}},
+        {"title": "P", "portal": "::recent", "items": ["C:\\kept-unread.txt"]},
+        {"title": "B", "items": "no list"}]},
+      {"id": "bad id/..", "tabs": [{"items": ["D:\\x"]}]},
+      {"id": "area-1", "tabs": [{"items": ["E:\\y"]}]}],
+    "rules": [{"id": "rule-1", "action": "assign", "targetArea": "bad id/..", "when": {"c": "x"}}],
+    "profiles": [{"id": "profile-1", "name": "Eins"},
+      {"id": "profile-2", "name": "Zwei", "areas": [{"id": "area-7", "tabs": [{"items": ["F:\\z"]}]}]}],
+    "activeProfile": "profile-1"})json";
+    for (const std::wstring* text : {&FullDocument(), &items}) {
+        const JsonValue kept = ParseJson(*text);
+        const std::wstring keptText = kept.ToString();
+        Config fromKept;
+        ASSERT_TRUE(Config::FromJson(kept, fromKept));
+        EXPECT_EQ(kept.ToString(), keptText);
+
+        JsonValue dropped = ParseJson(*text);
+        Config fromDropped;
+        ASSERT_TRUE(Config::FromJson(std::move(dropped), fromDropped));
+        EXPECT_EQ(Pretty(fromDropped), Pretty(fromKept));
+    }
+    Config c;
+    ASSERT_TRUE(Config::FromJson(ParseJson(items), c));
+    ASSERT_EQ(c.areas.size(), 3u);
+    EXPECT_EQ(c.areas[0].tabs[0].items,
+              (std::vector<std::wstring>{L"C:\\a.txt", L"C:\\Ordner \u00e4\\b.txt", L"C:\\a.txt"}));
+    EXPECT_EQ(c.areas[0].tabs[0].DisplayName(L"c:\\a.txt"), L"Erste");
+    EXPECT_TRUE(c.areas[0].tabs[1].items.empty());
+    EXPECT_EQ(c.areas[1].id, L"area-2");
+    EXPECT_EQ(c.areas[1].tabs[0].items, std::vector<std::wstring>{L"D:\\x"});
+    EXPECT_EQ(c.rules.at(0).targetArea, L"area-2");
+    EXPECT_NE(c.areas[2].id, L"area-1");
+    EXPECT_EQ(c.profiles.at(1).areas.at(0).tabs.at(0).items, std::vector<std::wstring>{L"F:\\z"});
 }
 
 TEST(ConfigDocument, UnknownKeysAreDroppedAndTheRecordIsNormalised) {
