@@ -13,6 +13,7 @@ namespace korv {
 
 constexpr int64_t kMsPerDay = 86400000;
 
+bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 // 0 = Monday ... 6 = Sunday.
 int WeekdayFromDays(int64_t days);

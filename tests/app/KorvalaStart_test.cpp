@@ -75,8 +75,10 @@ TEST(KorvalaStart, ThreeItemsAreasLoadNoLibraryThatOnlyOtherKindsNeed) {
 
     const std::vector<std::wstring> loaded = LoadedModules(p.Pid());
     ASSERT_NE(std::find(loaded.begin(), loaded.end(), L"user32.dll"), loaded.end()) << "the list was read";
-    for (const wchar_t* waiting : {L"gdiplus.dll", L"bcrypt.dll", L"crypt32.dll", L"winhttp.dll", L"pdh.dll",
-                                   L"iphlpapi.dll", L"oleacc.dll", L"msftedit.dll", L"uiautomationcore.dll"})
+    // Only libraries nothing but the program itself would load: accessibility
+    // clients, input methods and security software bring oleacc, UI Automation,
+    // crypt32 or bcrypt into any window program on some machines.
+    for (const wchar_t* waiting : {L"gdiplus.dll", L"winhttp.dll", L"pdh.dll", L"iphlpapi.dll", L"msftedit.dll"})
         EXPECT_EQ(std::find(loaded.begin(), loaded.end(), waiting), loaded.end()) << korv::WideToUtf8(waiting);
 
     ASSERT_TRUE(PostMessageW(main, WM_COMMAND, korv::kCmdExit, 0));

@@ -69,7 +69,7 @@ void CNotePanel::TakeOptions(const NotePanelOptions& o, bool atCreate) {
     m_margin = ClampNoteMargin(o.noteMargin);
     m_trashDays = ClampNoteTrashDays(o.noteTrashDays);
     m_autoLockMinutes = ClampNoteAutoLock(o.noteAutoLockMinutes);
-    m_history.Configure(m_folder + L"\\Verlauf", o.noteHistoryCount, o.noteHistoryMinutes);
+    m_history.Configure(VersionsFolderOf(m_folder), o.noteHistoryCount, o.noteHistoryMinutes);
 }
 
 bool CNotePanel::Create(HWND parent, int id, const std::wstring& folder, const NotePanelOptions& options) {

@@ -103,8 +103,11 @@ bool OccurrenceList::Add(const ICalEvent& event, int64_t wallStart) {
 }
 
 std::vector<AgendaEvent> OccurrenceList::Take() {
-    std::stable_sort(m_items.begin(), m_items.end(), AgendaOrderLess);
-    if (KeepNearest(m_items, m_cap, m_now)) m_leftOut = true;
+    // Keeping the nearest sorts what it keeps.
+    if (KeepNearest(m_items, m_cap, m_now))
+        m_leftOut = true;
+    else
+        std::stable_sort(m_items.begin(), m_items.end(), AgendaOrderLess);
     return std::move(m_items);
 }
 

@@ -48,8 +48,6 @@ void AddNumbers(const std::wstring& value, int limit, std::vector<int>& list) {
     }
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // The first day of week 1 of the year for weeks starting on that weekday:
 // week 1 is the first with at least four days of the year.
 int64_t FirstWeekStart(int year, int weekStart) {

@@ -113,7 +113,8 @@ int NewsWidget::WrappedHeightOf(HDC dc, HFONT font, std::unordered_map<std::wstr
     return at->second;
 }
 
-void NewsWidget::MeasureRows(HDC dc, const PaintFonts& fonts, int width, bool several) {
+void NewsWidget::MeasureRows(HDC dc, const PaintFonts& fonts, int width) {
+    const bool several = fonts.several;
     auto S = [this](int px) { return m_host.Scale(px); };
     const AreaCfg& area = m_host.Record();
     Measured now;
@@ -171,7 +172,7 @@ void NewsWidget::PaintRssWidget(HDC dc, const RECT& body, COLORREF text, COLORRE
     fonts.several = ParseUrlList(area.url).size() > 1;
     const int measure = std::max<int>(S(40), list.right - list.left - S(kBoxSize + 12 + kScrollStrip));
     SyncMarks();
-    MeasureRows(dc, fonts, measure, fonts.several);
+    MeasureRows(dc, fonts, measure);
     const int listHeight = list.bottom - list.top;
     m_rssScroll = std::clamp(m_rssScroll, 0, std::max(0, m_rssContentHeight - listHeight));
 

@@ -121,7 +121,7 @@ private:
     std::wstring RowTitle(size_t row) const;
     // Row tops and heights, measured again only when the rows, the marks, the
     // width or the fonts changed since the last time.
-    void MeasureRows(HDC dc, const PaintFonts& fonts, int width, bool several);
+    void MeasureRows(HDC dc, const PaintFonts& fonts, int width);
     int WrappedHeightOf(HDC dc, HFONT font, std::unordered_map<std::wstring, int>& cache, const std::wstring& text,
                         int width);
     // The rows whose look the pointer changes: the row left, the row entered,
