@@ -228,7 +228,13 @@ std::wstring UnescapeICalText(const std::wstring& text) {
 }
 
 std::wstring ICalUpper(std::wstring text) {
-    if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    // Names and parameters are nearly always ASCII: no call into the system for them.
+    bool ascii = true;
+    for (wchar_t& c : text) {
+        if (c >= 0x80) ascii = false;
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    if (!ascii) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;
 }
 

@@ -11,6 +11,8 @@ namespace korv {
 
 namespace {
 
+constexpr int64_t kYearOfDays = 366;
+
 int Digit(wchar_t c) { return c >= L'0' && c <= L'9' ? c - L'0' : -1; }
 
 // The start of a RDATE field, which may be a period ("start/end").
@@ -119,7 +121,10 @@ ZoneOffsets CalendarZoneOffsets(const CalendarZone& zone, int firstYear, int las
         if (o.rrule.empty() || !ParseRRule(o.rrule, rule, UtcToLocal())) continue;
         // A UTC UNTIL is read on the clock the onsets are given in.
         const int64_t until = rule.untilInUtc ? rule.untilUtc + from : rule.until;
-        WalkRecurrence(rule, o.start, rule.hasUntil, until, o.start, end + from, 0, budget,
+        // Of the onsets before the span only the last counts: the walk may
+        // begin a year before the span, or before the rule's end.
+        const int64_t walkFrom = (rule.hasUntil ? std::min(begin, until) : begin) - kYearOfDays * kMsPerDay;
+        WalkRecurrence(rule, o.start, rule.hasUntil, until, walkFrom, end + from, 0, budget,
                        [&](int64_t wall) { return wall == o.start || onset(wall); });
     }
     const int64_t initial = lastBefore ? lastBefore->offset : earliest ? earliest->offset : 0;

@@ -262,6 +262,26 @@ TEST(ICalZones, ACalendarZoneExpandsItsRulesOverTheYears) {
               (std::vector<std::string>{"20220313T070000 -240", "20230312T070000 -240", "20231105T060000 -300"}));
 }
 
+TEST(ICalZones, RulesFromLongAgoAreWalkedFromJustBeforeTheSpan) {
+    // Rules since 1970: a year before the span is walked, not the decades between.
+    korv::ExpansionBudget budget;
+    const korv::ZoneOffsets berlin = korv::CalendarZoneOffsets(Zone(kBerlin), 2024, 2025, budget);
+    EXPECT_EQ(Changes(berlin).size(), 4u);
+    EXPECT_LT(budget.Spent(), 20);
+
+    // A zone that kept its summer time: the last change before the span is
+    // the rule's final one, in spring 2016, long before the span.
+    const korv::ZoneOffsets kept = korv::CalendarZoneOffsets(
+        Zone({L"BEGIN:VTIMEZONE", L"TZID:Kept", L"BEGIN:DAYLIGHT", L"DTSTART:19700329T030000",
+              L"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU;UNTIL=20160327T010000Z", L"TZOFFSETFROM:+0200",
+              L"TZOFFSETTO:+0300", L"END:DAYLIGHT", L"BEGIN:STANDARD", L"DTSTART:19701025T040000",
+              L"RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU;UNTIL=20151025T010000Z", L"TZOFFSETFROM:+0300",
+              L"TZOFFSETTO:+0200", L"END:STANDARD", L"END:VTIMEZONE"}),
+        2024, 2025, budget);
+    EXPECT_TRUE(kept.Transitions().empty());
+    EXPECT_EQ(kept.Initial(), 3 * kHour);
+}
+
 TEST(ICalZones, WindowsZonesComeFromTheSystemAndIanaNamesMapToThem) {
     // Wine's registry holds the Time Zones key with its yearly rules.
     TIME_ZONE_INFORMATION rule{};
