@@ -2,8 +2,9 @@
 // folded descriptions, expanded over one month; then one full paint of the
 // month view of those occurrences. Then the shapes that once made the parser
 // walk without end: one rule with 1,000 BYDAY entries that never match, a
-// calendar of 1,000 events whose rules never match, and the peak memory of a
-// 32 MB calendar of tiny events.
+// calendar of 1,000 events whose rules never match, calendars of 20,000 and
+// 40,000 distinct zones with one event each, and the peak memory of a 32 MB
+// calendar of tiny events.
 #include "Bench.h"
 #include "BenchWidgetHost.h"
 #include "core/CivilDate.h"
@@ -110,6 +111,27 @@ std::string TinyEvents(size_t bytes) {
     return ics + "END:VCALENDAR\r\n";
 }
 
+// That many zones of their own, each with its summer time, and one event in each.
+std::string DistinctZones(int count) {
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int n = 0; n < count; ++n) {
+        const int hours = n % 12;
+        char zone[640];
+        std::snprintf(
+            zone, sizeof(zone),
+            "BEGIN:VTIMEZONE\r\nTZID:Zone %d\r\nBEGIN:DAYLIGHT\r\nTZOFFSETFROM:+%02d%02d\r\n"
+            "TZOFFSETTO:+%02d%02d\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+            "END:DAYLIGHT\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+%02d%02d\r\nTZOFFSETTO:+%02d%02d\r\n"
+            "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+            "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:zone-%d@bench\r\nDTSTART;TZID=Zone %d:202406%02dT%02d0000\r\n"
+            "DURATION:PT1H\r\nSUMMARY:Zone %d\r\nEND:VEVENT\r\n",
+            n, hours, n % 4 * 15, hours + 1, n % 4 * 15, hours + 1, n % 4 * 15, hours, n % 4 * 15, n, n, 1 + n % 28,
+            8 + n % 10, n);
+        ics += zone;
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+
 double PeakMegabytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
@@ -120,10 +142,15 @@ double PeakMegabytes() {
 void RunShapes(int64_t from, int64_t to) {
     for (const auto& [name, ics] :
          {std::pair<const char*, std::string>{"3 KB rule, 1,000 BYDAY never matching", NeverMatchingByDay()},
-          {"1,000 events never matching", NeverMatchingEvents(1000)}}) {
+          {"1,000 events never matching", NeverMatchingEvents(1000)},
+          {"20,000 distinct zones, an event in each", DistinctZones(20000)},
+          {"40,000 distinct zones, an event in each", DistinctZones(40000)}}) {
         std::vector<korv::AgendaEvent> out;
-        const double s = korvbench::TimeOnce([&] { korv::ParseICalendar(ics, from, to, out, nullptr); });
-        std::printf("%s (%.1f KB): %8.1f ms, %zu occurrences\n", name, ics.size() / 1e3, s * 1000, out.size());
+        korv::ICalReport report;
+        const double s = korvbench::TimeOnce(
+            [&] { korv::ParseICalendar(ics, from, to, out, nullptr, korv::ICalOptions{}, &report); });
+        std::printf("%s (%.1f KB): %8.1f ms, %zu occurrences%s\n", name, ics.size() / 1e3, s * 1000, out.size(),
+                    report.leftOut ? ", some left out" : "");
     }
 }
 

@@ -19,10 +19,20 @@ int64_t DistanceFromNow(const AgendaEvent& e, int64_t now) {
 
 }  // namespace
 
-int64_t EventLength(const ICalEvent& event) {
-    if (event.hasEnd) return event.dtEnd - event.dtStart;
+ICalDuration ElapsedLength(int64_t utcStart, int64_t utcEnd, int64_t writtenDifference) {
+    const int64_t elapsed = utcEnd - utcStart;
+    return {0, elapsed > 0 || writtenDifference <= 0 ? elapsed : writtenDifference};
+}
+
+ICalDuration EventLength(const ICalEvent& event, const LocalClock& clock) {
+    if (event.hasEnd) {
+        const int64_t written = event.dtEnd - event.dtStart;
+        if (event.allDay) return {written, 0};
+        const int64_t end = event.endUtc ? *event.endUtc : clock.EventToUtc(event, event.dtEnd);
+        return ElapsedLength(clock.EventToUtc(event, event.dtStart), end, written);
+    }
     if (event.hasDuration) return event.duration;
-    return event.allDay ? kMsPerDay : 0;
+    return {event.allDay ? kMsPerDay : 0, 0};
 }
 
 int64_t LocalClock::Exact(int64_t utc) const {
@@ -43,9 +53,33 @@ int64_t LocalClock::ToLocal(int64_t utc) const {
     return utc + atStart;
 }
 
+int64_t LocalClock::ToUtc(int64_t wall) const {
+    // The offsets a day either side: clocks change far more rarely than that.
+    const int64_t before = ToLocal(wall - kMsPerDay) - (wall - kMsPerDay);
+    const int64_t after = ToLocal(wall + kMsPerDay) - (wall + kMsPerDay);
+    if (before == after || ToLocal(wall - before) == wall) return wall - before;
+    if (ToLocal(wall - after) == wall) return wall - after;
+    return wall - before;  // skipped by the change
+}
+
 int64_t LocalClock::EventToLocal(const ICalEvent& event, int64_t wall) const {
     if (!event.zone || event.allDay) return wall;
     return ToLocal(event.zone->WallToUtc(wall));
+}
+
+int64_t LocalClock::EventToUtc(const ICalEvent& event, int64_t wall) const {
+    return event.zone ? event.zone->WallToUtc(wall) : ToUtc(wall);
+}
+
+int64_t LocalClock::EventEnd(const ICalEvent& event, int64_t wallStart, int64_t localStart,
+                             const ICalDuration& length) const {
+    if (event.allDay) return localStart + length.Total();
+    // Days count on the event's wall clock, hours as elapsed time.
+    const int64_t utcStart = EventToUtc(event, wallStart);
+    const int64_t utcEnd = (length.nominal ? EventToUtc(event, wallStart + length.nominal) : utcStart) + length.exact;
+    const int64_t end = ToLocal(utcEnd);
+    // The local clock going back inside the occurrence can show its end before its start.
+    return end > localStart ? end : localStart + (utcEnd - utcStart);
 }
 
 bool AgendaOrderLess(const AgendaEvent& a, const AgendaEvent& b) {
@@ -71,11 +105,10 @@ bool KeepNearest(std::vector<AgendaEvent>& events, size_t cap, int64_t now) {
 OccurrenceList::OccurrenceList(int64_t from, int64_t to, int64_t now, const LocalClock& clock, size_t cap)
     : m_from(from), m_to(to), m_now(now), m_clock(clock), m_cap(std::max<size_t>(cap, 1)) {}
 
-bool OccurrenceList::Add(const ICalEvent& event, int64_t wallStart) {
+bool OccurrenceList::Add(const ICalEvent& event, int64_t wallStart, const ICalDuration& length) {
     const int64_t start = m_clock.EventToLocal(event, wallStart);
     if (start >= m_to) return true;
-    const int64_t length = EventLength(event);
-    const int64_t end = length > 0 ? std::max(start, m_clock.EventToLocal(event, wallStart + length)) : start;
+    const int64_t end = length.Total() > 0 ? m_clock.EventEnd(event, wallStart, start, length) : start;
     if (end <= m_from && !(end == start && start == m_from)) return true;
     AgendaEvent e;
     e.start = start;

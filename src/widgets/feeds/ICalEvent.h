@@ -20,6 +20,12 @@ namespace korv {
 constexpr size_t kMaxCalendarOccurrences = 20000;
 constexpr size_t kMaxDescriptionChars = 20000;
 
+// One RDATE on the event's wall clock; a period gives its own length.
+struct RDate {
+    int64_t wall = 0;
+    std::optional<ICalDuration> length;
+};
+
 // Every time of the event is on the wall clock of its zone: DTSTART's.
 struct ICalEvent {
     std::wstring uid;
@@ -30,7 +36,8 @@ struct ICalEvent {
     std::wstring description;
     int64_t dtStart = 0;
     int64_t dtEnd = 0;
-    int64_t duration = 0;
+    std::optional<int64_t> endUtc;  // DTEND's moment, where the parser knows its zone
+    ICalDuration duration;
     bool allDay = false;
     bool hasStart = false;
     bool hasEnd = false;
@@ -40,15 +47,12 @@ struct ICalEvent {
     bool isOverride = false;
     int64_t recurrenceId = 0;
     std::set<int64_t> exDates;
-    std::vector<int64_t> rDates;
+    std::vector<RDate> rDates;  // ascending, each start once
     // DTSTART's zone (UTC for "Z" times); null: floating, the local wall clock.
     const ZoneOffsets* zone = nullptr;
     // The link is the same for every occurrence: chosen at the first one.
     mutable std::optional<std::wstring> link;
 };
-
-// DTEND - DTSTART, else DURATION, else one day for all-day events, else 0.
-int64_t EventLength(const ICalEvent& event);
 
 // The local wall clock of UTC moments, through the zone in force; a moment
 // that does not convert stays as it is. Remembers each day's offset.
@@ -56,14 +60,29 @@ class LocalClock {
 public:
     explicit LocalClock(UtcToLocal toLocal) : m_toLocal(std::move(toLocal)) {}
     int64_t ToLocal(int64_t utc) const;
+    // The moment of a local wall-clock time: of a repeated one the first, one
+    // that a change forward skips read with the offset before it.
+    int64_t ToUtc(int64_t wall) const;
     // The wall clock of a time of that event's zone.
     int64_t EventToLocal(const ICalEvent& event, int64_t wall) const;
+    // The moment of a time of that event's zone (floating: the local clock's).
+    int64_t EventToUtc(const ICalEvent& event, int64_t wall) const;
+    // The local end of an occurrence of that length (positive) which starts
+    // at that wall time of the event's zone, shown at localStart.
+    int64_t EventEnd(const ICalEvent& event, int64_t wallStart, int64_t localStart, const ICalDuration& length) const;
 
 private:
     int64_t Exact(int64_t utc) const;
     UtcToLocal m_toLocal;
     mutable std::unordered_map<int64_t, int64_t> m_dayOffsets;  // UTC day -> offset all that day
 };
+
+// The elapsed time between two moments, where a change forward of the clocks
+// swallows it (a start in the skipped hour) the difference as written.
+ICalDuration ElapsedLength(int64_t utcStart, int64_t utcEnd, int64_t writtenDifference);
+// The length of each occurrence: DTEND - DTSTART as elapsed time (dates:
+// whole days), else DURATION, else one day for all-day events, else 0.
+ICalDuration EventLength(const ICalEvent& event, const LocalClock& clock);
 
 // Start ascending; at equal start all-day first, then title by code units.
 bool AgendaOrderLess(const AgendaEvent& a, const AgendaEvent& b);
@@ -78,10 +97,11 @@ public:
                    size_t cap = kMaxCalendarOccurrences);
 
     const LocalClock& Clock() const { return m_clock; }
-    // The occurrence of the event that starts at that time of its zone; kept
-    // when it overlaps the window (a zero-length one starting at from counts).
-    // False when it starts so far after now that no later one can be kept.
-    bool Add(const ICalEvent& event, int64_t wallStart);
+    // The occurrence of the event that starts at that time of its zone and
+    // lasts that long; kept when it overlaps the window (a zero-length one
+    // starting at from counts). False when it starts so far after now that
+    // no later one can be kept.
+    bool Add(const ICalEvent& event, int64_t wallStart, const ICalDuration& length);
     // Some occurrences were dropped for the cap, or never walked.
     bool LeftOut() const { return m_leftOut; }
     void SetLeftOut() { m_leftOut = true; }

@@ -119,6 +119,13 @@ DocumentScan ScanDocument(std::string_view body, const ICalOptions& options) {
     return scan;
 }
 
+// An RDATE as written: a time, or a period from it to an end or for a duration.
+struct PendingRDate {
+    ICalTime start;
+    std::optional<ICalTime> end;
+    std::optional<ICalDuration> duration;
+};
+
 // One VEVENT while its lines are read: its times as written, to be put on
 // DTSTART's wall clock once all are known.
 struct PendingEvent {
@@ -126,8 +133,23 @@ struct PendingEvent {
     ICalTime start;
     ICalTime end;
     std::vector<ICalTime> exDates;
-    std::vector<ICalTime> rDates;
+    std::vector<PendingRDate> rDates;
 };
+
+bool ParseRDate(const std::wstring& field, const ContentLine& line, PendingRDate& out) {
+    const size_t slash = field.find(L'/');
+    if (!ParseICalTime(field.substr(0, slash), line.params, line.tzid, out.start)) return false;
+    if (slash == std::wstring::npos) return true;
+    // A period's end that does not parse leaves the time with the event's own length.
+    const std::wstring rest = field.substr(slash + 1);
+    ICalDuration duration;
+    ICalTime end;
+    if (ParseIsoDuration(rest, duration))
+        out.duration = duration;
+    else if (ParseICalTime(rest, line.params, line.tzid, end))
+        out.end = end;
+    return true;
+}
 
 void ApplyProperty(const ContentLine& line, PendingEvent& p) {
     ICalEvent& e = p.event;
@@ -162,11 +184,16 @@ void ApplyProperty(const ContentLine& line, PendingEvent& p) {
         if (ParseIsoDuration(line.value, e.duration)) e.hasDuration = true;
     } else if (name == L"RECURRENCE-ID") {
         if (ParseICalTime(line.value, line.params, line.tzid, time)) e.isOverride = true;
-    } else if (name == L"EXDATE" || name == L"RDATE") {
-        std::vector<ICalTime>& list = name == L"EXDATE" ? p.exDates : p.rDates;
+    } else if (name == L"EXDATE") {
         for (const std::wstring& field : SplitAtChar(line.value, L',')) {
             // A period ("start/end") counts by its start.
-            if (ParseICalTime(field.substr(0, field.find(L'/')), line.params, line.tzid, time)) list.push_back(time);
+            if (ParseICalTime(field.substr(0, field.find(L'/')), line.params, line.tzid, time))
+                p.exDates.push_back(time);
+        }
+    } else if (name == L"RDATE") {
+        for (const std::wstring& field : SplitAtChar(line.value, L',')) {
+            PendingRDate r;
+            if (ParseRDate(field, line, r)) p.rDates.push_back(std::move(r));
         }
     }
 }
@@ -190,13 +217,23 @@ public:
         e.dtStart = p.start.wall;
         e.allDay = p.start.allDay;
         e.zone = m_zones.ZoneOf(p.start);
-        if (e.hasEnd) e.dtEnd = On(p.end, e);
+        if (e.hasEnd) {
+            e.dtEnd = On(p.end, e);
+            if (!p.end.allDay) e.endUtc = UtcOf(p.end);
+        }
         for (const ICalTime& t : p.exDates)
             e.exDates.insert(On(t, e));
-        for (const ICalTime& t : p.rDates)
-            e.rDates.push_back(On(t, e));
-        std::sort(e.rDates.begin(), e.rDates.end());
-        e.rDates.erase(std::unique(e.rDates.begin(), e.rDates.end()), e.rDates.end());
+        for (const PendingRDate& r : p.rDates) {
+            RDate date{On(r.start, e), r.duration};
+            if (r.end && !r.start.allDay)
+                date.length = ElapsedLength(UtcOf(r.start), UtcOf(*r.end), r.end->wall - r.start.wall);
+            e.rDates.push_back(date);
+        }
+        const auto earlier = [](const RDate& a, const RDate& b) { return a.wall < b.wall; };
+        std::stable_sort(e.rDates.begin(), e.rDates.end(), earlier);
+        e.rDates.erase(std::unique(e.rDates.begin(), e.rDates.end(),
+                                   [](const RDate& a, const RDate& b) { return a.wall == b.wall; }),
+                       e.rDates.end());
         std::set<int64_t> replaced;
         bool overridden = false;
         if (!e.isOverride && !e.uid.empty()) {
@@ -222,6 +259,11 @@ private:
     }
     // A time of the event on its DTSTART's wall clock.
     int64_t On(const ICalTime& t, const ICalEvent& e) { return WallIn(t, m_zones.ZoneOf(t), e.zone, m_clock); }
+    // The moment of a time, on its own zone's clock.
+    int64_t UtcOf(const ICalTime& t) {
+        const ZoneOffsets* zone = m_zones.ZoneOf(t);
+        return zone ? zone->WallToUtc(t.wall) : m_clock.ToUtc(t.wall);
+    }
 
     int64_t m_from;
     int64_t m_to;

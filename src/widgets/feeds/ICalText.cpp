@@ -149,7 +149,7 @@ bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, in
     return true;
 }
 
-bool ParseIsoDuration(const std::wstring& value, int64_t& ms) {
+bool ParseIsoDuration(const std::wstring& value, ICalDuration& out) {
     size_t i = 0;
     bool negative = false;
     if (i < value.size() && (value[i] == L'+' || value[i] == L'-')) negative = value[i++] == L'-';
@@ -159,7 +159,8 @@ bool ParseIsoDuration(const std::wstring& value, int64_t& ms) {
     bool anyDigit = false;
     bool pending = false;
     uint64_t number = 0;
-    int64_t total = 0;
+    int64_t nominal = 0;
+    int64_t exact = 0;
     for (; i < value.size(); ++i) {
         const wchar_t c = value[i];
         if (IsDigit(c)) {
@@ -193,14 +194,22 @@ bool ParseIsoDuration(const std::wstring& value, int64_t& ms) {
                 return false;
         }
         if (unit == 0) return false;  // hours, minutes or seconds before "T"
-        total += static_cast<int64_t>(number) * unit;
-        if (total > kMaxDurationMs) return false;
+        (c == L'W' || c == L'D' ? nominal : exact) += static_cast<int64_t>(number) * unit;
+        if (nominal + exact > kMaxDurationMs) return false;
         number = 0;
         pending = false;
     }
     // A number needs its designator.
     if (!anyDigit || pending) return false;
-    ms = negative ? -total : total;
+    out.nominal = negative ? -nominal : nominal;
+    out.exact = negative ? -exact : exact;
+    return true;
+}
+
+bool ParseIsoDuration(const std::wstring& value, int64_t& ms) {
+    ICalDuration d;
+    if (!ParseIsoDuration(value, d)) return false;
+    ms = d.Total();
     return true;
 }
 
@@ -219,7 +228,13 @@ std::wstring UnescapeICalText(const std::wstring& text) {
 }
 
 std::wstring ICalUpper(std::wstring text) {
-    if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    // Names and parameters are nearly always ASCII: no call into the system for them.
+    bool ascii = true;
+    for (wchar_t& c : text) {
+        if (c >= 0x80) ascii = false;
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    if (!ascii) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;
 }
 

@@ -64,7 +64,17 @@ bool ParseICalTime(const std::wstring& value, const std::wstring& params, const 
 // TZID is left to the calendar that names its zone (read as wall clock here).
 bool ParseICalDateTime(const std::wstring& value, const std::wstring& params, int64_t& ms, bool& allDay,
                        const UtcToLocal& toLocal = SystemUtcToLocal);
-// Weeks, days, hours, minutes and seconds, with an optional sign.
+// A length as calendars count it: weeks and days on the wall clock of the
+// event's zone (nominal), hours, minutes and seconds as elapsed time (exact).
+struct ICalDuration {
+    int64_t nominal = 0;  // ms of whole days
+    int64_t exact = 0;    // ms
+    int64_t Total() const { return nominal + exact; }
+};
+
+// Weeks, days, hours, minutes and seconds, with an optional sign (on both parts).
+bool ParseIsoDuration(const std::wstring& value, ICalDuration& out);
+// The same as one length in ms.
 bool ParseIsoDuration(const std::wstring& value, int64_t& ms);
 // Escapes resolved; every line feed becomes a blank.
 std::wstring UnescapeICalText(const std::wstring& text);

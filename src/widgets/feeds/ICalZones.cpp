@@ -11,6 +11,8 @@ namespace korv {
 
 namespace {
 
+constexpr int64_t kYearOfDays = 366;
+
 int Digit(wchar_t c) { return c >= L'0' && c <= L'9' ? c - L'0' : -1; }
 
 // The start of a RDATE field, which may be a period ("start/end").
@@ -29,7 +31,7 @@ bool ParseUtcOffset(const std::wstring& value, int64_t& ms) {
         if (d < 0) return false;
         fields[(i - 1) / 2] = fields[(i - 1) / 2] * 10 + d;
     }
-    if (fields[1] > 59 || fields[2] > 59) return false;
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return false;
     ms = ((fields[0] * 60LL + fields[1]) * 60 + fields[2]) * 1000;
     if (value[0] == L'-') ms = -ms;
     return true;
@@ -119,7 +121,10 @@ ZoneOffsets CalendarZoneOffsets(const CalendarZone& zone, int firstYear, int las
         if (o.rrule.empty() || !ParseRRule(o.rrule, rule, UtcToLocal())) continue;
         // A UTC UNTIL is read on the clock the onsets are given in.
         const int64_t until = rule.untilInUtc ? rule.untilUtc + from : rule.until;
-        WalkRecurrence(rule, o.start, rule.hasUntil, until, o.start, end + from, 0, budget,
+        // Of the onsets before the span only the last counts: the walk may
+        // begin a year before the span, or before the rule's end.
+        const int64_t walkFrom = (rule.hasUntil ? std::min(begin, until) : begin) - kYearOfDays * kMsPerDay;
+        WalkRecurrence(rule, o.start, rule.hasUntil, until, walkFrom, end + from, 0, budget,
                        [&](int64_t wall) { return wall == o.start || onset(wall); });
     }
     const int64_t initial = lastBefore ? lastBefore->offset : earliest ? earliest->offset : 0;
@@ -141,7 +146,12 @@ bool SystemZoneOffsets(const std::wstring& windowsId, int firstYear, int lastYea
 }
 
 ZoneResolver::ZoneResolver(std::vector<CalendarZone> zones, int firstYear, int lastYear, ExpansionBudget& budget)
-    : m_zones(std::move(zones)), m_firstYear(firstYear), m_lastYear(lastYear), m_budget(budget) {}
+    : m_zones(std::move(zones)), m_firstYear(firstYear), m_lastYear(lastYear), m_budget(budget) {
+    // The first zone of each id that gives offsets; the others say nothing more.
+    m_byId.reserve(m_zones.size());
+    for (const CalendarZone& zone : m_zones)
+        if (HasObservances(zone)) m_byId.emplace(ICalUpper(zone.tzid), &zone);
+}
 
 const ZoneOffsets& ZoneResolver::Utc() {
     static const ZoneOffsets utc;
@@ -158,11 +168,10 @@ const ZoneOffsets* ZoneResolver::Find(const std::wstring& tzid) {
     const std::wstring key = ICalUpper(tzid);
     if (const auto it = m_found.find(key); it != m_found.end()) return it->second.get();
     std::unique_ptr<ZoneOffsets> found;
-    const auto own = std::find_if(m_zones.begin(), m_zones.end(),
-                                  [&](const CalendarZone& z) { return ICalUpper(z.tzid) == key && HasObservances(z); });
+    const auto own = m_byId.find(key);
     ZoneOffsets system;
-    if (own != m_zones.end()) {
-        found = std::make_unique<ZoneOffsets>(CalendarZoneOffsets(*own, m_firstYear, m_lastYear, m_budget));
+    if (own != m_byId.end()) {
+        found = std::make_unique<ZoneOffsets>(CalendarZoneOffsets(*own->second, m_firstYear, m_lastYear, m_budget));
     } else if (SystemZoneOffsets(tzid, m_firstYear, m_lastYear, system)) {
         found = std::make_unique<ZoneOffsets>(std::move(system));
     } else if (const std::wstring windowsId = WindowsZoneOfIana(tzid);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korv {
@@ -50,7 +51,7 @@ private:
     int m_nested = 0;  // components inside an observance, or a zone, that are not ours
 };
 
-// "+0100", "-0530", "+013045" in ms; false for anything else.
+// "+0100", "-0530", "+013045" in ms (hours 00..23); false for anything else.
 bool ParseUtcOffset(const std::wstring& value, int64_t& ms);
 
 // Whether some part of the zone has a start and an offset to go to: a zone
@@ -78,10 +79,11 @@ public:
 
 private:
     std::vector<CalendarZone> m_zones;
+    std::unordered_map<std::wstring, const CalendarZone*> m_byId;  // upper-case id -> the zone it names
     int m_firstYear;
     int m_lastYear;
     ExpansionBudget& m_budget;
-    std::map<std::wstring, std::unique_ptr<ZoneOffsets>> m_found;  // by upper-case name; null: found nowhere
+    std::unordered_map<std::wstring, std::unique_ptr<ZoneOffsets>> m_found;  // by upper-case name; null: found nowhere
     std::vector<std::wstring> m_unknown;
 };
 

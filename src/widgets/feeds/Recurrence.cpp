@@ -14,21 +14,26 @@ namespace korv {
 
 namespace {
 
-enum class Freq { Daily, Weekly, Monthly, Yearly };
+enum class Freq { Minutely, Hourly, Daily, Weekly, Monthly, Yearly };
 
 constexpr std::array<const wchar_t*, 7> kWeekdayCodes = {L"MO", L"TU", L"WE", L"TH", L"FR", L"SA", L"SU"};
 constexpr int kChecksEvery = 1024;
+constexpr int64_t kMsPerHour = 3600000;
+constexpr int64_t kMsPerMinute = 60000;
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Leading white space and a sign allowed, reading stops at the first
 // non-digit, no digits give 0. Saturates far beyond every clamp it feeds.
-int ReadInt(const std::wstring& text) {
+int ReadInt(const std::wstring& text, bool* anyDigit = nullptr) {
     size_t i = 0;
     while (i < text.size() && std::iswspace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    if (anyDigit) *anyDigit = i < text.size() && IsDigit(text[i]);
     int64_t v = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+    for (; i < text.size() && IsDigit(text[i]); ++i)
         v = std::min<int64_t>(v * 10 + (text[i] - L'0'), 1000000000);
     return static_cast<int>(negative ? -v : v);
 }
@@ -39,13 +44,38 @@ int WeekdayOfCode(const std::wstring& code) {
     return -1;
 }
 
-// Values of a comma list within -limit..-1, 1..limit, each once, in the order given.
-void AddNumbers(const std::wstring& value, int limit, std::vector<int>& list) {
+// The values of a comma list that keep takes, each once, in the order given.
+template <typename Keep>
+void AddValues(const std::wstring& value, std::vector<int>& list, Keep keep) {
     for (const std::wstring& field : SplitAtChar(value, L',')) {
-        const int v = ReadInt(field);
-        if (v == 0 || v < -limit || v > limit) continue;
+        bool anyDigit = false;
+        const int v = ReadInt(field, &anyDigit);
+        if (!anyDigit || !keep(v)) continue;
         if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
     }
+}
+
+// Values within -limit..-1, 1..limit.
+void AddNumbers(const std::wstring& value, int limit, std::vector<int>& list) {
+    AddValues(value, list, [limit](int v) { return v != 0 && v >= -limit && v <= limit; });
+}
+
+void AddRange(const std::wstring& value, int lo, int hi, std::vector<int>& list) {
+    AddValues(value, list, [lo, hi](int v) { return v >= lo && v <= hi; });
+}
+
+// The values ascending, or the fallback alone when there are none.
+std::vector<int> SortedOr(std::vector<int> values, int fallback) {
+    if (values.empty()) return {fallback};
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+uint64_t MaskOf(const std::vector<int>& values) {
+    uint64_t mask = 0;
+    for (const int v : values)
+        mask |= uint64_t{1} << v;
+    return mask;
 }
 
 // The first day of week 1 of the year for weeks starting on that weekday:
@@ -77,9 +107,33 @@ struct Plan {
     uint64_t weekNos = 0;
     uint64_t weekNosFromEnd = 0;
     std::vector<int> setPos;
+    // The times a period gives on each of its days, ascending, from the start
+    // of the day (daily and longer), of the hour or of the minute.
+    std::vector<int64_t> times;
+    uint32_t hours = 0;    // hourly and minutely: the hours they are held to; 0: every hour
+    uint64_t minutes = 0;  // minutely: the minutes it is held to; 0: every minute
 };
 
-Plan MakePlan(const RRule& rule, Freq freq, int startMonth, int startDom, int startWeekday) {
+bool SubDaily(Freq freq) { return freq == Freq::Hourly || freq == Freq::Minutely; }
+
+// The times of the plan from the BYHOUR, BYMINUTE and BYSECOND lists, which
+// expand where the frequency is longer than their unit and limit otherwise.
+void PlanTimes(const RRule& rule, Freq freq, int64_t startTimeOfDay, Plan& p) {
+    const int64_t second = startTimeOfDay / 1000;
+    const int64_t rest = startTimeOfDay % 1000;
+    const std::vector<int> hours = SortedOr(rule.byHour, static_cast<int>(second / 3600));
+    const std::vector<int> minutes = SortedOr(rule.byMinute, static_cast<int>(second / 60 % 60));
+    const std::vector<int> seconds = SortedOr(rule.bySecond, static_cast<int>(second % 60));
+    if (SubDaily(freq)) p.hours = static_cast<uint32_t>(MaskOf(rule.byHour));
+    if (freq == Freq::Minutely) p.minutes = MaskOf(rule.byMinute);
+    for (const int h : freq >= Freq::Daily ? hours : std::vector<int>{0})
+        for (const int m : freq >= Freq::Hourly ? minutes : std::vector<int>{0})
+            for (const int s : seconds)
+                p.times.push_back(h * kMsPerHour + m * kMsPerMinute + s * 1000LL + rest);
+}
+
+Plan MakePlan(const RRule& rule, Freq freq, int startMonth, int startDom, int startWeekday,
+              int64_t startTimeOfDay = 0) {
     Plan p;
     p.freq = freq;
     p.interval = rule.interval;
@@ -103,7 +157,7 @@ Plan MakePlan(const RRule& rule, Freq freq, int startMonth, int startDom, int st
         // No month has a sixth weekday, no year a fifty-fourth.
         const int reach = p.nthInYear ? 53 : 5;
         for (const RRuleDay& d : rule.byDay) {
-            if (d.ordinal == 0 || freq == Freq::Daily || freq == Freq::Weekly)
+            if (d.ordinal == 0 || freq <= Freq::Weekly)
                 p.weekdays |= static_cast<uint8_t>(1u << d.weekday);
             else if (std::abs(d.ordinal) <= reach)
                 p.nth.push_back(d);
@@ -127,6 +181,7 @@ Plan MakePlan(const RRule& rule, Freq freq, int startMonth, int startDom, int st
             (v > 0 ? p.weekNos : p.weekNosFromEnd) |= uint64_t{1} << std::abs(v);
     }
     p.setPos = rule.bySetPos;
+    PlanTimes(rule, freq, startTimeOfDay, p);
     return p;
 }
 
@@ -214,24 +269,40 @@ void SpanDays(const Plan& p, int64_t first, int64_t count, std::vector<int64_t>&
     }
 }
 
-void ApplySetPos(const Plan& p, std::vector<int64_t>& days, std::vector<int64_t>& scratch) {
-    if (p.setPos.empty()) return;
-    scratch.clear();
-    const int64_t n = static_cast<int64_t>(days.size());
+// The indices of a period's set of n date-times that BYSETPOS takes,
+// ascending, each once.
+void SetPositions(const Plan& p, int64_t n, std::vector<int64_t>& picks) {
+    picks.clear();
     for (const int pos : p.setPos) {
         const int64_t i = pos > 0 ? pos - 1 : n + pos;
-        if (i >= 0 && i < n) scratch.push_back(days[static_cast<size_t>(i)]);
+        if (i >= 0 && i < n) picks.push_back(i);
     }
-    std::sort(scratch.begin(), scratch.end());
-    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    std::sort(picks.begin(), picks.end());
+    picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+}
+
+void ApplySetPos(const Plan& p, std::vector<int64_t>& days, std::vector<int64_t>& scratch) {
+    if (p.setPos.empty()) return;
+    std::vector<int64_t> picks;
+    SetPositions(p, static_cast<int64_t>(days.size()), picks);
+    scratch.clear();
+    for (const int64_t i : picks)
+        scratch.push_back(days[static_cast<size_t>(i)]);
     days.swap(scratch);
 }
 
 Freq FreqOf(const std::wstring& freq) {
-    return freq == L"DAILY"     ? Freq::Daily
+    return freq == L"MINUTELY"  ? Freq::Minutely
+           : freq == L"HOURLY"  ? Freq::Hourly
+           : freq == L"DAILY"   ? Freq::Daily
            : freq == L"WEEKLY"  ? Freq::Weekly
            : freq == L"MONTHLY" ? Freq::Monthly
                                 : Freq::Yearly;
+}
+
+// The first period index at or after m whose start lies at or after the moment.
+int64_t FirstPeriodFrom(int64_t m, int64_t base, int64_t step, int64_t moment) {
+    return std::max(m, FloorDiv(moment - base + step - 1, step));
 }
 
 }  // namespace
@@ -298,25 +369,29 @@ bool ParseRRule(const std::wstring& value, RRule& rule, const UtcToLocal& toLoca
         } else if (name == L"BYMONTHDAY") {
             AddNumbers(v, 31, rule.byMonthDay);
         } else if (name == L"BYMONTH") {
-            for (const std::wstring& month : SplitAtChar(v, L',')) {
-                const int m = ReadInt(month);
-                if (m >= 1 && m <= 12 && std::find(rule.byMonth.begin(), rule.byMonth.end(), m) == rule.byMonth.end())
-                    rule.byMonth.push_back(m);
-            }
+            AddRange(v, 1, 12, rule.byMonth);
         } else if (name == L"BYYEARDAY") {
             AddNumbers(v, 366, rule.byYearDay);
         } else if (name == L"BYWEEKNO") {
             AddNumbers(v, 53, rule.byWeekNo);
+        } else if (name == L"BYHOUR") {
+            AddRange(v, 0, 23, rule.byHour);
+        } else if (name == L"BYMINUTE") {
+            AddRange(v, 0, 59, rule.byMinute);
+        } else if (name == L"BYSECOND") {
+            // A leap second (60) names no time of a clock without them.
+            AddRange(v, 0, 59, rule.bySecond);
         } else if (name == L"BYSETPOS") {
             AddNumbers(v, 366, rule.bySetPos);
         }
     }
-    return rule.freq == L"DAILY" || rule.freq == L"WEEKLY" || rule.freq == L"MONTHLY" || rule.freq == L"YEARLY";
+    return rule.freq == L"MINUTELY" || rule.freq == L"HOURLY" || rule.freq == L"DAILY" || rule.freq == L"WEEKLY" ||
+           rule.freq == L"MONTHLY" || rule.freq == L"YEARLY";
 }
 
 bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t until, int64_t windowFrom,
                     int64_t windowTo, int64_t length, ExpansionBudget& budget,
-                    const std::function<bool(int64_t wall)>& visit) {
+                    const std::function<bool(int64_t wall)>& visit, const ZoneOffsets* zone) {
     const Freq freq = FreqOf(rule.freq);
     const int64_t startDay = FloorDiv(dtStart, kMsPerDay);
     const int64_t timeOfDay = dtStart - startDay * kMsPerDay;
@@ -324,7 +399,11 @@ bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t u
     CivilFromDays(startDay, startYear, startMonth, startDom);
     const int startWeekday = WeekdayFromDays(startDay);
     const int64_t firstWeek = startDay - (startWeekday - rule.weekStart + 7) % 7;
-    const Plan plan = MakePlan(rule, freq, startMonth, startDom, startWeekday);
+    const Plan plan = MakePlan(rule, freq, startMonth, startDom, startWeekday, timeOfDay);
+    // Hourly and minutely periods: one unit each, counted from the start of DTSTART's.
+    const int64_t unit = freq == Freq::Hourly ? kMsPerHour : kMsPerMinute;
+    const int64_t step = unit * rule.interval;
+    const int64_t base = FloorDiv(dtStart, unit) * unit;
 
     // COUNT counts from the series start, so only a series without one may
     // begin just before the window; the pull-back finds occurrences that began
@@ -336,6 +415,10 @@ bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t u
         int earlyYear = 0, earlyMonth = 0, earlyDom = 0;
         CivilFromDays(early, earlyYear, earlyMonth, earlyDom);
         switch (freq) {
+            case Freq::Minutely:
+            case Freq::Hourly:
+                m = FloorDiv((early - 2) * kMsPerDay - base, step);
+                break;
             case Freq::Daily:
                 m = FloorDiv(early - 2 - startDay, rule.interval);
                 break;
@@ -352,14 +435,35 @@ bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t u
         m = std::max<int64_t>(m, 0);
     }
 
+    const int64_t earliest = plan.times.front();  // of a day, an hour or a minute
+    const int64_t perDay = static_cast<int64_t>(plan.times.size());
     int64_t occurrences = 0;
-    std::vector<int64_t> days;
-    std::vector<int64_t> scratch;
-    for (int64_t walked = 0; walked < kMaxRecurrencePeriods; ++walked, ++m) {
+    std::vector<int64_t> days;  // the period's days, or the start of its hour or minute
+    std::vector<int64_t> picks;
+    for (int64_t walked = 0; walked < kMaxRecurrencePeriods; ++walked) {
         if (!budget.Spend()) return false;
         days.clear();
         int64_t first = 0;
+        int64_t periodStart = 0;  // no date-time of the period, nor of a later one, lies before it
+        int64_t next = m + 1;
         switch (freq) {
+            case Freq::Minutely:
+            case Freq::Hourly: {
+                periodStart = base + m * step;
+                first = FloorDiv(periodStart, kMsPerDay);
+                int y = 0, mo = 0, d = 0;
+                CivilFromDays(first, y, mo, d);
+                const int64_t hour = (periodStart - first * kMsPerDay) / kMsPerHour;
+                const int64_t minute = (periodStart - first * kMsPerDay) / kMsPerMinute % 60;
+                // A day or an hour that the rule leaves out is passed in one step.
+                if (!TakesDay(plan, first, y, mo, d, nullptr, first))
+                    next = FirstPeriodFrom(next, base, step, (first + 1) * kMsPerDay);
+                else if (plan.hours && !((plan.hours >> hour) & 1))
+                    next = FirstPeriodFrom(next, base, step, first * kMsPerDay + (hour + 1) * kMsPerHour);
+                else if (!plan.minutes || ((plan.minutes >> minute) & 1))
+                    days.push_back(periodStart);
+                break;
+            }
             case Freq::Daily:
                 first = startDay + m * rule.interval;
                 SpanDays(plan, first, 1, days);
@@ -373,28 +477,45 @@ bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t u
                 const int year = static_cast<int>(FloorDiv(index, 12));
                 const int month = static_cast<int>(index - year * 12LL + 1);
                 first = DaysFromCivil(year, month, 1);
-                if (first * kMsPerDay + timeOfDay < windowTo) MonthDays(plan, year, month, nullptr, first, days);
+                if (first * kMsPerDay + earliest < windowTo) MonthDays(plan, year, month, nullptr, first, days);
                 break;
             }
             case Freq::Yearly: {
                 const int year = static_cast<int>(startYear + m * rule.interval);
                 first = DaysFromCivil(year, 1, 1);
-                if (first * kMsPerDay + timeOfDay < windowTo) YearDays(plan, year, days);
+                if (first * kMsPerDay + earliest < windowTo) YearDays(plan, year, days);
                 break;
             }
         }
+        if (!SubDaily(freq)) periodStart = first * kMsPerDay + earliest;
         // Every later period starts later still: nothing more can come.
-        const int64_t periodStart = first * kMsPerDay + timeOfDay;
         if (periodStart >= windowTo || (hasUntil && periodStart > until)) return true;
-        ApplySetPos(plan, days, scratch);
-        for (const int64_t day : days) {
-            const int64_t t = day * kMsPerDay + timeOfDay;
+        if (!SubDaily(freq))
+            for (int64_t& day : days)
+                day *= kMsPerDay;
+        // The period's date-times are its days times the plan's times, ascending;
+        // BYSETPOS picks among all of them.
+        const int64_t n = static_cast<int64_t>(days.size()) * perDay;
+        if (!plan.setPos.empty()) SetPositions(plan, n, picks);
+        const int64_t taken = plan.setPos.empty() ? n : static_cast<int64_t>(picks.size());
+        int64_t lastDay = -1;
+        for (int64_t k = 0; k < taken; ++k) {
+            const int64_t i = plan.setPos.empty() ? k : picks[static_cast<size_t>(k)];
+            const int64_t day = i / perDay;
+            const int64_t t = days[static_cast<size_t>(day)] + plan.times[static_cast<size_t>(i % perDay)];
             if (t < dtStart) continue;
+            if (zone && SubDaily(freq) && zone->Skips(t)) continue;
             if (hasUntil && t > until) return true;
             if (rule.count > 0 && ++occurrences > rule.count) return true;
             if (t >= windowTo) return true;
+            if (day == lastDay) {
+                if (++walked >= kMaxRecurrencePeriods) return true;
+                if (!budget.Spend()) return false;
+            }
+            lastDay = day;
             if (!visit(t)) return true;
         }
+        m = next;
     }
     return true;
 }
@@ -403,31 +524,36 @@ bool ExpandRecurrence(const ICalEvent& event, int64_t from, int64_t to, const st
                       OccurrenceList& list, ExpansionBudget& budget) {
     RRule rule;
     const bool hasRule = !event.rrule.empty() && ParseRRule(event.rrule, rule, UtcToLocal());
+    const ICalDuration length = EventLength(event, list.Clock());
     if (!hasRule && event.rDates.empty()) {
-        list.Add(event, event.dtStart);
+        list.Add(event, event.dtStart, length);
         return true;
     }
     // The event's wall clock differs from the local one by less than two days.
     const bool zoned = event.zone && !event.allDay;
     const int64_t wallFrom = zoned ? from - 2 * kMsPerDay : from;
     const int64_t wallTo = zoned ? to + 2 * kMsPerDay : to;
-    const auto emit = [&](int64_t t) {
+    const auto emit = [&](int64_t t, const ICalDuration& len) {
         if (event.exDates.contains(t) || (overrides && overrides->contains(t))) return true;
-        return list.Add(event, t);
+        return list.Add(event, t, len);
     };
-    const auto isRDate = [&](int64_t t) { return std::binary_search(event.rDates.begin(), event.rDates.end(), t); };
+    const auto isRDate = [&](int64_t t) {
+        return std::binary_search(event.rDates.begin(), event.rDates.end(), RDate{t, {}},
+                                  [](const RDate& a, const RDate& b) { return a.wall < b.wall; });
+    };
     bool walked = true;
     if (hasRule) {
         int64_t until = rule.until;
         if (rule.untilInUtc)
             until = event.zone ? event.zone->UtcToWall(rule.untilUtc) : list.Clock().ToLocal(rule.untilUtc);
-        walked = WalkRecurrence(rule, event.dtStart, rule.hasUntil, until, wallFrom, wallTo, EventLength(event), budget,
-                                [&](int64_t t) { return isRDate(t) || emit(t); });
+        walked = WalkRecurrence(
+            rule, event.dtStart, rule.hasUntil, until, wallFrom, wallTo, length.Total(), budget,
+            [&](int64_t t) { return isRDate(t) || emit(t, length); }, zoned ? event.zone : nullptr);
     } else if (!isRDate(event.dtStart)) {
-        emit(event.dtStart);
+        emit(event.dtStart, length);
     }
-    for (const int64_t t : event.rDates)
-        if (t < wallTo) emit(t);
+    for (const RDate& r : event.rDates)
+        if (r.wall < wallTo) emit(r.wall, r.length ? *r.length : length);
     if (!walked) list.SetLeftOut();
     return walked;
 }

@@ -1,9 +1,9 @@
 // The occurrences of a recurring event inside the agenda window, from the
-// RRULE parts FREQ (daily to yearly), INTERVAL, COUNT, UNTIL, BYDAY,
-// BYMONTHDAY, BYMONTH, BYYEARDAY, BYWEEKNO, BYSETPOS and WKST, and the RDATE
-// list. A series is walked on the wall clock of its own zone and each
-// occurrence converted to the local one afterwards. The walking of one
-// document shares one budget of periods.
+// RRULE parts FREQ (minutely to yearly), INTERVAL, COUNT, UNTIL, BYDAY,
+// BYMONTHDAY, BYMONTH, BYYEARDAY, BYWEEKNO, BYHOUR, BYMINUTE, BYSECOND,
+// BYSETPOS and WKST, and the RDATE list. A series is walked on the wall clock
+// of its own zone and each occurrence converted to the local one afterwards.
+// The walking of one document shares one budget of periods.
 #pragma once
 
 #include "fw/Seam.h"
@@ -40,6 +40,9 @@ struct RRule {
     std::vector<int> byMonth;     // 1..12
     std::vector<int> byYearDay;   // -366..-1, 1..366
     std::vector<int> byWeekNo;    // -53..-1, 1..53
+    std::vector<int> byHour;      // 0..23
+    std::vector<int> byMinute;    // 0..59
+    std::vector<int> bySecond;    // 0..59
     std::vector<int> bySetPos;    // -366..-1, 1..366
     int weekStart = 0;            // WKST, 0 Monday ... 6 Sunday
 };
@@ -47,7 +50,8 @@ struct RRule {
 constexpr int kMaxRRuleInterval = 1000;
 constexpr int kMaxRRuleCount = 100000;
 constexpr int64_t kMaxRecurrencePeriods = 200000;
-// Periods walked for all the series and zones of one document together.
+// Periods walked for all the series and zones of one document together; a
+// period that gives one day several times costs one more for each further one.
 constexpr int64_t kMaxDocumentPeriods = 4000000;
 
 // The periods left to one document's expansion, and the cancel that ends it
@@ -74,17 +78,19 @@ private:
 // Lets a test act at each of the budget's cancel checks (on the loader thread).
 using ExpansionCheckSeam = fw::Seam<std::function<void()>, struct ExpansionCheckTag, fw::SeamAnyThread>;
 
-// False when FREQ is not DAILY, WEEKLY, MONTHLY or YEARLY.
+// False when FREQ is not MINUTELY, HOURLY, DAILY, WEEKLY, MONTHLY or YEARLY.
 bool ParseRRule(const std::wstring& value, RRule& rule, const UtcToLocal& toLocal = SystemUtcToLocal);
 
 // Calls visit with the wall-clock start of each occurrence of the rule from
 // dtStart, ascending, below windowTo, where COUNT and `until` (wall clock,
 // when hasUntil) allow; occurrences that end before windowFrom may be passed
 // over (length: that of each occurrence). Ends when visit answers false.
-// False when the budget ran out first.
+// False when the budget ran out first. The times of an hourly or minutely
+// rule that a change forward of the zone (may be null) skips are left out,
+// uncounted: the hour after the change holds them already.
 bool WalkRecurrence(const RRule& rule, int64_t dtStart, bool hasUntil, int64_t until, int64_t windowFrom,
                     int64_t windowTo, int64_t length, ExpansionBudget& budget,
-                    const std::function<bool(int64_t wall)>& visit);
+                    const std::function<bool(int64_t wall)>& visit, const ZoneOffsets* zone = nullptr);
 
 // Adds the event's occurrences in [from, to) to the list, leaving out its
 // EXDATE times and the starts in overrides (may be null; both on the event's

@@ -1,105 +1,14 @@
 #include "widgets/feeds/SystemZones.h"
 
-#include <cwctype>
+#include "widgets/feeds/IanaZoneTable.h"
+
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace korv {
 
 namespace {
-
-// The common IANA names, for systems without ICU.
-// clang-format off
-constexpr const wchar_t* kIanaToWindows[][2] = {
-    {L"Africa/Cairo", L"Egypt Standard Time"},
-    {L"Africa/Johannesburg", L"South Africa Standard Time"},
-    {L"Africa/Lagos", L"W. Central Africa Standard Time"},
-    {L"Africa/Nairobi", L"E. Africa Standard Time"},
-    {L"America/Anchorage", L"Alaskan Standard Time"},
-    {L"America/Argentina/Buenos_Aires", L"Argentina Standard Time"},
-    {L"America/Bogota", L"SA Pacific Standard Time"},
-    {L"America/Buenos_Aires", L"Argentina Standard Time"},
-    {L"America/Caracas", L"Venezuela Standard Time"},
-    {L"America/Chicago", L"Central Standard Time"},
-    {L"America/Denver", L"Mountain Standard Time"},
-    {L"America/Detroit", L"Eastern Standard Time"},
-    {L"America/Edmonton", L"Mountain Standard Time"},
-    {L"America/Halifax", L"Atlantic Standard Time"},
-    {L"America/Lima", L"SA Pacific Standard Time"},
-    {L"America/Los_Angeles", L"Pacific Standard Time"},
-    {L"America/Mexico_City", L"Central Standard Time (Mexico)"},
-    {L"America/New_York", L"Eastern Standard Time"},
-    {L"America/Phoenix", L"US Mountain Standard Time"},
-    {L"America/Santiago", L"Pacific SA Standard Time"},
-    {L"America/Sao_Paulo", L"E. South America Standard Time"},
-    {L"America/St_Johns", L"Newfoundland Standard Time"},
-    {L"America/Toronto", L"Eastern Standard Time"},
-    {L"America/Vancouver", L"Pacific Standard Time"},
-    {L"America/Winnipeg", L"Central Standard Time"},
-    {L"Asia/Bangkok", L"SE Asia Standard Time"},
-    {L"Asia/Calcutta", L"India Standard Time"},
-    {L"Asia/Dhaka", L"Bangladesh Standard Time"},
-    {L"Asia/Dubai", L"Arabian Standard Time"},
-    {L"Asia/Hong_Kong", L"China Standard Time"},
-    {L"Asia/Jakarta", L"SE Asia Standard Time"},
-    {L"Asia/Jerusalem", L"Israel Standard Time"},
-    {L"Asia/Karachi", L"Pakistan Standard Time"},
-    {L"Asia/Kolkata", L"India Standard Time"},
-    {L"Asia/Kuala_Lumpur", L"Singapore Standard Time"},
-    {L"Asia/Riyadh", L"Arab Standard Time"},
-    {L"Asia/Seoul", L"Korea Standard Time"},
-    {L"Asia/Shanghai", L"China Standard Time"},
-    {L"Asia/Singapore", L"Singapore Standard Time"},
-    {L"Asia/Taipei", L"Taipei Standard Time"},
-    {L"Asia/Tehran", L"Iran Standard Time"},
-    {L"Asia/Tokyo", L"Tokyo Standard Time"},
-    {L"Atlantic/Reykjavik", L"Greenwich Standard Time"},
-    {L"Australia/Adelaide", L"Cen. Australia Standard Time"},
-    {L"Australia/Brisbane", L"E. Australia Standard Time"},
-    {L"Australia/Melbourne", L"AUS Eastern Standard Time"},
-    {L"Australia/Perth", L"W. Australia Standard Time"},
-    {L"Australia/Sydney", L"AUS Eastern Standard Time"},
-    {L"Etc/GMT", L"UTC"},
-    {L"Etc/UTC", L"UTC"},
-    {L"Europe/Amsterdam", L"W. Europe Standard Time"},
-    {L"Europe/Athens", L"GTB Standard Time"},
-    {L"Europe/Belgrade", L"Central Europe Standard Time"},
-    {L"Europe/Berlin", L"W. Europe Standard Time"},
-    {L"Europe/Bratislava", L"Central Europe Standard Time"},
-    {L"Europe/Brussels", L"Romance Standard Time"},
-    {L"Europe/Bucharest", L"GTB Standard Time"},
-    {L"Europe/Budapest", L"Central Europe Standard Time"},
-    {L"Europe/Copenhagen", L"Romance Standard Time"},
-    {L"Europe/Dublin", L"GMT Standard Time"},
-    {L"Europe/Helsinki", L"FLE Standard Time"},
-    {L"Europe/Istanbul", L"Turkey Standard Time"},
-    {L"Europe/Kiev", L"FLE Standard Time"},
-    {L"Europe/Kyiv", L"FLE Standard Time"},
-    {L"Europe/Lisbon", L"GMT Standard Time"},
-    {L"Europe/Ljubljana", L"Central Europe Standard Time"},
-    {L"Europe/London", L"GMT Standard Time"},
-    {L"Europe/Luxembourg", L"W. Europe Standard Time"},
-    {L"Europe/Madrid", L"Romance Standard Time"},
-    {L"Europe/Minsk", L"Belarus Standard Time"},
-    {L"Europe/Moscow", L"Russian Standard Time"},
-    {L"Europe/Oslo", L"W. Europe Standard Time"},
-    {L"Europe/Paris", L"Romance Standard Time"},
-    {L"Europe/Prague", L"Central Europe Standard Time"},
-    {L"Europe/Riga", L"FLE Standard Time"},
-    {L"Europe/Rome", L"W. Europe Standard Time"},
-    {L"Europe/Sofia", L"FLE Standard Time"},
-    {L"Europe/Stockholm", L"W. Europe Standard Time"},
-    {L"Europe/Tallinn", L"FLE Standard Time"},
-    {L"Europe/Vienna", L"W. Europe Standard Time"},
-    {L"Europe/Vilnius", L"FLE Standard Time"},
-    {L"Europe/Warsaw", L"Central European Standard Time"},
-    {L"Europe/Zagreb", L"Central European Standard Time"},
-    {L"Europe/Zurich", L"W. Europe Standard Time"},
-    {L"GMT", L"UTC"},
-    {L"Pacific/Auckland", L"New Zealand Standard Time"},
-    {L"Pacific/Honolulu", L"Hawaiian Standard Time"},
-    {L"UTC", L"UTC"},
-};
-// clang-format on
 
 // A registry key name of our choosing: a subkey path or an over-long name
 // could reach other keys than the zones'.
@@ -110,11 +19,18 @@ bool IsPlainKeyName(const std::wstring& name) {
     return true;
 }
 
-bool SameLetters(const std::wstring& a, const wchar_t* b) {
+char AsciiLower(wchar_t c) { return static_cast<char>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c); }
+
+// A name of the table against a lower-case key, letter case ignored: <0, 0, >0.
+int CompareLower(const char* name, const std::string& key) {
     size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-    return i == a.size() && !b[i];
+    for (; name[i] && i < key.size(); ++i) {
+        const auto a = static_cast<unsigned char>(AsciiLower(name[i]));
+        const auto b = static_cast<unsigned char>(key[i]);
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (name[i]) return 1;
+    return i < key.size() ? -1 : 0;
 }
 
 // ucal_getWindowsTimeZoneID of the ICU that Windows 10 1903 and later ship.
@@ -143,9 +59,21 @@ bool SystemZoneRule(const std::wstring& windowsId, int year, TIME_ZONE_INFORMATI
 }
 
 std::wstring BuiltInWindowsZoneOfIana(const std::wstring& iana) {
-    for (const auto& entry : kIanaToWindows)
-        if (SameLetters(iana, entry[0])) return entry[1];
-    return {};
+    // The table's names are ASCII; any other character names none of them.
+    std::string key;
+    for (const wchar_t c : iana) {
+        if (c <= 0 || c >= 0x80) return {};
+        key += AsciiLower(c);
+    }
+    const std::span<const IanaZoneName> names = IanaZoneNames();
+    const auto it = std::lower_bound(names.begin(), names.end(), key, [](const IanaZoneName& n, const std::string& k) {
+        return CompareLower(n.iana, k) < 0;
+    });
+    if (it == names.end() || CompareLower(it->iana, key) != 0) return {};
+    std::wstring windows;
+    for (const char* c = WindowsZoneName(it->windows); c && *c; ++c)
+        windows += static_cast<wchar_t>(*c);
+    return windows;
 }
 
 std::wstring WindowsZoneOfIana(const std::wstring& iana) {

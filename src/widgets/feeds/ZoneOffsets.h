@@ -28,6 +28,8 @@ public:
     // before the change (it lands that much later); one that a change back
     // repeats means the first of the two moments.
     int64_t WallToUtc(int64_t wall) const;
+    // Whether a change forward skips that wall-clock time.
+    bool Skips(int64_t wall) const { return UtcToWall(WallToUtc(wall)) != wall; }
     const std::vector<ZoneTransition>& Transitions() const { return m_transitions; }
     int64_t Initial() const { return m_initial; }
 

@@ -138,7 +138,8 @@ TEST(ICalParser, UtcStartsLandInTheLocalZoneAcrossSummerTime) {
     // Ends are converted alike: the change of clocks lies inside "Before".
     EXPECT_EQ(out[0].end, Local(2024, 3, 31, 3, 30));
     EXPECT_EQ(out[1].end, Local(2024, 3, 31, 3, 30));
-    EXPECT_EQ(out[3].end, Local(2024, 10, 27, 2, 30));  // 02:30 summer time to 02:30 winter time
+    // 02:30 summer time to 02:30 winter time: the hour it lasts follows its start.
+    EXPECT_EQ(out[3].end, Local(2024, 10, 27, 3, 30));
 }
 
 TEST(ICalParser, LengthsOfDatesAndTimes) {
@@ -569,4 +570,27 @@ TEST(ICalParser, RulesThatNeverMatchCostNoMoreThanTheWindow) {
         korv::ParseICalendar(Calendar(lines), Local(2024, 1, 1), Local(2025, 6, 1), out, nullptr, options, &report));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(report.leftOut);
+}
+
+TEST(ICalParser, RDatePeriodsThatGiveNoLength) {
+    // A period's end that does not parse leaves the event's own length; a
+    // negative duration and an end before the start give no length.
+    const std::string ics = Calendar({
+        "BEGIN:VEVENT",
+        "UID:p",
+        "DTSTART:20240601T090000Z",
+        "DURATION:PT30M",
+        "RDATE;VALUE=PERIOD:20240602T090000Z/garbage,20240603T090000Z/-PT1H,20240604T090000Z/20240604T080000Z",
+        "RDATE;VALUE=PERIOD:20240605T090000Z/PT",
+        "SUMMARY:P",
+        "END:VEVENT",
+    });
+    const std::vector<AgendaEvent> out = Parse(ics);
+    ASSERT_EQ(out.size(), 5u);
+    const int64_t minutes = 60000;
+    EXPECT_EQ(out[0].end - out[0].start, 30 * minutes);
+    EXPECT_EQ(out[1].end - out[1].start, 30 * minutes);
+    EXPECT_EQ(out[2].end, out[2].start);
+    EXPECT_EQ(out[3].end, out[3].start);
+    EXPECT_EQ(out[4].end - out[4].start, 30 * minutes);
 }

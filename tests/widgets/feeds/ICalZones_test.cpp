@@ -4,11 +4,16 @@
 #include "widgets/feeds/ICalZones.h"
 
 #include "IcsSupport.h"
+#include "widgets/feeds/IanaZoneTable.h"
 #include "widgets/feeds/SystemZones.h"
 #include "widgets/feeds/ZoneOffsets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,58 @@ const std::vector<std::wstring> kBerlin = {
     L"END:STANDARD",
     L"END:VTIMEZONE",
 };
+
+// The time zone ids of a Windows registry (its Time Zones key).
+// clang-format off
+const std::set<std::wstring> kWindowsZoneIds = {
+    L"AUS Central Standard Time", L"AUS Eastern Standard Time", L"Afghanistan Standard Time",
+    L"Alaskan Standard Time", L"Aleutian Standard Time", L"Altai Standard Time", L"Arab Standard Time",
+    L"Arabian Standard Time", L"Arabic Standard Time", L"Argentina Standard Time", L"Astrakhan Standard Time",
+    L"Atlantic Standard Time", L"Aus Central W. Standard Time", L"Azerbaijan Standard Time", L"Azores Standard Time",
+    L"Bahia Standard Time", L"Bangladesh Standard Time", L"Belarus Standard Time", L"Bougainville Standard Time",
+    L"Canada Central Standard Time", L"Cape Verde Standard Time", L"Caucasus Standard Time",
+    L"Cen. Australia Standard Time", L"Central America Standard Time", L"Central Asia Standard Time",
+    L"Central Brazilian Standard Time", L"Central Europe Standard Time", L"Central European Standard Time",
+    L"Central Pacific Standard Time", L"Central Standard Time", L"Central Standard Time (Mexico)",
+    L"Chatham Islands Standard Time", L"China Standard Time", L"Cuba Standard Time", L"Dateline Standard Time",
+    L"E. Africa Standard Time", L"E. Australia Standard Time", L"E. Europe Standard Time",
+    L"E. South America Standard Time", L"Easter Island Standard Time", L"Eastern Standard Time",
+    L"Eastern Standard Time (Mexico)", L"Egypt Standard Time", L"Ekaterinburg Standard Time", L"FLE Standard Time",
+    L"Fiji Standard Time", L"GMT Standard Time", L"GTB Standard Time", L"Georgian Standard Time",
+    L"Greenland Standard Time", L"Greenwich Standard Time", L"Haiti Standard Time", L"Hawaiian Standard Time",
+    L"India Standard Time", L"Iran Standard Time", L"Israel Standard Time", L"Jordan Standard Time",
+    L"Kaliningrad Standard Time", L"Korea Standard Time", L"Libya Standard Time", L"Line Islands Standard Time",
+    L"Lord Howe Standard Time", L"Magadan Standard Time", L"Magallanes Standard Time", L"Marquesas Standard Time",
+    L"Mauritius Standard Time", L"Middle East Standard Time", L"Montevideo Standard Time", L"Morocco Standard Time",
+    L"Mountain Standard Time", L"Mountain Standard Time (Mexico)", L"Myanmar Standard Time",
+    L"N. Central Asia Standard Time", L"Namibia Standard Time", L"Nepal Standard Time", L"New Zealand Standard Time",
+    L"Newfoundland Standard Time", L"Norfolk Standard Time", L"North Asia East Standard Time",
+    L"North Asia Standard Time", L"North Korea Standard Time", L"Omsk Standard Time", L"Pacific SA Standard Time",
+    L"Pacific Standard Time", L"Pacific Standard Time (Mexico)", L"Pakistan Standard Time", L"Paraguay Standard Time",
+    L"Qyzylorda Standard Time", L"Romance Standard Time", L"Russia Time Zone 10", L"Russia Time Zone 11",
+    L"Russia Time Zone 3", L"Russian Standard Time", L"SA Eastern Standard Time", L"SA Pacific Standard Time",
+    L"SA Western Standard Time", L"SE Asia Standard Time", L"Saint Pierre Standard Time", L"Sakhalin Standard Time",
+    L"Samoa Standard Time", L"Sao Tome Standard Time", L"Saratov Standard Time", L"Singapore Standard Time",
+    L"South Africa Standard Time", L"South Sudan Standard Time", L"Sri Lanka Standard Time", L"Sudan Standard Time",
+    L"Syria Standard Time", L"Taipei Standard Time", L"Tasmania Standard Time", L"Tocantins Standard Time",
+    L"Tokyo Standard Time", L"Tomsk Standard Time", L"Tonga Standard Time", L"Transbaikal Standard Time",
+    L"Turkey Standard Time", L"Turks And Caicos Standard Time", L"US Eastern Standard Time",
+    L"US Mountain Standard Time", L"UTC", L"UTC+12", L"UTC+13", L"UTC-02", L"UTC-08", L"UTC-09", L"UTC-11",
+    L"Ulaanbaatar Standard Time", L"Venezuela Standard Time", L"Vladivostok Standard Time",
+    L"Volgograd Standard Time", L"W. Australia Standard Time", L"W. Central Africa Standard Time",
+    L"W. Europe Standard Time", L"W. Mongolia Standard Time", L"West Asia Standard Time", L"West Bank Standard Time",
+    L"West Pacific Standard Time", L"Yakutsk Standard Time", L"Yukon Standard Time",
+};
+// clang-format on
+
+std::wstring Wide(const char* s) { return std::wstring(s, s + std::strlen(s)); }
+
+std::string Lower(const char* s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 }  // namespace
 
@@ -130,9 +187,22 @@ TEST(ICalZones, UtcOffsets) {
         int64_t minutes;
     };
     const Case cases[] = {
-        {L"+0100", true, 60}, {L"-0500", true, -300}, {L"+0530", true, 330}, {L"-000001", true, 0},
-        {L"+0000 ", true, 0}, {L"0100", false, 0},    {L"+100", false, 0},   {L"+01:00", false, 0},
-        {L"+0160", false, 0}, {L"", false, 0},
+        {L"+0100", true, 60},
+        {L"-0500", true, -300},
+        {L"+0530", true, 330},
+        {L"-000001", true, 0},
+        {L"+0000 ", true, 0},
+        {L"0100", false, 0},
+        {L"+100", false, 0},
+        {L"+01:00", false, 0},
+        {L"+0160", false, 0},
+        {L"", false, 0},
+        {L"+2359", true, 1439},
+        {L"-2300", true, -1380},
+        // Hours beyond 23 would move an event by days.
+        {L"+2400", false, 0},
+        {L"+9959", false, 0},
+        {L"-995959", false, 0},
     };
     for (const Case& c : cases) {
         int64_t ms = 12345;
@@ -190,6 +260,26 @@ TEST(ICalZones, ACalendarZoneExpandsItsRulesOverTheYears) {
         2022, 2025, budget);
     EXPECT_EQ(Changes(ended),
               (std::vector<std::string>{"20220313T070000 -240", "20230312T070000 -240", "20231105T060000 -300"}));
+}
+
+TEST(ICalZones, RulesFromLongAgoAreWalkedFromJustBeforeTheSpan) {
+    // Rules since 1970: a year before the span is walked, not the decades between.
+    korv::ExpansionBudget budget;
+    const korv::ZoneOffsets berlin = korv::CalendarZoneOffsets(Zone(kBerlin), 2024, 2025, budget);
+    EXPECT_EQ(Changes(berlin).size(), 4u);
+    EXPECT_LT(budget.Spent(), 20);
+
+    // A zone that kept its summer time: the last change before the span is
+    // the rule's final one, in spring 2016, long before the span.
+    const korv::ZoneOffsets kept = korv::CalendarZoneOffsets(
+        Zone({L"BEGIN:VTIMEZONE", L"TZID:Kept", L"BEGIN:DAYLIGHT", L"DTSTART:19700329T030000",
+              L"RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU;UNTIL=20160327T010000Z", L"TZOFFSETFROM:+0200",
+              L"TZOFFSETTO:+0300", L"END:DAYLIGHT", L"BEGIN:STANDARD", L"DTSTART:19701025T040000",
+              L"RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU;UNTIL=20151025T010000Z", L"TZOFFSETFROM:+0300",
+              L"TZOFFSETTO:+0200", L"END:STANDARD", L"END:VTIMEZONE"}),
+        2024, 2025, budget);
+    EXPECT_TRUE(kept.Transitions().empty());
+    EXPECT_EQ(kept.Initial(), 3 * kHour);
 }
 
 TEST(ICalZones, WindowsZonesComeFromTheSystemAndIanaNamesMapToThem) {
@@ -270,4 +360,93 @@ TEST(ICalZones, ATzidIsLookedForInTheCalendarThenTheSystemThenAsIanaName) {
     EXPECT_EQ(zones.ZoneOf(t), zones.Find(L"Asia/Plus5"));
     t.allDay = true;
     EXPECT_EQ(zones.ZoneOf(t), nullptr);  // dates are floating
+}
+
+TEST(ICalZones, AZoneWhoseOffsetsAreOutOfRangeGivesNone) {
+    // Both parts name hours beyond 23: the zone gives no offsets and is looked
+    // for elsewhere (nowhere here), so its times are read as local time.
+    korv::SystemZoneSeam system([](const std::wstring&, int, TIME_ZONE_INFORMATION&) { return false; });
+    korv::IanaZoneSeam iana([](const std::wstring&) { return std::wstring(); });
+    korv::CalendarZoneReader reader;
+    for (const wchar_t* l :
+         {L"BEGIN:VTIMEZONE", L"TZID:Far", L"BEGIN:STANDARD", L"DTSTART:19700101T000000", L"TZOFFSETFROM:+9959",
+          L"TZOFFSETTO:+9959", L"END:STANDARD", L"BEGIN:DAYLIGHT", L"DTSTART:19700329T020000", L"TZOFFSETFROM:+2400",
+          L"TZOFFSETTO:+2500", L"END:DAYLIGHT", L"END:VTIMEZONE"})
+        reader.Take(Line(l));
+    ASSERT_EQ(reader.Zones().size(), 1u);
+    EXPECT_FALSE(korv::HasObservances(reader.Zones()[0]));
+    korv::ExpansionBudget budget;
+    korv::ZoneResolver zones(std::move(reader.Zones()), 2024, 2024, budget);
+    EXPECT_EQ(zones.Find(L"Far"), nullptr);
+    EXPECT_EQ(zones.Unknown(), (std::vector<std::wstring>{L"Far"}));
+}
+
+TEST(ICalZones, TheNameTableIsSortedWithoutCaseAndEachNameOnce) {
+    const std::span<const korv::IanaZoneName> names = korv::IanaZoneNames();
+    ASSERT_GT(names.size(), 500u);
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(Lower(names[i - 1].iana), Lower(names[i].iana)) << names[i].iana;
+    EXPECT_EQ(korv::WindowsZoneName(65535), nullptr);
+}
+
+TEST(ICalZones, EveryIanaNameOfTheTableFindsAZoneOfTheSystem) {
+    // Zone data of a system whose registry holds the Windows zones; each
+    // answers with a rule of its own, so a lookup shows which one it reached.
+    std::vector<std::wstring> asked;
+    korv::SystemZoneSeam system([&](const std::wstring& id, int, TIME_ZONE_INFORMATION& rule) {
+        asked.push_back(id);
+        if (!kWindowsZoneIds.contains(id)) return false;
+        rule =
+            korvtest::FixedZone(-static_cast<LONG>(std::distance(kWindowsZoneIds.begin(), kWindowsZoneIds.find(id))));
+        return true;
+    });
+    const auto minutesOf = [](const std::wstring& id) {
+        return static_cast<int64_t>(std::distance(kWindowsZoneIds.begin(), kWindowsZoneIds.find(id)));
+    };
+    korv::ExpansionBudget budget;
+    korv::ZoneResolver zones({}, 2024, 2024, budget);
+    size_t count = 0;
+    for (const korv::IanaZoneName& name : korv::IanaZoneNames()) {
+        const std::wstring iana = Wide(name.iana);
+        const std::wstring windows = korv::BuiltInWindowsZoneOfIana(iana);
+        ASSERT_TRUE(kWindowsZoneIds.contains(windows)) << name.iana;
+        asked.clear();
+        const korv::ZoneOffsets* zone = zones.Find(iana);
+        ASSERT_NE(zone, nullptr) << name.iana;
+        EXPECT_EQ(zone->Initial(), minutesOf(windows) * 60000) << name.iana;
+        EXPECT_EQ(asked.back(), windows) << name.iana;
+        ++count;
+    }
+    EXPECT_TRUE(zones.Unknown().empty());
+    EXPECT_EQ(count, korv::IanaZoneNames().size());
+}
+
+TEST(ICalZones, IanaNamesAndTheirAliasesWithoutTheSystemsIcu) {
+    struct Case {
+        const wchar_t* iana;
+        const wchar_t* windows;
+    };
+    const Case cases[] = {
+        {L"Pacific/Chatham", L"Chatham Islands Standard Time"},
+        {L"Asia/Kathmandu", L"Nepal Standard Time"},
+        {L"Asia/Katmandu", L"Nepal Standard Time"},
+        {L"Australia/Hobart", L"Tasmania Standard Time"},
+        {L"Asia/Kolkata", L"India Standard Time"},
+        {L"Asia/Calcutta", L"India Standard Time"},
+        {L"US/Eastern", L"Eastern Standard Time"},
+        {L"america/argentina/buenos_aires", L"Argentina Standard Time"},
+        {L"Etc/GMT+5", L"SA Pacific Standard Time"},
+        {L"Etc/UTC", L"UTC"},
+        {L"Europe/Kiev", L"FLE Standard Time"},
+        {L"Europe/Kyiv", L"FLE Standard Time"},
+        {L"EUROPE/BERLIN", L"W. Europe Standard Time"},
+        // Near misses name nothing.
+        {L"Europe/Berli", L""},
+        {L"Europe/Berlin2", L""},
+        {L"Europe/Berlin ", L""},
+        {L"Europe/Z\u00FCrich", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::BuiltInWindowsZoneOfIana(c.iana), c.windows) << std::wstring(c.iana).size();
 }

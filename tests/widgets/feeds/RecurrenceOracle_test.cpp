@@ -111,6 +111,7 @@ TEST(RecurrenceOracle, ExpansionAgreesWithDateutilInsideEachWindow) {
     korvtest::WriteBytes(korvtest::HostPathUnderWine(std::string(KORV_BUILD_DIR) + "/tests/recurrence_ours.tsv"), ours);
 }
 
+// Starts and ends: each occurrence lasts as long as the oracle counts it.
 TEST(RecurrenceOracle, CalendarsWithZonesAgreeWithDateutilFromBothSidesOfTheAtlantic) {
     const std::string source = ReadSource("calendar_cases.txt");
     ASSERT_FALSE(source.empty());
@@ -144,7 +145,8 @@ TEST(RecurrenceOracle, CalendarsWithZonesAgreeWithDateutilFromBothSidesOfTheAtla
             EXPECT_TRUE(report.unknownZones.empty()) << name;
             std::string rows;
             for (const korv::AgendaEvent& e : out)
-                rows += (rows.empty() ? "" : "|") + Stamp(e.start) + " " + std::string(e.title.begin(), e.title.end());
+                rows += (rows.empty() ? "" : "|") + Stamp(e.start) + " " + Stamp(e.end) + " " +
+                        std::string(e.title.begin(), e.title.end());
             if (rows.empty()) rows = "-";
             ours += name + "\t" + zoneName + "\t" + rows + "\n";
 

@@ -83,7 +83,9 @@ TEST(Recurrence, RulePartsAndTheirLimits) {
     EXPECT_EQ(r.byMonthDay, (std::vector<int>{-31, 15}));
     EXPECT_EQ(r.byMonth, (std::vector<int>{12, 2}));
 
-    Parsed(L"FREQ=HOURLY", false);
+    EXPECT_EQ(Parsed(L"freq=hourly").freq, L"HOURLY");
+    EXPECT_EQ(Parsed(L"FREQ=MINUTELY").freq, L"MINUTELY");
+    Parsed(L"FREQ=SECONDLY", false);
     Parsed(L"COUNT=3", false);
     Parsed(L"FREQ=DAILYX", false);
     Parsed(L"", false);
@@ -197,6 +199,13 @@ TEST(Recurrence, RuleListsKeepTheirDistinctValuesAndTheNewParts) {
     EXPECT_EQ(r.byYearDay, (std::vector<int>{366, -366, 100}));
     EXPECT_EQ(Parsed(L"FREQ=WEEKLY;WKST=XX").weekStart, 0);
 
+    // Times of day: each value once, in the order given, within its range; an
+    // empty field is no value.
+    r = Parsed(L"FREQ=DAILY;BYHOUR=15,9,24,-1,,9,0;BYMINUTE=59,60,x,30;BYSECOND=60,0,59;BYHOUR=7");
+    EXPECT_EQ(r.byHour, (std::vector<int>{15, 9, 0, 7}));
+    EXPECT_EQ(r.byMinute, (std::vector<int>{59, 30}));
+    EXPECT_EQ(r.bySecond, (std::vector<int>{0, 59}));
+
     r = Parsed(L"FREQ=DAILY;UNTIL=20240105T101500Z");
     EXPECT_TRUE(r.untilInUtc);
     EXPECT_EQ(r.untilUtc, Local(2024, 1, 5, 10, 15));
@@ -239,7 +248,7 @@ TEST(Recurrence, AWalkEndsWithTheWindowWhenNothingMatches) {
 TEST(Recurrence, ADatesListAndAUtcEndOnTheSeriesClock) {
     // RDATE with and without a rule; an RDATE that the rule gives too shows once.
     korv::ICalEvent e = Series(Local(2024, 3, 4, 10), L"FREQ=WEEKLY;COUNT=2");
-    e.rDates = {Local(2024, 3, 4, 10), Local(2024, 3, 6, 10), Local(2024, 3, 20, 10)};
+    e.rDates = {{Local(2024, 3, 4, 10), {}}, {Local(2024, 3, 6, 10), {}}, {Local(2024, 3, 20, 10), {}}};
     e.exDates = {Local(2024, 3, 20, 10)};
     std::vector<korv::AgendaEvent> out;
     korv::ExpandRecurrence(e, Local(2024, 1, 1), Local(2025, 1, 1), nullptr, out, icstest::InUtc());
@@ -278,4 +287,86 @@ TEST(Recurrence, OnceTheListIsFullSeriesStopAtTheFarthestKeptOccurrence) {
     ASSERT_EQ(kept.size(), 10u);
     for (const korv::AgendaEvent& e : kept)
         EXPECT_LE(std::abs(e.start - now), 5 * korv::kMsPerDay) << Stamp(e.start);
+}
+
+namespace {
+
+// The rule's starts in [from, to) as the walk visits them, and the periods it spent.
+struct Walk {
+    std::vector<int64_t> starts;
+    int64_t visits = 0;  // before the window too
+    int64_t spent = 0;
+    bool done = false;
+};
+
+Walk WalkOf(const std::wstring& text, int64_t dtStart, int64_t from, int64_t to,
+            int64_t budgetPeriods = korv::kMaxDocumentPeriods) {
+    korv::RRule rule;
+    EXPECT_TRUE(korv::ParseRRule(text, rule, icstest::InUtc())) << std::string(text.begin(), text.end());
+    korv::ExpansionBudget budget(budgetPeriods);
+    Walk walk;
+    walk.done = korv::WalkRecurrence(rule, dtStart, rule.hasUntil, rule.until, from, to, 0, budget, [&](int64_t t) {
+        if (t >= from) walk.starts.push_back(t);
+        ++walk.visits;
+        return true;
+    });
+    walk.spent = budget.Spent();
+    return walk;
+}
+
+std::wstring AllOf(int count) {
+    std::wstring list;
+    for (int n = 0; n < count; ++n)
+        list += (n ? L"," : L"") + std::to_wstring(n);
+    return list;
+}
+
+}  // namespace
+
+TEST(Recurrence, EachFurtherTimeOfADayCostsAPeriod) {
+    const int64_t start = Local(2024, 1, 1);
+    const int64_t from = Local(2024, 3, 1);
+    const int64_t to = Local(2024, 3, 11);
+    const Walk once = WalkOf(L"FREQ=DAILY", start, from, to);
+    const Walk hourly = WalkOf(L"FREQ=DAILY;BYHOUR=" + AllOf(24), start, from, to);
+    ASSERT_EQ(once.starts.size(), 10u);
+    ASSERT_EQ(hourly.starts.size(), 240u);
+    // The walk also passes the two days of its pull-back before the window.
+    EXPECT_EQ(hourly.spent - once.spent, 23 * (10 + 2));
+
+    // Every second of every day: one series walks no further than its limit.
+    const Walk seconds =
+        WalkOf(L"FREQ=DAILY;BYHOUR=" + AllOf(24) + L";BYMINUTE=" + AllOf(60) + L";BYSECOND=" + AllOf(60), start, from,
+               Local(2025, 1, 1));
+    EXPECT_TRUE(seconds.done);
+    EXPECT_LE(seconds.visits, korv::kMaxRecurrencePeriods);
+    EXPECT_GT(seconds.visits, korv::kMaxRecurrencePeriods - 100);
+    // And within a document's budget, which it can spend up.
+    const Walk spent = WalkOf(L"FREQ=MINUTELY;BYSECOND=" + AllOf(60), start, from, to, 1000);
+    EXPECT_FALSE(spent.done);
+    EXPECT_EQ(spent.spent, 1000);
+}
+
+TEST(Recurrence, HourlyAndMinutelyRulesPassLeftOutDaysAndHoursInOneStep) {
+    // The hours of the 15th of January and February, counted from the first
+    // of January: every other day and every period after the window costs one.
+    const Walk fifteenth =
+        WalkOf(L"FREQ=HOURLY;BYMONTHDAY=15;COUNT=48", Local(2024, 1, 1), Local(2024, 1, 1), Local(2024, 3, 1));
+    ASSERT_EQ(fifteenth.starts.size(), 48u);
+    EXPECT_EQ(Stamp(fifteenth.starts.front()), "20240115T000000");
+    EXPECT_EQ(Stamp(fifteenth.starts.back()), "20240215T230000");
+    // 14 + 30 + 14 left-out days, 48 hours, and the first period at the window's end.
+    EXPECT_EQ(fifteenth.spent, 14 + 30 + 14 + 48 + 1);
+
+    // The minutes of the noon hour of two days: each other hour is one step.
+    const Walk noon = WalkOf(L"FREQ=MINUTELY;BYHOUR=12", Local(2024, 1, 1), Local(2024, 1, 3), Local(2024, 1, 5));
+    ASSERT_EQ(noon.starts.size(), 120u);
+    EXPECT_EQ(Stamp(noon.starts.front()), "20240103T120000");
+    // Two days before the window (the pull-back) and two in it, 83 periods each.
+    EXPECT_EQ(noon.spent, 4 * (12 + 60 + 11) + 1);
+
+    // An hourly series from years ago starts just before the window.
+    const Walk old = WalkOf(L"FREQ=HOURLY;INTERVAL=7", Local(2010, 1, 1), Local(2024, 3, 1), Local(2024, 3, 3));
+    EXPECT_EQ(old.starts.size(), 7u);
+    EXPECT_LT(old.spent, 20);
 }

@@ -11,12 +11,16 @@ inside the case's window [from, to), or "-".
 
 With CALENDARS (cases of whole calendars, see calendar_cases.txt), writes
 "name<TAB>zone<TAB>source<TAB>rows" lines to CALOUT for the zones Central
-Europe and New York: rows are "YYYYMMDDTHHMMSS title" in the local zone,
-joined by "|", ordered by start and title, or "-". Both files are written
-atomically."""
+Europe and New York: rows are "START END title" (YYYYMMDDTHHMMSS) in the
+local zone, joined by "|", ordered by start and title, or "-". Each
+occurrence lasts as long as the first: DTEND - DTSTART as elapsed time (dates:
+whole days), or DURATION with its weeks and days on the event's wall clock and
+its hours, minutes and seconds as elapsed time; an RDATE period has its own
+length. Both files are written atomically."""
 import datetime
 import io
 import os
+import re
 import sys
 
 from dateutil import tz
@@ -144,20 +148,83 @@ class Calendar:
             return self.zones[tzid]
         return tz.gettz(WINDOWS_ZONES.get(tzid, tzid))
 
+    def time(self, params, text, local):
+        """One time; floating ones on the local clock, dates naive."""
+        if len(text) == 8:
+            return parse(text, None)
+        return parse(text.rstrip("Z"), self.zone(params, text) or local)
+
     def times(self, params, value, local):
-        """Every time of a value list; floating ones on the local clock."""
+        """Every time of a value list (of a period its start)."""
+        return [self.time(params, field.split("/")[0], local) for field in value.split(",")]
+
+    def periods(self, params, value, local):
+        """Each time of an RDATE list with the length of its period, or None."""
         out = []
         for field in value.split(","):
-            text = field.split("/")[0].rstrip("Z")
-            if len(text) == 8:
-                out.append(parse(text, None))
-            else:
-                out.append(parse(text, self.zone(params, field) or local))
+            start_text, _, rest = field.partition("/")
+            start = self.time(params, start_text, local)
+            length = None
+            if rest and duration(rest):
+                length = duration(rest)
+            elif rest:
+                length = elapsed(start, self.time(params, rest, local))
+            out.append((start, length))
         return out
 
 
+def duration(text):
+    """A DURATION value as (nominal, exact) timedeltas, or None."""
+    match = re.fullmatch(r"([+-]?)P(?:(\d+)W)?(?:(\d+)D)?(?:T(?:(\d+)H)?(?:(\d+)M)?(?:(\d+)S)?)?", text)
+    if not match or not any(match.groups()[1:]):
+        return None
+    sign = -1 if match.group(1) == "-" else 1
+    weeks, days, hours, minutes, seconds = (int(g or 0) for g in match.groups()[1:])
+    return (sign * datetime.timedelta(weeks=weeks, days=days),
+            sign * datetime.timedelta(hours=hours, minutes=minutes, seconds=seconds))
+
+
+def elapsed(start, end):
+    """From start to end as exact time; dates count whole days."""
+    if start.tzinfo is None:
+        return (end - start, datetime.timedelta(0))
+    exact = end.astimezone(UTC) - start.astimezone(UTC)
+    written = end.astimezone(start.tzinfo).replace(tzinfo=None) - start.replace(tzinfo=None)
+    # A start in the hour a change forward skips can swallow a written length.
+    if exact <= datetime.timedelta(0) < written:
+        exact = written
+    return (datetime.timedelta(0), exact)
+
+
+def occurrence_end(start, length, local):
+    """The local end of an occurrence that starts at that (aware or all-day) time."""
+    nominal, exact = length
+    if start.tzinfo is None:
+        return start + max(nominal + exact, datetime.timedelta(0))
+    local_start = start.astimezone(local).replace(tzinfo=None)
+    if nominal + exact <= datetime.timedelta(0):
+        return local_start
+    utc_start = start.astimezone(UTC)
+    utc_end = (start.replace(tzinfo=None) + nominal).replace(tzinfo=start.tzinfo).astimezone(UTC) + exact
+    end = utc_end.astimezone(local).replace(tzinfo=None)
+    # The local clock going back inside the occurrence would show its end first.
+    return end if end > local_start else local_start + (utc_end - utc_start)
+
+
+def event_length(calendar, props, start, local):
+    """The (nominal, exact) length of each occurrence of an event."""
+    if "DTEND" in props:
+        params, value = props["DTEND"][0]
+        return elapsed(start, calendar.time(params, value, local))
+    if "DURATION" in props:
+        found = duration(props["DURATION"][0][1])
+        if found:
+            return found
+    return (datetime.timedelta(days=1 if start.tzinfo is None else 0), datetime.timedelta(0))
+
+
 def expand_calendar(calendar, lo, hi, local):
-    """Rows "start title" of every occurrence that starts in [lo, hi) on the local clock."""
+    """Rows "start end title" of every occurrence that starts in [lo, hi) on the local clock."""
     overrides = {}
     for event in calendar.events:
         props = {}
@@ -176,14 +243,18 @@ def expand_calendar(calendar, lo, hi, local):
         start = calendar.times(params, value, local)[0]
         all_day = start.tzinfo is None
         title = props.get("SUMMARY", [({}, "(?)")])[0][1]
+        length = event_length(calendar, props, start, local)
+        own_lengths = {}
         found = rruleset()
         if "RRULE" in props:
             found.rrule(rrulestr(props["RRULE"][0][1], dtstart=start))
         else:
             found.rdate(start)
         for params, value in props.get("RDATE", []):
-            for t in calendar.times(params, value, local):
+            for t, period in calendar.periods(params, value, local):
                 found.rdate(t)
+                if period:
+                    own_lengths.setdefault(t, period)
         for params, value in props.get("EXDATE", []):
             for t in calendar.times(params, value, local):
                 found.exdate(t)
@@ -199,9 +270,10 @@ def expand_calendar(calendar, lo, hi, local):
         for t in candidates:
             wall = t if all_day else t.astimezone(local).replace(tzinfo=None)
             if lo <= wall < hi:
-                rows.append((wall, title))
-    rows.sort()
-    return [w.strftime("%Y%m%dT%H%M%S") + " " + title for w, title in rows]
+                rows.append((wall, title, occurrence_end(t, own_lengths.get(t, length), local)))
+    rows.sort(key=lambda row: (row[0], row[1]))
+    stamp = "%Y%m%dT%H%M%S"
+    return ["%s %s %s" % (w.strftime(stamp), end.strftime(stamp), title) for w, title, end in rows]
 
 
 def calendar_lines(path):
