@@ -843,17 +843,18 @@ TEST_F(WebPageTest, OnTheRuntimeTheUsersLocalPageShowsThoughTheBrowserSpellsItsA
         })) << c.what;
         EXPECT_EQ(since(from, cancelled), std::vector<std::wstring>{}) << c.what;
         const std::vector<std::wstring> events = since(from, navigated);
-        ASSERT_EQ(events.size(), c.events) << c.what << testing::PrintToString(since(from, L""));
-        if (c.events == 2) {
+        EXPECT_EQ(events.size(), c.events) << c.what << testing::PrintToString(since(from, L""));
+        if (events.size() == 2) {
             EXPECT_EQ(events[1], events[0] + L"/") << c.what;
         }
-        for (size_t i = 0; i < c.shown.size(); ++i)
+        for (size_t i = 0; i < c.shown.size() && i < events.size(); ++i)
             EXPECT_EQ(events[i], L"navigated " + c.shown[i]) << c.what;
 
         // A link of the page to another local file stays refused.
         const std::wstring elsewhere = BrowserFileUrl(other);
+        const size_t refused = since(from, cancelled).size();
         ASSERT_TRUE(runtime.PageNavigates(elsewhere)) << c.what;
-        EXPECT_TRUE(korvtest::PumpUntil([&] { return since(from, cancelled).size() == 1; })) << c.what;
+        EXPECT_TRUE(korvtest::PumpUntil([&] { return since(from, cancelled).size() == refused + 1; })) << c.what;
         EXPECT_EQ(since(from, cancelled).back(), L"navigation cancelled " + elsewhere) << c.what;
         w->Stop();
         window.widget = nullptr;
