@@ -85,12 +85,11 @@ std::wstring ComparablePath(std::wstring path) {
 
 bool IsFileUrl(const std::wstring& address) { return StartsWithNoCase(address, L"file:"); }
 
-// A file address that names the user's own file or folder: the one the user
-// typed as a path, or the one their address names.
-bool NamesUsersOwnPath(const std::wstring& uri, const std::wstring& userAddress) {
+// Whether a file address names the user's own file or folder: the one the
+// user typed as a path, or the one the file address shown for it names.
+bool NamesUsersOwnPath(const std::wstring& uri, const std::wstring& userAddress, const std::wstring& shown) {
     const std::wstring path = PathOfFileUrl(uri);
-    const std::wstring shown = NormalizeWidgetUrl(userAddress);
-    if (path.empty() || !IsFileUrl(shown)) return false;
+    if (path.empty()) return false;
     const std::wstring wanted = ComparablePath(path);
     const std::wstring named = PathOfFileUrl(shown);
     return (!named.empty() && wanted == ComparablePath(named)) || wanted == ComparablePath(userAddress);
@@ -159,9 +158,10 @@ bool IsWebAddress(const std::wstring& uri) {
 bool AllowsPageNavigation(const std::wstring& uri, const std::wstring& userAddress) {
     if (IsWebAddress(uri)) return true;
     if (userAddress.empty()) return false;
-    if (uri == userAddress || uri == NormalizeWidgetUrl(userAddress)) return true;
+    const std::wstring shown = NormalizeWidgetUrl(userAddress);
+    if (uri == userAddress || uri == shown) return true;
     // The browser reports a local page in its own spelling.
-    return IsFileUrl(uri) && NamesUsersOwnPath(uri, userAddress);
+    return IsFileUrl(uri) && IsFileUrl(shown) && NamesUsersOwnPath(uri, userAddress, shown);
 }
 
 }  // namespace korv

@@ -14,8 +14,8 @@
 // table are checked against the runtime's published tables, typed in once
 // more. So a method declared out of its place, or numbered and named to fit
 // a wrong place, does not compile. A virtual method declared without the
-// macro escapes the count; the table test calls every such method through
-// these declarations and checks the slot it lands on.
+// macro escapes the count; the table test calls every method the program
+// calls through these declarations and checks the slot it lands on.
 #pragma once
 
 #include "fw/Win32.h"
