@@ -260,6 +260,7 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_WINDOWPOSCHANGED: {
             const LRESULT result = fw::Window::OnMessage(msg, wp, lp);
             PlaceIconLayer();
+            if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOMOVE)) OnMovedOnScreen();
             return result;
         }
         case WM_TIMER:

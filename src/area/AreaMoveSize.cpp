@@ -54,6 +54,8 @@ void CAreaWnd::FitToMonitors() {
     const korv::MonitorLayout screens = korv::ReadMonitors(m_host.desktop);
     const RECT r = korv::ClampRectToWorkAreas(StoredRect(), screens.monitors, screens.workAreas, screens.primary);
     MoveToScreenRect(r.left, r.top, korv::RectWidth(r), RolledUpNow() ? TitleBarHeight() : korv::RectHeight(r));
+    // The desktop's window may have moved under an area that kept its place in it.
+    OnMovedOnScreen();
 }
 
 bool CAreaWnd::IsOffScreen() const {
@@ -230,7 +232,10 @@ void CAreaWnd::OnExitSizeMove() {
     ReportChange();
     if (m_host.callbacks.alignStack) m_host.callbacks.alignStack(this, moved);
     NotifyDockLinks(nullptr);
+    OnMovedOnScreen();
 }
+
+void CAreaWnd::OnMovedOnScreen() { m_widgets->Widget().OnMoved(); }
 
 void CAreaWnd::OnDpiChanged(const RECT& suggested) {
     // The record follows with the next move, resize or roll-up.

@@ -442,6 +442,9 @@ private:
     void OnSize(int cx, int cy);
     void OnExitSizeMove();
     void OnDpiChanged(const RECT& suggested);
+    // The window moved on the screen, or may have with its parent (after a
+    // monitor change): the widget's windows placed by screen position follow.
+    void OnMovedOnScreen();
     RECT StoredRect() const;
     RECT WindowRect() const;
     std::vector<CAreaWnd*> DockedStack() const;

@@ -131,6 +131,9 @@ public:
     virtual void Paint(HDC /*dc*/, const RECT& /*body*/, const WidgetColors& /*colors*/) {}
     // The body moved or changed its size: scroll limits and child windows follow.
     virtual void OnLayout(const RECT& /*body*/) {}
+    // The area window moved on the screen, by itself or with its parent:
+    // what another program places in screen coordinates follows.
+    virtual void OnMoved() {}
     // A tick of an area timer; false when the id is not one of the widget's.
     virtual bool OnTimer(UINT_PTR /*id*/) { return false; }
     // A private message to the area window; false when it is not the widget's.

@@ -3,7 +3,9 @@
 // right-click into the page opens the area's own menu, rolling the area up
 // hides the page, and the page goes with the window. Then the same area on
 // the suite's stand-in for the WebView2 runtime, found as a runtime folder,
-// with no seam between the widget and the runtime's interfaces.
+// with no seam between the widget and the runtime's interfaces: also every
+// way the area moves reaching the runtime, and a runtime without the
+// context-menu event.
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "areahost/AreaMessages.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +105,11 @@ testing::AssertionResult InOrder(const std::vector<std::wstring>& journal, const
     return testing::AssertionSuccess();
 }
 
+using areatest::MonitorsScope;
+
+const MonitorsScope::Screen kLeftScreen{{0, 0, 1600, 1000}, {0, 0, 1600, 960}};
+const MonitorsScope::Screen kRightScreen{{1600, 0, 3200, 1000}, {1600, 0, 3200, 960}};
+
 class AreaOnTheRuntime : public testing::Test {
 protected:
     void SetUp() override {
@@ -121,6 +129,7 @@ protected:
     korvtest::EnvScope dataDir{L"KORV_DATA_DIR", data.Path()};
     korvtest::EnvScope folder{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", webtest::FakeRuntimeFolder()};
     korvtest::LogScope log;
+    MonitorsScope monitors{{kLeftScreen, kRightScreen}};
     webtest::FakeRuntime runtime;
     std::vector<korv::ShellOpenRequest> opened;
     korv::ShellOpenSeam shell{[this](const korv::ShellOpenRequest& r) {
@@ -145,11 +154,12 @@ TEST_F(AreaOnTheRuntime, ThePageIsMadeSetUpAndPlacedThroughTheRuntime) {
                                                    data.Path() + L"\\WebView2 options none",
                                                L"Environment.CreateCoreWebView2Controller in a window",
                                                L"Controller.get_CoreWebView2",
+                                               L"WebView.add_ContextMenuRequested",
                                                L"WebView.get_Settings",
                                                L"Settings.put_AreDevToolsEnabled 0",
                                                L"Settings.put_IsStatusBarEnabled 0",
                                                L"Settings.put_IsZoomControlEnabled 0",
-                                               L"WebView.add_ContextMenuRequested",
+                                               L"Settings.put_AreDefaultContextMenusEnabled 1",
                                                L"Controller.put_IsVisible 1",
                                                L"Controller.put_Bounds " + bounds,
                                                L"WebView.Navigate https://example.com/start",
@@ -225,6 +235,85 @@ TEST_F(AreaOnTheRuntime, ItsTimerReloadsWhileTheBodyShowsAndTheAreaTakesThePageA
     EXPECT_TRUE(InOrder(runtime.Journal(), {L"WebView.remove_ContextMenuRequested", L"Controller.Close"}));
     EXPECT_FALSE(IsWindow(page));
     EXPECT_EQ(runtime.Live(), 0) << "every object of the runtime released";
+    EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
+}
+
+TEST_F(AreaOnTheRuntime, EveryMoveOfTheAreaIsToldToTheRuntimeForItsPopUps) {
+    // An area the page's area is docked below.
+    korv::AreaCfg record = areatest::Record(L"clock", RECT{200, 40, 520, 150});
+    record.id = L"above";
+    const std::unique_ptr<CAreaWnd> above = areatest::MakeArea(record);
+    ASSERT_NE(above, nullptr);
+    above->Host().callbacks.dockedBelow = [this](const CAreaWnd*) { return std::vector<CAreaWnd*>{area.get()}; };
+    const auto notices = [&] { return runtime.Count(L"Controller.NotifyParentWindowPositionChanged"); };
+    const auto moveTo = [&](int x, int y) {
+        SetWindowPos(area->Hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> move;
+        bool told;
+    };
+    const Case cases[] = {
+        {"its position changes", nullptr, [&] { moveTo(260, 170); }, true},
+        {"it is resized in place", nullptr,
+         [&] { SetWindowPos(area->Hwnd(), nullptr, 0, 0, 340, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         false},
+        {"a drag ends", nullptr, [&] { SendMessageW(area->Hwnd(), WM_EXITSIZEMOVE, 0, 0); }, true},
+        {"the area it is docked below is dragged", nullptr,
+         [&] {
+             RECT proposed = areatest::WindowRectOf(*above);
+             OffsetRect(&proposed, 30, 20);
+             SendMessageW(above->Hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
+             SendMessageW(above->Hwnd(), WM_EXITSIZEMOVE, 0, 0);
+         },
+         true},
+        {"the monitor it was on is gone", [&] { area->MoveBy(1800, 0, true); },
+         [&] {
+             monitors.Set({kLeftScreen});
+             area->FitToMonitors();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.prepare) c.prepare();
+        const int before = notices();
+        c.move();
+        if (c.told) {
+            EXPECT_GT(notices(), before) << c.what;
+        } else {
+            EXPECT_EQ(notices(), before) << c.what;
+        }
+    }
+    EXPECT_LE(areatest::WindowRectOf(*area).right, 1600) << "back on the remaining monitor";
+    EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
+}
+
+// A runtime from before the context-menu event.
+class AreaOnAnOlderRuntime : public AreaOnTheRuntime {
+protected:
+    void SetUp() override {
+        runtime.Configure(L"without-11", 1);
+        AreaOnTheRuntime::SetUp();
+    }
+    void TearDown() override { runtime.Configure(L"without-11", 0); }
+};
+
+TEST_F(AreaOnAnOlderRuntime, ThePageShowsNoMenuAndTheTitleBarStillGivesTheAreas) {
+    EXPECT_EQ(runtime.Count(L"WebView.QueryInterface 11 refused"), 1);
+    EXPECT_TRUE(runtime.Lines(L"WebView.add_ContextMenuRequested").empty());
+    EXPECT_EQ(runtime.Count(L"Settings.put_AreDefaultContextMenusEnabled 0"), 1);
+
+    PostMessageW(page, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    PostMessageW(page, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return runtime.Count(L"no context menu") == 1; }));
+    EXPECT_EQ(runtime.Count(L"browser context menu shown"), 0);
+    EXPECT_EQ(menus, 0);
+
+    const RECT r = areatest::WindowRectOf(*area);
+    PostMessageW(area->Hwnd(), WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(r.left + 40, r.top + 8));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return menus == 1; }));
     EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
 }
 

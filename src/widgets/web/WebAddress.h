@@ -19,8 +19,17 @@ std::wstring GetWebViewUserDataFolder();
 // An http or https address (scheme in any case).
 bool IsWebAddress(const std::wstring& uri);
 
+// The local path a "file:" address (scheme in any case) names: without its
+// query and fragment, its escapes decoded as UTF-8 (else in the system's
+// code page, as the browser reads them), a server as a UNC path, backslashes
+// as separators. Empty when it names no absolute path, or its escapes hold a
+// NUL or bytes of neither.
+std::wstring PathOfFileUrl(const std::wstring& url);
+
 // A navigation the page starts: web addresses, and the user's own address
-// as typed or as it was navigated to; nothing else.
+// as typed or as it was navigated to; a "file:" address also when it names
+// the same path as that, however the browser spells it (escapes, letter
+// case, a separator at the end); nothing else.
 bool AllowsPageNavigation(const std::wstring& uri, const std::wstring& userAddress);
 
 }  // namespace korv

@@ -296,9 +296,10 @@ public:
 
     void Detach() { m_browser.Reset(); }
 
-    // The control has neither developer tools nor zoom controls to turn off;
-    // its dialogs (script errors and the like) would block the desktop.
-    void SetSettings(bool, bool, bool) override {
+    // The control has neither developer tools nor zoom controls to turn off,
+    // and its context menu always comes to the UI handler; its dialogs
+    // (script errors and the like) would block the desktop.
+    void SetSettings(const WebPageSettings&) override {
         if (m_browser) m_browser->put_Silent(VARIANT_TRUE);
     }
     void Navigate(const std::wstring& uri) override {
@@ -382,6 +383,8 @@ public:
         GetClientRect(m_host.Hwnd(), &inside);
         m_inPlace->SetObjectRects(&inside, &inside);
     }
+    // The control's lists are windows of this thread, placed as they open.
+    void ParentMoved() override {}
     void Close() override {
         if (m_page) m_page->Detach();
         m_page.reset();

@@ -105,7 +105,6 @@ void WebPageWidget::OnWebViewControllerReady(LPARAM token) {
         return;
     }
     m_controller = std::move(posted->controller);
-    m_page->SetSettings(false, false, false);
     const HWND window = m_host.Window();
     if (m_page->OffersContextMenu()) {
         m_contextToken = m_page->AddContextMenuRequested([window](WebContextMenuArgs& args) {
@@ -113,6 +112,10 @@ void WebPageWidget::OnWebViewControllerReady(LPARAM token) {
             PostMessageW(window, kMsgWebViewContextMenu, 0, 0);
         });
     }
+    // A page that cannot hand its context menu to the area shows none: the
+    // browser's would offer its commands on the desktop, and the area's menu
+    // stays on its title bar.
+    m_page->SetSettings(WebPageSettings{.defaultContextMenus = m_contextToken != 0});
     // The page is on the desktop: it may not hand addresses of other schemes
     // to their programs, nor open windows of its own.
     const std::weak_ptr<Posts> alive = m_posts;
@@ -162,6 +165,10 @@ void WebPageWidget::LayoutWebView() {
     }
     m_controller->SetVisible(true);
     m_controller->SetBounds(r);
+}
+
+void WebPageWidget::OnMoved() {
+    if (m_controller) m_controller->ParentMoved();
 }
 
 bool WebPageWidget::OnTimer(UINT_PTR id) {

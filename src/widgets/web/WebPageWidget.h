@@ -4,9 +4,11 @@
 // only post to the area window (the environment and the controller travel as
 // tokens of posted payloads); a completion after the window is gone releases
 // what it got at once. The browser's own context menu gives way to the
-// area's. When no browser can be made the failure is logged per area and
-// shown once per program run. Navigations the page starts go only to web addresses or
-// to the user's own address; a new window opens, when it is a web address,
+// area's, and where the page cannot hand it over it shows none. The
+// browser's pop-ups follow the area's moves. When no browser can be made the
+// failure is logged per area and shown once per program run. Navigations the
+// page starts go only to web addresses or to the user's own address (a local
+// one by the path it names); a new window opens, when it is a web address,
 // in the default browser.
 #pragma once
 
@@ -28,6 +30,7 @@ public:
     void Stop() override;
     void Paint(HDC dc, const RECT& body, const WidgetColors& colors) override;
     void OnLayout(const RECT& /*body*/) override { LayoutWebView(); }
+    void OnMoved() override;
     bool OnTimer(UINT_PTR id) override;
     bool OnAreaMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 

@@ -34,10 +34,19 @@ struct WebNewWindowArgs {
     bool handled = false;  // set: the browser opens no window of its own
 };
 
+// What the page offers of the browser's own tools.
+struct WebPageSettings {
+    bool devTools = false;
+    bool statusBar = false;
+    bool zoomControl = false;
+    // The browser's context menu; off, the page raises no context-menu event.
+    bool defaultContextMenus = false;
+};
+
 class WebViewPage {
 public:
     virtual ~WebViewPage() = default;
-    virtual void SetSettings(bool devTools, bool statusBar, bool zoomControl) = 0;
+    virtual void SetSettings(const WebPageSettings& settings) = 0;
     virtual void Navigate(const std::wstring& uri) = 0;
     virtual void Reload() = 0;
     // Whether the page offers the context-menu event (newer runtimes only).
@@ -54,6 +63,9 @@ public:
     virtual ~WebViewController() = default;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetBounds(const RECT& bounds) = 0;  // in the parent's client coordinates
+    // The parent window moved on the screen: the browser's own pop-ups (a
+    // list, a date picker) open where the page is now.
+    virtual void ParentMoved() = 0;
     virtual void Close() = 0;
     // The page; null when the controller has none.
     virtual std::shared_ptr<WebViewPage> Page() = 0;

@@ -5,10 +5,17 @@
 // sit where the runtime has them, with pointer types to interfaces we never
 // call written as IUnknown.
 //
-// Every method carries its slot number. The checks count the declarations,
-// and with single inheritance and no virtual destructor this compiler lays
-// the table out in declaration order, so a method declared out of its place
-// does not compile.
+// With single inheritance and no virtual destructor this compiler lays a
+// table out in declaration order. Every method is declared by
+// KORV_WV2_METHOD with its slot number: the number must be its place among
+// the declarations of the table, and it is kept by the method's name as
+// kSlot_<method>. At the end of this file the slot of every method the
+// program calls, or that the runtime calls in it, and the size of every
+// table are checked against the runtime's published tables, typed in once
+// more. So a method declared out of its place, or numbered and named to fit
+// a wrong place, does not compile. A virtual method declared without the
+// macro escapes the count; the table test calls every method the program
+// calls through these declarations and checks the slot it lands on.
 #pragma once
 
 #include "fw/Win32.h"
@@ -19,9 +26,12 @@
 namespace korv::wv2 {
 
 #define KORV_WV2_TABLE(first) enum : int { kSlotBase = __COUNTER__ + 1 - (first) };
-#define KORV_WV2_SLOT(n) static_assert(__COUNTER__ - kSlotBase == (n), "slot " #n);
-#define KORV_WV2_END(size) \
-    KORV_WV2_SLOT(size)    \
+#define KORV_WV2_METHOD(n, name, ...)                                                    \
+    static_assert(__COUNTER__ - kSlotBase == (n), #name " is not declared in slot " #n); \
+    static constexpr int kSlot_##name = (n);                                             \
+    virtual HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) = 0;
+#define KORV_WV2_END(size)                                                             \
+    static_assert(__COUNTER__ - kSlotBase == (size), "the table has " #size " slots"); \
     static constexpr int kSlots = (size);
 
 struct ICoreWebView2;
@@ -36,303 +46,235 @@ struct ICoreWebView2NewWindowRequestedEventHandler;
 struct ICoreWebView2Environment : IUnknown {
     static constexpr IID kIid = {0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3)
-    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
-    KORV_WV2_SLOT(4)
-    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IUnknown* content, int statusCode, LPCWSTR reasonPhrase,
-                                                                LPCWSTR headers, IUnknown** response) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) = 0;
-    KORV_WV2_SLOT(6)
-    virtual HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(IUnknown* handler,
-                                                                     EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(7)
-    virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(3, CreateCoreWebView2Controller, HWND parentWindow,
+                    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)
+    KORV_WV2_METHOD(4, CreateWebResourceResponse, IUnknown* content, int statusCode, LPCWSTR reasonPhrase,
+                    LPCWSTR headers, IUnknown** response)
+    KORV_WV2_METHOD(5, get_BrowserVersionString, LPWSTR* versionInfo)
+    KORV_WV2_METHOD(6, add_NewBrowserVersionAvailable, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(7, remove_NewBrowserVersionAvailable, EventRegistrationToken token)
     KORV_WV2_END(8)
 };
 
 struct ICoreWebView2Controller : IUnknown {
     static constexpr IID kIid = {0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;
-    KORV_WV2_SLOT(7) virtual HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) = 0;
-    KORV_WV2_SLOT(9)
-    virtual HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(10) virtual HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(11) virtual HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) = 0;
-    KORV_WV2_SLOT(12) virtual HRESULT STDMETHODCALLTYPE MoveFocus(INT32 reason) = 0;
-    KORV_WV2_SLOT(13)
-    virtual HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(14) virtual HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(15)
-    virtual HRESULT STDMETHODCALLTYPE add_GotFocus(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(16) virtual HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(17)
-    virtual HRESULT STDMETHODCALLTYPE add_LostFocus(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(18) virtual HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(19)
-    virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(20)
-    virtual HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(21) virtual HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) = 0;
-    KORV_WV2_SLOT(22) virtual HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parentWindow) = 0;
-    KORV_WV2_SLOT(23) virtual HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() = 0;
-    KORV_WV2_SLOT(24) virtual HRESULT STDMETHODCALLTYPE Close() = 0;
-    KORV_WV2_SLOT(25) virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) = 0;
+    KORV_WV2_METHOD(3, get_IsVisible, BOOL* isVisible)
+    KORV_WV2_METHOD(4, put_IsVisible, BOOL isVisible)
+    KORV_WV2_METHOD(5, get_Bounds, RECT* bounds)
+    KORV_WV2_METHOD(6, put_Bounds, RECT bounds)
+    KORV_WV2_METHOD(7, get_ZoomFactor, double* zoomFactor)
+    KORV_WV2_METHOD(8, put_ZoomFactor, double zoomFactor)
+    KORV_WV2_METHOD(9, add_ZoomFactorChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(10, remove_ZoomFactorChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(11, SetBoundsAndZoomFactor, RECT bounds, double zoomFactor)
+    KORV_WV2_METHOD(12, MoveFocus, INT32 reason)
+    KORV_WV2_METHOD(13, add_MoveFocusRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(14, remove_MoveFocusRequested, EventRegistrationToken token)
+    KORV_WV2_METHOD(15, add_GotFocus, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(16, remove_GotFocus, EventRegistrationToken token)
+    KORV_WV2_METHOD(17, add_LostFocus, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(18, remove_LostFocus, EventRegistrationToken token)
+    KORV_WV2_METHOD(19, add_AcceleratorKeyPressed, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(20, remove_AcceleratorKeyPressed, EventRegistrationToken token)
+    KORV_WV2_METHOD(21, get_ParentWindow, HWND* parentWindow)
+    KORV_WV2_METHOD(22, put_ParentWindow, HWND parentWindow)
+    KORV_WV2_METHOD(23, NotifyParentWindowPositionChanged)
+    KORV_WV2_METHOD(24, Close)
+    KORV_WV2_METHOD(25, get_CoreWebView2, ICoreWebView2** coreWebView2)
     KORV_WV2_END(26)
 };
 
 struct ICoreWebView2 : IUnknown {
     static constexpr IID kIid = {0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR htmlContent) = 0;
-    KORV_WV2_SLOT(7)
-    virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
-                                                             EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(9)
-    virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(10) virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(11)
-    virtual HRESULT STDMETHODCALLTYPE add_SourceChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(12) virtual HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(13)
-    virtual HRESULT STDMETHODCALLTYPE add_HistoryChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(14) virtual HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(15)
-    virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(16) virtual HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(17)
-    virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(18)
-    virtual HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(19)
-    virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(IUnknown* handler,
-                                                                   EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(20)
-    virtual HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(21)
-    virtual HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(22) virtual HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(23)
-    virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(24) virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(25)
-    virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(26) virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(27)
-    virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(LPCWSTR javaScript, IUnknown* handler) = 0;
-    KORV_WV2_SLOT(28) virtual HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) = 0;
-    KORV_WV2_SLOT(29) virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR javaScript, IUnknown* handler) = 0;
-    KORV_WV2_SLOT(30)
-    virtual HRESULT STDMETHODCALLTYPE CapturePreview(INT32 imageFormat, IUnknown* imageStream, IUnknown* handler) = 0;
-    KORV_WV2_SLOT(31) virtual HRESULT STDMETHODCALLTYPE Reload() = 0;
-    KORV_WV2_SLOT(32) virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR webMessageAsJson) = 0;
-    KORV_WV2_SLOT(33) virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR webMessageAsString) = 0;
-    KORV_WV2_SLOT(34)
-    virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(35) virtual HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(36)
-    virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR methodName, LPCWSTR parametersAsJson,
-                                                                 IUnknown* handler) = 0;
-    KORV_WV2_SLOT(37) virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* value) = 0;
-    KORV_WV2_SLOT(38) virtual HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* canGoBack) = 0;
-    KORV_WV2_SLOT(39) virtual HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* canGoForward) = 0;
-    KORV_WV2_SLOT(40) virtual HRESULT STDMETHODCALLTYPE GoBack() = 0;
-    KORV_WV2_SLOT(41) virtual HRESULT STDMETHODCALLTYPE GoForward() = 0;
-    KORV_WV2_SLOT(42)
-    virtual HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR eventName, IUnknown** receiver) = 0;
-    KORV_WV2_SLOT(43) virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
-    KORV_WV2_SLOT(44)
-    virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
-                                                             EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(45) virtual HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(46)
-    virtual HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(47)
-    virtual HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(48) virtual HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) = 0;
-    KORV_WV2_SLOT(49) virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR name, void* object) = 0;
-    KORV_WV2_SLOT(50) virtual HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR name) = 0;
-    KORV_WV2_SLOT(51) virtual HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() = 0;
-    KORV_WV2_SLOT(52)
-    virtual HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(IUnknown* handler,
-                                                                           EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(53)
-    virtual HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(54) virtual HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains) = 0;
-    KORV_WV2_SLOT(55)
-    virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(56)
-    virtual HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(57)
-    virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, INT32 resourceContext) = 0;
-    KORV_WV2_SLOT(58)
-    virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR uri, INT32 resourceContext) = 0;
-    KORV_WV2_SLOT(59)
-    virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(60)
-    virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(3, get_Settings, ICoreWebView2Settings** settings)
+    KORV_WV2_METHOD(4, get_Source, LPWSTR* uri)
+    KORV_WV2_METHOD(5, Navigate, LPCWSTR uri)
+    KORV_WV2_METHOD(6, NavigateToString, LPCWSTR htmlContent)
+    KORV_WV2_METHOD(7, add_NavigationStarting, ICoreWebView2NavigationStartingEventHandler* handler,
+                    EventRegistrationToken* token)
+    KORV_WV2_METHOD(8, remove_NavigationStarting, EventRegistrationToken token)
+    KORV_WV2_METHOD(9, add_ContentLoading, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(10, remove_ContentLoading, EventRegistrationToken token)
+    KORV_WV2_METHOD(11, add_SourceChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(12, remove_SourceChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(13, add_HistoryChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(14, remove_HistoryChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(15, add_NavigationCompleted, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(16, remove_NavigationCompleted, EventRegistrationToken token)
+    KORV_WV2_METHOD(17, add_FrameNavigationStarting, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(18, remove_FrameNavigationStarting, EventRegistrationToken token)
+    KORV_WV2_METHOD(19, add_FrameNavigationCompleted, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(20, remove_FrameNavigationCompleted, EventRegistrationToken token)
+    KORV_WV2_METHOD(21, add_ScriptDialogOpening, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(22, remove_ScriptDialogOpening, EventRegistrationToken token)
+    KORV_WV2_METHOD(23, add_PermissionRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(24, remove_PermissionRequested, EventRegistrationToken token)
+    KORV_WV2_METHOD(25, add_ProcessFailed, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(26, remove_ProcessFailed, EventRegistrationToken token)
+    KORV_WV2_METHOD(27, AddScriptToExecuteOnDocumentCreated, LPCWSTR javaScript, IUnknown* handler)
+    KORV_WV2_METHOD(28, RemoveScriptToExecuteOnDocumentCreated, LPCWSTR id)
+    KORV_WV2_METHOD(29, ExecuteScript, LPCWSTR javaScript, IUnknown* handler)
+    KORV_WV2_METHOD(30, CapturePreview, INT32 imageFormat, IUnknown* imageStream, IUnknown* handler)
+    KORV_WV2_METHOD(31, Reload)
+    KORV_WV2_METHOD(32, PostWebMessageAsJson, LPCWSTR webMessageAsJson)
+    KORV_WV2_METHOD(33, PostWebMessageAsString, LPCWSTR webMessageAsString)
+    KORV_WV2_METHOD(34, add_WebMessageReceived, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(35, remove_WebMessageReceived, EventRegistrationToken token)
+    KORV_WV2_METHOD(36, CallDevToolsProtocolMethod, LPCWSTR methodName, LPCWSTR parametersAsJson, IUnknown* handler)
+    KORV_WV2_METHOD(37, get_BrowserProcessId, UINT32* value)
+    KORV_WV2_METHOD(38, get_CanGoBack, BOOL* canGoBack)
+    KORV_WV2_METHOD(39, get_CanGoForward, BOOL* canGoForward)
+    KORV_WV2_METHOD(40, GoBack)
+    KORV_WV2_METHOD(41, GoForward)
+    KORV_WV2_METHOD(42, GetDevToolsProtocolEventReceiver, LPCWSTR eventName, IUnknown** receiver)
+    KORV_WV2_METHOD(43, Stop)
+    KORV_WV2_METHOD(44, add_NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler* handler,
+                    EventRegistrationToken* token)
+    KORV_WV2_METHOD(45, remove_NewWindowRequested, EventRegistrationToken token)
+    KORV_WV2_METHOD(46, add_DocumentTitleChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(47, remove_DocumentTitleChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(48, get_DocumentTitle, LPWSTR* title)
+    KORV_WV2_METHOD(49, AddHostObjectToScript, LPCWSTR name, void* object)
+    KORV_WV2_METHOD(50, RemoveHostObjectFromScript, LPCWSTR name)
+    KORV_WV2_METHOD(51, OpenDevToolsWindow)
+    KORV_WV2_METHOD(52, add_ContainsFullScreenElementChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(53, remove_ContainsFullScreenElementChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(54, get_ContainsFullScreenElement, BOOL* contains)
+    KORV_WV2_METHOD(55, add_WebResourceRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(56, remove_WebResourceRequested, EventRegistrationToken token)
+    KORV_WV2_METHOD(57, AddWebResourceRequestedFilter, LPCWSTR uri, INT32 resourceContext)
+    KORV_WV2_METHOD(58, RemoveWebResourceRequestedFilter, LPCWSTR uri, INT32 resourceContext)
+    KORV_WV2_METHOD(59, add_WindowCloseRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(60, remove_WindowCloseRequested, EventRegistrationToken token)
     KORV_WV2_END(61)
 };
 
 struct ICoreWebView2_2 : ICoreWebView2 {
     static constexpr IID kIid = {0x9e8f0cf8, 0xe670, 0x4b5e, {0xb2, 0xbc, 0x73, 0xe0, 0x61, 0xe3, 0x18, 0x4c}};
     KORV_WV2_TABLE(61)
-    KORV_WV2_SLOT(61)
-    virtual HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(IUnknown* handler,
-                                                                      EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(62)
-    virtual HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(63) virtual HRESULT STDMETHODCALLTYPE NavigateWithWebResourceRequest(IUnknown* request) = 0;
-    KORV_WV2_SLOT(64)
-    virtual HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(65) virtual HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(66) virtual HRESULT STDMETHODCALLTYPE get_CookieManager(IUnknown** cookieManager) = 0;
-    KORV_WV2_SLOT(67) virtual HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment** environment) = 0;
+    KORV_WV2_METHOD(61, add_WebResourceResponseReceived, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(62, remove_WebResourceResponseReceived, EventRegistrationToken token)
+    KORV_WV2_METHOD(63, NavigateWithWebResourceRequest, IUnknown* request)
+    KORV_WV2_METHOD(64, add_DOMContentLoaded, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(65, remove_DOMContentLoaded, EventRegistrationToken token)
+    KORV_WV2_METHOD(66, get_CookieManager, IUnknown** cookieManager)
+    KORV_WV2_METHOD(67, get_Environment, ICoreWebView2Environment** environment)
     KORV_WV2_END(68)
 };
 
 struct ICoreWebView2_3 : ICoreWebView2_2 {
     static constexpr IID kIid = {0xa0d6df20, 0x3b92, 0x416d, {0xaa, 0x0c, 0x43, 0x7a, 0x9c, 0x72, 0x78, 0x57}};
     KORV_WV2_TABLE(68)
-    KORV_WV2_SLOT(68) virtual HRESULT STDMETHODCALLTYPE TrySuspend(IUnknown* handler) = 0;
-    KORV_WV2_SLOT(69) virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
-    KORV_WV2_SLOT(70) virtual HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL* isSuspended) = 0;
-    KORV_WV2_SLOT(71)
-    virtual HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(LPCWSTR hostName, LPCWSTR folderPath,
-                                                                        INT32 accessKind) = 0;
-    KORV_WV2_SLOT(72) virtual HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR hostName) = 0;
+    KORV_WV2_METHOD(68, TrySuspend, IUnknown* handler)
+    KORV_WV2_METHOD(69, Resume)
+    KORV_WV2_METHOD(70, get_IsSuspended, BOOL* isSuspended)
+    KORV_WV2_METHOD(71, SetVirtualHostNameToFolderMapping, LPCWSTR hostName, LPCWSTR folderPath, INT32 accessKind)
+    KORV_WV2_METHOD(72, ClearVirtualHostNameToFolderMapping, LPCWSTR hostName)
     KORV_WV2_END(73)
 };
 
 struct ICoreWebView2_4 : ICoreWebView2_3 {
     static constexpr IID kIid = {0x20d02d59, 0x6df2, 0x42dc, {0xbd, 0x06, 0xf9, 0x8a, 0x69, 0x4b, 0x13, 0x02}};
     KORV_WV2_TABLE(73)
-    KORV_WV2_SLOT(73)
-    virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(74) virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(75)
-    virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(76) virtual HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(73, add_FrameCreated, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(74, remove_FrameCreated, EventRegistrationToken token)
+    KORV_WV2_METHOD(75, add_DownloadStarting, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(76, remove_DownloadStarting, EventRegistrationToken token)
     KORV_WV2_END(77)
 };
 
 struct ICoreWebView2_5 : ICoreWebView2_4 {
     static constexpr IID kIid = {0xbedb11b8, 0xd63c, 0x11eb, {0xb8, 0xbc, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
     KORV_WV2_TABLE(77)
-    KORV_WV2_SLOT(77)
-    virtual HRESULT STDMETHODCALLTYPE add_ClientCertificateRequested(IUnknown* handler,
-                                                                     EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(78)
-    virtual HRESULT STDMETHODCALLTYPE remove_ClientCertificateRequested(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(77, add_ClientCertificateRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(78, remove_ClientCertificateRequested, EventRegistrationToken token)
     KORV_WV2_END(79)
 };
 
 struct ICoreWebView2_6 : ICoreWebView2_5 {
     static constexpr IID kIid = {0x499aadac, 0xd92c, 0x4589, {0x8a, 0x75, 0x11, 0x1b, 0xfc, 0x16, 0x77, 0x95}};
     KORV_WV2_TABLE(79)
-    KORV_WV2_SLOT(79) virtual HRESULT STDMETHODCALLTYPE OpenTaskManagerWindow() = 0;
+    KORV_WV2_METHOD(79, OpenTaskManagerWindow)
     KORV_WV2_END(80)
 };
 
 struct ICoreWebView2_7 : ICoreWebView2_6 {
     static constexpr IID kIid = {0x79c24d83, 0x09a3, 0x45ae, {0x94, 0x18, 0x48, 0x7f, 0x32, 0xa5, 0x87, 0x40}};
     KORV_WV2_TABLE(80)
-    KORV_WV2_SLOT(80)
-    virtual HRESULT STDMETHODCALLTYPE PrintToPdf(LPCWSTR resultFilePath, IUnknown* printSettings,
-                                                 IUnknown* handler) = 0;
+    KORV_WV2_METHOD(80, PrintToPdf, LPCWSTR resultFilePath, IUnknown* printSettings, IUnknown* handler)
     KORV_WV2_END(81)
 };
 
 struct ICoreWebView2_8 : ICoreWebView2_7 {
     static constexpr IID kIid = {0xe9632730, 0x6e1e, 0x43ab, {0xb7, 0xb8, 0x7b, 0x2c, 0x9e, 0x62, 0xe0, 0x94}};
     KORV_WV2_TABLE(81)
-    KORV_WV2_SLOT(81)
-    virtual HRESULT STDMETHODCALLTYPE add_IsMutedChanged(IUnknown* handler, EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(82) virtual HRESULT STDMETHODCALLTYPE remove_IsMutedChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(83) virtual HRESULT STDMETHODCALLTYPE get_IsMuted(BOOL* value) = 0;
-    KORV_WV2_SLOT(84) virtual HRESULT STDMETHODCALLTYPE put_IsMuted(BOOL value) = 0;
-    KORV_WV2_SLOT(85)
-    virtual HRESULT STDMETHODCALLTYPE add_IsDocumentPlayingAudioChanged(IUnknown* handler,
-                                                                        EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(86)
-    virtual HRESULT STDMETHODCALLTYPE remove_IsDocumentPlayingAudioChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(87) virtual HRESULT STDMETHODCALLTYPE get_IsDocumentPlayingAudio(BOOL* value) = 0;
+    KORV_WV2_METHOD(81, add_IsMutedChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(82, remove_IsMutedChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(83, get_IsMuted, BOOL* value)
+    KORV_WV2_METHOD(84, put_IsMuted, BOOL value)
+    KORV_WV2_METHOD(85, add_IsDocumentPlayingAudioChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(86, remove_IsDocumentPlayingAudioChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(87, get_IsDocumentPlayingAudio, BOOL* value)
     KORV_WV2_END(88)
 };
 
 struct ICoreWebView2_9 : ICoreWebView2_8 {
     static constexpr IID kIid = {0x4d7b2eab, 0x9fdc, 0x468d, {0xb9, 0x98, 0xa9, 0x26, 0x0b, 0x5e, 0xd6, 0x51}};
     KORV_WV2_TABLE(88)
-    KORV_WV2_SLOT(88)
-    virtual HRESULT STDMETHODCALLTYPE add_IsDefaultDownloadDialogOpenChanged(IUnknown* handler,
-                                                                             EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(89)
-    virtual HRESULT STDMETHODCALLTYPE remove_IsDefaultDownloadDialogOpenChanged(EventRegistrationToken token) = 0;
-    KORV_WV2_SLOT(90) virtual HRESULT STDMETHODCALLTYPE get_IsDefaultDownloadDialogOpen(BOOL* value) = 0;
-    KORV_WV2_SLOT(91) virtual HRESULT STDMETHODCALLTYPE OpenDefaultDownloadDialog() = 0;
-    KORV_WV2_SLOT(92) virtual HRESULT STDMETHODCALLTYPE CloseDefaultDownloadDialog() = 0;
-    KORV_WV2_SLOT(93) virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogCornerAlignment(INT32* value) = 0;
-    KORV_WV2_SLOT(94) virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogCornerAlignment(INT32 value) = 0;
-    KORV_WV2_SLOT(95) virtual HRESULT STDMETHODCALLTYPE get_DefaultDownloadDialogMargin(POINT* value) = 0;
-    KORV_WV2_SLOT(96) virtual HRESULT STDMETHODCALLTYPE put_DefaultDownloadDialogMargin(POINT value) = 0;
+    KORV_WV2_METHOD(88, add_IsDefaultDownloadDialogOpenChanged, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(89, remove_IsDefaultDownloadDialogOpenChanged, EventRegistrationToken token)
+    KORV_WV2_METHOD(90, get_IsDefaultDownloadDialogOpen, BOOL* value)
+    KORV_WV2_METHOD(91, OpenDefaultDownloadDialog)
+    KORV_WV2_METHOD(92, CloseDefaultDownloadDialog)
+    KORV_WV2_METHOD(93, get_DefaultDownloadDialogCornerAlignment, INT32* value)
+    KORV_WV2_METHOD(94, put_DefaultDownloadDialogCornerAlignment, INT32 value)
+    KORV_WV2_METHOD(95, get_DefaultDownloadDialogMargin, POINT* value)
+    KORV_WV2_METHOD(96, put_DefaultDownloadDialogMargin, POINT value)
     KORV_WV2_END(97)
 };
 
 struct ICoreWebView2_10 : ICoreWebView2_9 {
     static constexpr IID kIid = {0xb1690564, 0x6f5a, 0x4983, {0x8e, 0x48, 0x31, 0xd1, 0x14, 0x3f, 0xec, 0xdb}};
     KORV_WV2_TABLE(97)
-    KORV_WV2_SLOT(97)
-    virtual HRESULT STDMETHODCALLTYPE add_BasicAuthenticationRequested(IUnknown* handler,
-                                                                       EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(98)
-    virtual HRESULT STDMETHODCALLTYPE remove_BasicAuthenticationRequested(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(97, add_BasicAuthenticationRequested, IUnknown* handler, EventRegistrationToken* token)
+    KORV_WV2_METHOD(98, remove_BasicAuthenticationRequested, EventRegistrationToken token)
     KORV_WV2_END(99)
 };
 
 struct ICoreWebView2_11 : ICoreWebView2_10 {
     static constexpr IID kIid = {0x0be78e56, 0xc193, 0x4051, {0xb9, 0x43, 0x23, 0xb4, 0x60, 0xc0, 0x8b, 0xdb}};
     KORV_WV2_TABLE(99)
-    KORV_WV2_SLOT(99)
-    virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethodForSession(LPCWSTR sessionId, LPCWSTR methodName,
-                                                                           LPCWSTR parametersAsJson,
-                                                                           IUnknown* handler) = 0;
-    KORV_WV2_SLOT(100)
-    virtual HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* handler,
-                                                               EventRegistrationToken* token) = 0;
-    KORV_WV2_SLOT(101) virtual HRESULT STDMETHODCALLTYPE remove_ContextMenuRequested(EventRegistrationToken token) = 0;
+    KORV_WV2_METHOD(99, CallDevToolsProtocolMethodForSession, LPCWSTR sessionId, LPCWSTR methodName,
+                    LPCWSTR parametersAsJson, IUnknown* handler)
+    KORV_WV2_METHOD(100, add_ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler* handler,
+                    EventRegistrationToken* token)
+    KORV_WV2_METHOD(101, remove_ContextMenuRequested, EventRegistrationToken token)
     KORV_WV2_END(102)
 };
 
 struct ICoreWebView2Settings : IUnknown {
     static constexpr IID kIid = {0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(7) virtual HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(9) virtual HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(10) virtual HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(11) virtual HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(12) virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(13) virtual HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(14) virtual HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(15) virtual HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* allowed) = 0;
-    KORV_WV2_SLOT(16) virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL allowed) = 0;
-    KORV_WV2_SLOT(17) virtual HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(18) virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
-    KORV_WV2_SLOT(19) virtual HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* enabled) = 0;
-    KORV_WV2_SLOT(20) virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) = 0;
+    KORV_WV2_METHOD(3, get_IsScriptEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(4, put_IsScriptEnabled, BOOL enabled)
+    KORV_WV2_METHOD(5, get_IsWebMessageEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(6, put_IsWebMessageEnabled, BOOL enabled)
+    KORV_WV2_METHOD(7, get_AreDefaultScriptDialogsEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(8, put_AreDefaultScriptDialogsEnabled, BOOL enabled)
+    KORV_WV2_METHOD(9, get_IsStatusBarEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(10, put_IsStatusBarEnabled, BOOL enabled)
+    KORV_WV2_METHOD(11, get_AreDevToolsEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(12, put_AreDevToolsEnabled, BOOL enabled)
+    KORV_WV2_METHOD(13, get_AreDefaultContextMenusEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(14, put_AreDefaultContextMenusEnabled, BOOL enabled)
+    KORV_WV2_METHOD(15, get_AreHostObjectsAllowed, BOOL* allowed)
+    KORV_WV2_METHOD(16, put_AreHostObjectsAllowed, BOOL allowed)
+    KORV_WV2_METHOD(17, get_IsZoomControlEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(18, put_IsZoomControlEnabled, BOOL enabled)
+    KORV_WV2_METHOD(19, get_IsBuiltInErrorPageEnabled, BOOL* enabled)
+    KORV_WV2_METHOD(20, put_IsBuiltInErrorPageEnabled, BOOL enabled)
     KORV_WV2_END(21)
 };
 
@@ -341,86 +283,135 @@ struct ICoreWebView2Settings : IUnknown {
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
     static constexpr IID kIid = {0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* result) = 0;
+    KORV_WV2_METHOD(3, Invoke, HRESULT errorCode, ICoreWebView2Environment* result)
     KORV_WV2_END(4)
 };
 
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : IUnknown {
     static constexpr IID kIid = {0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Controller* result) = 0;
+    KORV_WV2_METHOD(3, Invoke, HRESULT errorCode, ICoreWebView2Controller* result)
     KORV_WV2_END(4)
 };
 
 struct ICoreWebView2ContextMenuRequestedEventArgs : IUnknown {
     static constexpr IID kIid = {0xa1d309ee, 0xc03f, 0x11eb, {0x85, 0x29, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_MenuItems(IUnknown** value) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(IUnknown** value) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_Location(POINT* value) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE put_SelectedCommandId(INT32 value) = 0;
-    KORV_WV2_SLOT(7) virtual HRESULT STDMETHODCALLTYPE get_SelectedCommandId(INT32* value) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) = 0;
-    KORV_WV2_SLOT(9) virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) = 0;
-    KORV_WV2_SLOT(10) virtual HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown** deferral) = 0;
+    KORV_WV2_METHOD(3, get_MenuItems, IUnknown** value)
+    KORV_WV2_METHOD(4, get_ContextMenuTarget, IUnknown** value)
+    KORV_WV2_METHOD(5, get_Location, POINT* value)
+    KORV_WV2_METHOD(6, put_SelectedCommandId, INT32 value)
+    KORV_WV2_METHOD(7, get_SelectedCommandId, INT32* value)
+    KORV_WV2_METHOD(8, put_Handled, BOOL value)
+    KORV_WV2_METHOD(9, get_Handled, BOOL* value)
+    KORV_WV2_METHOD(10, GetDeferral, IUnknown** deferral)
     KORV_WV2_END(11)
 };
 
 struct ICoreWebView2ContextMenuRequestedEventHandler : IUnknown {
     static constexpr IID kIid = {0x04d3fe1d, 0xab87, 0x42fb, {0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3)
-    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
-                                             ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+    KORV_WV2_METHOD(3, Invoke, ICoreWebView2* sender, ICoreWebView2ContextMenuRequestedEventArgs* args)
     KORV_WV2_END(4)
 };
 
 struct ICoreWebView2NavigationStartingEventArgs : IUnknown {
     static constexpr IID kIid = {0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* isUserInitiated) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* isRedirected) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE get_RequestHeaders(IUnknown** requestHeaders) = 0;
-    KORV_WV2_SLOT(7) virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
-    KORV_WV2_SLOT(9) virtual HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* navigationId) = 0;
+    KORV_WV2_METHOD(3, get_Uri, LPWSTR* uri)
+    KORV_WV2_METHOD(4, get_IsUserInitiated, BOOL* isUserInitiated)
+    KORV_WV2_METHOD(5, get_IsRedirected, BOOL* isRedirected)
+    KORV_WV2_METHOD(6, get_RequestHeaders, IUnknown** requestHeaders)
+    KORV_WV2_METHOD(7, get_Cancel, BOOL* cancel)
+    KORV_WV2_METHOD(8, put_Cancel, BOOL cancel)
+    KORV_WV2_METHOD(9, get_NavigationId, UINT64* navigationId)
     KORV_WV2_END(10)
 };
 
 struct ICoreWebView2NavigationStartingEventHandler : IUnknown {
     static constexpr IID kIid = {0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3)
-    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) = 0;
+    KORV_WV2_METHOD(3, Invoke, ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args)
     KORV_WV2_END(4)
 };
 
 struct ICoreWebView2NewWindowRequestedEventArgs : IUnknown {
     static constexpr IID kIid = {0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3) virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
-    KORV_WV2_SLOT(4) virtual HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* newWindow) = 0;
-    KORV_WV2_SLOT(5) virtual HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** newWindow) = 0;
-    KORV_WV2_SLOT(6) virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
-    KORV_WV2_SLOT(7) virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
-    KORV_WV2_SLOT(8) virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* isUserInitiated) = 0;
-    KORV_WV2_SLOT(9) virtual HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown** deferral) = 0;
-    KORV_WV2_SLOT(10) virtual HRESULT STDMETHODCALLTYPE get_WindowFeatures(IUnknown** value) = 0;
+    KORV_WV2_METHOD(3, get_Uri, LPWSTR* uri)
+    KORV_WV2_METHOD(4, put_NewWindow, ICoreWebView2* newWindow)
+    KORV_WV2_METHOD(5, get_NewWindow, ICoreWebView2** newWindow)
+    KORV_WV2_METHOD(6, put_Handled, BOOL handled)
+    KORV_WV2_METHOD(7, get_Handled, BOOL* handled)
+    KORV_WV2_METHOD(8, get_IsUserInitiated, BOOL* isUserInitiated)
+    KORV_WV2_METHOD(9, GetDeferral, IUnknown** deferral)
+    KORV_WV2_METHOD(10, get_WindowFeatures, IUnknown** value)
     KORV_WV2_END(11)
 };
 
 struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
     static constexpr IID kIid = {0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
     KORV_WV2_TABLE(3)
-    KORV_WV2_SLOT(3)
-    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
+    KORV_WV2_METHOD(3, Invoke, ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args)
     KORV_WV2_END(4)
 };
 
 #undef KORV_WV2_TABLE
-#undef KORV_WV2_SLOT
+#undef KORV_WV2_METHOD
 #undef KORV_WV2_END
+
+// The runtime's published slots of what is called across the tables.
+static_assert(ICoreWebView2Environment::kSlot_CreateCoreWebView2Controller == 3);
+static_assert(ICoreWebView2Controller::kSlot_put_IsVisible == 4);
+static_assert(ICoreWebView2Controller::kSlot_put_Bounds == 6);
+static_assert(ICoreWebView2Controller::kSlot_NotifyParentWindowPositionChanged == 23);
+static_assert(ICoreWebView2Controller::kSlot_Close == 24);
+static_assert(ICoreWebView2Controller::kSlot_get_CoreWebView2 == 25);
+static_assert(ICoreWebView2::kSlot_get_Settings == 3);
+static_assert(ICoreWebView2::kSlot_Navigate == 5);
+static_assert(ICoreWebView2::kSlot_add_NavigationStarting == 7);
+static_assert(ICoreWebView2::kSlot_Reload == 31);
+static_assert(ICoreWebView2::kSlot_add_NewWindowRequested == 44);
+static_assert(ICoreWebView2_11::kSlot_add_ContextMenuRequested == 100);
+static_assert(ICoreWebView2_11::kSlot_remove_ContextMenuRequested == 101);
+static_assert(ICoreWebView2Settings::kSlot_put_IsStatusBarEnabled == 10);
+static_assert(ICoreWebView2Settings::kSlot_put_AreDevToolsEnabled == 12);
+static_assert(ICoreWebView2Settings::kSlot_put_AreDefaultContextMenusEnabled == 14);
+static_assert(ICoreWebView2Settings::kSlot_put_IsZoomControlEnabled == 18);
+static_assert(ICoreWebView2NavigationStartingEventArgs::kSlot_get_Uri == 3);
+static_assert(ICoreWebView2NavigationStartingEventArgs::kSlot_put_Cancel == 8);
+static_assert(ICoreWebView2NewWindowRequestedEventArgs::kSlot_get_Uri == 3);
+static_assert(ICoreWebView2NewWindowRequestedEventArgs::kSlot_put_Handled == 6);
+static_assert(ICoreWebView2ContextMenuRequestedEventArgs::kSlot_put_Handled == 8);
+static_assert(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::kSlot_Invoke == 3);
+static_assert(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::kSlot_Invoke == 3);
+static_assert(ICoreWebView2ContextMenuRequestedEventHandler::kSlot_Invoke == 3);
+static_assert(ICoreWebView2NavigationStartingEventHandler::kSlot_Invoke == 3);
+static_assert(ICoreWebView2NewWindowRequestedEventHandler::kSlot_Invoke == 3);
+
+// And the sizes of the tables, so that none lacks or gains a slot.
+static_assert(ICoreWebView2Environment::kSlots == 8);
+static_assert(ICoreWebView2Controller::kSlots == 26);
+static_assert(ICoreWebView2::kSlots == 61);
+static_assert(ICoreWebView2_2::kSlots == 68);
+static_assert(ICoreWebView2_3::kSlots == 73);
+static_assert(ICoreWebView2_4::kSlots == 77);
+static_assert(ICoreWebView2_5::kSlots == 79);
+static_assert(ICoreWebView2_6::kSlots == 80);
+static_assert(ICoreWebView2_7::kSlots == 81);
+static_assert(ICoreWebView2_8::kSlots == 88);
+static_assert(ICoreWebView2_9::kSlots == 97);
+static_assert(ICoreWebView2_10::kSlots == 99);
+static_assert(ICoreWebView2_11::kSlots == 102);
+static_assert(ICoreWebView2Settings::kSlots == 21);
+static_assert(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::kSlots == 4);
+static_assert(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::kSlots == 4);
+static_assert(ICoreWebView2ContextMenuRequestedEventArgs::kSlots == 11);
+static_assert(ICoreWebView2ContextMenuRequestedEventHandler::kSlots == 4);
+static_assert(ICoreWebView2NavigationStartingEventArgs::kSlots == 10);
+static_assert(ICoreWebView2NavigationStartingEventHandler::kSlots == 4);
+static_assert(ICoreWebView2NewWindowRequestedEventArgs::kSlots == 11);
+static_assert(ICoreWebView2NewWindowRequestedEventHandler::kSlots == 4);
 
 // The loader library's documented creation: no browser folder means the
 // installed runtime.

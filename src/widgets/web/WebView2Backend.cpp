@@ -122,13 +122,14 @@ public:
         m_web.Reset();
     }
 
-    void SetSettings(bool devTools, bool statusBar, bool zoomControl) override {
+    void SetSettings(const WebPageSettings& wanted) override {
         if (!m_web) return;
         ComPtr<wv2::ICoreWebView2Settings> settings;
         if (FAILED(m_web->get_Settings(settings.Put())) || !settings) return;
-        settings->put_AreDevToolsEnabled(devTools ? TRUE : FALSE);
-        settings->put_IsStatusBarEnabled(statusBar ? TRUE : FALSE);
-        settings->put_IsZoomControlEnabled(zoomControl ? TRUE : FALSE);
+        settings->put_AreDevToolsEnabled(wanted.devTools ? TRUE : FALSE);
+        settings->put_IsStatusBarEnabled(wanted.statusBar ? TRUE : FALSE);
+        settings->put_IsZoomControlEnabled(wanted.zoomControl ? TRUE : FALSE);
+        settings->put_AreDefaultContextMenusEnabled(wanted.defaultContextMenus ? TRUE : FALSE);
     }
     void Navigate(const std::wstring& uri) override {
         if (m_web) m_web->Navigate(uri.c_str());
@@ -188,6 +189,9 @@ public:
     }
     void SetBounds(const RECT& bounds) override {
         if (!m_closed) m_controller->put_Bounds(bounds);
+    }
+    void ParentMoved() override {
+        if (!m_closed) m_controller->NotifyParentWindowPositionChanged();
     }
     void Close() override {
         if (std::exchange(m_closed, true)) return;

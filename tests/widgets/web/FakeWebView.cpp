@@ -54,6 +54,7 @@ void FakeWeb::CompleteController(HRESULT result) {
         if (!controllersWithoutPage) {
             made->page = std::make_shared<FakePage>();
             made->page->offersContextMenu = offersContextMenu;
+            made->page->registersContextMenu = registersContextMenu;
         }
         page = made->page;
     }

@@ -24,6 +24,7 @@ struct FakeWeb {
     korv::ControllerDone controllerDone;
     bool controllersWithoutPage = false;
     bool offersContextMenu = true;
+    bool registersContextMenu = true;  // else the registration fails
 
     // What was made, held weakly: a test sees whether the widget still holds it.
     std::weak_ptr<korv::WebViewEnvironment> environment;
@@ -41,26 +42,26 @@ struct FakeWeb {
 
 struct FakePage final : korv::WebViewPage {
     bool offersContextMenu = true;
+    bool registersContextMenu = true;
     std::vector<std::wstring> navigations;
     int reloads = 0;
     int settingsCalls = 0;
-    bool devTools = true, statusBar = true, zoomControl = true;
+    korv::WebPageSettings settings{true, true, true, true};
     std::function<void(korv::WebContextMenuArgs&)> contextMenu;
     std::function<void(korv::WebNavigationArgs&)> navigationStarting;
     std::function<void(korv::WebNewWindowArgs&)> newWindow;
     int64_t contextToken = 0;
     std::vector<int64_t> removed;
 
-    void SetSettings(bool d, bool s, bool z) override {
+    void SetSettings(const korv::WebPageSettings& s) override {
         ++settingsCalls;
-        devTools = d;
-        statusBar = s;
-        zoomControl = z;
+        settings = s;
     }
     void Navigate(const std::wstring& uri) override { navigations.push_back(uri); }
     void Reload() override { ++reloads; }
     bool OffersContextMenu() const override { return offersContextMenu; }
     int64_t AddContextMenuRequested(std::function<void(korv::WebContextMenuArgs&)> h) override {
+        if (!registersContextMenu) return 0;
         contextMenu = std::move(h);
         return contextToken = 41;
     }
@@ -83,9 +84,11 @@ struct FakeController final : korv::WebViewController {
     std::vector<bool> visibility;
     std::vector<RECT> bounds;
     int closes = 0;
+    int moves = 0;
 
     void SetVisible(bool visible) override { visibility.push_back(visible); }
     void SetBounds(const RECT& r) override { bounds.push_back(r); }
+    void ParentMoved() override { ++moves; }
     void Close() override { ++closes; }
     std::shared_ptr<korv::WebViewPage> Page() override { return page; }
 };

@@ -205,7 +205,7 @@ TEST_F(WebBrowserSiteTest, TheSystemControlIsEmbeddedOrFailsLeavingNothing) {
         starting.push_back(args.uri);
         args.cancel = true;
     });
-    page->SetSettings(false, false, false);
+    page->SetSettings(korv::WebPageSettings{});
     page->Navigate(L"about:blank");
     ASSERT_TRUE(korvtest::PumpUntil([&] { return !starting.empty(); }));
     EXPECT_EQ(starting[0], L"about:blank");

@@ -33,10 +33,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -105,6 +107,51 @@ TEST(NormalizeWidgetUrl, KeepsSchemesFindsFilesAndOtherwiseAddsHttps) {
     EXPECT_EQ(korv::NormalizeWidgetUrl(dir.Path() + L"\\missing.html"), L"https://" + dir.Path() + L"\\missing.html");
 }
 
+// A local path as the browser spells it in its events: slashes, and what is
+// not plain ASCII as escaped UTF-8.
+std::wstring BrowserFileUrl(const std::wstring& path) {
+    std::wstring url = L"file:///";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : korv::WideToUtf8(path)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\\') {
+            url += L'/';
+        } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                   std::string_view("-._~:").find(c) != std::string_view::npos) {
+            url += static_cast<wchar_t>(b);
+        } else {
+            url += {L'%', static_cast<wchar_t>(kHex[b >> 4]), static_cast<wchar_t>(kHex[b & 15])};
+        }
+    }
+    return url;
+}
+
+TEST(PathOfFileUrl, TheLocalPathAFileAddressNames) {
+    struct Case {
+        const wchar_t* url;
+        const wchar_t* path;
+    };
+    const Case cases[] = {
+        {L"file:///C:/Users/J%C3%B6rg/Seite.html", L"C:\\Users\\J\u00f6rg\\Seite.html"},
+        {L"file:///C:/Users/J\u00f6rg/Seite.html", L"C:\\Users\\J\u00f6rg\\Seite.html"},
+        {L"FILE:///c:/a%20b/x.html?q=1#top", L"c:\\a b\\x.html"},
+        {L"file:///C|/old/x.html", L"C:\\old\\x.html"},
+        {L"file:C:\\pages\\x.html", L"C:\\pages\\x.html"},
+        {L"file:///C:/Pages/", L"C:\\Pages\\"},
+        {L"file:///C:", L"C:\\"},
+        {L"file://localhost/C:/x.html", L"C:\\x.html"},
+        {L"file://server/share/J%C3%B6rg.html", L"\\\\server\\share\\J\u00f6rg.html"},
+        {L"file:///C:/100%.html", L"C:\\100%.html"},
+        {L"file:relative.html", L""},
+        {L"file:///pages/x.html", L""},
+        {L"file:////server/share/x.html", L""},
+        {L"file:///C:/a%00b.html", L""},
+        {L"https://example.com/C:/x.html", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::PathOfFileUrl(c.url), c.path) << c.url;
+}
+
 TEST(GetWebViewUserDataFolder, TheDataFolderOrTheLocalApplicationData) {
     korv::KnownFolderSeam folders([](const KNOWNFOLDERID& id) {
         return IsEqualGUID(id, FOLDERID_LocalAppData) ? std::wstring(L"C:\\Local") : std::wstring(L"C:\\Other");
@@ -145,9 +192,47 @@ TEST(AllowsPageNavigation, WebAddressesAndTheUsersOwnOnly) {
         {L"file:///C:/pages/start.html", L"file:///C:/pages/start.html", true},
         {L"https://example.com/", L"", true},
         {L"about:blank", L"", false},
+        // A local page by the path it names, as the browser spells it.
+        {L"file:///C:/Users/J%C3%B6rg/Seite.html", L"file:///C:/Users/J\u00f6rg/Seite.html", true},
+        {L"file:///C:/Users/J%C3%B6rg/Seite.html", L"file:///c:/users/j%c3%b6rg/seite.html", true},
+        {L"file:///C:/pages/", L"file:///C:/pages", true},
+        {L"file:///C:/pages/start.html?from=1#top", L"file:///C:/pages/start.html", true},
+        {L"file://server/share/start.html", L"file://SERVER/share/start.html", true},
+        {L"file:///C:/pages/other.html", L"file:///C:/pages/start.html", false},
+        {L"file:///C:/pages/start.html.lnk", L"file:///C:/pages/start.html", false},
+        {L"file:///C:/pages/start.html", L"file:///D:/pages/start.html", false},
+        {L"file://server/pages/start.html", L"file:///C:/pages/start.html", false},
+        {L"file:///C:/pages/start.html", L"file:relative.html", false},
+        {L"about:blank", L"file:///C:/pages/start.html", false},
+        {L"ms-settings:display", L"file:///C:/pages/start.html", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(korv::AllowsPageNavigation(c.uri, c.user), c.allowed) << c.uri << " for " << c.user;
+}
+
+TEST(AllowsPageNavigation, AFileOrFolderTheUserTypedAsAPathInTheBrowsersSpelling) {
+    korvtest::TempDir dir;
+    const std::wstring folder = dir / L"J\u00f6rg";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring page = folder + L"\\Seite \u00fcber uns.html";
+    ASSERT_TRUE(korv::WriteFileAtomic(page, L"<p>hi</p>"));
+    ASSERT_TRUE(korv::WriteFileAtomic(folder + L"\\other.html", L"<p>no</p>"));
+    const std::wstring lowerDrive = std::wstring(1, static_cast<wchar_t>(towlower(page[0]))) + page.substr(1);
+    struct Case {
+        const char* what;
+        std::wstring uri;
+        std::wstring user;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"the file", BrowserFileUrl(page), page, true},
+        {"typed with a small drive letter", BrowserFileUrl(page), lowerDrive, true},
+        {"its folder, redirected", BrowserFileUrl(folder) + L"/", folder, true},
+        {"another file beside it", BrowserFileUrl(folder + L"\\other.html"), page, false},
+        {"the folder of the file", BrowserFileUrl(folder) + L"/", page, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(korv::AllowsPageNavigation(c.uri, c.user), c.allowed) << c.what << ": " << c.uri;
 }
 
 TEST(WebPageTimers, TheReloadPeriodFollowsRefreshSec) {
@@ -268,7 +353,8 @@ TEST_F(WebPageTest, CreationRunsThroughBothStepsAndShowsTheNormalizedAddress) {
     const auto controller = web.controller.lock();
     ASSERT_TRUE(page && controller);
     EXPECT_EQ(page->settingsCalls, 1);
-    EXPECT_FALSE(page->devTools || page->statusBar || page->zoomControl);
+    EXPECT_FALSE(page->settings.devTools || page->settings.statusBar || page->settings.zoomControl);
+    EXPECT_TRUE(page->settings.defaultContextMenus) << "the context-menu event comes only with them";
     EXPECT_TRUE(page->contextMenu != nullptr);
     EXPECT_EQ(page->navigations, (std::vector<std::wstring>{L"https://example.com/start"}));
     ASSERT_FALSE(controller->bounds.empty());
@@ -400,6 +486,36 @@ TEST_F(WebPageTest, APageWithoutTheContextMenuEventStillShows) {
     EXPECT_TRUE(web.page.lock()->contextMenu == nullptr);
     widget->Stop();
     EXPECT_TRUE(web.page.expired() || web.page.lock()->removed.empty());
+}
+
+TEST_F(WebPageTest, WhereThePageCannotHandItsMenuToTheAreaTheBrowserShowsNone) {
+    struct Case {
+        const char* what;
+        bool offers, registers, defaultMenus;
+    };
+    const Case cases[] = {
+        {"the event registered", true, true, true},
+        {"its registration failed", true, false, false},
+        {"no event", false, true, false},
+    };
+    for (const Case& c : cases) {
+        FakeWeb fresh;
+        korv::WebViewBackendSeam seam(fresh.Maker());
+        fresh.offersContextMenu = c.offers;
+        fresh.registersContextMenu = c.registers;
+        auto w = std::make_unique<korv::WebPageWidget>(host);
+        window.widget = w.get();
+        w->Start();
+        fresh.CompleteEnvironment();
+        ASSERT_TRUE(korvtest::PumpUntil([&] { return fresh.controllerDone != nullptr; })) << c.what;
+        fresh.CompleteController();
+        ASSERT_TRUE(korvtest::PumpUntil([&] { return w->HasWebView(); })) << c.what;
+        const auto page = fresh.page.lock();
+        EXPECT_EQ(page->settingsCalls, 1) << c.what;
+        EXPECT_EQ(page->settings.defaultContextMenus, c.defaultMenus) << c.what;
+        EXPECT_FALSE(page->settings.devTools || page->settings.statusBar || page->settings.zoomControl) << c.what;
+        window.widget = nullptr;
+    }
 }
 
 TEST_F(WebPageTest, ThePageNavigatesOnlyToWebAddressesAndOpensNewWindowsInTheBrowser) {
@@ -663,6 +779,86 @@ TEST_F(WebPageTest, OnARuntimeWithoutTheContextMenuEventThePageStillShows) {
     window.widget = nullptr;
     widget.reset();
     EXPECT_EQ(runtime.Live(), 0);
+    EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
+}
+
+TEST_F(WebPageTest, OnTheRuntimeTheUsersLocalPageShowsThoughTheBrowserSpellsItsAddressOtherwise) {
+    fw::OleScope ole;
+    ASSERT_TRUE(ole.Ok());
+    webtest::FakeRuntime runtime;
+    ASSERT_TRUE(runtime.Loaded());
+    korvtest::EnvScope folder(kFolderVariable, webtest::FakeRuntimeFolder());
+    korv::WebViewBackendSeam machine(nullptr);
+    korvtest::TempDir dir;
+    const std::wstring pages = dir / L"J\u00f6rg";
+    ASSERT_TRUE(CreateDirectoryW(pages.c_str(), nullptr));
+    const std::wstring page = pages + L"\\Seite \u00fcber uns.html";
+    const std::wstring other = pages + L"\\other.html";
+    ASSERT_TRUE(korv::WriteFileAtomic(page, L"<p>hi</p>"));
+    ASSERT_TRUE(korv::WriteFileAtomic(other, L"<p>no</p>"));
+    // The drive letter, before the colon within the first characters, in small.
+    const auto smallDrive = [](std::wstring path) {
+        const size_t letter = path.rfind(L':', 10) - 1;
+        path[letter] = static_cast<wchar_t>(towlower(path[letter]));
+        return path;
+    };
+    // The address as a user writes it: the path with slashes, umlauts as they are.
+    const auto written = [](const std::wstring& path) {
+        std::wstring url = L"file:///" + path;
+        std::replace(url.begin(), url.end(), L'\\', L'/');
+        return url;
+    };
+    struct Case {
+        const char* what;
+        std::wstring url;
+        size_t events;                    // a folder's is redirected to its form with a slash
+        std::vector<std::wstring> shown;  // the events' addresses, where the test knows the spelling
+    };
+    const Case cases[] = {
+        {"a file typed as its path, with umlauts and blanks", page, 1, {}},
+        {"the same with a small drive letter", smallDrive(page), 1, {}},
+        {"the file's address written with its umlauts", written(page), 1, {BrowserFileUrl(page)}},
+        {"that address with a small drive letter", smallDrive(written(page)), 1, {BrowserFileUrl(page)}},
+        {"its folder typed as its path", pages, 2, {}},
+        {"the folder's address", written(pages), 2, {BrowserFileUrl(pages), BrowserFileUrl(pages) + L"/"}},
+    };
+    // The journal's lines from a point on that start with the prefix.
+    const auto since = [&](size_t from, const std::wstring& prefix) {
+        const std::vector<std::wstring> journal = runtime.Journal();
+        std::vector<std::wstring> found;
+        for (size_t i = from; i < journal.size(); ++i)
+            if (journal[i].rfind(prefix, 0) == 0) found.push_back(journal[i]);
+        return found;
+    };
+    const std::wstring navigated = L"navigated file:";
+    const std::wstring cancelled = L"navigation cancelled file:";
+    for (const Case& c : cases) {
+        const size_t from = runtime.Journal().size();
+        host.record.url = c.url;
+        auto w = std::make_unique<korv::WebPageWidget>(host);
+        window.widget = w.get();
+        w->Start();
+        EXPECT_TRUE(korvtest::PumpUntil([&] {
+            return since(from, navigated).size() == c.events || !since(from, cancelled).empty();
+        })) << c.what;
+        EXPECT_EQ(since(from, cancelled), std::vector<std::wstring>{}) << c.what;
+        const std::vector<std::wstring> events = since(from, navigated);
+        EXPECT_EQ(events.size(), c.events) << c.what << testing::PrintToString(since(from, L""));
+        if (events.size() == 2) {
+            EXPECT_EQ(events[1], events[0] + L"/") << c.what;
+        }
+        for (size_t i = 0; i < c.shown.size() && i < events.size(); ++i)
+            EXPECT_EQ(events[i], L"navigated " + c.shown[i]) << c.what;
+
+        // A link of the page to another local file stays refused.
+        const std::wstring elsewhere = BrowserFileUrl(other);
+        const size_t refused = since(from, cancelled).size();
+        ASSERT_TRUE(runtime.PageNavigates(elsewhere)) << c.what;
+        EXPECT_TRUE(korvtest::PumpUntil([&] { return since(from, cancelled).size() == refused + 1; })) << c.what;
+        EXPECT_EQ(since(from, cancelled).back(), L"navigation cancelled " + elsewhere) << c.what;
+        w->Stop();
+        window.widget = nullptr;
+    }
     EXPECT_TRUE(runtime.Lines(L"unexpected").empty());
 }
 

@@ -4,16 +4,22 @@
 // that write each call into a journal. Completions and events run later on
 // the calling thread, from its message loop, as the runtime's do. The
 // controller places a child window of its own in the parent; a right click
-// there raises the context-menu event. The tests reach the journal and the
-// page's own navigations through the KorvFakeWebView2_ entries.
+// there raises the context-menu event, unless the settings turned the
+// browser's menu off. The navigation events carry the address in the
+// browser's own spelling, a folder's redirected to its form with a slash at
+// the end. The tests reach the journal and the page's own navigations
+// through the KorvFakeWebView2_ entries.
 #include "fw/ComObject.h"
 #include "widgets/web/WebView2Api.h"
 
 #include <objbase.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -78,6 +84,98 @@ HRESULT Invoke(IUnknown* handler, A... args) {
 // A method the program has no reason to call.
 #define KORV_FAKE_UNEXPECTED(owner, name, ...) \
     HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) noexcept override { return Unexpected(L"" owner "." #name); }
+
+// -------------------------------------------------------------- addresses
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return text;
+}
+
+bool StartsNoCase(const std::wstring& text, std::wstring_view prefix) {
+    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+}
+
+// A part of an address as the browser writes it: its UTF-8 bytes, with what
+// is neither a letter, a digit nor one of the characters allowed there
+// percent-encoded; escapes kept, their digits in upper case.
+std::wstring Escaped(const std::wstring& part) {
+    std::string bytes(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, part.data(), static_cast<int>(part.size()),
+                                                              nullptr, 0, nullptr, nullptr)),
+                      '\0');
+    WideCharToMultiByte(CP_UTF8, 0, part.data(), static_cast<int>(part.size()), bytes.data(),
+                        static_cast<int>(bytes.size()), nullptr, nullptr);
+    constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?#";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::wstring out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '%' && i + 2 < bytes.size() && IsHexDigit(bytes[i + 1]) && IsHexDigit(bytes[i + 2])) {
+            out += L'%';
+            out += static_cast<wchar_t>(Upper(bytes[i + 1]));
+            out += static_cast<wchar_t>(Upper(bytes[i + 2]));
+            i += 2;
+        } else if (b < 0x80 && (IsAsciiLetter(b) || (b >= '0' && b <= '9') ||
+                                kAllowed.find(static_cast<char>(b)) != std::string_view::npos)) {
+            out += static_cast<wchar_t>(b);
+        } else {
+            out += L'%';
+            out += static_cast<wchar_t>(kHex[b >> 4]);
+            out += static_cast<wchar_t>(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+// The address as the browser reports it: a web address with its scheme and
+// host in lower case and an empty path as "/"; a file address with three
+// slashes (or its server), slashes for backslashes, the drive letter in upper
+// case and its path escaped; anything else as it is.
+std::wstring BrowserForm(const std::wstring& uri) {
+    if (StartsNoCase(uri, L"http://") || StartsNoCase(uri, L"https://")) {
+        const size_t hostStart = uri.find(L"://") + 3;
+        const size_t hostEnd = std::min(uri.find_first_of(L"/?#", hostStart), uri.size());
+        const std::wstring path = uri.substr(hostEnd);
+        return Lower(uri.substr(0, hostEnd)) + (path.empty() || path[0] != L'/' ? L"/" : L"") + path;
+    }
+    if (!StartsNoCase(uri, L"file:")) return uri;
+    std::wstring rest = uri.substr(5);
+    for (wchar_t& c : rest)
+        if (c == L'\\') c = L'/';
+    const size_t slashes = std::min(rest.find_first_not_of(L'/'), rest.size());
+    std::wstring path = rest.substr(slashes);
+    const bool drive = path.size() >= 2 && IsAsciiLetter(path[0]) && (path[1] == L':' || path[1] == L'|');
+    std::wstring host;
+    if (slashes == 2 && !drive) {
+        host = Lower(path.substr(0, std::min(path.find(L'/'), path.size())));
+        path = path.substr(host.size());
+        if (host == L"localhost") host.clear();
+    } else {
+        path = L"/" + path;
+    }
+    if (drive) {
+        path[1] = static_cast<wchar_t>(path[1] >= L'a' ? path[1] - L'a' + L'A' : path[1]);
+        path[2] = L':';
+    }
+    return L"file://" + host + Escaped(path);
+}
+
+// A folder on this machine, by the system's own reading of the address.
+bool IsFolder(const std::wstring& uri) {
+    if (!StartsNoCase(uri, L"file:")) return false;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (FAILED(PathCreateFromUrlW(uri.c_str(), path, &size, 0))) return false;
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 // ------------------------------------------------------------------ steps
 
@@ -197,6 +295,8 @@ private:
 
 class Settings final : public fw::ComObject<Face<ICoreWebView2Settings>> {
 public:
+    bool defaultContextMenus = true;
+
     KORV_FAKE_UNEXPECTED("Settings", get_IsScriptEnabled, BOOL*)
     KORV_FAKE_UNEXPECTED("Settings", put_IsScriptEnabled, BOOL)
     KORV_FAKE_UNEXPECTED("Settings", get_IsWebMessageEnabled, BOOL*)
@@ -212,7 +312,10 @@ public:
         return Put(L"Settings.put_AreDevToolsEnabled", value);
     }
     KORV_FAKE_UNEXPECTED("Settings", get_AreDefaultContextMenusEnabled, BOOL*)
-    KORV_FAKE_UNEXPECTED("Settings", put_AreDefaultContextMenusEnabled, BOOL)
+    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) noexcept override {
+        defaultContextMenus = value != FALSE;
+        return Put(L"Settings.put_AreDefaultContextMenusEnabled", value);
+    }
     KORV_FAKE_UNEXPECTED("Settings", get_AreHostObjectsAllowed, BOOL*)
     KORV_FAKE_UNEXPECTED("Settings", put_AreHostObjectsAllowed, BOOL)
     KORV_FAKE_UNEXPECTED("Settings", get_IsZoomControlEnabled, BOOL*)
@@ -277,12 +380,8 @@ public:
     }
 
     void RaiseNavigation(const std::wstring& uri) {
-        auto* args = new NavigationArgs(uri);
-        for (const Registration& r : Copy(m_navigation))
-            Invoke(r.handler, static_cast<ICoreWebView2*>(this),
-                   static_cast<ICoreWebView2NavigationStartingEventArgs*>(args));
-        Note((args->cancel ? L"navigation cancelled " : L"navigated ") + uri);
-        args->Release();
+        const std::wstring form = BrowserForm(uri);
+        if (Navigation(form) && form.back() != L'/' && IsFolder(uri)) Navigation(form + L"/");
         Release();
     }
     void RaiseNewWindow(const std::wstring& uri) {
@@ -295,6 +394,10 @@ public:
         Release();
     }
     void RaiseContextMenu() {
+        if (!m_settings->defaultContextMenus) {
+            Note(L"no context menu");
+            return;
+        }
         auto* args = new ContextMenuArgs();
         for (const Registration& r : Copy(m_contextMenu))
             Invoke(r.handler, static_cast<ICoreWebView2*>(this),
@@ -445,6 +548,18 @@ private:
         IUnknown* handler;
     };
 
+    // One navigation event; true when it was not cancelled.
+    bool Navigation(const std::wstring& uri) {
+        auto* args = new NavigationArgs(uri);
+        for (const Registration& r : Copy(m_navigation))
+            Invoke(r.handler, static_cast<ICoreWebView2*>(this),
+                   static_cast<ICoreWebView2NavigationStartingEventArgs*>(args));
+        const bool cancelled = args->cancel;
+        Note((cancelled ? L"navigation cancelled " : L"navigated ") + uri);
+        args->Release();
+        return !cancelled;
+    }
+
     static std::vector<Registration> Copy(const std::vector<Registration>& list) { return list; }
 
     HRESULT Add(const wchar_t* event, std::vector<Registration>& list, IUnknown* handler,
@@ -535,7 +650,10 @@ public:
     KORV_FAKE_UNEXPECTED("Controller", remove_AcceleratorKeyPressed, EventRegistrationToken)
     KORV_FAKE_UNEXPECTED("Controller", get_ParentWindow, HWND*)
     KORV_FAKE_UNEXPECTED("Controller", put_ParentWindow, HWND)
-    KORV_FAKE_UNEXPECTED("Controller", NotifyParentWindowPositionChanged)
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() noexcept override {
+        Note(L"Controller.NotifyParentWindowPositionChanged");
+        return m_closed ? After() : S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Close() noexcept override {
         Note(L"Controller.Close");
         if (m_closed) return After();
