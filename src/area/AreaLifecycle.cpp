@@ -219,6 +219,11 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCMOUSEMOVE:
             OnNcMouseMove(wp, PointOf(lp));
             return 0;
+        case WM_NCRBUTTONDOWN:
+            // The default handling of a press on the caption waits for the
+            // release itself on some systems, and the release never arrives.
+            if (wp == HTCAPTION) return 0;
+            break;
         case WM_NCRBUTTONUP:
             if (OnNcRButtonUp(wp, PointOf(lp))) return 0;
             break;
