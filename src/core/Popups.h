@@ -8,8 +8,8 @@
 // the system DPI read at each ShowToast.
 //
 // The hint: a label of one or more lines at a screen point that lets the
-// mouse pass through to the window below. It stays until its caller destroys the window;
-// several hints may exist at once. Its lengths are plain pixels.
+// mouse pass through to the window below. It stays until its caller destroys
+// the window; several hints may exist at once. Its lengths are plain pixels.
 //
 // UI thread only.
 #pragma once
