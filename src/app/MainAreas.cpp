@@ -89,14 +89,14 @@ AreaHost CMainWnd::MakeAreaHost() {
     return host;
 }
 
-void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
+void CMainWnd::CreateAreaWnd(const AreaCfg& area, AreaOrigin origin) {
     if (area.hidden || m_allHidden) return;
     auto wnd = std::make_unique<CAreaWnd>(MakeAreaHost());
     wnd->itemsAlpha = m_store.config.itemsAlpha;
     wnd->otherAlpha = m_store.config.otherAlpha;
     wnd->ApplyOpacity();
     wnd->SetHoverReveal(m_store.config.itemsHover);
-    if (!wnd->CreateArea(area, dhost::FindDesktopHost(), m_store.config.grid)) {
+    if (!wnd->CreateArea(area, dhost::FindDesktopHost(), m_store.config.grid, origin)) {
         Log::Write(Log::kError, L"Bereichsfenster nicht erstellbar: " + area.id);
         return;
     }
@@ -107,6 +107,13 @@ void CMainWnd::CreateAreaWnd(const AreaCfg& area) {
     } else {
         Log::Write(Log::kInfo, L"Bereich erstellt: " + area.id + L" (freies Fenster)");
         Log::Write(Log::kWarn, L"Bereich nicht eingebettet (Rueckfall: freies Fenster): " + area.id);
+    }
+    // The window may have grown to its kind's minimum or to its items: the
+    // configuration keeps the size shown, and the next save writes it.
+    if (AreaCfg* stored = m_store.config.FindArea(area.id)) {
+        stored->y = wnd->Config().y;
+        stored->w = wnd->Config().w;
+        stored->h = wnd->Config().h;
     }
     // A rebuild that waited for this window's modal loop runs once it ends.
     wnd->Busy().SetOnIdle([this] {
@@ -236,8 +243,9 @@ void CMainWnd::CreateNewArea(const RECT& frame, const std::wstring& kind) {
     area.h = frame.bottom - frame.top;
     const std::wstring id = area.id;
     m_store.config.areas.push_back(area);
-    CreateAreaWnd(m_store.config.areas.back());
+    CreateAreaWnd(m_store.config.areas.back(), AreaOrigin::kDrawn);
     SaveConfig();
+    RefreshHub();
 
     CAreaWnd* wnd = FindAreaWnd(id);
     if (!wnd) return;
@@ -377,6 +385,7 @@ void CMainWnd::RestoreAreas() {
     if (HWND host = dhost::FindDesktopHost()) dhost::SetDesktopIconsAlpha(host, 255);
     m_backdrop.Reset();
     UpdateDockLinks(nullptr, nullptr);
+    RefreshHub();
     Log::Write(Log::kInfo, L"Bereiche wiederhergestellt: " + std::to_wstring(m_windows.Live().size()));
 }
 

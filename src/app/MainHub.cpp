@@ -70,6 +70,7 @@ void CMainWnd::ShowAreaFromHub(const std::wstring& areaId) {
     if (area && area->hidden) HideArea(areaId, false);
     if (CAreaWnd* wnd = FindAreaWnd(areaId)) {
         wnd->ClampAndSave();
+        wnd->BringToFront();
         wnd->Flash();
     }
 }

@@ -232,6 +232,8 @@ void CMainWnd::RunUndo(std::optional<UndoEntry> entry) {
     if (!entry) return;
     if (entry->restore) entry->restore();
     SaveConfig();
+    // Most steps bring areas back or take them away.
+    RefreshHub();
     ShowToast(fw::FormatText(Tr(228), {entry->label}), L"", {}, kUndoToastMs);
     Log::Write(Log::kInfo, L"Rückgängig: " + entry->label);
 }

@@ -184,7 +184,7 @@ private:
     // Area windows and their management (MainAreas.cpp)
     // What every area window gets of the program at its creation.
     AreaHost MakeAreaHost();
-    void CreateAreaWnd(const AreaCfg& area);
+    void CreateAreaWnd(const AreaCfg& area, AreaOrigin origin = AreaOrigin::kStored);
     void RetireAreaWindows(const std::wstring& areaId);
     void FitAreaWindowsToMonitors();
     bool PointInShownArea(POINT pt) const;

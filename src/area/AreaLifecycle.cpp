@@ -9,6 +9,7 @@
 #include "area/AreaMenu.h"
 #include "area/AreaPortal.h"
 #include "area/AreaReveal.h"
+#include "area/AreaSizing.h"
 #include "area/AreaWidgetHost.h"
 #include "area/BackgroundImageCache.h"
 #include "area/HighContrast.h"
@@ -80,7 +81,7 @@ bool CAreaWnd::RegisterAreaClass() {
     return RegisterWindowClass(cls);
 }
 
-bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid) {
+bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid, korv::AreaOrigin origin) {
     if (Hwnd()) return false;
     m_cfg = record;
     m_cfg.EnsureTab();
@@ -119,6 +120,8 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     if (m_cfg.onTop) {
         RestorePlacement(true);
     } else {
+        // Made on top of every window: a free area belongs below them.
+        if (!m_embedded) PlaceFreeWindow();
         RefreshFrame();
     }
     ApplyOpacity();
@@ -128,11 +131,12 @@ bool CAreaWnd::CreateArea(const korv::AreaCfg& record, HWND desktopHost, int gri
     StartPortalWatch();
     m_widgets->Make();
     StartWidget();
-    FitHeightToContent();
+    FitSizeOnCreation(origin);
+    if (origin == korv::AreaOrigin::kDrawn) BringToFront();
     return true;
 }
 
-void CAreaWnd::FitHeightToContent() {
+void CAreaWnd::FitSizeOnCreation(korv::AreaOrigin origin) {
     int workHeight = kUnknownWorkHeight;
     RECT work{0, INT_MIN / 2, 0, INT_MAX / 2};
     MONITORINFO info{};
@@ -141,18 +145,29 @@ void CAreaWnd::FitHeightToContent() {
         work = info.rcWork;
         workHeight = work.bottom - work.top;
     }
-    const int wanted = std::max(MinHeight(), std::min(workHeight, ContentHeight()));
-    if (m_expandedHeight >= wanted) return;
-    m_expandedHeight = wanted;
-    m_cfg.h = wanted;
-    if (m_cfg.rolledUp) return;
-    RECT r{};
-    GetWindowRect(Hwnd(), &r);
-    const int top = std::max<int>(work.top, std::min<int>(r.top, work.bottom - wanted));
-    POINT origin{r.left, top};
-    if (HWND parent = GetParent(Hwnd()); parent && (GetWindowLongPtrW(Hwnd(), GWL_STYLE) & WS_CHILD))
-        ScreenToClient(parent, &origin);
-    SetWindowPos(Hwnd(), nullptr, origin.x, origin.y, r.right - r.left, wanted, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int minWidth = Scale(korv::kMinAreaWidth);
+    const int wanted =
+        origin == korv::AreaOrigin::kDrawn ? MinHeight() : std::max(MinHeight(), std::min(workHeight, ContentHeight()));
+    const bool wider = m_cfg.w < minWidth;
+    const bool taller = m_expandedHeight < wanted;
+    if (!wider && !taller) return;
+    const RECT r = WindowRect();
+    const int width = std::max<int>(korv::RectWidth(r), minWidth);
+    int top = r.top;
+    int height = korv::RectHeight(r);
+    if (taller) {
+        m_expandedHeight = wanted;
+        if (!m_cfg.rolledUp) {
+            top = std::max<int>(work.top, std::min<int>(r.top, work.bottom - wanted));
+            height = wanted;
+        }
+    }
+    MoveToScreenRect(r.left, top, width, height);
+    // The record holds what the window shows; the main window takes it over
+    // from Config() once the window exists.
+    if (wider) m_cfg.w = width;
+    if (taller) m_cfg.h = wanted;
+    if (top != r.top) m_cfg.y = top;
 }
 
 void CAreaWnd::ApplyConfig(const korv::AreaCfg& record) {
@@ -219,6 +234,11 @@ LRESULT CAreaWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCMOUSEMOVE:
             OnNcMouseMove(wp, PointOf(lp));
             return 0;
+        case WM_NCRBUTTONDOWN:
+            // The default handling of a press on the caption waits for the
+            // release itself on some systems, and the release never arrives.
+            if (wp == HTCAPTION) return 0;
+            break;
         case WM_NCRBUTTONUP:
             if (OnNcRButtonUp(wp, PointOf(lp))) return 0;
             break;

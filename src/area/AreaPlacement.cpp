@@ -9,6 +9,7 @@
 #include "areahost/DesktopPort.h"
 #include "core/Log.h"
 #include "fw/ClockSeam.h"
+#include "fw/DialogsInFront.h"
 
 #include <algorithm>
 
@@ -104,6 +105,7 @@ void CAreaWnd::Raise(int alpha) {
     } else {
         SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    fw::KeepDialogsInFront(Hwnd());
     m_embedded = false;
     AddLayered(Hwnd());
     RefreshFrame();
@@ -117,6 +119,7 @@ void CAreaWnd::RestorePlacement(bool applyOpacity) {
     const korv::DesktopPort& port = m_host.desktop;
     if (m_cfg.onTop) {
         if (port.detach) port.detach(Hwnd(), EffectiveAlpha());
+        fw::KeepDialogsInFront(Hwnd());
         m_embedded = false;
     } else {
         const HWND host = port.findHost ? port.findHost() : nullptr;
@@ -136,17 +139,46 @@ void CAreaWnd::PlaceFreeWindow() {
                           (GetWindowLongPtrW(self, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD)) | WS_POPUP);
         SetParent(self, nullptr);
     }
-    SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(self, HWND_NOTOPMOST, 0, 0, 0, 0, kInPlace);
     const korv::DesktopPort& port = m_host.desktop;
     HWND start = port.findHost ? port.findHost() : nullptr;
     if (!start) start = FindWindowW(L"Progman", nullptr);
-    if (!start) return;
+    if (!start) {
+        // No desktop window to lie on: not topmost alone would leave the area
+        // on top of every window, the program's dialogs among them.
+        SetWindowPos(self, HWND_BOTTOM, 0, 0, 0, 0, kInPlace);
+        return;
+    }
     for (HWND w = ::GetWindow(start, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) {
         if (w != self && IsWindowVisible(w)) {
-            SetWindowPos(self, w, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(self, w, 0, 0, 0, 0, kInPlace);
             return;
         }
     }
+}
+
+void CAreaWnd::BringToFront() {
+    if (!Hwnd()) return;
+    const HWND self = Hwnd();
+    const auto topmost = [](HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    const bool mineTopmost = topmost(self);
+    const RECT mine = WindowRect();
+    // The highest of the areas above this one in its layer that it overlaps.
+    CAreaWnd* highest = nullptr;
+    for (HWND w = ::GetWindow(self, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV)) {
+        CAreaWnd* other = AreaOfWindow(w);
+        if (!other || !IsWindowVisible(w) || topmost(w) != mineTopmost) continue;
+        const RECT theirs = other->WindowRect();
+        RECT both{};
+        if (IntersectRect(&both, &mine, &theirs)) highest = other;
+    }
+    if (!highest) return;
+    // Directly above it and its icon layer, without leaving the layer.
+    HWND above = ::GetWindow(highest->Hwnd(), GW_HWNDPREV);
+    if (above && above == highest->IconLayerWindow()) above = ::GetWindow(above, GW_HWNDPREV);
+    if (!above || topmost(above) != mineTopmost) above = HWND_TOP;
+    SetWindowPos(self, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CAreaWnd::SetRaised(bool on) {

@@ -86,7 +86,9 @@ public:
     ~CAreaWnd() override;
 
     // --- lifecycle (AreaLifecycle.cpp)
-    bool CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid);
+    // A drawn area also comes in front of the areas it overlaps.
+    bool CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid,
+                    korv::AreaOrigin origin = korv::AreaOrigin::kStored);
     void ApplyConfig(const korv::AreaCfg& record);
     const korv::AreaCfg& Config() const { return m_cfg; }
     bool IsEmbedded() const { return m_embedded; }
@@ -120,6 +122,9 @@ public:
     void SetRaised(bool on);
     void SetStartMenuMode(bool on);
     void ToggleOnTop();
+    // In front of the areas it overlaps among those of its own layer
+    // (embedded, free or in front).
+    void BringToFront();
     void RefreshFrame();
     int ConfiguredAlpha() const;
     int EffectiveAlpha() const;
@@ -369,7 +374,7 @@ private:
     // lifecycle
     bool RegisterAreaClass();
     void Trace(std::wstring_view step) const;
-    void FitHeightToContent();
+    void FitSizeOnCreation(korv::AreaOrigin origin);
     void OnSettingChange();
     void OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp);
     void OnCommand(WPARAM wp, LPARAM lp);

@@ -19,6 +19,12 @@ namespace korv {
 class Widget;
 class WidgetHost;
 
+// Where the record of a new area window comes from: the configuration, whose
+// height grows to show the area's content, or a frame the user has just
+// drawn, which is kept unless it is below the kind's minimum size. Either way
+// the record then holds the size the window has.
+enum class AreaOrigin { kStored, kDrawn };
+
 struct AreaHost {
     AreaCallbacks callbacks;
     DesktopPort desktop;

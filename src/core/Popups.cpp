@@ -152,6 +152,17 @@ LRESULT ToastWnd::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return fw::Window::OnMessage(msg, wp, lp);
 }
 
+// The hint's text keeps its line breaks (snippet texts carry them).
+constexpr UINT kHintTextFormat = DT_NOPREFIX | DT_LEFT;
+
+// The width of the longest line and the height of all lines, in the font
+// selected into the device context.
+SIZE MeasureHintText(HDC dc, const std::wstring& text) {
+    RECT r{};
+    if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, kHintTextFormat | DT_CALCRECT);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 // The system message font, not per monitor.
 HFONT CreateHintFont() {
     NONCLIENTMETRICSW ncm{};
@@ -173,11 +184,13 @@ void PaintHint(HWND hwnd, HDC dc) {
     fw::SelectScope select(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kPopupText);
+    // Centred as a block: DT_VCENTER centres only a single line.
+    const SIZE text = MeasureHintText(dc, title);
     RECT textRect = client;
     textRect.left += 10;
     textRect.right -= 10;
-    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    textRect.top += (client.bottom - client.top - text.cy) / 2;
+    DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &textRect, kHintTextFormat);
 }
 
 // Its caller destroys the window; the object stays in the list below until
@@ -328,7 +341,7 @@ HWND ShowHint(const std::wstring& text, int x, int y, bool centre) {
         fw::ClientDc screen(nullptr);
         fw::GdiObject<HFONT> font(CreateHintFont());
         fw::SelectScope select(screen.Hdc(), font.Get());
-        GetTextExtentPoint32W(screen.Hdc(), text.c_str(), static_cast<int>(text.size()), &size);
+        size = MeasureHintText(screen.Hdc(), text);
     }
     const RECT r = ComputeHintRect(PopupWorkAreaNear(POINT{x, y}), size, x, y, centre);
     auto hint = std::make_unique<HintWnd>();

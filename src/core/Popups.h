@@ -7,9 +7,9 @@
 // never takes the focus or activation. Its lengths are at 96 dpi, scaled with
 // the system DPI read at each ShowToast.
 //
-// The hint: a one-line label at a screen point that lets the mouse pass
-// through to the window below. It stays until its caller destroys the window;
-// several hints may exist at once. Its lengths are plain pixels.
+// The hint: a label of one or more lines at a screen point that lets the
+// mouse pass through to the window below. It stays until its caller destroys
+// the window; several hints may exist at once. Its lengths are plain pixels.
 //
 // UI thread only.
 #pragma once
@@ -58,7 +58,7 @@ ToastGeometry ComputeToastGeometry(const RECT& workArea, UINT dpi, SIZE textSize
 // kept inside the work area of the monitor nearest to (x, y).
 HWND ShowHint(const std::wstring& text, int x, int y, bool centre);
 
-// Where a hint of that text size goes.
+// Where a hint of that text size (the longest line by all lines) goes.
 RECT ComputeHintRect(const RECT& workArea, SIZE textSize, int x, int y, bool centre);
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 
 #include "fw/App.h"
 #include "fw/DialogSeam.h"
+#include "fw/DialogsInFront.h"
 #include "fw/ModalDepth.h"
 #include "fw/Window.h"
 
@@ -63,7 +64,11 @@ INT_PTR Dialog::DoModal(HWND owner) {
     // WM_INITDIALOG may already end the dialog; the window then still exists.
     HWND hwnd = CreateWindowFromTemplate(top);
     if (hwnd) {
-        if (!m_ended) ShowWindow(hwnd, SW_SHOW);
+        if (!m_ended) {
+            // Areas kept in front of every window would cover it otherwise.
+            PutDialogInFront(hwnd);
+            ShowWindow(hwnd, SW_SHOW);
+        }
         if (const DialogSeam::Handlers* seam = DialogSeam::Active()) {
             if (!m_ended && seam->modal) seam->modal(hwnd);
             // What the handler posted still reaches the dialog; then it never waits.

@@ -8,7 +8,8 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
     ModalDepth::Scope modal(ModalDepth::Program());
     // A copy: the handler may open a seam of its own while it runs.
     if (MessageBoxSeam::Handler handler = MessageBoxSeam::Current()) return handler(owner, text, caption, type);
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+    // In front of the areas that are kept in front of every window.
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), type | MB_TOPMOST);
 }
 
 }  // namespace fw

@@ -41,6 +41,19 @@ inline AreaCfg Area(const wchar_t* id, int x, int y, int w, int h, const wchar_t
     return a;
 }
 
+// True when `upper` lies above `lower` among the children of their parent.
+inline bool IsAboveSibling(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper) return true;
+    return false;
+}
+
+// True when `upper` lies above `lower` in the order of the top-level windows
+// (an embedded area counts as the desktop window it lives in).
+inline bool IsAbove(HWND upper, HWND lower) {
+    return IsAboveSibling(GetAncestor(upper, GA_ROOT), GetAncestor(lower, GA_ROOT));
+}
+
 inline std::vector<std::wstring> IdsOf(const std::vector<AreaCfg>& areas) {
     std::vector<std::wstring> ids;
     for (const AreaCfg& a : areas)

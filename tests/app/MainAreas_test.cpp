@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,88 @@ TEST_F(AreaShell, ANewAreaFromTheTrayWhileAllAreHiddenShowsThemFirst) {
     EXPECT_EQ(WindowIds(), (std::vector<std::wstring>{L"a", made.id}));
 }
 
+RECT WindowRectOf(const CAreaWnd& area) {
+    RECT r{};
+    GetWindowRect(area.Hwnd(), &r);
+    return r;
+}
+
+// A new area keeps the frame drawn, grown only to its kind's minimum, and the
+// saved record has the size its window shows.
+TEST_F(AreaShell, ANewAreaHasTheFrameDrawnOrItsKindsMinimumAndIsSavedAsShown) {
+    korvtest::TempDir used;
+    std::vector<std::wstring> history;
+    for (int i = 0; i < 8; ++i) {
+        history.push_back(used / (L"benutzt" + std::to_wstring(i) + L".txt"));
+        ASSERT_TRUE(korvtest::WriteBytes(history.back(), "x"));
+    }
+    CMainWnd& w = Start({}, [&](korv::Config& cfg) {
+        for (size_t i = 0; i < history.size(); ++i)
+            cfg.RecordUsage(history[i], 1700000000000 + static_cast<int64_t>(i));
+    });
+    // The countdown's settings dialog that follows is cancelled.
+    fw::DialogSeam dialogs{fw::DialogSeam::Handlers{}};
+    struct Case {
+        const char* name;
+        UINT command;
+        RECT frame;
+        bool contentIsTaller;  // the area's content would need more than its minimum
+    };
+    const std::vector<Case> cases{
+        {"stopwatch lower than its minimum", korv::kCmdNewStopwatch, RECT{40, 60, 240, 175}, false},
+        {"countdown lower than its minimum", korv::kCmdNewCountdown, RECT{260, 60, 460, 175}, false},
+        {"recently used with more rows than shown", korv::kCmdNewRecent, RECT{480, 60, 610, 100}, true},
+        {"clock narrower than the minimum width", korv::kCmdNewClock, RECT{640, 60, 700, 300}, false},
+        {"clock as drawn", korv::kCmdNewClock, RECT{40, 400, 300, 560}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(w.Hwnd(), WM_COMMAND, c.command, 0);
+        ASSERT_NE(w.RubberBand(), nullptr);
+        Draw(*w.RubberBand(), POINT{c.frame.left, c.frame.top}, POINT{c.frame.right, c.frame.bottom});
+        ASSERT_TRUE(PumpUntil([&] { return w.RubberBand() == nullptr; }, kWaitMs));
+        const AreaCfg made = w.GetConfig().areas.back();
+        CAreaWnd* area = w.FindAreaWnd(made.id);
+        ASSERT_NE(area, nullptr);
+        const RECT shown = WindowRectOf(*area);
+        const int height = std::max<int>(c.frame.bottom - c.frame.top, area->MinHeight());
+        EXPECT_EQ(shown.bottom - shown.top, height);
+        EXPECT_EQ(shown.right - shown.left, std::max<int>(c.frame.right - c.frame.left, area->Scale(120)));
+        EXPECT_EQ(shown.left, c.frame.left);
+        EXPECT_EQ(shown.top, c.frame.top);
+        if (c.contentIsTaller) {
+            EXPECT_GT(area->ContentHeight(), height);
+        }
+        const AreaCfg* saved = Saved().FindArea(made.id);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->x, shown.left);
+        EXPECT_EQ(saved->y, shown.top);
+        EXPECT_EQ(saved->w, shown.right - shown.left);
+        EXPECT_EQ(saved->h, shown.bottom - shown.top);
+    }
+}
+
+// An area whose stored height is below what its items need grows to show
+// them; its record grows with it and is saved so.
+TEST_F(AreaShell, AStoredAreaThatGrowsToItsItemsIsSavedAtTheSizeShown) {
+    korvtest::TempDir files;
+    AreaCfg area = Area(L"a", 60, 60, 130, 40);
+    area.EnsureTab();
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring path = files / (L"datei" + std::to_wstring(i) + L".txt");
+        ASSERT_TRUE(korvtest::WriteBytes(path, "x"));
+        area.tabs[0].items.push_back(path);
+    }
+    CMainWnd& w = Start({area});
+    const CAreaWnd* shown = w.FindAreaWnd(L"a");
+    ASSERT_NE(shown, nullptr);
+    const RECT r = WindowRectOf(*shown);
+    ASSERT_GT(r.bottom - r.top, 40) << "grown to its items";
+    EXPECT_EQ(w.GetConfig().FindArea(L"a")->h, r.bottom - r.top);
+    w.Shutdown();
+    EXPECT_EQ(Saved().FindArea(L"a")->h, r.bottom - r.top);
+}
+
 TEST_F(AreaShell, UnsortedAndRecentAreItemsAreasOnAVirtualPortal) {
     struct Case {
         UINT command;
@@ -353,6 +436,25 @@ TEST_F(AreaShell, ARebuildAskedForDuringAModalLoopWaitsForItsEnd) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(IsWindow(other));
     EXPECT_EQ(WindowIds(), (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+// The setup run again comes in front of the areas, also of those kept in front.
+TEST_F(AreaShell, TheSetupRunAgainComesInFrontOfTheAreas) {
+    AreaCfg front = Area(L"front", 300, 200, 400, 300, L"clock");
+    front.onTop = true;
+    CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100), front});
+    HWND kept = w.FindAreaWnd(L"front")->Hwnd();
+    int wizards = 0;
+    bool inFront = false;
+    fw::DialogSeam::Handlers answer;
+    answer.modal = [&](HWND dialog) {
+        ++wizards;
+        inFront = apptest::IsAbove(dialog, kept) && IsWindowVisible(dialog);
+    };
+    fw::DialogSeam seam(answer);
+    SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdRerunSetup, 0);
+    EXPECT_EQ(wizards, 1);
+    EXPECT_TRUE(inFront);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "app/AppMessages.h"
 #include "app/RubberBand.h"
+#include "area/CursorSeam.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "dialogs/main/HubDlg.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
@@ -23,6 +25,7 @@ namespace {
 
 using apptest::Area;
 using apptest::AreaShell;
+using apptest::IsAbove;
 using korv::AreaCfg;
 using korv::CMainWnd;
 using korvtest::Click;
@@ -184,6 +187,58 @@ TEST_F(MainHub, ChangesMadeWhileTheHubIsOpenRefreshItsList) {
         ASSERT_TRUE(PumpUntil([&] { return korvtest::ListRows(list) == 2; }, apptest::kWaitMs));
         SendMessageW(w.Hwnd(), WM_COMMAND, korv::kCmdHideAll, 0);
         EXPECT_TRUE(w.AreaWindows().empty());
+        Click(dialog, IDCANCEL);
+    });
+}
+
+// The hub stays in front of every area: of those kept in front, of one that
+// comes to the front as the pointer rests on it, and of one brought back by
+// the undo of its deletion, which the hub's list shows again.
+TEST_F(MainHub, StaysInFrontOfEveryAreaAndItsListFollowsTheUndoOfADeletion) {
+    AreaCfg front = Area(L"front", 300, 60, 150, 100, L"clock");
+    front.onTop = true;
+    AreaCfg gone = Area(L"gone", 500, 60, 150, 100, L"clock");
+    gone.onTop = true;
+    CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100, L"clock"), front, gone});
+    HWND over = nullptr;
+    korv::CursorSeam pointer({[] { return POINT{80, 70}; }, [&over](POINT) { return over; }, [] { return false; }});
+    OpenHub(w, [&](HWND dialog) {
+        HWND list = List(dialog);
+        EXPECT_TRUE(IsAbove(dialog, w.FindAreaWnd(L"front")->Hwnd())) << "in front of an area kept in front";
+
+        CAreaWnd* a = w.FindAreaWnd(L"a");
+        over = a->Hwnd();
+        SendMessageW(a->Hwnd(), WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(80, 70));
+        SendMessageW(a->Hwnd(), WM_TIMER, korv::area::kTimerHoverReveal, 0);
+        ASSERT_TRUE(a->IsHoverRaised());
+        EXPECT_TRUE(IsAbove(dialog, a->Hwnd())) << "in front of an area the pointer raised";
+        over = nullptr;
+        SendMessageW(a->Hwnd(), WM_TIMER, korv::area::kTimerHoverLeave, 0);
+        ASSERT_FALSE(a->IsHoverRaised());
+
+        ASSERT_TRUE(w.PostDeleteArea(L"gone"));
+        ASSERT_TRUE(PumpUntil([&] { return korvtest::ListRows(list) == 2; }, apptest::kWaitMs));
+        // What the toast's undo does.
+        PostMessageW(w.Hwnd(), korv::kMsgUndo, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return w.FindAreaWnd(L"gone") != nullptr; }, apptest::kWaitMs));
+        korvtest::PumpPending();
+        EXPECT_EQ(ListColumn(list, 0), (std::vector<std::wstring>{L"Titel a", L"Titel front", L"Titel gone"}));
+        EXPECT_TRUE(IsAbove(dialog, w.FindAreaWnd(L"gone")->Hwnd())) << "in front of the area brought back";
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(hubs, 1);
+}
+
+// Show brings the area in front of the areas it overlaps.
+TEST_F(MainHub, ShowBringsTheAreaInFrontOfThoseItOverlaps) {
+    CMainWnd& w = Start({Area(L"under", 100, 100, 200, 150, L"clock"), Area(L"over", 150, 150, 200, 150, L"clock")});
+    HWND under = w.FindAreaWnd(L"under")->Hwnd();
+    HWND over = w.FindAreaWnd(L"over")->Hwnd();
+    ASSERT_TRUE(apptest::IsAboveSibling(over, under));
+    OpenHub(w, [&](HWND dialog) {
+        SelectListRows(List(dialog), {0});
+        Click(dialog, korv::kHubShowId);
+        EXPECT_TRUE(apptest::IsAboveSibling(under, over));
         Click(dialog, IDCANCEL);
     });
 }

@@ -523,6 +523,42 @@ TEST_F(AreaMenu, MenuCommandsNeverArriveAsPostedCommands) {
     EXPECT_EQ(area->Config().tabs.size(), 1u);
 }
 
+// A real right-click on the title bar, press and release from the X server
+// as from a mouse, opens the area's menu at the pointer.
+TEST_F(AreaMenu, ARealRightClickOnTheTitleBarOpensTheAreaMenu) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
+    korv::AreaCfg record = areatest::ItemsRecord(Files(1));
+    // In front, so that hovering raises nothing while the button is down.
+    record.onTop = true;
+    auto area = Make(record);
+    ASSERT_TRUE(area);
+    UpdateWindow(area->Hwnd());
+    const RECT title = area->TitleBarRect();
+    const POINT client{title.left + area->Scale(30), (title.top + title.bottom) / 2};
+    const POINT at = ToScreen(*area, client);
+    ASSERT_EQ(SendMessageW(area->Hwnd(), WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)), HTCAPTION);
+    const std::vector<UINT> expected = MenuIds(OpenMenu(*area, client).rows);
+    ASSERT_FALSE(expected.empty());
+
+    int opened = 0;
+    MenuRun run;
+    fw::MenuTrackSeam seam([&](HMENU menu, HWND owner, POINT p) {
+        ++opened;
+        run.rows = areatest::ReadMenu(menu);
+        run.owner = owner;
+        run.at = p;
+        return 0u;
+    });
+    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 3"));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return opened > 0; })) << "no menu after the release";
+    korvtest::PumpPending();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(run.owner, area->Hwnd());
+    EXPECT_EQ(run.at.x, at.x);
+    EXPECT_EQ(run.at.y, at.y);
+    EXPECT_EQ(MenuIds(run.rows), expected) << "the area's own menu";
+}
+
 // A real menu, shown by the system and closed by keys the X server sends.
 TEST_F(AreaMenu, ARealMenuReturnsTheCommandChosenWithRealKeys) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";

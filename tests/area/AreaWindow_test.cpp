@@ -83,6 +83,37 @@ TEST(AreaCreate, InFrontIsATopmostPopup) {
     EXPECT_FALSE(HasExStyle(area->Hwnd(), WS_EX_TOPMOST)) << "back to a free window";
 }
 
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper) return true;
+    return false;
+}
+
+// Free areas lie below the other windows, a dialog of the program among them;
+// one just drawn comes in front of the free areas it overlaps, and so does
+// one brought to the front.
+TEST(AreaCreate, FreeAreasLieBelowOtherWindowsAndADrawnOneInFrontOfThoseItOverlaps) {
+    HWND other = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    auto stored = MakeArea(areatest::Record(L"clock", RECT{100, 100, 400, 350}));
+    ASSERT_TRUE(stored);
+    auto apart = MakeArea(areatest::Record(L"clock", RECT{700, 100, 900, 300}));
+    ASSERT_TRUE(apart);
+    CAreaWnd drawn(areatest::Host());
+    ASSERT_TRUE(
+        drawn.CreateArea(areatest::Record(L"clock", RECT{200, 200, 500, 450}), nullptr, 0, korv::AreaOrigin::kDrawn));
+    for (HWND area : {stored->Hwnd(), apart->Hwnd(), drawn.Hwnd()}) {
+        EXPECT_TRUE(IsAbove(other, area)) << "below the other window";
+        EXPECT_FALSE(HasExStyle(area, WS_EX_TOPMOST));
+    }
+    EXPECT_TRUE(IsAbove(drawn.Hwnd(), stored->Hwnd())) << "in front of the area it overlaps";
+    stored->BringToFront();
+    EXPECT_TRUE(IsAbove(stored->Hwnd(), drawn.Hwnd()));
+    EXPECT_TRUE(IsAbove(other, stored->Hwnd())) << "still below the other window";
+    DestroyWindow(other);
+}
+
 class AreaWithShell : public fakeshell::ShellTest {
 protected:
     areatest::DesktopPortScope m_port;

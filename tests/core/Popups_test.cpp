@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -257,6 +258,59 @@ TEST(Hint, ShownAtTheRightEdgeEndsThereAndLetsTheMousePass) {
     DestroyWindow(hint);
 
     EXPECT_EQ(korv::ShowHint(L"", 10, 10, false), nullptr);
+}
+
+// Snippet hover texts carry line breaks: every line is drawn on a line of
+// its own, the hint as wide as its longest line and as high as all of them.
+TEST(Hint, DrawsEachLineOfItsTextOnALineOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> lines;  // the last one is the longest: every other is a prefix of it
+        const wchar_t* separator;
+    };
+    const std::vector<Case> cases{
+        {"two lines", {L"Mit", L"Mit freundlichen Grüßen"}, L"\n"},
+        {"keywords after an empty line", {L"Gruß", L"", L"Gruß Stichworte: gruss"}, L"\n"},
+        {"Windows line breaks", {L"Erste", L"Erste und zweite"}, L"\r\n"},
+    };
+    korv::PopupScreenSeam screen(Screen(RECT{0, 0, 1600, 1000}, 96));
+    const auto sizeOf = [](HWND hint) {
+        RECT r{};
+        GetClientRect(hint, &r);
+        return SIZE{r.right, r.bottom};
+    };
+    HWND single = korv::ShowHint(L"Mit", 100, 100, false);
+    ASSERT_NE(single, nullptr);
+    const int lineHeight = sizeOf(single).cy - 12;
+    DestroyWindow(single);
+    ASSERT_GT(lineHeight, 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            text += (i ? c.separator : L"") + c.lines[i];
+        HWND hint = korv::ShowHint(text, 100, 100, false);
+        HWND longest = korv::ShowHint(c.lines.back(), 100, 300, false);
+        ASSERT_NE(hint, nullptr);
+        ASSERT_NE(longest, nullptr);
+        const SIZE size = sizeOf(hint);
+        EXPECT_EQ(size.cx, sizeOf(longest).cx) << "as wide as its longest line";
+        EXPECT_EQ(size.cy, static_cast<int>(c.lines.size()) * lineHeight + 12);
+
+        fw::MemoryDc dc(size.cx, size.cy);
+        SendMessageW(hint, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Hdc()), PRF_CLIENT);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const int top = 6 + static_cast<int>(i) * lineHeight;
+            int textPixels = 0;
+            for (int y = top; y < top + lineHeight && y < size.cy; ++y)
+                for (int x = 0; x < size.cx; ++x)
+                    if (GetPixel(dc.Hdc(), x, y) == korv::kPopupText) ++textPixels;
+            EXPECT_EQ(textPixels > 0, !c.lines[i].empty()) << "line " << i;
+        }
+        DestroyWindow(hint);
+        DestroyWindow(longest);
+    }
 }
 
 TEST(Hint, SeveralHintsLiveSideBySide) {

@@ -3,6 +3,7 @@
 #include "fw/App.h"
 #include "fw/Dialog.h"
 #include "fw/DialogSeam.h"
+#include "fw/DialogsInFront.h"
 #include "fw/DialogTestTemplate.h"
 #include "RecordingWindow.h"
 
@@ -146,6 +147,38 @@ TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
     EXPECT_EQ(ownerSeen, owner);
     EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again afterwards";
     DestroyWindow(owner);
+}
+
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper) return true;
+    return false;
+}
+
+// A modal dialog comes up in front of the windows kept in front of all
+// others, and stays there when one of them goes to the front while it runs.
+TEST_F(DialogTest, AModalDialogComesInFrontOfTopmostWindowsAndStaysThere) {
+    HWND kept = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"kept", WS_POPUP | WS_VISIBLE, 0, 0, 80,
+                                80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(kept);
+    NameDialog dlg(m_tmpl.Data());
+    bool inFront = false;
+    bool stillInFront = false;
+    bool keptStaysTopmost = false;
+    fw::DialogSeam::Handlers h;
+    h.modal = [&](HWND dialog) {
+        inFront = IsAbove(dialog, kept);
+        SetWindowPos(kept, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        fw::KeepDialogsInFront(kept);
+        stillInFront = IsAbove(dialog, kept);
+        keptStaysTopmost = (GetWindowLongPtrW(kept, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    };
+    fw::DialogSeam seam(std::move(h));
+    dlg.DoModal(nullptr);
+    EXPECT_TRUE(inFront);
+    EXPECT_TRUE(stillInFront);
+    EXPECT_TRUE(keptStaysTopmost);
+    DestroyWindow(kept);
 }
 
 TEST_F(DialogTest, KeysPassPreTranslateMessageBeforeTheDialogManager) {
