@@ -75,17 +75,18 @@ bool MirrorEngine::Impl::StartWatcher(size_t index) {
         return false;
     }
     const MirrorPair resolved = ResolvePairPaths(pair);
+    const bool twoWay = options.mode == kMirrorModeTwoWay;
+    // A first two-way pass makes its target; the target's watcher needs it now.
+    const bool makesTarget = twoWay && options.run == kRunContinuous && !MirrorFileInfo(resolved.dst).exists &&
+                             IsKnownMissing(PairStateFile(options.stateFolder, pair, L".sync"));
+    // Made before any pass could look at the trees, it must not land inside
+    // the other root by another name.
     std::wstring overlap;
-    int error = RootsError(index, resolved, false, overlap);
+    int error = RootsError(index, resolved, makesTarget, overlap);
     FsWatcher::Ptr sourceWatcher;
     FsWatcher::Ptr targetWatcher;
-    const bool twoWay = options.mode == kMirrorModeTwoWay;
     if (!error && options.run == kRunContinuous) {
-        // A first two-way pass makes its target; the target's watcher needs it now.
-        if (twoWay && !MirrorFileInfo(resolved.dst).exists &&
-            IsKnownMissing(PairStateFile(options.stateFolder, pair, L".sync"))) {
-            EnsureMirrorFolder(resolved.dst);
-        }
+        if (makesTarget) EnsureMirrorFolder(resolved.dst);
         auto watch = [this, index](const std::wstring& root, FsWatcher::Ptr& watcher) {
             watcher = FsWatcher::Create();
             return FsWatcher::Start(

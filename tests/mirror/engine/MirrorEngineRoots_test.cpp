@@ -188,6 +188,18 @@ TEST_F(EngineRoots, ADriveLetterForAFolderInsideTheSourceIsRefused) {
             EXPECT_EQ(side, L"dst");
         }
     }
+    // A continuous two-way pair makes its missing target at start, before any
+    // pass: not there.
+    {
+        MirrorEngine engine;
+        engine.SetModel({PairOf(Source(), toInner.Root() + L"\\backup", kMirrorModeTwoWay, kRunContinuous)}, Area());
+        ASSERT_TRUE(engine.Start());
+        const PairStatus s = engine.GetPairStatuses()[0];
+        engine.Stop();
+        EXPECT_EQ(s.state, PairState::Error);
+        EXPECT_EQ(s.errorCode, ERROR_BAD_PATHNAME);
+        EXPECT_EQ(TreeOf(Source()), source);
+    }
     // A walk over changed paths compares each folder it comes to with the
     // other root instead: it stops there.
     struct PathCase {
