@@ -13,6 +13,7 @@
 #include "notes/store/CapturedNote.h"
 #include "dialogs/area/AreaDlg.h"
 #include "dialogs/area/CdTimeDlg.h"
+#include "dialogs/area/MirrorCfgDlg.h"
 #include "dialogs/main/HelpFile.h"
 #include "dialogs/main/NewAreaTypeDlg.h"
 #include "dialogs/main/ScriptRunner.h"
@@ -77,8 +78,10 @@ AreaHost CMainWnd::MakeAreaHost() {
     host.desktop = dhost::AreaDesktopPort();
     host.linksFolder = m_store.DataDir() + L"\\Links";
     host.notesFolder = m_store.DataDir() + L"\\Notes";
-    host.runSettingsDialog = [](AreaCfg& copy, HWND parent, const std::wstring& kindFolder) {
-        return areadlg::RunAreaSettingsDlg(copy, parent, kindFolder);
+    host.runSettingsDialog = [this](AreaCfg& copy, HWND parent, const std::wstring& kindFolder) {
+        std::vector<PairReach> elsewhere;
+        if (copy.kind == L"mirror") elsewhere = MirrorPairsOfOtherAreas(m_store.config, copy.id);
+        return areadlg::RunAreaSettingsDlg(copy, parent, kindFolder, std::move(elsewhere));
     };
     host.runCountdownTimeDialog = [](AreaCfg& copy, HWND parent) { return RunCountdownTimeDlg(copy, parent); };
     host.runScript = [](const std::wstring& path, HWND parent) { return RunScript(path, parent); };

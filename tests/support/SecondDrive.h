@@ -1,7 +1,8 @@
 // A second drive letter: under Wine a link in the prefix's "dosdevices" to a
 // fresh folder on another host file system (/dev/shm), so that a rename
 // between it and the temporary folder fails with ERROR_NOT_SAME_DEVICE as
-// between two volumes on Windows. Its root starts out empty.
+// between two volumes on Windows. Its root starts out empty. Given a folder,
+// the letter names that folder instead, as a substituted drive does.
 #pragma once
 
 #include <string>
@@ -11,6 +12,8 @@ namespace korvtest {
 class SecondDrive {
 public:
     SecondDrive();
+    // The letter for an existing folder, which stays when the drive goes.
+    explicit SecondDrive(const std::wstring& folder);
     ~SecondDrive();
     SecondDrive(const SecondDrive&) = delete;
     SecondDrive& operator=(const SecondDrive&) = delete;
@@ -24,9 +27,15 @@ public:
     std::wstring NewFolder();
 
 private:
-    std::wstring m_root;  // "M:"
+    // Links a free letter to the host folder; `owned`: a folder of its own,
+    // removed with the drive.
+    void Link(const std::string& hostFolder, bool owned);
+
+    std::wstring m_root;   // "M:"
+    wchar_t m_letter = 0;  // held for this drive among the process's drives
     std::string m_link;
     std::string m_target;
+    bool m_ownsTarget = false;
     std::string m_reason;
     int m_folders = 0;
 };

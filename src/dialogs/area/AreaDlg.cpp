@@ -310,10 +310,15 @@ INT_PTR CAreaDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace areadlg {
 
-bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder) {
+bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder,
+                        std::vector<PairReach> mirrorElsewhere) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    CAreaDlg dialog(record, kindFolder, owner);
+    auto pages = [&mirrorElsewhere](AreaCfg& r, const std::wstring& folder) {
+        if (r.kind == L"mirror") return CreateMirrorPage(r, folder, mirrorElsewhere);
+        return CreateContentPage(r, folder);
+    };
+    CAreaDlg dialog(record, kindFolder, owner, pages);
     return dialog.Run() == IDOK;
 }
 

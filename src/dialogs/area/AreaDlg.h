@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -101,8 +102,10 @@ namespace areadlg {
 
 // Runs the area dialog modally over its area window on the record, which it
 // edits in place; true when it ended with OK. The record may have changed
-// on false too.
-bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder);
+// on false too. `mirrorElsewhere`: for a mirror area, the pairs of the other
+// mirror areas (MirrorPairsOfOtherAreas), which its pairs must not write over.
+bool RunAreaSettingsDlg(AreaCfg& record, HWND owner, const std::wstring& kindFolder,
+                        std::vector<PairReach> mirrorElsewhere = {});
 
 }  // namespace areadlg
 

@@ -6,11 +6,13 @@
 
 #include "core/config/AreaCfg.h"
 #include "fw/Dialog.h"
+#include "mirror/engine/PairOverlap.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -55,7 +57,8 @@ ContentPage CreateSnippetsPage(AreaCfg& record);
 ContentPage CreateSystemPage(AreaCfg& record);
 ContentPage CreateNotesPage(AreaCfg& record, const std::wstring& notesFolder);
 ContentPage CreateWindowsPage(AreaCfg& record);
-ContentPage CreateMirrorPage(AreaCfg& record, const std::wstring& stateFolder);
+// `elsewhere`: the pairs of the other mirror areas (MirrorPairsOfOtherAreas).
+ContentPage CreateMirrorPage(AreaCfg& record, const std::wstring& stateFolder, std::vector<PairReach> elsewhere = {});
 ContentPage CreateNewsPage(AreaCfg& record);
 // Clock, web page, disks, stopwatch, countdown, virtual desktops and any
 // other kind.

@@ -124,10 +124,28 @@ std::wstring WarningLines(const std::vector<PairWarning>& warnings) {
 
 }  // namespace
 
-CMirrorCfgDlg::CMirrorCfgDlg(AreaCfg& record, std::wstring stateFolder)
+std::vector<PairReach> MirrorPairsOfOtherAreas(const Config& config, const std::wstring& areaId) {
+    std::vector<PairReach> out;
+    auto add = [&](const std::vector<AreaCfg>& areas) {
+        for (const AreaCfg& area : areas) {
+            if (area.kind != L"mirror" || area.id == areaId) continue;
+            for (PairReach& reach : EnabledPairReaches(area.mirror.mirrorPairs, MirrorOptionsFromAreaCfg(area, L""))) {
+                reach.label = fw::FormatText(Tr(485), {reach.label, area.title});
+                out.push_back(std::move(reach));
+            }
+        }
+    };
+    add(config.areas);
+    for (const Profile& profile : config.profiles)
+        add(profile.areas);
+    return out;
+}
+
+CMirrorCfgDlg::CMirrorCfgDlg(AreaCfg& record, std::wstring stateFolder, std::vector<PairReach> elsewhere)
     : CAreaPage(fw::DialogTemplate::FromResource(kMirrorCfgDialog)),
       m_record(record),
-      m_stateFolder(std::move(stateFolder)) {}
+      m_stateFolder(std::move(stateFolder)),
+      m_elsewhere(std::move(elsewhere)) {}
 
 HWND CMirrorCfgDlg::Owner() const {
     HWND parent = GetParent(Hwnd());
@@ -345,7 +363,8 @@ void CMirrorCfgDlg::EditPair(int index, const MirrorPreset* preset) {
     if (index >= 0) others.erase(others.begin() + index);
     MirrorPair pair = preset ? preset->pair : index < 0 ? MirrorPair{} : m_pairs[static_cast<size_t>(index)];
     CMirrorPairWizard wizard(std::move(pair), index < 0, base, std::move(others), Hwnd(),
-                             preset ? preset->title : std::wstring(), preset ? preset->description : std::wstring());
+                             preset ? preset->title : std::wstring(), preset ? preset->description : std::wstring(),
+                             m_elsewhere);
     if (wizard.Run() != IDOK) return;
     if (index < 0) {
         m_pairs.push_back(wizard.ResultPair());
@@ -496,6 +515,24 @@ bool CMirrorCfgDlg::Apply() {
         SetFocus(m_list.Hwnd());
         return false;
     }
+    // Of two pairs that would write into one folder the later one is
+    // refused: the engine would not run it.
+    const MirrorOptions options = BaseOptions();
+    std::vector<PairReach> reaches = m_elsewhere;
+    std::vector<size_t> pairOf;  // index into m_pairs of each reach after the other areas'
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        if (!m_pairs[i].enabled) continue;
+        reaches.push_back(PairReachOf(m_pairs[i], EffectivePairOptions(options, m_pairs[i])));
+        pairOf.push_back(i);
+    }
+    if (const auto overlap = FirstOverlapInOrder(reaches, m_elsewhere.size())) {
+        const std::wstring text = OverlapRefusalText(reaches[overlap->second]);
+        ShowSection(kSectionPairs);
+        FillPairList(static_cast<int>(pairOf[overlap->first - m_elsewhere.size()]));
+        fw::ShowMessageBox(Owner(), text, Tr(0), MB_OK | MB_ICONWARNING);
+        SetFocus(m_list.Hwnd());
+        return false;
+    }
     StoreSettings(m_record);
     m_record.mirror.mirrorPairs = m_pairs;
     return true;
@@ -584,8 +621,8 @@ INT_PTR CMirrorCfgDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return CAreaPage::OnMessage(msg, wp, lp);
 }
 
-ContentPage CreateMirrorPage(AreaCfg& record, const std::wstring& stateFolder) {
-    return MakeContentPage<CMirrorCfgDlg>(record, stateFolder);
+ContentPage CreateMirrorPage(AreaCfg& record, const std::wstring& stateFolder, std::vector<PairReach> elsewhere) {
+    return MakeContentPage<CMirrorCfgDlg>(record, stateFolder, std::move(elsewhere));
 }
 
 }  // namespace korv

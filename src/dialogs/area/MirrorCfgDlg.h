@@ -6,10 +6,12 @@
 #pragma once
 
 #include "core/config/AreaCfg.h"
+#include "core/config/Config.h"
 #include "dialogs/area/AreaPage.h"
 #include "fw/Controls.h"
 #include "fw/ListCellTip.h"
 #include "mirror/engine/MirrorPresets.h"
+#include "mirror/engine/PairOverlap.h"
 #include "mirror/model/MirrorOptions.h"
 #include "res/Resource.h"
 
@@ -50,11 +52,18 @@ constexpr UINT kMirrorProfileText = 3;
 // The largest profile file the page reads.
 constexpr uint64_t kMaxMirrorProfileBytes = 4194304;
 
+// The enabled pairs of every mirror area of the document (of every
+// configuration) but the one with the id, each with its area's options and
+// named with its area's title.
+std::vector<PairReach> MirrorPairsOfOtherAreas(const Config& config, const std::wstring& areaId);
+
 class CMirrorCfgDlg : public CAreaPage {
 public:
     // `stateFolder`: where the area's engine keeps the pairs' files (the
-    // wizard's preview reads a two-way pair's state there).
-    CMirrorCfgDlg(AreaCfg& record, std::wstring stateFolder);
+    // wizard's preview reads a two-way pair's state there). `elsewhere`: the
+    // pairs of the configuration's other mirror areas, which no pair of this
+    // one may write over (MirrorPairsOfOtherAreas).
+    CMirrorCfgDlg(AreaCfg& record, std::wstring stateFolder, std::vector<PairReach> elsewhere = {});
 
     // Validates and writes every mirror setting and the pair list into the
     // record; false after a message, with the section concerned shown and
@@ -105,6 +114,7 @@ private:
 
     AreaCfg& m_record;
     std::wstring m_stateFolder;
+    std::vector<PairReach> m_elsewhere;
     fw::TabControl m_tabs;
     fw::ListView m_list;
     fw::ListCellTip m_cellTip;

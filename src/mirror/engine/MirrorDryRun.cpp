@@ -1,5 +1,6 @@
 #include "mirror/engine/MirrorDryRun.h"
 
+#include "mirror/engine/FolderIdentity.h"
 #include "mirror/engine/OneWaySync.h"
 #include "mirror/engine/PairStateFiles.h"
 #include "mirror/engine/SyncState.h"
@@ -11,9 +12,13 @@ bool DryRunPair(const MirrorPair& pair, const MirrorPair& resolved, const Mirror
                 MirrorControl* control, const MirrorOpSink& sink, std::wstring* side) {
     if (options.mode == kMirrorModeTwoWay) {
         SyncStateMap state;
-        ReadSyncState(PairStateFile(options.stateFolder, pair, L".sync"), state);
+        SyncRoots roots;
+        ReadSyncState(PairStateFile(options.stateFolder, pair, L".sync"), state, &roots);
+        // What a pass would do: the state counts only as far as it is of these folders.
+        const TwoWayBasis basis = TwoWayBasisOf(state, roots, IdentityOf(resolved.src), IdentityOf(resolved.dst));
         // Without a record list the walk never creates the target root.
-        return TwoWaySync(resolved.src, resolved.dst, L"", options, state, control, sink, side);
+        return TwoWaySync(resolved.src, resolved.dst, L"", options, state, control, sink, side, nullptr, nullptr,
+                          basis);
     }
     return OneWaySync(resolved.src, resolved.dst, L"", options, control, sink, side);
 }

@@ -2,6 +2,7 @@
 
 #include "mirror/engine/MirrorEngineImpl.h"
 #include "mirror/engine/MirrorSchedule.h"
+#include "mirror/engine/PairClaims.h"
 
 #include <utility>
 
@@ -20,6 +21,7 @@ void MirrorEngine::Impl::SetPairError(size_t index, int code) {
     rt.status.state = PairState::Error;
     rt.status.errorPath.clear();
     rt.status.errorCode = code;
+    rt.status.overlapWith.clear();
     rt.errorRetryTick = MirrorSteadyMs() + 30000;
     rt.dirty.MakeFull();
 }
@@ -67,6 +69,8 @@ bool MirrorEngine::Start() {
     }
     if (finished.joinable()) finished.join();
     size_t count = 0;
+    std::vector<MirrorPair> pairs;
+    std::vector<MirrorOptions> effective;
     {
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.state != kEngineStopped) return true;
@@ -81,6 +85,18 @@ bool MirrorEngine::Start() {
         m.state = kEngineRunning;
         m.Changed();
         count = m.pairs.size();
+        pairs = m.pairs;
+        effective = m.effective;
+    }
+    // Claimed before the first pass can start: a pair of this engine that
+    // overlaps one of an engine started earlier waits for it.
+    ClaimedPairs claimed;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i].enabled) claimed.emplace_back(i, PairReachOf(pairs[i], effective[i]));
+    const uint64_t claim = ClaimPairs(std::move(claimed));
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        ReleaseClaim(m.state == kEngineStopped ? claim : std::exchange(m.claim, claim));
     }
     for (size_t i = 0; i < count; ++i) {
         int run = kRunContinuous;
@@ -269,6 +285,8 @@ void MirrorEngine::Stop() {
     watchers.clear();
     if (worker.joinable()) worker.join();
     std::lock_guard<std::mutex> lock(m.mutex);
+    // No pass of this engine writes any more.
+    ReleaseClaim(std::exchange(m.claim, 0));
     for (PairRuntime& rt : m.runtime) {
         rt.status.state = PairState::Idle;
         rt.status.currentOp.clear();

@@ -52,6 +52,7 @@ struct PairRuntime {
     FsWatcher::Ptr sourceWatcher;
     FsWatcher::Ptr targetWatcher;
     int watcherError = 0;  // a lasting error the watcher reported
+    bool overlapLogged = false;
     bool periodicRescan = false;
     uint64_t nextRescanTick = 0;
     int64_t nextRunMs = 0;
@@ -61,8 +62,11 @@ struct PairRuntime {
     uint64_t lastChangeTick = 0;
     // The worker's own while it runs:
     SyncStateMap state;
+    SyncRoots stateRoots;  // the folders the state was recorded for
     bool stateLoaded = false;
-    bool stateUnsaved = false;  // the last write of the state file failed
+    bool replacedLogged = false;     // a root other than the state's was logged
+    bool unconfirmedLogged = false;  // a state of unknown folders was logged
+    bool stateUnsaved = false;       // the last write of the state file failed
     bool prunedOnce = false;
     uint64_t lastPruneTick = 0;
 };
@@ -90,6 +94,7 @@ struct MirrorEngine::Impl {
     MirrorControl control;
     std::thread worker;
     std::thread::id workerId;
+    uint64_t claim = 0;  // of the pairs while running (PairClaims)
     bool quit = false;
     bool background = false;  // the worker runs in background mode
     std::atomic<int> changeCounter{0};
@@ -114,6 +119,13 @@ struct MirrorEngine::Impl {
     // Under the lock, which it releases while a pass or a retry runs.
     bool RunDuePair(std::unique_lock<std::mutex>& lock, uint64_t& wakeTick);
     bool StartWatcher(size_t index);
+    // The error that keeps a pair from running: its roots (CheckPairTrees,
+    // or CheckPairRoots alone when not `lookInTrees`), else 161 with the
+    // label of an earlier pair it would write over in *overlap. 0 when it
+    // may run. Without the lock.
+    int RootsError(size_t index, const MirrorPair& resolved, bool lookInTrees, std::wstring& overlap);
+    // SetPairError with the pair it overlaps, logged once. Under the lock.
+    void SetRootsError(size_t index, int code, const std::wstring& overlap);
     void ScheduleFromRunMarker(size_t index);
     void OnFsEvent(size_t index, const std::wstring& root, const FsEvent& event);
     void Process(PassInput input);

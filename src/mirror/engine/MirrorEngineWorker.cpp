@@ -5,6 +5,7 @@
 #include "mirror/engine/MirrorPath.h"
 #include "mirror/engine/MirrorSchedule.h"
 #include "mirror/engine/MirrorSystem.h"
+#include "mirror/engine/PairClaims.h"
 #include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
 #include "mirror/model/MirrorNames.h"
@@ -32,6 +33,31 @@ void Earliest(uint64_t& wakeTick, uint64_t candidate) {
 
 }  // namespace
 
+int MirrorEngine::Impl::RootsError(size_t index, const MirrorPair& resolved, bool lookInTrees, std::wstring& overlap) {
+    overlap.clear();
+    const PairRootsCheck check =
+        lookInTrees ? CheckPairTrees(resolved.src, resolved.dst, &control) : CheckPairRoots(resolved.src, resolved.dst);
+    if (const int code = PairRootsError(check)) return code;
+    uint64_t claimed = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        claimed = claim;
+    }
+    overlap = EarlierOverlap(claimed, index);
+    return overlap.empty() ? 0 : ERROR_BAD_PATHNAME;
+}
+
+void MirrorEngine::Impl::SetRootsError(size_t index, int code, const std::wstring& overlap) {
+    SetPairError(index, code);
+    PairRuntime& rt = runtime[index];
+    rt.status.overlapWith = overlap;
+    if (overlap.empty() || rt.overlapLogged) return;
+    rt.overlapLogged = true;
+    Log::Write(Log::kError, L"Spiegel: Paar schreibt in denselben Ordner wie ein anderes, es läuft nicht: " +
+                                pairs[index].src + L" -> " + pairs[index].dst + L" (überschneidet sich mit " + overlap +
+                                L")");
+}
+
 bool MirrorEngine::Impl::StartWatcher(size_t index) {
     MirrorPair pair;
     MirrorOptions options;
@@ -49,16 +75,18 @@ bool MirrorEngine::Impl::StartWatcher(size_t index) {
         return false;
     }
     const MirrorPair resolved = ResolvePairPaths(pair);
-    int error = PairRootsError(CheckPairRoots(resolved.src, resolved.dst));
+    const bool twoWay = options.mode == kMirrorModeTwoWay;
+    // A first two-way pass makes its target; the target's watcher needs it now.
+    const bool makesTarget = twoWay && options.run == kRunContinuous && !MirrorFileInfo(resolved.dst).exists &&
+                             IsKnownMissing(PairStateFile(options.stateFolder, pair, L".sync"));
+    // Made before any pass could look at the trees, it must not land inside
+    // the other root by another name.
+    std::wstring overlap;
+    int error = RootsError(index, resolved, makesTarget, overlap);
     FsWatcher::Ptr sourceWatcher;
     FsWatcher::Ptr targetWatcher;
-    const bool twoWay = options.mode == kMirrorModeTwoWay;
     if (!error && options.run == kRunContinuous) {
-        // A first two-way pass makes its target; the target's watcher needs it now.
-        if (twoWay && !MirrorFileInfo(resolved.dst).exists &&
-            IsKnownMissing(PairStateFile(options.stateFolder, pair, L".sync"))) {
-            EnsureMirrorFolder(resolved.dst);
-        }
+        if (makesTarget) EnsureMirrorFolder(resolved.dst);
         auto watch = [this, index](const std::wstring& root, FsWatcher::Ptr& watcher) {
             watcher = FsWatcher::Create();
             return FsWatcher::Start(
@@ -88,10 +116,11 @@ bool MirrorEngine::Impl::StartWatcher(size_t index) {
         rt.periodicRescan = false;
         rt.status.watcherFailed = false;
         if (error) {
-            SetPairError(index, error);
+            SetRootsError(index, error, overlap);
         } else {
             rt.status.state = PairState::Idle;
             rt.status.errorCode = 0;
+            rt.status.overlapWith.clear();
             rt.dirty.MakeFull();
             rt.forced = true;
             wake.notify_all();
@@ -274,13 +303,16 @@ bool MirrorEngine::Impl::RunDuePair(std::unique_lock<std::mutex>& lock, uint64_t
         rt.status.waitingForMains = false;
         lock.unlock();
         input.resolved = ResolvePairPaths(input.pair);
-        const int rootError = PairRootsError(CheckPairRoots(input.resolved.src, input.resolved.dst));
+        // Checked before every pass in every run mode: a target inside its
+        // source would be copied into itself at each pass, and of two pairs
+        // writing into one folder each would take the other's files for
+        // changes and deletions.
+        std::wstring overlap;
+        const int rootError = RootsError(i, input.resolved, true, overlap);
         if (rootError) {
-            // Checked before every pass in every run mode: a target inside its
-            // source would be copied into itself at each pass.
             lock.lock();
             if (state != kEngineStopped) {
-                SetPairError(i, rootError);
+                SetRootsError(i, rootError, overlap);
                 Changed();
             }
             return true;

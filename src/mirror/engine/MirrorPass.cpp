@@ -1,6 +1,8 @@
 // One synchronisation pass of one pair on the worker thread.
 #include "mirror/engine/MirrorEngineImpl.h"
 
+#include "mirror/engine/FolderIdentity.h"
+#include "mirror/engine/MirrorCopy.h"
 #include "mirror/engine/MirrorFileOps.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorGuard.h"
@@ -50,10 +52,19 @@ private:
     void RecordFailure(MirrorOp& op, uint32_t code);
     bool CopyStillAsPlanned(MirrorOp& op);
     bool Sink(MirrorOp& op);
+    // How far the two-way state is of the folders walked now; a state of
+    // other folders makes the pass a full one.
+    void WeighState();
     bool Walk();
     bool RunDeletions();
+    // What copies cut short left behind, found by a full walk on the sides
+    // this pair writes into.
+    void RemoveLeftoverPartials();
     void SaveState(bool merge);
     void Prune();
+    // The error of a root at fault: 161 for roots found nested on the way,
+    // 267 for the target, 3 for the source.
+    int RootErrorCode() const;
     void LogRun(bool failedRoot);
     void FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCallback& callback);
 
@@ -77,6 +88,8 @@ private:
     std::set<std::wstring> m_failed;
     bool m_ok = false;
     HoldReason m_hold = HoldReason::None;
+    TwoWayBasis m_basis = TwoWayBasis::Recorded;
+    SyncRoots m_roots;  // the identities of the roots as the pass began
 };
 
 void Pass::PublishTotals() {
@@ -107,9 +120,19 @@ bool Pass::ApplyOp(MirrorOp& op) {
     // A deletion carried out leaves the two-way state too: a pass over changed
     // paths would otherwise keep the entry, and delete the file again when it
     // comes back with the same size and time.
-    if (m_twoWay && op.kind == MirrorOpKind::Delete && m_stats.deleted > deletedBefore &&
-        m_stats.errors == errorsBefore)
-        m_records.push_back({ToLower(op.relPath), true, {}});
+    if (m_twoWay && op.kind == MirrorOpKind::Delete) {
+        const std::wstring key = ToLower(op.relPath);
+        if (m_stats.deleted > deletedBefore && m_stats.errors == errorsBefore) {
+            m_records.push_back({key, true, {}});
+        } else if (const auto at = Rt().state.find(key);
+                   at != Rt().state.end() &&
+                   MirrorFileInfo(JoinMirrorPath(op.toSource ? m_src : m_dst, op.relPath)).exists) {
+            // Not deleted yet (a locked file, a folder that kept an entry): it
+            // stays in the state as it was, so that the next pass deletes it
+            // again instead of taking it for new and copying it back.
+            m_records.push_back({key, false, at->second});
+        }
+    }
     std::lock_guard<std::mutex> lock(m_engine.mutex);
     PublishTotals();
     return goOn;
@@ -158,17 +181,51 @@ bool Pass::Sink(MirrorOp& op) {
     return ApplyOp(op);
 }
 
+void Pass::WeighState() {
+    PairRuntime& rt = Rt();
+    m_roots = {IdentityOf(m_src), IdentityOf(m_dst)};
+    m_basis = TwoWayBasisOf(rt.state, rt.stateRoots, m_roots.source, m_roots.target);
+    if (m_basis == TwoWayBasis::Replaced) {
+        // The state says nothing of these folders: every path is decided anew.
+        m_in.dirty.MakeFull();
+        if (!rt.replacedLogged)
+            Log::Write(Log::kWarn,
+                       L"Spiegel: Ordner ist nicht mehr der zuletzt abgeglichene, Abgleich wie beim ersten "
+                       L"Mal (nichts wird gelöscht): " +
+                           m_src + L" <-> " + m_dst);
+        rt.replacedLogged = true;
+    } else if (m_basis == TwoWayBasis::Unconfirmed && !rt.unconfirmedLogged) {
+        rt.unconfirmedLogged = true;
+        Log::Write(Log::kInfo, L"Spiegel: Ordner des letzten Abgleichs nicht bestätigt, es wird nichts gelöscht: " +
+                                   m_src + L" <-> " + m_dst);
+    }
+}
+
+void Pass::RemoveLeftoverPartials() {
+    auto remove = [](const std::wstring& root, const std::vector<std::wstring>& relPaths) {
+        for (const std::wstring& relPath : relPaths) {
+            const std::wstring path = JoinMirrorPath(root, relPath);
+            RemovePartialCopy(path);
+            if (!MirrorFileInfo(path).exists) Log::Write(Log::kInfo, L"Spiegel: Teilkopie entfernt: " + path);
+        }
+    };
+    remove(m_dst, m_seen.targetPartials);
+    // A one-way pair never writes into its source: what lies there is another's.
+    if (m_twoWay) remove(m_src, m_seen.sourcePartials);
+}
+
 bool Pass::Walk() {
     const MirrorOpSink sink = [this](MirrorOp& op) { return Sink(op); };
     MirrorControl* control = &m_engine.control;
     if (m_in.dirty.full) {
         if (m_twoWay)
-            return TwoWaySync(m_src, m_dst, L"", m_options, Rt().state, control, sink, &m_side, &m_seen, &m_records);
+            return TwoWaySync(m_src, m_dst, L"", m_options, Rt().state, control, sink, &m_side, &m_seen, &m_records,
+                              m_basis);
         return OneWaySync(m_src, m_dst, L"", m_options, control, sink, &m_side, &m_seen);
     }
     const std::vector<std::wstring> paths(m_in.dirty.paths.begin(), m_in.dirty.paths.end());
     if (m_twoWay)
-        return TwoWaySyncPaths(m_src, m_dst, paths, m_options, Rt().state, control, sink, &m_side, &m_records);
+        return TwoWaySyncPaths(m_src, m_dst, paths, m_options, Rt().state, control, sink, &m_side, &m_records, m_basis);
     return OneWaySyncPaths(m_src, m_dst, paths, m_options, control, sink, &m_side);
 }
 
@@ -198,10 +255,19 @@ bool Pass::RunDeletions() {
 
 void Pass::SaveState(bool merge) {
     PairRuntime& rt = Rt();
-    if (merge) MergeSyncState(rt.state, m_records, m_in.dirty.full);
+    if (merge) {
+        MergeSyncState(rt.state, m_records, m_in.dirty.full);
+        // The folders now, which a first pass may have made; a root that is
+        // another folder than at the start of the pass is left unknown.
+        SyncRoots now{IdentityOf(m_src), IdentityOf(m_dst)};
+        if (m_roots.source && now.source && !(*m_roots.source == *now.source)) now.source.reset();
+        if (m_roots.target && now.target && !(*m_roots.target == *now.target)) now.target.reset();
+        rt.stateRoots = now;
+        rt.replacedLogged = false;
+    }
     if (!merge && !rt.stateUnsaved) return;
     const std::wstring path = PairStateFile(m_options.stateFolder, m_in.pair, L".sync");
-    if (WriteSyncState(path, rt.state)) {
+    if (WriteSyncState(path, rt.state, rt.stateRoots)) {
         rt.stateUnsaved = false;
         return;
     }
@@ -219,6 +285,11 @@ void Pass::Prune() {
     rt.lastPruneTick = now;
     PruneVersionsFolder(m_dst, m_options, &m_engine.control);
     if (m_twoWay) PruneVersionsFolder(m_src, m_options, &m_engine.control);
+}
+
+int Pass::RootErrorCode() const {
+    if (m_side == kNestedSide) return ERROR_BAD_PATHNAME;
+    return m_side == L"dst" ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND;
 }
 
 void Pass::LogRun(bool failedRoot) {
@@ -243,7 +314,7 @@ void Pass::LogRun(bool failedRoot) {
     r.bytes = m_stats.bytes;
     r.heldCount = held ? m_affected : 0;
     r.errorList = m_stats.errorList;
-    if (failedRoot && r.errorList.empty()) r.errorList.emplace_back(m_side == L"dst" ? ERROR_DIRECTORY : 3, L"");
+    if (failedRoot && r.errorList.empty()) r.errorList.emplace_back(RootErrorCode(), L"");
     if (!AppendRunLog(m_options.stateFolder, m_in.pair, r, kRunLogKeep))
         Log::Write(Log::kWarn, L"Spiegel: Laufprotokoll nicht geschrieben: " +
                                    PairStateFile(m_options.stateFolder, m_in.pair, L".log"));
@@ -295,7 +366,7 @@ void Pass::FinishStatus(bool failedRoot, MirrorNote& note, MirrorEngine::NoteCal
         rt.forced = true;
     }
     if (failedRoot) {
-        m_engine.SetPairError(m_in.index, m_side == L"dst" ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
+        m_engine.SetPairError(m_in.index, RootErrorCode());
         return;
     }
     s.state = PairState::Idle;
@@ -340,10 +411,12 @@ void Pass::Run() {
     m_startMs = MirrorNowMs();
     PairRuntime& rt = Rt();
     if (m_twoWay && !rt.stateLoaded) {
-        ReadSyncState(PairStateFile(m_options.stateFolder, m_in.pair, L".sync"), rt.state);
+        ReadSyncState(PairStateFile(m_options.stateFolder, m_in.pair, L".sync"), rt.state, &rt.stateRoots);
         rt.stateLoaded = true;
     }
+    if (m_twoWay) WeighState();
     m_ok = Walk();
+    if (m_in.dirty.full && !m_engine.control.stop) RemoveLeftoverPartials();
     if (m_ok && (m_affected > 0 || m_capReached)) {
         DeletionPlan plan;
         plan.files = m_affected;

@@ -2,7 +2,7 @@
 
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
-#include "mirror/engine/PairRoots.h"
+#include "mirror/model/MirrorNames.h"
 
 #include "core/FileUtil.h"
 #include "fw/UniqueHandle.h"
@@ -73,6 +73,11 @@ bool MirrorWalkBase::Poll() {
 }
 
 bool MirrorWalkBase::SkipAndCount(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
+    if (m_counters && IsPartialCopyName(FileNameOf(relPath))) {
+        auto isFile = [](const MirrorEntry& e) { return e.exists && !e.isFolder && !e.isReparse; };
+        if (isFile(s)) m_counters->sourcePartials.push_back(relPath);
+        if (isFile(t)) m_counters->targetPartials.push_back(relPath);
+    }
     if (m_options.SkipEntry(relPath, s, t)) return true;
     if (m_counters) {
         if (s.exists) ++m_counters->source;
@@ -121,10 +126,25 @@ bool MirrorWalkBase::RootIsFolder(const std::wstring& root) const {
     return e.exists && e.isFolder;
 }
 
-bool MirrorWalkBase::RootsApart() {
-    const PairRootsCheck check = CheckPairRoots(m_sourceRoot, m_targetRoot);
-    if (check != PairRootsCheck::Nested && check != PairRootsCheck::TargetIsLink) return true;
-    m_side = L"dst";
+bool MirrorWalkBase::RootsApart(bool wholeTree) {
+    const PairRootsCheck check =
+        wholeTree ? CheckPairTrees(m_sourceRoot, m_targetRoot, m_control) : CheckPairRoots(m_sourceRoot, m_targetRoot);
+    if (check == PairRootsCheck::Nested || check == PairRootsCheck::TargetIsLink) {
+        m_side = L"dst";
+        return false;
+    }
+    if (!wholeTree) m_watch = WatchForAliases(m_sourceRoot, m_targetRoot);
+    return true;
+}
+
+bool MirrorWalkBase::AliasFree(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
+    if (!m_watch.active || relPath.empty()) return true;
+    auto isFolder = [](const MirrorEntry& e) { return e.exists && e.isFolder && !e.isReparse; };
+    const bool alias = (isFolder(s) && IsAliasOf(JoinMirrorPath(m_sourceRoot, relPath), m_watch.aboveTarget)) ||
+                       (isFolder(t) && IsAliasOf(JoinMirrorPath(m_targetRoot, relPath), m_watch.aboveSource));
+    if (!alias) return true;
+    m_side = kNestedSide;
+    m_aborted = true;
     return false;
 }
 
@@ -139,8 +159,11 @@ bool MirrorWalkBase::LookUpPath(const std::wstring& relPath, MirrorEntry& s, Mir
         if (end < relPath.size()) {
             // A folder on the way that is a link: the walk would not go there.
             const std::wstring folder = relPath.substr(0, end);
-            if (MirrorFileInfo(JoinMirrorPath(m_sourceRoot, folder)).isReparse) return false;
-            if (MirrorFileInfo(JoinMirrorPath(m_targetRoot, folder)).isReparse) targetLinked = true;
+            const MirrorEntry sourceFolder = MirrorFileInfo(JoinMirrorPath(m_sourceRoot, folder));
+            const MirrorEntry targetFolder = MirrorFileInfo(JoinMirrorPath(m_targetRoot, folder));
+            if (sourceFolder.isReparse) return false;
+            if (targetFolder.isReparse) targetLinked = true;
+            if (!AliasFree(folder, sourceFolder, targetLinked ? MirrorEntry{} : targetFolder)) return false;
         }
         start = end + 1;
     }

@@ -5,6 +5,7 @@
 
 #include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorOp.h"
+#include "mirror/engine/PairRoots.h"
 #include "mirror/model/MirrorEntry.h"
 #include "mirror/model/MirrorOptions.h"
 
@@ -14,11 +15,18 @@
 
 namespace korv {
 
-// Entries seen on either side during a full walk.
+// Entries seen on either side during a full walk, and the partial copies
+// found there (relative paths), which a copy cut short leaves behind.
 struct MirrorScanCounters {
     uint64_t source = 0;
     uint64_t target = 0;
+    std::vector<std::wstring> sourcePartials;
+    std::vector<std::wstring> targetPartials;
 };
+
+// The side text of a walk stopped because a folder of one side is the other
+// root or holds it: the pair's roots are nested (error 161).
+constexpr wchar_t kNestedSide[] = L"nested";
 
 class MirrorWalkBase {
 public:
@@ -52,8 +60,13 @@ protected:
                     const MirrorEntry& t);
     bool RootIsFolder(const std::wstring& root) const;
     // The roots are two folders apart by whatever names they are reached, and
-    // the target root is no link (CheckPairRoots); else the side "dst".
-    bool RootsApart();
+    // the target root is no link; else the side "dst". A walk of the whole
+    // tree looks at both trees first (CheckPairTrees); one over changed paths
+    // instead compares each folder it comes to (AliasFree).
+    bool RootsApart(bool wholeTree);
+    // False, the walk stopped with kNestedSide, when a folder of the entry
+    // on either side is the other root or holds it.
+    bool AliasFree(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t);
     // Both entries of a single path, looked up one by one as the listings
     // would give them: a name Win32 reads as another file, and a name that
     // another one of its folder differs from only in letter case, carry their
@@ -72,6 +85,7 @@ protected:
     MirrorScanCounters* m_counters;
     bool m_aborted = false;
     std::wstring m_side;
+    AliasWatch m_watch;
 };
 
 // The changed paths a walk decides: each once, and none below another of the
@@ -81,7 +95,7 @@ std::vector<std::wstring> PathsToDecide(const std::vector<std::wstring>& relPath
 // The whole tree (an empty sub path) or one path, then the result.
 template <class Walk>
 bool RunWalk(Walk& walk, const std::wstring& subPath, std::wstring* side) {
-    if (!walk.RootsUsable()) return walk.Finish(false, side);
+    if (!walk.RootsUsable(subPath.empty())) return walk.Finish(false, side);
     const bool walked = subPath.empty() ? walk.WalkRoots() : walk.DecidePath(subPath);
     return walk.Finish(walked, side);
 }
@@ -89,7 +103,7 @@ bool RunWalk(Walk& walk, const std::wstring& subPath, std::wstring* side) {
 // Each path to decide in list order, up to the first failure or stop.
 template <class Walk>
 bool RunWalkOverPaths(Walk& walk, const std::vector<std::wstring>& relPaths, std::wstring* side) {
-    if (!walk.RootsUsable()) return walk.Finish(false, side);
+    if (!walk.RootsUsable(false)) return walk.Finish(false, side);
     bool walked = true;
     for (const std::wstring& relPath : PathsToDecide(relPaths)) {
         walked = walk.DecidePath(relPath);

@@ -25,11 +25,11 @@ public:
     using MirrorWalkBase::MirrorWalkBase;
 
     // The checks at the start of a walk; false with the side at fault.
-    bool RootsUsable() {
+    bool RootsUsable(bool wholeTree) {
         if (!FolderReachable(m_sourceRoot)) return Refuse(L"src");
         const MirrorEntry t = MirrorFileInfo(m_targetRoot);
         if (!IsFullFolderPath(m_targetRoot) || t.failed || (t.exists && !t.isFolder)) return Refuse(L"dst");
-        return RootsApart();
+        return RootsApart(wholeTree);
     }
 
     bool WalkRoots() {
@@ -110,6 +110,7 @@ private:
             return SendNew(kind, relPath, isFolder, size, s, t);
         };
         if (HasIssue(s) || HasIssue(t)) return send(MirrorOpKind::Unsyncable, s.isFolder || t.isFolder, 0);
+        if (!AliasFree(relPath, s, t)) return false;
         if (!s.exists) return TargetOnly(relPath, t);
         if (s.isReparse) return true;
         if (s.isFolder) {

@@ -1,15 +1,15 @@
 #include "mirror/engine/PairRoots.h"
 
+#include "mirror/engine/FolderIdentity.h"
+#include "mirror/engine/MirrorControl.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorListing.h"
 #include "mirror/engine/MirrorPath.h"
 
 #include "core/FileUtil.h"
-#include "fw/UniqueHandle.h"
 #include "fw/Win32.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -17,80 +17,28 @@ namespace korv {
 
 namespace {
 
-struct FolderId {
-    uint64_t volume = 0;
-    uint64_t high = 0;
-    uint64_t low = 0;
-
-    bool operator==(const FolderId&) const = default;
-};
-
-// "\\?\C:\x" as "C:\x" and "\\?\UNC\srv\share" as "\\srv\share", so that the
-// folders above it are found by cutting the last component.
-std::wstring WithoutLongPrefix(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
-}
-
 // The full path with '\' separators and no trailing '\' but a drive root's.
 std::wstring FullFolderPathOf(const std::wstring& path) {
     std::wstring p = path;
     std::replace(p.begin(), p.end(), L'/', L'\\');
-    std::wstring out = WithoutLongPrefix(FullPathOf(p));
+    std::wstring out = FullPathOf(p);
+    if (out.rfind(L"\\\\?\\UNC\\", 0) == 0) out = L"\\\\" + out.substr(8);
+    if (out.rfind(L"\\\\?\\", 0) == 0) out = out.substr(4);
     while (out.size() > 3 && out.back() == L'\\')
         out.pop_back();
     return out;
-}
-
-// The folder the path leads to, links followed, and its final path.
-std::optional<FolderId> IdentityOf(const std::wstring& path, std::wstring* finalPath) {
-    fw::UniqueHandle h(CreateFileW(LongPathForm(path).c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h) return std::nullopt;
-    FolderId id;
-    FILE_ID_INFO info{};
-    BY_HANDLE_FILE_INFORMATION basic{};
-    if (GetFileInformationByHandleEx(h.Get(), FileIdInfo, &info, sizeof(info))) {
-        id.volume = info.VolumeSerialNumber;
-        std::memcpy(&id.low, info.FileId.Identifier, sizeof(id.low));
-        std::memcpy(&id.high, info.FileId.Identifier + sizeof(id.low), sizeof(id.high));
-    } else if (GetFileInformationByHandle(h.Get(), &basic)) {
-        // Older file systems give 64 bits, which FileIdInfo extends by zeros.
-        id.volume = basic.dwVolumeSerialNumber;
-        id.low = (static_cast<uint64_t>(basic.nFileIndexHigh) << 32) | basic.nFileIndexLow;
-    } else {
-        return std::nullopt;
-    }
-    if (finalPath) {
-        finalPath->clear();
-        std::wstring buf(MAX_PATH, L'\0');
-        for (int tries = 0; tries < 2; ++tries) {
-            const DWORD n = GetFinalPathNameByHandleW(h.Get(), buf.data(), static_cast<DWORD>(buf.size()),
-                                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-            if (n == 0) break;
-            if (n < buf.size()) {
-                buf.resize(n);
-                *finalPath = WithoutLongPrefix(buf);
-                break;
-            }
-            buf.assign(n + 1, L'\0');
-        }
-    }
-    return id;
 }
 
 // The identities of the folder and of every folder above it, once by the
 // path as given and once by the path the system finally opened, which a link
 // on the way changes. Only full paths are looked at: "\\srv" or "\\" would
 // resolve against the current drive.
-void AddChain(const std::wstring& path, std::vector<FolderId>& out) {
+void AddChain(const std::wstring& path, std::vector<FolderIdentity>& out) {
     std::wstring finalPath;
     std::wstring p = path;
     for (bool byFinalPath : {false, true}) {
         for (bool first = true; IsFullFolderPath(p); first = false) {
-            if (const std::optional<FolderId> id = IdentityOf(p, first && !byFinalPath ? &finalPath : nullptr))
+            if (const std::optional<FolderIdentity> id = IdentityOf(p, first && !byFinalPath ? &finalPath : nullptr))
                 out.push_back(*id);
             p = ParentPath(p);
         }
@@ -99,7 +47,7 @@ void AddChain(const std::wstring& path, std::vector<FolderId>& out) {
     }
 }
 
-bool Holds(const std::vector<FolderId>& ids, const FolderId& id) {
+bool Holds(const std::vector<FolderIdentity>& ids, const FolderIdentity& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -110,19 +58,51 @@ std::wstring NearestExisting(std::wstring path) {
     return IsFullFolderPath(path) ? path : std::wstring();
 }
 
-// The target is the source or lies inside it, or the source lies inside the
-// target, as folders. Without the source's identity only the text can tell.
-bool NestedByIdentity(const std::wstring& src, const std::wstring& dst, bool targetExists) {
-    const std::optional<FolderId> srcId = IdentityOf(src, nullptr);
-    if (!srcId) return false;
-    std::vector<FolderId> aboveTarget;
-    AddChain(NearestExisting(dst), aboveTarget);
-    if (Holds(aboveTarget, *srcId)) return true;
-    if (!targetExists) return false;
-    const std::optional<FolderId> dstId = IdentityOf(dst, nullptr);
-    std::vector<FolderId> aboveSource;
-    AddChain(src, aboveSource);
-    return dstId && Holds(aboveSource, *dstId);
+// `inner` is `outer` or lies inside it, as folders: `outer` is the nearest
+// existing folder of `inner` or one above it. Without the identity of
+// `outer` (it does not exist) only the text can tell.
+bool InsideByIdentity(const std::wstring& inner, const std::wstring& outer) {
+    const std::optional<FolderIdentity> outerId = IdentityOf(outer);
+    if (!outerId) return false;
+    std::vector<FolderIdentity> above;
+    AddChain(NearestExisting(inner), above);
+    return Holds(above, *outerId);
+}
+
+// The topmost folder that the path's names reach: its drive root or share.
+std::wstring TopOf(std::wstring path) {
+    for (std::wstring up = ParentPath(path); IsFullFolderPath(up); up = ParentPath(up))
+        path = up;
+    return path;
+}
+
+bool SameIdentity(const std::wstring& a, const std::wstring& b) {
+    const std::optional<FolderIdentity> x = IdentityOf(a);
+    const std::optional<FolderIdentity> y = IdentityOf(b);
+    return x && y && *x == *y;
+}
+
+// A folder below the root, links not followed, whose identity is one of
+// `ids`. False on a stop.
+bool TreeHoldsOneOf(const std::wstring& root, const std::vector<FolderIdentity>& ids, MirrorControl* control) {
+    std::vector<std::wstring> pending{root};
+    while (!pending.empty()) {
+        if (!WaitWhilePaused(control)) return false;
+        const std::wstring folder = std::move(pending.back());
+        pending.pop_back();
+        MirrorListing listing;
+        if (!ScanMirrorFolder(folder, listing)) continue;
+        for (const auto& [key, named] : listing) {
+            const MirrorEntry& e = named.second;
+            // A name Win32 reads as another file would be looked up as that file.
+            if (!e.isFolder || e.isReparse || e.failed || e.nameIssue != MirrorNameIssue::None) continue;
+            const std::wstring path = JoinMirrorPath(folder, named.first);
+            const std::optional<FolderIdentity> id = IdentityOf(path);
+            if (id && Holds(ids, *id)) return true;
+            pending.push_back(path);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -145,10 +125,60 @@ PairRootsCheck CheckPairRoots(const std::wstring& source, const std::wstring& ta
     const std::wstring src = FullFolderPathOf(source);
     const std::wstring dst = FullFolderPathOf(target);
     const MirrorEntry t = MirrorFileInfo(dst);
-    if (NestedByIdentity(src, dst, t.exists)) return PairRootsCheck::Nested;
+    if (InsideByIdentity(dst, src) || InsideByIdentity(src, dst)) return PairRootsCheck::Nested;
     // Walked, a link as the target root takes the copies wherever it leads.
     if (t.exists && t.isReparse) return PairRootsCheck::TargetIsLink;
     return PairRootsCheck::Usable;
+}
+
+bool RootsMayAlias(const std::wstring& source, const std::wstring& target) {
+    if (!IsFullFolderPath(source) || !IsFullFolderPath(target)) return false;
+    // A target whose drive or share is not there reaches no folder at all.
+    const std::wstring nearest = NearestExisting(FullFolderPathOf(target));
+    if (nearest.empty()) return false;
+    return !SameIdentity(TopOf(FullFolderPathOf(source)), TopOf(nearest));
+}
+
+AliasWatch WatchForAliases(const std::wstring& source, const std::wstring& target) {
+    AliasWatch watch;
+    if (!RootsMayAlias(source, target)) return watch;
+    watch.active = true;
+    AddChain(FullFolderPathOf(source), watch.aboveSource);
+    AddChain(NearestExisting(FullFolderPathOf(target)), watch.aboveTarget);
+    return watch;
+}
+
+PairRootsCheck CheckPairTrees(const std::wstring& source, const std::wstring& target, MirrorControl* control) {
+    const PairRootsCheck check = CheckPairRoots(source, target);
+    if (check != PairRootsCheck::Usable) return check;
+    const AliasWatch watch = WatchForAliases(source, target);
+    if (!watch.active) return check;
+    const std::wstring src = FullFolderPathOf(source);
+    const std::wstring dst = FullFolderPathOf(target);
+    if (TreeHoldsOneOf(src, watch.aboveTarget, control)) return PairRootsCheck::Nested;
+    if (MirrorFileInfo(dst).exists && TreeHoldsOneOf(dst, watch.aboveSource, control)) return PairRootsCheck::Nested;
+    return check;
+}
+
+bool IsAliasOf(const std::wstring& folder, const std::vector<FolderIdentity>& above) {
+    const std::optional<FolderIdentity> id = IdentityOf(folder);
+    return id && Holds(above, *id);
+}
+
+FolderPlace PlaceOf(const std::wstring& path) {
+    FolderPlace place;
+    place.path = path;
+    if (!IsFullFolderPath(path)) return place;
+    const std::wstring full = FullFolderPathOf(path);
+    place.id = IdentityOf(full);
+    AddChain(NearestExisting(full), place.above);
+    return place;
+}
+
+bool PlacesOverlap(const FolderPlace& a, const FolderPlace& b) {
+    if (a.path.empty() || b.path.empty()) return false;
+    if (IsSameOrInside(a.path, b.path) || IsSameOrInside(b.path, a.path)) return true;
+    return (a.id && Holds(b.above, *a.id)) || (b.id && Holds(a.above, *b.id));
 }
 
 int PairRootsError(PairRootsCheck check) {

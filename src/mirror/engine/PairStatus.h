@@ -43,6 +43,9 @@ struct PairStatus {
     std::wstring currentItem;   // the control block's current path, while Syncing or Applying
     std::wstring errorPath;
     int32_t errorCode = 0;  // Win32 code of the last failure; 0 = none
+    // With errorCode 161 in the state Error: the pair this one would write
+    // over (its text as stored), which runs instead.
+    std::wstring overlapWith;
 
     bool operator==(const PairStatus&) const = default;
 };

@@ -9,6 +9,7 @@ namespace korv {
 namespace {
 
 constexpr wchar_t kHeader[] = L"KORVSYNC1";
+constexpr std::wstring_view kRootsTag = L"roots\t";
 constexpr size_t kReservePerEntry = 60;
 
 // The lines of a text split at LF, trailing CR characters removed.
@@ -99,8 +100,9 @@ uint64_t LeadingDecimal(std::wstring_view text) {
     return n;
 }
 
-bool ReadSyncState(const std::wstring& path, SyncStateMap& out) {
+bool ReadSyncState(const std::wstring& path, SyncStateMap& out, SyncRoots* roots) {
     out.clear();
+    if (roots) *roots = SyncRoots{};
     std::wstring text;
     if (!ReadUtf8File(path, text) || text.empty()) return false;
     bool first = true;
@@ -112,6 +114,15 @@ bool ReadSyncState(const std::wstring& path, SyncStateMap& out) {
             return headerOk;
         }
         if (line.empty()) return true;
+        if (line.starts_with(kRootsTag)) {
+            const std::wstring_view ids = line.substr(kRootsTag.size());
+            const size_t tab = ids.find(L'\t');
+            if (roots && tab != std::wstring_view::npos) {
+                roots->source = ParseIdentityText(ids.substr(0, tab));
+                roots->target = ParseIdentityText(ids.substr(tab + 1));
+            }
+            return true;
+        }
         const size_t tab1 = line.find(L'\t');
         if (tab1 != 1) return true;
         const size_t tab2 = line.find(L'\t', tab1 + 1);
@@ -132,12 +143,19 @@ bool ReadSyncState(const std::wstring& path, SyncStateMap& out) {
     return true;
 }
 
-bool WriteSyncState(const std::wstring& path, const SyncStateMap& map) {
+bool WriteSyncState(const std::wstring& path, const SyncStateMap& map, const SyncRoots& roots) {
     EnsureDirectory(ParentDirOf(path));
     std::wstring text;
     text.reserve(map.size() * kReservePerEntry + 16);
     text += kHeader;
     text += L'\n';
+    if (roots.source || roots.target) {
+        text += kRootsTag;
+        if (roots.source) text += IdentityText(*roots.source);
+        text += L'\t';
+        if (roots.target) text += IdentityText(*roots.target);
+        text += L'\n';
+    }
     for (const auto& [relPath, e] : map) {
         text += e.isFolder ? L'd' : L'f';
         text += L'\t';

@@ -15,12 +15,13 @@ class TwoWayWalk : public MirrorWalkBase {
 public:
     TwoWayWalk(const std::wstring& sourceRoot, const std::wstring& targetRoot, const MirrorOptions& options,
                const SyncStateMap& previous, MirrorControl* control, const MirrorOpSink& sink,
-               MirrorScanCounters* counters, std::vector<SyncStateUpdate>* records)
+               MirrorScanCounters* counters, std::vector<SyncStateUpdate>* records, TwoWayBasis basis)
         : MirrorWalkBase(sourceRoot, targetRoot, options, control, sink, counters),
           m_previous(previous),
-          m_records(records) {}
+          m_records(records),
+          m_basis(basis) {}
 
-    bool RootsUsable() {
+    bool RootsUsable(bool wholeTree) {
         // Only a real first pass may make the target: a dry run never does.
         // Whether it may is asked only of a target that is not inside the
         // source by another name.
@@ -29,7 +30,7 @@ public:
             m_side = L"src";
             return false;
         }
-        return RootsApart() && FoldersReachable(m_sourceRoot, m_targetRoot, mayCreate, &m_side);
+        return RootsApart(wholeTree) && FoldersReachable(m_sourceRoot, m_targetRoot, mayCreate, &m_side);
     }
 
     bool WalkRoots() { return FolderWalk(L"", MirrorFileInfo(m_sourceRoot), MirrorFileInfo(m_targetRoot), true, true); }
@@ -43,6 +44,7 @@ public:
 
 private:
     const SyncStateEntry* Previous(const std::wstring& relPath) const {
+        if (m_basis == TwoWayBasis::Replaced) return nullptr;
         const auto at = m_previous.find(ToLower(relPath));
         return at == m_previous.end() ? nullptr : &at->second;
     }
@@ -58,6 +60,12 @@ private:
 
     bool Changed(const SyncStateEntry* p, const MirrorEntry& e) const {
         return !p || p->isFolder || p->size != e.size || m_options.TimesDiffer(p->writeTime, e.writeTime);
+    }
+
+    // An older file than the one recorded in its place: restored from an old
+    // copy, say, which must not replace what the other side holds unseen.
+    bool WentBack(const SyncStateEntry* p, const MirrorEntry& e) const {
+        return p && !p->isFolder && e.writeTime < p->writeTime && m_options.TimesDiffer(p->writeTime, e.writeTime);
     }
 
     // `s` and `t` are the folder's own entries, which an op for an unlistable
@@ -131,6 +139,9 @@ private:
     }
 
     bool OneSide(const std::wstring& relPath, const MirrorEntry& e, bool inSource, const SyncStateEntry* p) {
+        // Whether the other side lost the entry or never had it, only a state
+        // of these very folders tells: unconfirmed, it is copied back.
+        if (m_basis != TwoWayBasis::Recorded) p = nullptr;
         const MirrorEntry none;
         const MirrorEntry& s = inSource ? e : none;
         const MirrorEntry& t = inSource ? none : e;
@@ -151,21 +162,35 @@ private:
         return DeleteOp(relPath, e, inSource);
     }
 
+    // The loser's version is first kept as a conflict copy beside the
+    // winner's file, which the next pass carries over; without that copy the
+    // winner must not overwrite it.
+    bool KeepBothThenCopy(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t, bool targetWins) {
+        MirrorOp copy = MakeOp(MirrorOpKind::New, relPath, false, targetWins ? s.size : t.size, s, t);
+        copy.toSource = !targetWins;
+        copy.conflict = true;
+        copy.conflictName = MakeConflictCopyName(targetWins ? m_targetRoot : m_sourceRoot, relPath);
+        if (!Send(copy)) return false;
+        if (!copy.recordInState) return true;
+        return CopyOp(relPath, s, t, !targetWins, MirrorOpKind::Changed, true);
+    }
+
+    bool TargetIsNewer(const MirrorEntry& s, const MirrorEntry& t) const {
+        return m_options.TimesDiffer(s.writeTime, t.writeTime) && t.writeTime >= s.writeTime;
+    }
+
+    // Both versions kept: the newer file wins, the source where the times do
+    // not differ.
+    bool KeepBoth(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
+        return KeepBothThenCopy(relPath, s, t, TargetIsNewer(s, t));
+    }
+
     bool Conflict(const std::wstring& relPath, const MirrorEntry& s, const MirrorEntry& t) {
-        if (m_options.conflict == kConflictNewer && m_options.TimesDiffer(s.writeTime, t.writeTime) &&
-            t.writeTime >= s.writeTime) {
+        if (m_basis == TwoWayBasis::Replaced) return KeepBoth(relPath, s, t);
+        if (m_options.conflict == kConflictNewer && TargetIsNewer(s, t))
             return CopyOp(relPath, s, t, false, MirrorOpKind::Changed, true);
-        }
-        if (m_options.conflict == kConflictBoth) {
-            // The target's version is kept beside the source's first; without
-            // that copy the source must not overwrite it.
-            MirrorOp copy = MakeOp(MirrorOpKind::New, relPath, false, t.size, s, t);
-            copy.toSource = true;
-            copy.conflict = true;
-            copy.conflictName = MakeConflictCopyName(m_sourceRoot, relPath);
-            if (!Send(copy)) return false;
-            if (!copy.recordInState) return true;
-        }
+        // The target's version is kept beside the source's first.
+        if (m_options.conflict == kConflictBoth) return KeepBothThenCopy(relPath, s, t, false);
         return CopyOp(relPath, s, t, true, MirrorOpKind::Changed, true);
     }
 
@@ -174,6 +199,7 @@ private:
         if (SkipAndCount(relPath, s, t)) return true;
         if (HasIssue(s) || HasIssue(t))
             return SendNew(MirrorOpKind::Unsyncable, relPath, s.isFolder || t.isFolder, 0, s, t);
+        if (!AliasFree(relPath, s, t)) return false;
         if (!s.exists && !t.exists) {
             RecordRemoved(relPath);
             return true;
@@ -191,6 +217,7 @@ private:
             Record(relPath, s);
             return true;
         }
+        if (WentBack(p, s) || WentBack(p, t)) return KeepBoth(relPath, s, t);
         const bool sourceChanged = Changed(p, s);
         const bool targetChanged = Changed(p, t);
         if (sourceChanged && !targetChanged) return CopyOp(relPath, s, t, true, MirrorOpKind::Changed, false);
@@ -200,23 +227,34 @@ private:
 
     const SyncStateMap& m_previous;
     std::vector<SyncStateUpdate>* m_records;
+    const TwoWayBasis m_basis;
 };
 
 }  // namespace
 
+TwoWayBasis TwoWayBasisOf(const SyncStateMap& state, const SyncRoots& recorded,
+                          const std::optional<FolderIdentity>& source, const std::optional<FolderIdentity>& target) {
+    if (state.empty()) return TwoWayBasis::Recorded;
+    const bool sourceOther = recorded.source && source && !(*recorded.source == *source);
+    const bool targetOther = recorded.target && target && !(*recorded.target == *target);
+    if (sourceOther || targetOther) return TwoWayBasis::Replaced;
+    if (!recorded.source || !recorded.target || !source || !target) return TwoWayBasis::Unconfirmed;
+    return TwoWayBasis::Recorded;
+}
+
 bool TwoWaySync(const std::wstring& sourceRoot, const std::wstring& targetRoot, const std::wstring& subPath,
                 const MirrorOptions& options, const SyncStateMap& previous, MirrorControl* control,
                 const MirrorOpSink& sink, std::wstring* side, MirrorScanCounters* counters,
-                std::vector<SyncStateUpdate>* records) {
-    TwoWayWalk walk(sourceRoot, targetRoot, options, previous, control, sink, counters, records);
+                std::vector<SyncStateUpdate>* records, TwoWayBasis basis) {
+    TwoWayWalk walk(sourceRoot, targetRoot, options, previous, control, sink, counters, records, basis);
     return RunWalk(walk, subPath, side);
 }
 
 bool TwoWaySyncPaths(const std::wstring& sourceRoot, const std::wstring& targetRoot,
                      const std::vector<std::wstring>& relPaths, const MirrorOptions& options,
                      const SyncStateMap& previous, MirrorControl* control, const MirrorOpSink& sink, std::wstring* side,
-                     std::vector<SyncStateUpdate>* records) {
-    TwoWayWalk walk(sourceRoot, targetRoot, options, previous, control, sink, nullptr, records);
+                     std::vector<SyncStateUpdate>* records, TwoWayBasis basis) {
+    TwoWayWalk walk(sourceRoot, targetRoot, options, previous, control, sink, nullptr, records, basis);
     return RunWalkOverPaths(walk, relPaths, side);
 }
 

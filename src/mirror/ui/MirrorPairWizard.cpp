@@ -51,13 +51,14 @@ constexpr std::pair<int, int> kControlTexts[] = {
 
 CMirrorPairWizard::CMirrorPairWizard(MirrorPair pair, bool isNew, MirrorOptions areaOptions,
                                      std::vector<MirrorPair> otherPairs, HWND parent, std::wstring presetTitle,
-                                     std::wstring presetText)
+                                     std::wstring presetText, std::vector<PairReach> elsewhere)
     : fw::Dialog(fw::DialogTemplate::FromResource(kPairWizardDialog)),
       m_resultPair(pair),
       m_workPair(std::move(pair)),
       m_isNew(isNew),
       m_areaOptions(std::move(areaOptions)),
       m_otherPairs(std::move(otherPairs)),
+      m_elsewhere(std::move(elsewhere)),
       m_parent(parent),
       m_presetTitle(std::move(presetTitle)),
       m_presetText(std::move(presetText)) {}
@@ -191,9 +192,18 @@ bool CMirrorPairWizard::ValidateStep(int32_t step) {
             refusal = 653;
         focus = kWizDaily;
     }
-    if (!refusal) return true;
-    SetDlgItemTextW(Hwnd(), kWizMessage, Tr(refusal));
-    SetFocus(Item(focus));
+    std::wstring message = refusal ? Tr(refusal) : L"";
+    // The target and the mode decide which folders the pair writes into.
+    if (!refusal && (step == 1 || step == 2)) {
+        message = CheckWizardOverlap(BuildPairFromControls(), m_areaOptions, m_otherPairs, m_elsewhere);
+        focus = step == 1 ? kWizTarget : 0;
+    }
+    if (message.empty()) return true;
+    SetDlgItemTextW(Hwnd(), kWizMessage, message.c_str());
+    if (focus)
+        SetFocus(Item(focus));
+    else
+        FocusSelectedRadio({kWizModeTwoWay, kWizModeUpdate, kWizModeMirror});
     return false;
 }
 

@@ -54,8 +54,11 @@ constexpr UINT_PTR kWizPreviewTimer = 7;
 
 class CMirrorPairWizard : public fw::Dialog {
 public:
+    // `elsewhere`: the pairs of the other mirror areas, which the pair must
+    // not write over any more than the area's other pairs.
     CMirrorPairWizard(MirrorPair pair, bool isNew, MirrorOptions areaOptions, std::vector<MirrorPair> otherPairs,
-                      HWND parent, std::wstring presetTitle, std::wstring presetText);
+                      HWND parent, std::wstring presetTitle, std::wstring presetText,
+                      std::vector<PairReach> elsewhere = {});
     ~CMirrorPairWizard() override;
 
     INT_PTR Run() { return DoModal(m_parent); }
@@ -106,6 +109,7 @@ private:
     bool m_isNew;
     MirrorOptions m_areaOptions;
     std::vector<MirrorPair> m_otherPairs;
+    std::vector<PairReach> m_elsewhere;
     HWND m_parent;
     std::wstring m_presetTitle;
     std::wstring m_presetText;

@@ -84,6 +84,17 @@ int32_t CheckWizardTarget(const std::wstring& src, const std::wstring& dst, cons
     return 0;
 }
 
+std::wstring CheckWizardOverlap(const MirrorPair& pair, const MirrorOptions& areaOptions,
+                                const std::vector<MirrorPair>& otherPairs, const std::vector<PairReach>& elsewhere) {
+    if (!pair.enabled) return {};
+    std::vector<PairReach> others = EnabledPairReaches(otherPairs, areaOptions);
+    others.insert(others.end(), elsewhere.begin(), elsewhere.end());
+    const PairReach* overlapped = FirstOverlap(PairReachOf(pair, EffectivePairOptions(areaOptions, pair)), others);
+    return overlapped ? OverlapRefusalText(*overlapped) : std::wstring();
+}
+
+std::wstring OverlapRefusalText(const PairReach& overlapped) { return fw::FormatText(Tr(484), {overlapped.label}); }
+
 PairWizardChoices StartWizardChoices(const MirrorPair& workPair, bool isNew, const MirrorOptions& areaOptions,
                                      int32_t& shownDailyMinute) {
     PairWizardChoices c;

@@ -4,6 +4,7 @@
 // Pure apart from the folder checks on disk.
 #pragma once
 
+#include "mirror/engine/PairOverlap.h"
 #include "mirror/model/MirrorNames.h"
 #include "mirror/model/MirrorOptions.h"
 #include "mirror/model/MirrorPair.h"
@@ -27,6 +28,14 @@ std::optional<int32_t> ParseTimeOfDay(const std::wstring& text);
 // any name (CheckPairRoots), or when it is a link itself.
 int32_t CheckWizardSource(const std::wstring& src);
 int32_t CheckWizardTarget(const std::wstring& src, const std::wstring& dst, const std::vector<MirrorPair>& otherPairs);
+// The refusal of an enabled pair that would write into the folders of another
+// (PairsOverlap), naming that pair: one of the area's other pairs (with the
+// area's options) or of `elsewhere`, the pairs of the other mirror areas.
+// Empty when it overlaps none.
+std::wstring CheckWizardOverlap(const MirrorPair& pair, const MirrorOptions& areaOptions,
+                                const std::vector<MirrorPair>& otherPairs, const std::vector<PairReach>& elsewhere);
+// The refusal that names the pair overlapped.
+std::wstring OverlapRefusalText(const PairReach& overlapped);
 
 // The wizard's choices as its controls hold them.
 struct PairWizardChoices {

@@ -83,7 +83,8 @@ MirrorPairRow MirrorPairRowOf(const MirrorPair* pair, const MirrorOptions& areaO
     const PairStatus& s = *status;
     const bool busy = s.state == PairState::Syncing || s.state == PairState::Applying;
     if (s.state == PairState::Error) {
-        row.text = fw::FormatText(Tr(145), {Win32ErrorText(static_cast<uint32_t>(s.errorCode))});
+        row.text = s.overlapWith.empty() ? fw::FormatText(Tr(145), {Win32ErrorText(static_cast<uint32_t>(s.errorCode))})
+                                         : fw::FormatText(Tr(486), {s.overlapWith});
         row.severity = kSeverityError;
         row.detail = Tr(890);
     } else if (engineState == kEnginePaused) {

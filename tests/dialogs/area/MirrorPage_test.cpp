@@ -13,6 +13,7 @@
 #include "fw/UiTaskQueue.h"
 #include "mirror/engine/MirrorEngineSupport.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairLabel.h"
 #include "mirror/engine/PairListText.h"
 #include "mirror/ui/MirrorPairWizard.h"
 #include "mirror/ui/MirrorTextDlg.h"
@@ -139,7 +140,9 @@ protected:
         };
         h.openFile = [this](HWND, const fw::FileDialogOptions&) { return std::vector<std::wstring>{profilePath}; };
         fw::DialogSeam seam(h);
-        CAreaDlg dialog(record, dir / L"state", nullptr);
+        CAreaDlg dialog(record, dir / L"state", nullptr, [this](AreaCfg& r, const std::wstring& folder) {
+            return CreateMirrorPage(r, folder, elsewhere);
+        });
         return dialog.Run();
     }
 
@@ -150,6 +153,7 @@ protected:
 
     korvtest::TempDir dir;
     AreaCfg record;
+    std::vector<PairReach> elsewhere;  // the other mirror areas' pairs
     std::deque<std::function<void(HWND)>> nested;
     std::vector<std::wstring> boxes;
     int answer = IDYES;
@@ -287,6 +291,74 @@ TEST_F(MirrorPage, ATargetReachingItsSourceThroughALinkIsRefused) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(record.mirror, before.mirror);
+}
+
+// Of two pairs writing into one folder the later one is refused on OK, named
+// and selected, whether the other is a pair of another mirror area or of this
+// one; the dialog stays open. A disabled pair writes nowhere.
+TEST_F(MirrorPage, APairWritingIntoTheFoldersOfAnotherIsRefused) {
+    elsewhere = {{dir / L"x", dir / L"t2", false, L"x \u2192 t2 (area \"Other\")"}};
+    record.mirror.mirrorPairs.push_back(PairOf(dir / L"s2", dir / L"t1\\inner"));
+    MirrorPair off = PairOf(dir / L"s1", dir / L"t1");
+    off.enabled = false;
+    record.mirror.mirrorPairs.push_back(off);
+    const MirrorPair first = record.mirror.mirrorPairs[0];
+    const INT_PTR result = Run([&](HWND dialog, HWND page) {
+        Click(dialog, IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], fw::FormatText(Tr(484), {elsewhere[0].label}));
+        EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{1});
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        SelectRow(page, 1);
+        PressOnList(page, {VK_DELETE}, [&, dialog, page] {
+            Click(dialog, IDOK);
+            ASSERT_EQ(boxes.size(), 3u) << "the question, then the pair of this area";
+            EXPECT_EQ(boxes[2], fw::FormatText(Tr(484), {FormatPairText(first)}));
+            EXPECT_EQ(korvtest::SelectedListRows(List(page)), std::vector<int>{1});
+            SelectRow(page, 1);
+            PressOnList(page, {VK_DELETE}, [dialog] { Click(dialog, IDOK); });
+        });
+    });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(record.mirror.mirrorPairs.size(), 2u);
+    EXPECT_EQ(record.mirror.mirrorPairs[0], first);
+    EXPECT_EQ(record.mirror.mirrorPairs[1], off);
+}
+
+// The pairs the page must keep clear of: the enabled pairs of every other
+// mirror area of the document, in every configuration, named with the area.
+TEST(MirrorPageOthers, ThePairsOfTheOtherMirrorAreas) {
+    SetUiLanguage(L"en");
+    Config config;
+    AreaCfg self = pagetest::Record(L"mirror");
+    self.id = L"self";
+    self.mirror.mirrorPairs = {PairOf(L"C:\\mine", L"D:\\mine")};
+    AreaCfg other = pagetest::Record(L"mirror");
+    other.id = L"other";
+    other.title = L"Backup";
+    other.mirror.mirrorMode = kMirrorModeTwoWay;
+    MirrorPair off = PairOf(L"C:\\off", L"D:\\off");
+    off.enabled = false;
+    other.mirror.mirrorPairs = {PairOf(L"C:\\photos", L"D:\\photos"), off};
+    AreaCfg items = pagetest::Record(L"items");
+    items.id = L"items";
+    AreaCfg parked = pagetest::Record(L"mirror");
+    parked.id = L"parked";
+    parked.title = L"Work";
+    parked.mirror.mirrorPairs = {PairOf(L"C:\\work", L"E:\\work")};
+    config.areas = {self, other, items};
+    Profile profile;
+    profile.id = L"p2";
+    profile.areas = {parked};
+    config.profiles = {profile};
+    const std::vector<PairReach> reaches = MirrorPairsOfOtherAreas(config, L"self");
+    ASSERT_EQ(reaches.size(), 2u);
+    EXPECT_EQ(reaches[0].source, L"C:\\photos");
+    EXPECT_TRUE(reaches[0].twoWay) << "the mode of its area";
+    EXPECT_EQ(reaches[0].label, L"C:\\photos  \u2192  D:\\photos (area \"Backup\")");
+    EXPECT_EQ(reaches[1].target, L"E:\\work");
+    EXPECT_FALSE(reaches[1].twoWay);
+    SetUiLanguage(L"de");
 }
 
 TEST_F(MirrorPage, TheListShowsThePairsTheirChecksAndTheButtonsFollowTheSelection) {

@@ -147,13 +147,15 @@ TEST_F(Diff, TwoWayAndUnreachablePairs) {
     EXPECT_TRUE(r.pairs[2].unreachable);
     EXPECT_TRUE(r.pairs[2].ops.empty());
 
-    // With the state of a pass that saw both files, the one-sided ones were
-    // deleted on the other side. The file is read afresh for each request.
+    // With the state of a pass that saw both files in these folders, the
+    // one-sided ones were deleted on the other side. The file is read afresh
+    // for each request.
     SyncStateMap state;
     state[L"left.txt"] = {false, 4, kOld};
     state[L"right.txt"] = {false, 5, kOld};
     ASSERT_TRUE(EnsureMirrorFolder(At(L"state")));
-    ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state));
+    const SyncRoots roots{IdentityOf(At(L"a")), IdentityOf(At(L"b"))};
+    ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state, roots));
     m_engine.RequestDiff();
     ASSERT_TRUE(WaitDone());
     r = m_engine.GetDiffResult();

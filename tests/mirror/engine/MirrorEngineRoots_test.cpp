@@ -4,11 +4,16 @@
 // source that leads back up is never walked.
 #include "mirror/engine/MirrorEngine.h"
 
+#include "mirror/engine/MirrorDryRun.h"
 #include "mirror/engine/MirrorFolders.h"
+#include "mirror/engine/OneWaySync.h"
+#include "mirror/engine/PairRoots.h"
+#include "mirror/engine/TwoWaySync.h"
 
 #include "MirrorEngineSupport.h"
 #include "support/HostPath.h"
 #include "support/HostProcess.h"
+#include "support/SecondDrive.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +144,90 @@ TEST_F(EngineRoots, OrdinaryPairsRun) {
         }
     }
     EXPECT_EQ(TreeOf(Source()).size(), 3u) << "the source as it was";
+}
+
+// A drive letter for a folder inside the source (as a substituted drive or a
+// share of a sub-folder would be): no chain of names above it leads to the
+// source, so the folders of both trees are looked at before a pass. The pass
+// is refused with 161 before anything is copied, in either direction and in
+// both modes, and the dry runs of the compare views are refused too.
+TEST_F(EngineRoots, ADriveLetterForAFolderInsideTheSourceIsRefused) {
+    const std::wstring inner = Source() + L"\\sub\\inner";
+    ASSERT_TRUE(PutFile(inner + L"\\deep.txt", "d"));
+    ASSERT_TRUE(PutFile(m_dir / L"outer\\keep.txt", "k"));
+    ASSERT_TRUE(PutFile(m_dir / L"outer\\in\\x.txt", "x"));
+    korvtest::SecondDrive toInner(inner);
+    KORV_REQUIRE_SECOND_DRIVE(toInner);
+    korvtest::SecondDrive toOuterIn(m_dir / L"outer\\in");
+    KORV_REQUIRE_SECOND_DRIVE(toOuterIn);
+    const auto source = TreeOf(Source());
+    const auto outer = TreeOf(m_dir / L"outer");
+    struct Case {
+        const char* name;
+        std::wstring src, dst;
+    };
+    const Case cases[] = {
+        {"the target is the drive", Source(), toInner.Root() + L"\\"},
+        {"the target lies on the drive", Source(), toInner.Root() + L"\\backup"},
+        {"the source is the drive, inside the target", toOuterIn.Root() + L"\\", m_dir / L"outer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int mode : {kMirrorModeMirror, kMirrorModeTwoWay}) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(CheckPairRoots(c.src, c.dst), PairRootsCheck::Usable) << "no chain of names shows it";
+            EXPECT_EQ(PassError(PairOf(c.src, c.dst, mode, kRunManual)), ERROR_BAD_PATHNAME);
+            EXPECT_EQ(TreeOf(Source()), source);
+            EXPECT_EQ(TreeOf(m_dir / L"outer"), outer);
+            std::wstring side;
+            MirrorOptions options = Area();
+            options.mode = mode;
+            EXPECT_FALSE(DryRunPair(
+                PairOf(c.src, c.dst, mode, kRunManual), PairOf(c.src, c.dst, mode, kRunManual), options, nullptr,
+                [](MirrorOp&) { return true; }, &side));
+            EXPECT_EQ(side, L"dst");
+        }
+    }
+    // A continuous two-way pair makes its missing target at start, before any
+    // pass: not there.
+    {
+        MirrorEngine engine;
+        engine.SetModel({PairOf(Source(), toInner.Root() + L"\\backup", kMirrorModeTwoWay, kRunContinuous)}, Area());
+        ASSERT_TRUE(engine.Start());
+        const PairStatus s = engine.GetPairStatuses()[0];
+        engine.Stop();
+        EXPECT_EQ(s.state, PairState::Error);
+        EXPECT_EQ(s.errorCode, ERROR_BAD_PATHNAME);
+        EXPECT_EQ(TreeOf(Source()), source);
+    }
+    // A walk over changed paths compares each folder it comes to with the
+    // other root instead: it stops there.
+    struct PathCase {
+        const char* name;
+        std::wstring src, dst, path;
+    };
+    const PathCase paths[] = {
+        {"a file below the drive's folder", Source(), toInner.Root() + L"\\", L"sub\\inner\\deep.txt"},
+        {"the drive's folder", Source(), toInner.Root() + L"\\", L"sub\\inner"},
+        {"the source's folder in the target", toOuterIn.Root() + L"\\", m_dir / L"outer", L"in"},
+    };
+    for (const PathCase& c : paths) {
+        SCOPED_TRACE(c.name);
+        MirrorOptions options = Area();
+        int ops = 0;
+        const MirrorOpSink count = [&ops](MirrorOp&) {
+            ++ops;
+            return true;
+        };
+        std::wstring side;
+        EXPECT_FALSE(OneWaySyncPaths(c.src, c.dst, {c.path}, options, nullptr, count, &side));
+        EXPECT_EQ(side, kNestedSide);
+        side.clear();
+        options.mode = kMirrorModeTwoWay;
+        EXPECT_FALSE(TwoWaySyncPaths(c.src, c.dst, {c.path}, options, {}, nullptr, count, &side));
+        EXPECT_EQ(side, kNestedSide);
+        EXPECT_EQ(ops, 0);
+    }
 }
 
 // A link inside the source back to its own parent or to itself: a pass goes

@@ -86,7 +86,8 @@ DeletionPlan Plan(uint64_t files, bool full, uint64_t source, uint64_t target, b
     DeletionPlan p;
     p.files = files;
     p.fullRescan = full;
-    p.seen = {source, target};
+    p.seen.source = source;
+    p.seen.target = target;
     p.twoWay = twoWay;
     p.capReached = cap;
     return p;

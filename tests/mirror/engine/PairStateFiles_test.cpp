@@ -272,6 +272,65 @@ TEST(SyncState, TornAndForeignLines) {
     EXPECT_TRUE(read.empty());
 }
 
+// The identities of both roots go into a line after the header that an entry
+// line can never be (its first TAB is not the second character): a reader
+// that knows no roots line skips it, and a file without it reads with no
+// roots, as one an older program wrote.
+TEST(SyncState, Roots) {
+    korvtest::TempDir dir;
+    const std::wstring path = dir / L"k.sync";
+    const SyncStateMap map = {{L"a.txt", {false, 1, 2}}};
+    const FolderIdentity source{0x1234, 0, 0x56};
+    const FolderIdentity target{0xfedcba9876543210ull, 0x1, 0xabcdef};
+    struct Case {
+        const char* name;
+        SyncRoots roots;
+        std::string line;  // after the header
+    } cases[] = {
+        {"both",
+         {source, target},
+         "roots\t0000000000001234:00000000000000000000000000000056\t"
+         "fedcba9876543210:00000000000000010000000000abcdef\n"},
+        {"the target's unknown",
+         {source, std::nullopt},
+         "roots\t0000000000001234:00000000000000000000000000000056\t\n"},
+        {"none", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteSyncState(path, map, c.roots));
+        EXPECT_EQ(korvtest::ReadBytes(path), "KORVSYNC1\n" + c.line + "f\t1\t2\ta.txt\n");
+        SyncStateMap read;
+        SyncRoots roots{target, source};
+        ASSERT_TRUE(ReadSyncState(path, read, &roots));
+        EXPECT_EQ(read, map);
+        EXPECT_EQ(roots, c.roots);
+    }
+    struct Foreign {
+        const char* name;
+        std::string text;
+        SyncRoots roots;
+    } foreign[] = {
+        {"no roots line", "KORVSYNC1\nf\t1\t2\ta.txt\n", {}},
+        {"a torn identity", "KORVSYNC1\nroots\t0000000000001234:0000\t\nf\t1\t2\ta.txt\n", {}},
+        {"no second field",
+         "KORVSYNC1\nroots\t0000000000001234:00000000000000000000000000000056\nf\t1\t2\ta.txt\n",
+         {}},
+        {"upper-case digits",
+         "KORVSYNC1\nroots\t\t000000000000ABCD:00000000000000000000000000000001\nf\t1\t2\ta.txt\n",
+         {}},
+    };
+    for (const Foreign& f : foreign) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(korvtest::WriteBytes(path, f.text));
+        SyncStateMap read;
+        SyncRoots roots{target, source};
+        ASSERT_TRUE(ReadSyncState(path, read, &roots));
+        EXPECT_EQ(read, map);
+        EXPECT_EQ(roots, f.roots);
+    }
+}
+
 TEST(SyncState, Merge) {
     const SyncStateMap before = {
         {L"docs", {true, 0, 1}},          {L"docs\\a.txt", {false, 1, 1}}, {L"docs\\sub\\b.txt", {false, 2, 2}},

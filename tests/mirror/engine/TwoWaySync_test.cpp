@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,117 @@ TEST(TwoWay, DecisionsAgainstThePreviousState) {
                                         nullptr, paths.Sink()));
             EXPECT_EQ(paths.Lines(), c.plan) << "as a changed path";
         }
+    }
+}
+
+// How far the walk goes by the state: a file older than the one recorded in
+// its place is a conflict with both versions kept, and where the folders are
+// not known to be those of the state nothing is deleted on its word.
+TEST(TwoWay, TheStateCountsAsFarAsItIsOfTheseFolders) {
+    mirrortest::AtTime at(mirrortest::FileTimeOf(2024, 6, 10, 12, 0, 0));
+    const uint64_t later = kT0 + 600 * kSecond;
+    struct Case {
+        const char* name;
+        TwoWayBasis basis;
+        std::vector<Known> previous;
+        std::vector<Entry> source;
+        std::vector<Entry> target;
+        Lines plan;
+    };
+    const Case cases[] = {
+        {"the target went back, the source as recorded",
+         TwoWayBasis::Recorded,
+         {{L"a.txt", 5, later}},
+         {{L"a.txt", "edits", later}},
+         {{L"a.txt", "older", kT0}},
+         {"new <- a.txt as a (Konflikt 2024-06-10).txt conflict", "changed a.txt keep conflict"}},
+        {"the source went back, the target as recorded",
+         TwoWayBasis::Recorded,
+         {{L"a.txt", 5, later}},
+         {{L"a.txt", "older", kT0}},
+         {{L"a.txt", "edits", later}},
+         {"new a.txt as a (Konflikt 2024-06-10).txt conflict", "changed <- a.txt keep conflict"}},
+        {"the target went back, the source edited since",
+         TwoWayBasis::Recorded,
+         {{L"a.txt", 5, later}},
+         {{L"a.txt", "edits!", later + 60 * kSecond}},
+         {{L"a.txt", "older", kT0}},
+         {"new <- a.txt as a (Konflikt 2024-06-10).txt conflict", "changed a.txt keep conflict"}},
+        {"another target: a file it lacks is copied, not deleted",
+         TwoWayBasis::Replaced,
+         {{L"gone.txt", 1}, {L"d", kFolderSize}, {L"d\\x.txt", 1}},
+         {{L"gone.txt", "g"}, {L"d\\x.txt", "x"}},
+         {},
+         {"new d/", "new d\\x.txt", "new gone.txt"}},
+        {"another target: a file it has alone is copied",
+         TwoWayBasis::Replaced,
+         {{L"old.txt", 1}},
+         {},
+         {{L"old.txt", "o"}},
+         {"new <- old.txt"}},
+        {"another target: of two versions the newer wins, the other kept",
+         TwoWayBasis::Replaced,
+         {{L"a.txt", 5, kT0}},
+         {{L"a.txt", "older", kT0}},
+         {{L"a.txt", "other", later}},
+         {"new a.txt as a (Konflikt 2024-06-10).txt conflict", "changed <- a.txt keep conflict"}},
+        {"another target, the source newer",
+         TwoWayBasis::Replaced,
+         {{L"a.txt", 5, kT0}},
+         {{L"a.txt", "edits", later}},
+         {{L"a.txt", "older", kT0}},
+         {"new <- a.txt as a (Konflikt 2024-06-10).txt conflict", "changed a.txt keep conflict"}},
+        {"unconfirmed: a file gone from the target is copied back",
+         TwoWayBasis::Unconfirmed,
+         {{L"gone.txt", 1}, {L"d", kFolderSize}, {L"d\\x.txt", 1}},
+         {{L"gone.txt", "g"}, {L"d\\x.txt", "x"}},
+         {},
+         {"new d/", "new d\\x.txt", "new gone.txt"}},
+        {"unconfirmed: a change still tells its side",
+         TwoWayBasis::Unconfirmed,
+         {{L"a.txt", 5, kT0}},
+         {{L"a.txt", "edits", later}},
+         {{L"a.txt", "older", kT0}},
+         {"changed a.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvtest::TempDir dir;
+        Make(dir / L"src", c.source);
+        Make(dir / L"dst", c.target);
+        Collected ops;
+        EXPECT_TRUE(TwoWaySync(dir / L"src", dir / L"dst", L"", TwoWayOptions(), StateOf(c.previous), nullptr,
+                               ops.Sink(), nullptr, nullptr, nullptr, c.basis));
+        EXPECT_EQ(ops.Lines(), c.plan);
+    }
+}
+
+TEST(TwoWay, TheBasisFollowsTheIdentitiesOfTheRoots) {
+    const FolderIdentity a{1, 0, 10};
+    const FolderIdentity b{1, 0, 11};
+    const FolderIdentity onOtherVolume{2, 0, 10};
+    const SyncStateMap known = StateOf({{L"a.txt", 1}});
+    struct Case {
+        const char* name;
+        SyncStateMap state;
+        SyncRoots recorded;
+        std::optional<FolderIdentity> source, target;
+        TwoWayBasis basis;
+    };
+    const Case cases[] = {
+        {"the folders of the state", known, {a, b}, a, b, TwoWayBasis::Recorded},
+        {"no state yet, whatever the folders", {}, {a, b}, b, a, TwoWayBasis::Recorded},
+        {"another target", known, {a, b}, a, a, TwoWayBasis::Replaced},
+        {"the target on another volume", known, {b, a}, b, onOtherVolume, TwoWayBasis::Replaced},
+        {"another source", known, {a, b}, onOtherVolume, b, TwoWayBasis::Replaced},
+        {"another target, the source unknown now", known, {a, b}, std::nullopt, a, TwoWayBasis::Replaced},
+        {"a state kept without roots", known, {}, a, b, TwoWayBasis::Unconfirmed},
+        {"the target's identity unknown now", known, {a, b}, a, std::nullopt, TwoWayBasis::Unconfirmed},
+        {"the target's identity was unknown", known, {a, std::nullopt}, a, b, TwoWayBasis::Unconfirmed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TwoWayBasisOf(c.state, c.recorded, c.source, c.target), c.basis);
     }
 }
 

@@ -113,7 +113,8 @@ protected:
         state[L"both.txt"] = {false, 3, kOld};
         state[L"gone.txt"] = {false, 4, kOld};
         ASSERT_TRUE(EnsureMirrorFolder(At(L"state")));
-        ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), pair, L".sync"), state));
+        const SyncRoots roots{IdentityOf(pair.src), IdentityOf(pair.dst)};
+        ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), pair, L".sync"), state, roots));
     }
     // Runs the dialog; `act` plays the user once the first comparison ended.
     void RunDialog(CMirrorCompareDlg& dlg, const std::function<void(HWND)>& act, int answer = IDYES) {
@@ -285,9 +286,10 @@ TEST_F(CompareDlg, ActionsPerRowAndInBulk) {
     // The source-side deletion of a two-way pair: a file deleted in the target.
     ASSERT_TRUE(PutFile(At(L"s2\\left.txt"), "left", kOld));
     SyncStateMap state;
-    ASSERT_TRUE(ReadSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state));
+    SyncRoots roots;
+    ASSERT_TRUE(ReadSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state, &roots));
     state[L"left.txt"] = {false, 4, kOld};
-    ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state));
+    ASSERT_TRUE(WriteSyncState(PairStateFile(At(L"state"), twoWay, L".sync"), state, roots));
     CMirrorCompareDlg dlg({oneWay, twoWay}, Area(), nullptr, 0, nullptr);
     RunDialog(dlg, [&](HWND d) {
         // The first pair is shown at start.

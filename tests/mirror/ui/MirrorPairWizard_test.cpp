@@ -12,6 +12,7 @@
 #include "mirror/engine/MirrorEngineSupport.h"
 #include "mirror/engine/MirrorFolders.h"
 #include "mirror/engine/MirrorTexts.h"
+#include "mirror/engine/PairLabel.h"
 #include "mirror/engine/PairRoots.h"
 #include "mirror/engine/PairStateFiles.h"
 #include "mirror/engine/SyncState.h"
@@ -293,7 +294,7 @@ protected:
 TEST_F(PairWizardTest, StepByStepWithChecksBackAndTheBuiltPair) {
     MirrorPair existing;
     existing.src = dir / L"other";
-    existing.dst = dir / L"dst";
+    existing.dst = dir / L"other target";
     MirrorPair fresh;
     CMirrorPairWizard wizard(fresh, true, area, {existing}, nullptr, L"", L"");
     const INT_PTR result = Run(wizard, [&](HWND d) {
@@ -399,6 +400,53 @@ TEST_F(PairWizardTest, ADuplicateIsRefusedButThePairItselfIsNot) {
     }
 }
 
+// A pair that would write into the folders of another is refused on the step
+// that makes it so, naming the other pair: its target on the target step,
+// two-way on the mode step (a two-way pair writes into its source too).
+TEST_F(PairWizardTest, APairWritingIntoTheFoldersOfAnotherIsRefused) {
+    CreateDirectoryW((dir / L"backup").c_str(), nullptr);
+    MirrorPair music;
+    music.src = dir / L"music";
+    music.dst = dir / L"backup";
+    MirrorPair off = music;
+    off.dst = dir / L"dst";
+    off.enabled = false;
+    const PairReach elsewhere{dir / L"dst", dir / L"stick", false, L"dst \u2192 stick (area \"Stick\")"};
+    CMirrorPairWizard wizard(MirrorPair{}, true, area, {music, off}, nullptr, L"", L"", {elsewhere});
+    const INT_PTR result = Run(wizard, [&](HWND d) {
+        using korvtest::Click;
+        korvtest::Type(d, kWizSource, dir / L"src");
+        Click(d, kWizNext);
+        korvtest::Type(d, kWizTarget, dir / L"backup\\photos");
+        Click(d, kWizNext);
+        EXPECT_EQ(Message(d), fw::FormatText(Tr(484), {FormatPairText(music)}));
+        EXPECT_EQ(wizard.Step(), 1);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, kWizTarget));
+
+        // Into the source of another area's mirror pair, as the next link of a
+        // chain; a disabled pair of the area writes nowhere.
+        korvtest::Type(d, kWizTarget, dir / L"dst");
+        Click(d, kWizNext);
+        ASSERT_EQ(wizard.Step(), 2);
+        EXPECT_EQ(Message(d), L"");
+        korvtest::Check(d, kWizModeMirror, false);
+        korvtest::Check(d, kWizModeTwoWay, true);
+        Click(d, kWizModeTwoWay);
+        Click(d, kWizNext);
+        EXPECT_EQ(Message(d), fw::FormatText(Tr(484), {elsewhere.label}));
+        EXPECT_EQ(wizard.Step(), 2);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, kWizModeTwoWay));
+        korvtest::Check(d, kWizModeTwoWay, false);
+        korvtest::Check(d, kWizModeUpdate, true);
+        Click(d, kWizModeUpdate);
+        for (int step = 2; step <= 5; ++step)
+            Click(d, kWizNext);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(wizard.ResultPair().dst, dir / L"dst");
+    EXPECT_EQ(wizard.ResultPair().mode, kMirrorModeUpdate);
+}
+
 TEST_F(PairWizardTest, ATemplateNamesItselfAndBrowseStartsInTheTypedFolder) {
     CMirrorPairWizard wizard(MirrorPair{}, true, area, {}, nullptr, L"Photos", L"Keeps your photos.");
     Run(wizard, [&](HWND d) {
@@ -490,7 +538,8 @@ TEST_F(PairWizardTest, ThePreviewEqualsADryRunOfThePairOneWayAndTwoWay) {
     SyncStateMap state;
     state[L"both.txt"] = {false, 3, kOld};
     state[L"gone.txt"] = {false, 4, kOld};
-    ASSERT_TRUE(WriteSyncState(PairStateFile(area.stateFolder, twoWay, L".sync"), state));
+    const SyncRoots roots{IdentityOf(dir / L"a"), IdentityOf(dir / L"b")};
+    ASSERT_TRUE(WriteSyncState(PairStateFile(area.stateFolder, twoWay, L".sync"), state, roots));
     {
         CMirrorPairWizard wizard(twoWay, false, area, {}, nullptr, L"", L"");
         MirrorPair built;

@@ -52,6 +52,13 @@ TEST(MirrorPairRowOf, EveryState) {
              s.deletionsHeld = true;
          },
          fw::FormatText(Tr(145), {Win32ErrorText(3)}), 3, Tr(890), false},
+        {"overlapping another pair", &pair, kEngineRunning, true,
+         [](PairStatus& s) {
+             s.state = PairState::Error;
+             s.errorCode = 161;
+             s.overlapWith = L"C:\\p  \u2192  D:\\b";
+         },
+         fw::FormatText(Tr(486), {L"C:\\p  \u2192  D:\\b"}), 3, Tr(890), false},
         {"engine paused", &pair, kEnginePaused, true, {}, Tr(143), 2, Tr(882), false},
         {"pair paused", &pair, kEngineRunning, true, [](PairStatus& s) { s.paused = true; }, Tr(695), 2, Tr(883),
          false},
