@@ -1,10 +1,10 @@
 // Opening, loading, change tracking and saving of the panel's open note.
 #include "notes/panel/NotePanel.h"
 
+#include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "fw/ClockSeam.h"
 #include "fw/WindowText.h"
-#include "core/FileUtil.h"
 #include "notes/panel/NoteListAccessibility.h"
 #include "notes/store/NoteFiles.h"
 #include "notes/store/NoteRecovery.h"

@@ -6,8 +6,8 @@
 #include "core/FileUtil.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
-#include "fw/FormatText.h"
 #include "dialogs/notes/SecretText.h"
+#include "fw/FormatText.h"
 #include "fw/PopupMenu.h"
 #include "notes/store/NoteRecovery.h"
 
@@ -68,8 +68,7 @@ void CNotePanel::RestoreKeptText(const std::wstring& path) {
         std::shared_ptr<NoteCipher> key = KeyOf(id);
         if (!key || key->Decrypt(kept.body, body) != NoteCipher::kOpened) {
             key = KeyForStoredText(id, kept.body, NoteCipher::StoredKind(kept.body) == NoteCipher::kPassword);
-            if (!key || !(m_noteOpen && m_note.id == id) || key->Decrypt(kept.body, body) != NoteCipher::kOpened)
-                return;
+            if (!key || key->Decrypt(kept.body, body) != NoteCipher::kOpened) return;
             // The same key opens the note itself when it still has that password.
             if (m_shownLocked) {
                 std::wstring plain;

@@ -55,8 +55,26 @@ protected:
         return times;
     }
     Note OnDisk(const std::wstring& id) const { return korv::NoteFrontMatter::Read(ReadText(NotePath(id)), id, 0); }
+    // A second notes area beside the first, to which the panel moves notes
+    // and which moves them back; then the panel itself.
+    void CreateWithOtherArea() {
+        ASSERT_TRUE(korv::EnsureDirectory(otherFolder));
+        ASSERT_TRUE(other.Create(host, 4002, otherFolder, WithHistory(20)));
+        panel.callbacks.ListNoteAreas = [] {
+            return std::vector<std::pair<std::wstring, std::wstring>>{{L"area2", L"Second"}};
+        };
+        panel.callbacks.AddNoteToArea = [this](const std::wstring&, const Note& note) { return other.AddNote(note); };
+        other.callbacks.AddNoteToArea = [this](const std::wstring&, const Note& note) { return panel.AddNote(note); };
+        ASSERT_TRUE(Create(WithHistory(20)));
+    }
+    void TearDown() override {
+        other.Destroy();
+        NotePanelFixture::TearDown();
+    }
 
     korvtest::UiLanguage english{L"en"};
+    std::wstring otherFolder = dir / L"area2";
+    CNotePanel other;
 };
 
 }  // namespace
@@ -106,18 +124,9 @@ TEST_F(NotePanelVersionsKept, OverwritingKeepsTheOtherProgramsTextAsAVersion) {
 }
 
 TEST_F(NotePanelVersionsKept, VersionsMoveWithTheirNoteAndGoWhenItIsLockedThere) {
-    const std::wstring otherFolder = dir / L"area2";
-    ASSERT_TRUE(korv::EnsureDirectory(otherFolder));
     WriteVersion(folder, kBeta, 1500, L"older body");
     WriteVersion(folder, kBeta, 1600, L"old body");
-    CNotePanel other;
-    ASSERT_TRUE(other.Create(host, 4002, otherFolder, WithHistory(20)));
-    panel.callbacks.ListNoteAreas = [] {
-        return std::vector<std::pair<std::wstring, std::wstring>>{{L"area2", L"Second"}};
-    };
-    panel.callbacks.AddNoteToArea = [&](const std::wstring&, const Note& note) { return other.AddNote(note); };
-    other.callbacks.AddNoteToArea = [&](const std::wstring&, const Note& note) { return panel.AddNote(note); };
-    ASSERT_TRUE(Create(WithHistory(20)));
+    CreateWithOtherArea();
 
     Answer(300);
     panel.ShowNoteMenu(POINT{10, 10}, panel.FindRow(kBeta));
@@ -136,23 +145,15 @@ TEST_F(NotePanelVersionsKept, VersionsMoveWithTheirNoteAndGoWhenItIsLockedThere)
     ASSERT_TRUE(panel.Store().Get(kBeta));
     EXPECT_TRUE(VersionTimes(folder, kBeta).empty());
     EXPECT_TRUE(VersionTimes(otherFolder, kBeta).empty());
-    other.Destroy();
 }
 
 // A note of that id lives in the other area already: the moved note comes
 // with a new id, and its versions with it, not with the other note.
 TEST_F(NotePanelVersionsKept, MovedVersionsFollowTheIdTheNoteHasInTheOtherArea) {
-    const std::wstring otherFolder = dir / L"area2";
     ASSERT_TRUE(korv::EnsureDirectory(otherFolder));
     korvtest::StoreNote(otherFolder, MakeNote(kBeta, L"Someone else", L"theirs", 500));
     WriteVersion(folder, kBeta, 1600, L"old body");
-    CNotePanel other;
-    ASSERT_TRUE(other.Create(host, 4002, otherFolder, WithHistory(20)));
-    panel.callbacks.ListNoteAreas = [] {
-        return std::vector<std::pair<std::wstring, std::wstring>>{{L"area2", L"Second"}};
-    };
-    panel.callbacks.AddNoteToArea = [&](const std::wstring&, const Note& note) { return other.AddNote(note); };
-    ASSERT_TRUE(Create(WithHistory(20)));
+    CreateWithOtherArea();
     const wchar_t fresh[] = L"dddddddddddd";
     korv::NoteIdSeam ids([&] { return std::wstring(fresh); });
     Answer(300);
@@ -162,7 +163,6 @@ TEST_F(NotePanelVersionsKept, MovedVersionsFollowTheIdTheNoteHasInTheOtherArea) 
     EXPECT_EQ(other.Store().Get(kBeta)->title, L"Someone else");
     EXPECT_EQ(VersionTimes(otherFolder, fresh), std::vector<int64_t>{1600});
     EXPECT_TRUE(VersionTimes(otherFolder, kBeta).empty());
-    other.Destroy();
 }
 
 TEST_F(NotePanelVersionsKept, EveryVersionFolderIsPrunedAndNoneIsKeptWhileTheHistoryIsOff) {
