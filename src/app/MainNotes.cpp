@@ -304,18 +304,24 @@ void CMainWnd::ShowReminderAlert(const NoteReminder& reminder) {
 
 void CMainWnd::FinishReminder(const NoteReminder& reminder, int64_t now, CAreaWnd* area) {
     const int64_t next = NextReminderTime(reminder.time, reminder.repeat, now);
-    const std::wstring key = NoteKey(reminder.areaId, reminder.noteId);
+    // A change that waits for the panel's modal window reports once it has run.
+    const auto stored = [this, reminder, now](bool saved) {
+        const std::wstring key = NoteKey(reminder.areaId, reminder.noteId);
+        if (saved) {
+            m_snoozes.erase(key);
+            return;
+        }
+        // The note still holds the reminder: it comes back after the snooze, not at every tick.
+        m_snoozes[key] = now + kSnoozeSeconds;
+        Log::Write(Log::kWarn, L"Erinnerung nicht aenderbar: " + reminder.areaId + L"/" + reminder.noteId);
+        ShowToast(fw::FormatText(Tr(1375), {reminder.title.empty() ? std::wstring(Tr(1165)) : reminder.title}), L"", {},
+                  kReminderFailedToastMs);
+    };
     auto* notes = area ? dynamic_cast<NotesWidget*>(&area->AreaWidget()) : nullptr;
-    if (notes && notes->ShowsNotes() &&
-        notes->Panel().SetReminder(reminder.noteId, next, next > 0 ? reminder.repeat : L"")) {
-        m_snoozes.erase(key);
-        return;
-    }
-    // The note still holds the reminder: it comes back after the snooze, not at every tick.
-    m_snoozes[key] = now + kSnoozeSeconds;
-    Log::Write(Log::kWarn, L"Erinnerung nicht aenderbar: " + reminder.areaId + L"/" + reminder.noteId);
-    ShowToast(fw::FormatText(Tr(1375), {reminder.title.empty() ? std::wstring(Tr(1165)) : reminder.title}), L"", {},
-              kReminderFailedToastMs);
+    if (notes && notes->ShowsNotes())
+        notes->Panel().SetReminder(reminder.noteId, next, next > 0 ? reminder.repeat : L"", stored);
+    else
+        stored(false);
 }
 
 }  // namespace korv

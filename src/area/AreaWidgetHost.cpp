@@ -79,6 +79,8 @@ HWND AreaWidgetHost::Window() const { return m_area.Hwnd(); }
 
 const korv::AreaHost& AreaWidgetHost::Program() const { return m_area.m_host; }
 
+fw::ModalDepth* AreaWidgetHost::ModalLoops() { return &m_area.Busy(); }
+
 const korv::AreaCfg& AreaWidgetHost::Record() const { return m_area.m_cfg; }
 
 korv::AreaCfg& AreaWidgetHost::EditRecord() { return m_area.m_cfg; }

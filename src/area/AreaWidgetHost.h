@@ -73,6 +73,7 @@ public:
     const std::wstring& DisplayKey() const override { return m_displayKey; }
     void SetDisplayKey(std::wstring_view key) override { m_displayKey.assign(key); }
     korv::LoadGenerations& Generations() override { return m_generations; }
+    fw::ModalDepth* ModalLoops() override;
 
 private:
     CAreaWnd& m_area;

@@ -8,9 +8,11 @@
 
 #include "core/config/AreaCfg.h"
 #include "fw/AccSource.h"
+#include "fw/ModalDepth.h"
 #include "fw/Win32.h"
 #include "widgets/WidgetMenuFacts.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,16 @@ public:
     virtual void SetDisplayKey(std::wstring_view key) = 0;
     // Raised by the host when the widget stops.
     virtual LoadGenerations& Generations() = 0;
+    // The modal loops of the area window. A message box, menu or dialog the
+    // widget opens runs inside a scope of it (RunModal): while one is up, the
+    // area is neither destroyed nor rebuilt. Null without an area window.
+    virtual fw::ModalDepth* ModalLoops() { return nullptr; }
+    template <class F>
+    decltype(auto) RunModal(F&& run) {
+        std::optional<fw::ModalDepth::Scope> scope;
+        if (fw::ModalDepth* loops = ModalLoops()) scope.emplace(*loops);
+        return run();
+    }
 
     // A tick's new key: when it differs from the display key and the body
     // shows, it becomes the display key and the body is invalidated; true then.

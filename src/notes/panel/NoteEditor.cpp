@@ -101,8 +101,9 @@ void CNotePanel::OnEditorChange() {
         StyleLines(m_editorText, changed.newFrom, changed.newTo);
         if (m_formatActive) m_formatNext = std::min(m_formatNext, changed.newFrom);
     }
-    // Typing that goes on is saved once the first unsaved change is old enough.
-    if (m_dirty && unsavedFor >= kSaveWhileTypingMs) SaveCurrentNote();
+    // Typing that goes on is saved once the first unsaved change is old
+    // enough; after a failed save only the retry timer tries again.
+    if (m_dirty && !m_saveFailed && unsavedFor >= kSaveWhileTypingMs) SaveCurrentNote();
 }
 
 void CNotePanel::StyleLines(const std::wstring& text, int from, int to) {

@@ -85,6 +85,9 @@ bool CNotePanel::Create(HWND parent, int id, const std::wstring& folder, const N
             m_history.DeleteAll(n);
         }
     }
+    // Saves prune only the note they version: the history's limits (none
+    // kept while it is off) reach the others here.
+    if (m_storeOpen) m_history.PruneAll();
     fw::WindowClassSpec cls;
     cls.name = kClassName;
     cls.style = CS_DBLCLKS;
@@ -163,6 +166,7 @@ void CNotePanel::OnDestroy() {
 
 void CNotePanel::ApplyOptions(const NotePanelOptions& options) {
     TakeOptions(options, false);
+    if (m_storeOpen) m_history.PruneAll();
     ApplyZoom();
     RefreshAppearance();
 }
@@ -222,7 +226,7 @@ bool CNotePanel::AddNote(const Note& note) {
 void CNotePanel::OpenNote(const std::wstring& id, const std::wstring& search) {
     if (!m_storeOpen || Defer([this, id, search] { OpenNote(id, search); })) return;
     // The open note's edits are saved first; a failed save keeps it open.
-    if (!SaveCurrentNote()) return;
+    if (!SaveBeforeLeaving()) return;
     if (!search.empty() || !fw::WindowText(m_searchField).empty()) SetWindowTextW(m_searchField, search.c_str());
     m_store.Load();
     m_noteOpen = false;
@@ -238,7 +242,7 @@ bool CNotePanel::RestoreFromTrash(const std::wstring& id) {
     if (!m_storeOpen) return false;
     if (Defer([this, id] { RestoreFromTrash(id); })) return true;
     // As OpenNote: nothing typed is dropped by the undo of a trashed note.
-    if (!SaveCurrentNote()) return false;
+    if (!SaveBeforeLeaving()) return false;
     m_store.Load();
     if (m_store.Restore(id) != NoteStore::kSaved) return false;
     RebuildRows();
@@ -266,18 +270,21 @@ bool CNotePanel::UpdateStoredNote(const std::wstring& id, const std::function<bo
     return true;
 }
 
-bool CNotePanel::SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat) {
-    if (!m_storeOpen) return false;
-    if (Defer([this, id, time, repeat] { SetReminder(id, time, repeat); })) return true;
-    if (!SaveCurrentNote()) return false;
-    // The reminder index read the file afresh; the store may know an older one.
-    ReloadStore();
-    const bool saved = UpdateStoredNote(id, [&](Note& n) {
-        n.remind = time;
-        n.repeat = time < 1 ? std::wstring() : repeat;
-        return true;
-    });
-    if (saved && m_noteOpen && m_note.id == id) Relayout();
+bool CNotePanel::SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat,
+                             std::function<void(bool saved)> done) {
+    if (m_storeOpen && Defer([this, id, time, repeat, done] { SetReminder(id, time, repeat, done); })) return false;
+    bool saved = false;
+    if (m_storeOpen && SaveCurrentNote()) {
+        // The reminder index read the file afresh; the store may know an older one.
+        ReloadStore();
+        saved = UpdateStoredNote(id, [&](Note& n) {
+            n.remind = time;
+            n.repeat = time < 1 ? std::wstring() : repeat;
+            return true;
+        });
+        if (saved && m_noteOpen && m_note.id == id) Relayout();
+    }
+    if (done) done(saved);
     return saved;
 }
 

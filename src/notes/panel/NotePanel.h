@@ -98,7 +98,12 @@ public:
     bool AddNote(const Note& note);
     void OpenNote(const std::wstring& id, const std::wstring& search);
     bool RestoreFromTrash(const std::wstring& id);
-    bool SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat);
+    // The outcome goes to `done` (when set) once the change has run: at once,
+    // or, for a call that waits for the panel's modal window, after it has
+    // closed. The result is the outcome of a change made at once; a waiting
+    // call answers false.
+    bool SetReminder(const std::wstring& id, int64_t time, const std::wstring& repeat,
+                     std::function<void(bool saved)> done = {});
     void SetArchived(const std::wstring& id, bool archived);
     void SetNoteColor(const std::wstring& id, const std::wstring& color);
     void TogglePinned(const std::wstring& id);
@@ -273,9 +278,18 @@ public:
     // While it is open, calls from outside that open, add, restore or change
     // notes wait and run, in order, once it has closed.
     bool ModalOpen() const { return m_modal.Busy(); }
+    // The modal loops of the window that holds the panel: the panel's modal
+    // windows count there too, so that its owner neither destroys nor
+    // rebuilds it while one is open. Null: none.
+    void SetOwnerModal(fw::ModalDepth* owner) { m_ownerModal = owner; }
     size_t WaitingCalls() const { return m_deferred.size(); }
     // The files a failed save at an earlier end left the open note's edits in.
     const std::vector<std::wstring>& RecoveryFiles() const { return m_recoveryFiles; }
+    // Keeps the open note's edits in a new recovery file beside the notes, the
+    // same text only once: `written` is the new file's path (empty when the
+    // text is kept already); false when it cannot be written (`written` is
+    // then the path tried).
+    bool KeepUnsavedEdits(std::wstring& written);
     // Print pages of locked notes still to be deleted, and their deletion now
     // (the session ends).
     size_t PendingPrintPages() const { return m_printPages.size(); }
@@ -362,9 +376,27 @@ private:
     // Deletes the print pages of locked notes that are due (all: every one).
     void SweepPrintPages(bool all);
 
-    // Modal windows: every one runs inside the panel's one modal scope.
+    // What a save of the open note did.
+    enum class SaveOutcome { kNothingToSave, kWritten, kDiscarded, kFailed };
+    SaveOutcome SaveOpenNote();
+    // Saves before the panel leaves the open note. A note the store refuses
+    // for its length can never be saved here: its edits go into a recovery
+    // file, so that the panel can leave it.
+    bool SaveBeforeLeaving();
+    // What the user takes back (a version, a kept text) becomes the open
+    // note's text and is saved; the stored state is kept as a version first.
+    void TakeBackText(const std::wstring& title, const std::vector<std::wstring>& tags, const std::wstring& body);
+    // A key that opens the stored text of the note `id`, asking for the
+    // password when it needs one; null, with the user told why, when none does.
+    std::shared_ptr<NoteCipher> KeyForStoredText(const std::wstring& id, const std::wstring& stored, bool password);
+    void RestoreKeptText(const std::wstring& path);
+
+    // Modal windows: every one runs inside the panel's one modal scope, and
+    // in its owner's.
     template <class F>
     decltype(auto) Modal(F&& run) {
+        std::optional<fw::ModalDepth::Scope> owner;
+        if (m_ownerModal) owner.emplace(*m_ownerModal);
         fw::ModalDepth::Scope scope(m_modal);
         return run();
     }
@@ -427,6 +459,11 @@ private:
     // No question is asked (program and session end, destruction).
     bool m_quiet = false;
     std::vector<std::wstring> m_recoveryFiles;
+    // The recovery text written last: the same edits are kept only once.
+    std::wstring m_keptText;
+    // The last save was refused for the note's length, and the user was told.
+    bool m_tooLong = false;
+    bool m_tooLongTold = false;
     struct PrintPage {
         std::wstring path;
         uint64_t due = 0;  // tick count
@@ -434,6 +471,7 @@ private:
     std::vector<PrintPage> m_printPages;
 
     fw::ModalDepth m_modal;
+    fw::ModalDepth* m_ownerModal = nullptr;
     std::vector<std::function<void()>> m_deferred;
     bool m_deferredPosted = false;
     bool m_runningDeferred = false;

@@ -21,6 +21,10 @@ namespace korv {
 
 namespace {
 
+// Fresh ids drawn for a moved note whose id the other area holds already;
+// without one the other area gives it its own.
+constexpr int kFreshIdTries = 8;
+
 Note NoteWithId(const std::wstring& id) {
     Note n;
     n.id = id;
@@ -60,7 +64,7 @@ void CNotePanel::TrashNote(std::wstring id) {
     const bool wasOpen = m_noteOpen && m_note.id == id;
     // The open note's edits go into the trash with it, so that taking it back
     // brings them too; when they cannot be saved nothing is trashed.
-    if (!SaveCurrentNote()) return;
+    if (!SaveBeforeLeaving()) return;
     if (m_store.Trash(id, 0) != NoteStore::kSaved) return;
     RebuildRows();
     LeaveAfterRemoval(wasOpen && m_noteOpen && m_note.id == id, index);
@@ -152,7 +156,14 @@ void CNotePanel::MoveNoteToOtherArea(std::wstring id, AreaPair target) {
     if (!callbacks.AddNoteToArea || !SaveCurrentNote()) return;
     const std::optional<Note> note = m_store.Get(id);
     if (!note) return;
-    if (!callbacks.AddNoteToArea(target.first, *note)) return;
+    // The versions follow the note into the other area's folder beside this
+    // one, under the id it has there: an id a note there holds already is
+    // replaced first, so that the area keeps the one it is given.
+    const std::wstring targetFolder = ParentDirOf(m_store.Folder()) + L"\\" + target.first;
+    Note moving = *note;
+    for (int tries = 0; !moving.id.empty() && PathExists(targetFolder + L"\\" + moving.id + L".md"); ++tries)
+        moving.id = tries < kFreshIdTries ? DrawNoteId() : std::wstring();
+    if (!callbacks.AddNoteToArea(target.first, moving)) return;
     const bool wasOpen = m_noteOpen && m_note.id == id;
     const int index = FindRow(id);
     // A note the delete leaves here would live in both areas; the copy stays
@@ -161,6 +172,7 @@ void CNotePanel::MoveNoteToOtherArea(std::wstring id, AreaPair target) {
         Inform(fw::FormatText(Tr(1370), {target.second.empty() ? target.first : target.second}), MB_ICONWARNING);
         return;
     }
+    if (!moving.id.empty()) m_history.MoveAll(NoteWithId(id), VersionsFolderOf(targetFolder), moving.id);
     if (wasOpen) {
         m_dirty = false;
         StopTimer(kTimerSave);

@@ -1,10 +1,13 @@
 // Opening, loading, change tracking and saving of the panel's open note.
 #include "notes/panel/NotePanel.h"
 
+#include "core/FileUtil.h"
 #include "core/Texts.h"
 #include "fw/ClockSeam.h"
 #include "fw/WindowText.h"
 #include "notes/panel/NoteListAccessibility.h"
+#include "notes/store/NoteFiles.h"
+#include "notes/store/NoteRecovery.h"
 #include "notes/store/NoteSearch.h"
 #include "notes/store/NoteTags.h"
 
@@ -70,8 +73,10 @@ void CNotePanel::ReplaceEditorRange(int start, int end, const std::wstring& text
 void CNotePanel::SetEditorText(const std::wstring& text) {
     ++m_suppress;
     m_editorText = text;
+    // The control ends its text at a NUL: the first edit would drop the rest.
+    ReplaceNulCharacters(m_editorText);
     if (m_editor) {
-        const std::wstring t = ToEditorText(text);
+        const std::wstring t = ToEditorText(m_editorText);
         SendMessageW(m_editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
         SendMessageW(m_editor, EM_EMPTYUNDOBUFFER, 0, 0);
         SendMessageW(m_editor, EM_SETMODIFY, FALSE, 0);
@@ -85,12 +90,14 @@ void CNotePanel::SetEditorText(const std::wstring& text) {
 
 void CNotePanel::SelectNote(std::wstring id, bool focusEditor) {
     if (!(m_noteOpen && m_note.id == id)) {
-        if (!SaveCurrentNote()) return;
+        if (!SaveBeforeLeaving()) return;
         std::optional<Note> note = m_store.Get(id);
         if (!note) return;
+        if (m_note.id != id) m_tooLongTold = false;
         m_note = *note;
         m_noteOpen = true;
         m_dirty = false;
+        m_tooLong = false;
         m_selectedId = id;
         LoadEditor();
         Relayout();
@@ -144,7 +151,12 @@ void CNotePanel::MarkDirty() {
     if (m_suppress > 0 || !m_noteOpen) return;
     if (!m_dirty) m_dirtySince = fw::TickCount();
     m_dirty = true;
-    ArmSaveTimer(kSaveDelayMs);
+    // After a failed save only the retry timer tries again: each try may wait
+    // for a file that another program holds open.
+    if (!m_saveFailed)
+        ArmSaveTimer(kSaveDelayMs);
+    else if (m_saveTimerMs == 0)
+        ArmSaveTimer(kRetryDelayMs);
 }
 
 void CNotePanel::OnTitleChange() { MarkDirty(); }
@@ -153,12 +165,14 @@ void CNotePanel::OnTagsChange() { MarkDirty(); }
 
 void CNotePanel::ArmSaveTimer(UINT ms) { m_saveTimerMs = StartTimer(kTimerSave, ms) ? ms : 0; }
 
-bool CNotePanel::SaveCurrentNote() {
+bool CNotePanel::SaveCurrentNote() { return SaveOpenNote() != SaveOutcome::kFailed; }
+
+CNotePanel::SaveOutcome CNotePanel::SaveOpenNote() {
     // Its conflict question is open: nothing is saved until it is answered.
-    if (m_saving) return false;
+    if (m_saving) return SaveOutcome::kFailed;
     StopTimer(kTimerSave);
     m_saveTimerMs = 0;
-    if (!m_noteOpen || !m_dirty) return true;
+    if (!m_noteOpen || !m_dirty) return SaveOutcome::kNothingToSave;
     if (m_title) m_note.title = fw::WindowText(m_title);
     if (m_tags) m_note.tags = ParseTagsField(fw::WindowText(m_tags));
     m_note.body = m_editorText;
@@ -171,7 +185,7 @@ bool CNotePanel::SaveCurrentNote() {
                 m_saveFailed = true;
                 if (!m_quiet) Ask(Tr(1348), MB_OK | MB_ICONWARNING);
                 InvalidateTopBar();
-                return false;
+                return SaveOutcome::kFailed;
             }
             record.body = stored;
             encrypted = true;
@@ -208,24 +222,73 @@ bool CNotePanel::SaveCurrentNote() {
                 SelectNote(show, false);
             else
                 Relayout();
-            return true;
+            return SaveOutcome::kDiscarded;
         }
     }
     if (code != NoteStore::kSaved) {
         // Nothing typed is lost: the fields keep the edits and the save is retried.
         m_saveFailed = true;
+        m_tooLong = code == NoteStore::kBodyTooLong;
         ArmSaveTimer(kRetryDelayMs);
         InvalidateTopBar();
-        return false;
+        // The top bar says that the save failed; why, and how to go on, once.
+        if (m_tooLong && !m_quiet && !std::exchange(m_tooLongTold, true)) Ask(Tr(481), MB_OK | MB_ICONWARNING);
+        return SaveOutcome::kFailed;
     }
     const std::wstring plain = m_note.body;
     m_note = record;
     if (encrypted) m_note.body = plain;
     m_dirty = false;
     m_saveFailed = false;
+    m_tooLong = false;
     RebuildRows();
     InvalidateTopBar();
+    return SaveOutcome::kWritten;
+}
+
+bool CNotePanel::SaveBeforeLeaving() {
+    if (SaveCurrentNote()) return true;
+    if (!m_tooLong || !m_noteOpen || m_saving) return false;
+    std::wstring kept;
+    if (!KeepUnsavedEdits(kept)) return false;
+    // The edits stay in the editor until the panel leaves the note, and in
+    // the recovery file, which shows beside the note while it stays.
+    StopTimer(kTimerSave);
+    m_saveTimerMs = 0;
+    m_dirty = false;
+    m_saveFailed = false;
+    m_tooLong = false;
+    FindRecoveryFiles();
+    Relayout();
     return true;
+}
+
+bool CNotePanel::KeepUnsavedEdits(std::wstring& written) {
+    const Note note = UnsavedRecord();
+    const std::wstring text = NoteRecoveryText(note);
+    written.clear();
+    if (text == m_keptText) return true;
+    const std::wstring path = NextNoteRecoveryPath(m_folder, note.id.empty() ? std::wstring(L"note") : note.id);
+    if (!WriteFileAtomic(path, text)) {
+        written = path;
+        return false;
+    }
+    m_keptText = text;
+    written = path;
+    return true;
+}
+
+void CNotePanel::TakeBackText(const std::wstring& title, const std::vector<std::wstring>& tags,
+                              const std::wstring& body) {
+    if (const std::optional<Note> present = m_store.Get(m_note.id)) m_history.Save(*present, NoteNow(), true);
+    ++m_suppress;
+    if (m_title) SetWindowTextW(m_title, title.c_str());
+    if (m_tags) SetWindowTextW(m_tags, JoinTags(tags).c_str());
+    --m_suppress;
+    SetEditorText(body);
+    m_dirty = true;
+    SaveCurrentNote();
+    Relayout();
 }
 
 Note CNotePanel::UnsavedRecord() const {
@@ -242,7 +305,7 @@ Note CNotePanel::UnsavedRecord() const {
 }
 
 void CNotePanel::NewNote() {
-    if (!m_storeOpen || !SaveCurrentNote()) return;
+    if (!m_storeOpen || !SaveBeforeLeaving()) return;
     if (m_trashView) {
         m_trashView = false;
         Relayout();

@@ -14,7 +14,7 @@
 #include "fw/WindowText.h"
 #include "notes/store/CapturedNote.h"
 #include "notes/store/NoteExport.h"
-#include "notes/store/NoteTags.h"
+#include "notes/store/NoteFiles.h"
 
 #include <set>
 
@@ -127,8 +127,9 @@ void CNotePanel::ImportPaths(const std::vector<std::wstring>& paths) {
             ++failed;
             continue;
         }
+        // Read as note files are: UTF-16, stray bytes and older code pages too.
         std::wstring text;
-        if (!ReadUtf8File(path, text)) {
+        if (!ReadNoteFile(path, text)) {
             ++failed;
             continue;
         }
@@ -240,7 +241,6 @@ void CNotePanel::ShowVersions(std::wstring id) {
     if (chosen == 0 || !StillAsMarked(mark)) return;
     Note version;
     if (!m_history.Restore(NoteWithId(id), chosen, version)) return;
-    if (const std::optional<Note> present = m_store.Get(id)) m_history.Save(*present, NoteNow(), true);
     std::wstring body = version.body;
     if (!version.lock.empty()) {
         const std::shared_ptr<NoteCipher> key = KeyOf(id);
@@ -249,14 +249,7 @@ void CNotePanel::ShowVersions(std::wstring id) {
             return;
         }
     }
-    ++m_suppress;
-    if (m_title) SetWindowTextW(m_title, version.title.c_str());
-    if (m_tags) SetWindowTextW(m_tags, JoinTags(version.tags).c_str());
-    --m_suppress;
-    SetEditorText(body);
-    m_dirty = true;
-    SaveCurrentNote();
-    Relayout();
+    TakeBackText(version.title, version.tags, body);
 }
 
 }  // namespace korv

@@ -67,10 +67,14 @@ void CNotePanel::LockNote(const std::wstring& id, bool withPassword) {
     m_note.lock = withPassword ? kLockPassword : kLockWindowsAccount;
     m_keys[id] = key;
     m_dirty = true;
-    if (!SaveCurrentNote()) {
-        // The note stays plain; the save path has said why.
-        m_note.lock.clear();
-        m_keys.erase(id);
+    const SaveOutcome saved = SaveOpenNote();
+    if (saved != SaveOutcome::kWritten) {
+        // Only a save that wrote the locked note locks it: otherwise (a failed
+        // save, or the other program's text loaded in answer to the conflict)
+        // the note stays plain and keeps its versions.
+        if (KeyOf(id) == key) m_keys.erase(id);
+        if (saved == SaveOutcome::kFailed && m_noteOpen && m_note.id == id) m_note.lock.clear();
+        Inform(Tr(479), MB_ICONWARNING);
         return;
     }
     // Earlier versions hold the plain text.
@@ -83,17 +87,16 @@ void CNotePanel::LockNote(const std::wstring& id, bool withPassword) {
     Relayout();
 }
 
-void CNotePanel::UnlockWithPassword(const std::wstring& id) {
-    if (!MakeOpenNote(id) || m_note.lock.empty() || KeyOf(id)) return;
-    const std::wstring stored = m_note.body;
+std::shared_ptr<NoteCipher> CNotePanel::KeyForStoredText(const std::wstring& id, const std::wstring& stored,
+                                                         bool password) {
     std::shared_ptr<NoteCipher> key;
-    if (m_note.lock == kLockPassword) {
+    if (password) {
         const NoteMark mark = MarkNote(id);
         CNotePasswordDlg dialog(CNotePasswordDlg::kEnter, Hwnd());
         const INT_PTR answer = Modal([&] { return dialog.Run(); });
         if (answer != IDOK || !StillAsMarked(mark)) {
             dialog.password.Wipe();
-            return;
+            return nullptr;
         }
         key = NoteCipher::FromStored(stored, dialog.password.Text());
         dialog.password.Wipe();
@@ -102,13 +105,20 @@ void CNotePanel::UnlockWithPassword(const std::wstring& id) {
     }
     if (!key) {
         ShowLockMessage(1347);
-        return;
+        return nullptr;
     }
     const int result = TrialDecrypt(*key, stored);
     if (result != NoteCipher::kOpened) {
         ShowLockMessage(result == NoteCipher::kWrongPassword ? 1346 : 1347);
-        return;
+        return nullptr;
     }
+    return key;
+}
+
+void CNotePanel::UnlockWithPassword(const std::wstring& id) {
+    if (!MakeOpenNote(id) || m_note.lock.empty() || KeyOf(id)) return;
+    const std::shared_ptr<NoteCipher> key = KeyForStoredText(id, m_note.body, m_note.lock == kLockPassword);
+    if (!key) return;
     m_keys[id] = key;
     LoadEditor();
     Relayout();

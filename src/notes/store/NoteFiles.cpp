@@ -4,6 +4,7 @@
 #include "fw/Win32.h"
 #include "notes/store/Note.h"
 
+#include <string_view>
 #include <utility>
 
 namespace korv {
@@ -50,7 +51,7 @@ std::vector<ListedNoteFile> ListNoteFiles(const std::wstring& areaId, const std:
 
 namespace {
 
-std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
+std::wstring FromCodePage(std::string_view bytes, unsigned codePage) {
     if (bytes.empty()) return {};
     // Note files that are read stay far below the int range of the call.
     const int size = static_cast<int>(bytes.size());
@@ -61,30 +62,101 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
     return out;
 }
 
-// The bytes of a file whose first read found no UTF-8, read again so that
-// text, time and bytes all come from one open file.
+bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
+
+std::wstring FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::wstring out;
+    out.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        out.push_back(static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    if (bytes.size() % 2 != 0) out.push_back(L'\xFFFD');
+    return out;
+}
+
+// The bytes a UTF-8 sequence with this lead byte takes; 0 for no lead byte.
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// UTF-8 in which a byte that starts no valid sequence is taken from the code
+// page on its own; empty with `anyMultiByte` false when no sequence of more
+// than one byte is valid.
+std::wstring FromMixedUtf8(std::string_view bytes, unsigned codePage, bool& anyMultiByte) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    anyMultiByte = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<wchar_t>(c));
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(c);
+        if (length > 0 && i + length <= bytes.size() && AppendUtf8ToWide(bytes.substr(i, length), out)) {
+            anyMultiByte = true;
+            i += length;
+            continue;
+        }
+        const std::wstring single = FromCodePage(bytes.substr(i, 1), codePage);
+        out += single.size() == 1 ? single : std::wstring(1, L'\xFFFD');
+        ++i;
+    }
+    if (!anyMultiByte) out.clear();
+    return out;
+}
+
+// The bytes of a file whose first read found no plain UTF-8, read again so
+// that text, time and bytes all come from one open file.
 bool ReadLegacyNoteFile(const std::wstring& path, NoteFileContent& content) {
     std::string bytes;
     FileReadReport report;
     if (!ReadFileBytes(path, bytes, &report)) return false;
-    const size_t skip = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const std::string rest = bytes.substr(skip);
     content.fileTime = report.lastWrite;
-    if (IsValidUtf8(rest)) {
-        // Replaced by a UTF-8 file between the two reads.
-        content.text = Utf8ToWide(rest);
+    bool plain = false;
+    content.text = DecodeNoteBytes(bytes, NoteCodePageSeam::Current(), plain);
+    // Replaced by a plain UTF-8 file between the two reads.
+    if (plain)
         content.legacyBytes.reset();
-        return true;
-    }
-    std::wstring text = FromCodePage(rest, NoteCodePageSeam::Current());
-    // A code page that takes none of it leaves the UTF-8 reading.
-    if (text.empty()) text = Utf8ToWide(rest);
-    content.text = std::move(text);
-    content.legacyBytes = std::move(bytes);
+    else
+        content.legacyBytes = std::move(bytes);
     return true;
 }
 
 }  // namespace
+
+void ReplaceNulCharacters(std::wstring& text) {
+    for (wchar_t& c : text)
+        if (c == L'\0') c = kNoteNulStandIn;
+}
+
+std::wstring DecodeNoteBytes(const std::string& bytes, unsigned codePage, bool& plain) {
+    plain = false;
+    std::string_view view(bytes);
+    std::wstring text;
+    if (StartsWith(view, "\xFF\xFE") || StartsWith(view, "\xFE\xFF")) {
+        text = FromUtf16(view.substr(2), view[0] == '\xFE');
+    } else {
+        if (StartsWith(view, "\xEF\xBB\xBF")) view.remove_prefix(3);
+        if (AppendUtf8ToWide(view, text)) {
+            plain = text.find(L'\0') == std::wstring::npos;
+        } else {
+            bool anyMultiByte = false;
+            text = FromMixedUtf8(view, codePage, anyMultiByte);
+            if (!anyMultiByte) text = FromCodePage(view, codePage);
+            // A code page that takes none of it leaves the UTF-8 reading.
+            if (text.empty() && !view.empty()) text = Utf8ToWide(std::string(view));
+        }
+    }
+    ReplaceNulCharacters(text);
+    return text;
+}
 
 bool ReadNoteFile(const std::wstring& path, NoteFileContent& content) {
     content.legacyBytes.reset();
@@ -95,7 +167,7 @@ bool ReadNoteFile(const std::wstring& path, NoteFileContent& content) {
     }
     FileReadReport report;
     if (!ReadUtf8File(path, content.text, &report)) return false;
-    if (report.invalidUtf8) return ReadLegacyNoteFile(path, content);
+    if (report.invalidUtf8 || content.text.find(L'\0') != std::wstring::npos) return ReadLegacyNoteFile(path, content);
     content.fileTime = report.lastWrite;
     return true;
 }

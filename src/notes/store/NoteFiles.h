@@ -40,10 +40,23 @@ struct NoteFileContent {
     // was read through before reading: a replace or a write meanwhile cannot
     // pair old text with the new time.
     uint64_t fileTime = 0;
-    // A file that is no UTF-8 was written by an editor in the system's ANSI
-    // code page and is read in it; these are its bytes as they stand.
+    // A file that is not plain UTF-8 (UTF-16, UTF-8 with stray bytes or NUL
+    // characters, a file in the ANSI code page): its bytes as they stand,
+    // which a UTF-8 save would not give back.
     std::optional<std::string> legacyBytes;
 };
+
+// The character a NUL of a note's text becomes: the editor control would end
+// the text there.
+inline constexpr wchar_t kNoteNulStandIn = L'\x2400';
+void ReplaceNulCharacters(std::wstring& text);
+
+// The text of a note file's bytes: UTF-16 after its byte-order mark; UTF-8,
+// where each byte that is no UTF-8 is taken from the code page on its own;
+// the code page alone when no multi-byte UTF-8 sequence is valid. NUL
+// characters become kNoteNulStandIn. `plain` tells whether the bytes were
+// UTF-8 without NUL, which a UTF-8 save writes back as they were.
+std::wstring DecodeNoteBytes(const std::string& bytes, unsigned codePage, bool& plain);
 
 // The file's text, or the seam's answer.
 bool ReadNoteFile(const std::wstring& path, NoteFileContent& content);

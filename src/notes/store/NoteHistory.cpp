@@ -129,6 +129,37 @@ bool NoteHistory::Restore(const Note& note, int64_t timestamp, Note& out) const 
     return false;
 }
 
+void NoteHistory::PruneAll() {
+    if (m_root.empty()) return;
+    WIN32_FIND_DATAW fd;
+    fw::UniqueFindHandle find(
+        FindFirstFileExW((m_root + L"\\*").c_str(), FindExInfoBasic, &fd, FindExSearchLimitToDirectories, nullptr, 0));
+    if (!find.IsValid()) return;
+    std::vector<std::wstring> ids;
+    do {
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsValidNoteId(fd.cFileName))
+            ids.push_back(fd.cFileName);
+    } while (FindNextFileW(find.Get(), &fd));
+    find.Reset();
+    for (const std::wstring& id : ids) {
+        Note note;
+        note.id = id;
+        Prune(note);
+        // Only an empty folder goes.
+        RemoveDirectoryW(FolderOf(note).c_str());
+    }
+}
+
+void NoteHistory::MoveAll(const Note& note, const std::wstring& root, const std::wstring& id) {
+    const std::vector<NoteVersion> versions = List(note);
+    if (versions.empty() || root.empty() || !IsValidNoteId(id)) return;
+    const std::wstring target = root + L"\\" + id;
+    if (!EnsureDirectory(target)) return;
+    for (const NoteVersion& v : versions)
+        MoveFileExW(v.path.c_str(), (target + L"\\" + FileNameOf(v.path)).c_str(), MOVEFILE_COPY_ALLOWED);
+    RemoveDirectoryW(FolderOf(note).c_str());
+}
+
 void NoteHistory::DeleteAll(const Note& note) {
     if (!Usable(note)) return;
     for (const NoteVersion& v : List(note))

@@ -37,7 +37,14 @@ public:
     bool SaveBytes(const Note& note, int64_t now, const std::string& bytes);
     bool Restore(const Note& note, int64_t timestamp, Note& out) const;
     void Prune(const Note& note);
+    // Every version folder of the area, also of notes that are gone and with
+    // the history off (a maximum of 0 keeps nothing).
+    void PruneAll();
     void DeleteAll(const Note& note);
+    // The note's versions go to the versions folder `root` of another area,
+    // under the id the note has there; a file of that name already there
+    // keeps its place, and the version stays here.
+    void MoveAll(const Note& note, const std::wstring& root, const std::wstring& id);
 
     const std::wstring& Root() const { return m_root; }
     int Maximum() const { return m_maximum; }

@@ -72,4 +72,16 @@ std::wstring NoteRecoveryText(const Note& note) {
     return note.title + L"\n" + JoinTags(note.tags) + L"\n\n" + note.body;
 }
 
+bool ParseNoteRecoveryText(const std::wstring& text, Note& note) {
+    const std::wstring lines = NormalizeNewlines(text);
+    const size_t titleEnd = lines.find(L'\n');
+    if (titleEnd == std::wstring::npos) return false;
+    const size_t tagsEnd = lines.find(L'\n', titleEnd + 1);
+    if (tagsEnd == std::wstring::npos || tagsEnd + 1 >= lines.size() || lines[tagsEnd + 1] != L'\n') return false;
+    note.title = lines.substr(0, titleEnd);
+    note.tags = ParseTagsField(lines.substr(titleEnd + 1, tagsEnd - titleEnd - 1));
+    note.body = lines.substr(tagsEnd + 2);
+    return true;
+}
+
 }  // namespace korv

@@ -19,5 +19,8 @@ std::vector<std::wstring> NoteRecoveryFiles(const std::wstring& folder, const st
 std::vector<std::wstring> AllNoteRecoveryFiles(const std::wstring& folder);
 // The title, tags and body of a note as a recovery file holds them.
 std::wstring NoteRecoveryText(const Note& note);
+// Title, tags and body back from a recovery file's text; false when the text
+// is not of that form.
+bool ParseNoteRecoveryText(const std::wstring& text, Note& note);
 
 }  // namespace korv

@@ -96,16 +96,23 @@ int NoteStore::Save(Note& note, bool force, bool stamp) {
     const std::wstring path = PathOf(copy.id);
     uint64_t diskTime = 0;
     const bool present = NoteFileTime(path, diskTime);
-    if (!force && present && (it == m_notes.end() || it->second.fileTime != diskTime)) return kChangedOnDisk;
+    const bool changedOnDisk = present && (it == m_notes.end() || it->second.fileTime != diskTime);
+    if (!force && changedOnDisk) return kChangedOnDisk;
 
     const int64_t now = NoteNow();
-    // The first save writes the file as UTF-8: what an older editor wrote in
-    // its code page is kept as it stands, as a version, before that.
+    // Kept as versions, as they stand, before the file is written: what an
+    // editor wrote that a UTF-8 save would not give back (the first save
+    // writes the file as UTF-8), and the text another program saved that a
+    // forced save overwrites.
+    NoteHistory versions;
+    versions.Configure(VersionsFolderOf(m_folder), 0, 0);
     if (it != m_notes.end() && it->second.legacyBytes) {
-        NoteHistory versions;
-        versions.Configure(VersionsFolderOf(m_folder), 0, 0);
         if (!versions.SaveBytes(copy, now, *it->second.legacyBytes)) return kWriteFailed;
         it->second.legacyBytes.reset();
+    }
+    if (changedOnDisk) {
+        std::string theirs;
+        if (!ReadFileBytes(path, theirs) || !versions.SaveBytes(copy, now, theirs)) return kWriteFailed;
     }
     if (stamp) {
         copy.modified = now;

@@ -61,7 +61,7 @@ private:
         uint64_t fileTime = 0;  // last write, right after the store read or wrote the file
         // The reader cut the body: a save would lose the file's tail.
         bool cut = false;
-        // The file was no UTF-8: its bytes, until a version holds them.
+        // The file was not plain UTF-8: its bytes, until a version holds them.
         std::optional<std::string> legacyBytes;
     };
 

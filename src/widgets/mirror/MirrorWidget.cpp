@@ -307,7 +307,8 @@ void MirrorWidget::SaveMirrorLog() {
     options.defaultExtension = L"txt";
     options.fileName = std::wstring(Tr(680)) + L".txt";
     options.overwritePrompt = true;
-    const std::optional<std::wstring> path = fw::ShowSaveFileDialog(m_host.Window(), options);
+    const std::optional<std::wstring> path =
+        m_host.RunModal([&] { return fw::ShowSaveFileDialog(m_host.Window(), options); });
     if (!path) return;
     if (WriteFileAtomic(*path, RunHistoryText(Pairs(), m_mirrorHistory, m_mirrorErrorsOnly)))
         ShowToast(fw::FormatText(Tr(678), {*path}), {}, {}, 4000);

@@ -283,7 +283,9 @@ void NewsWidget::ShowRssErrors() {
     std::wstring list;
     for (const auto& [address, error] : m_rssFailed)
         list += address + L"\n    " + error + L"\n";
-    fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(528), {list}), Tr(0), MB_OK | MB_ICONINFORMATION);
+    m_host.RunModal([&] {
+        fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(528), {list}), Tr(0), MB_OK | MB_ICONINFORMATION);
+    });
 }
 
 void NewsWidget::OnSearchChanged(const std::wstring& filter) {
@@ -462,8 +464,10 @@ bool NewsWidget::OnMenuCommand(UINT id) {
             return true;
         case kCmdNewsHideAll: {
             if (m_rssRows.empty()) return true;
-            const int answer = fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(127), {m_rssMatchCount}), Tr(0),
-                                                  MB_YESNO | MB_ICONQUESTION);
+            const int answer = m_host.RunModal([&] {
+                return fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(127), {m_rssMatchCount}), Tr(0),
+                                          MB_YESNO | MB_ICONQUESTION);
+            });
             if (answer != IDYES) return true;
             std::vector<int> rows;
             for (int i = 0; i < m_rssShownCount; ++i)

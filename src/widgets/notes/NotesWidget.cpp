@@ -1,13 +1,11 @@
 #include "widgets/notes/NotesWidget.h"
 
 #include "areahost/AreaHost.h"
-#include "core/FileUtil.h"
 #include "core/Log.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "notes/store/NoteMigration.h"
-#include "notes/store/NoteRecovery.h"
 
 namespace korv {
 
@@ -53,6 +51,7 @@ void NotesWidget::Start() {
         if (cb.noteDeleted) cb.noteDeleted(areaId, id, title);
     };
     m_panel.currentDesktopId = program.desktop.currentDesktopId;
+    m_panel.SetOwnerModal(m_host.ModalLoops());
     const HWND window = m_host.Window();
     SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPCHILDREN);
     if (!m_panel.Create(window, kPanelId, Folder(), NotePanelOptionsOf(area))) return;
@@ -83,15 +82,12 @@ void NotesWidget::SaveOrKeep(bool mayAsk) {
 }
 
 void NotesWidget::SaveRecovery(bool quiet) {
-    const Note note = m_panel.UnsavedRecord();
-    const std::wstring text = NoteRecoveryText(note);
-    if (text == m_keptText) return;
-    const std::wstring path = NextNoteRecoveryPath(Folder(), note.id.empty() ? std::wstring(L"note") : note.id);
-    if (!WriteFileAtomic(path, text)) {
+    std::wstring path;
+    if (!m_panel.KeepUnsavedEdits(path)) {
         Log::Write(Log::kError, L"Ungesicherte Notiz konnte nicht gerettet werden: " + path);
         return;
     }
-    m_keptText = text;
+    if (path.empty()) return;
     Log::Write(Log::kWarn, L"Ungesicherte Notiz gerettet: " + path);
     if (!quiet && !Ending())
         fw::ShowMessageBox(m_host.Window(), fw::FormatText(Tr(1191), {}) + L"\n\n" + path, Tr(0),

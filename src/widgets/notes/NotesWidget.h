@@ -44,8 +44,6 @@ private:
 
     WidgetHost& m_host;
     CNotePanel m_panel;
-    // The recovery text written last: the same edits are kept only once.
-    std::wstring m_keptText;
 };
 
 }  // namespace korv

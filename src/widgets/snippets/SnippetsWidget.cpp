@@ -237,8 +237,11 @@ int SnippetsWidget::SnippetItemHitTest(POINT client) const {
 void SnippetsWidget::InsertSnippetItem(int snippet) {
     if (snippet < 0 || static_cast<size_t>(snippet) >= m_list.snippets.size()) return;
     const AreaCfg& area = m_host.Record();
-    const int result = InsertSnippet(m_host.Window(), m_pasteTarget, area.snippetMode,
-                                     m_list.snippets[static_cast<size_t>(snippet)], area.snippetClearSec, 0);
+    // Its variables dialog is modal.
+    const int result = m_host.RunModal([&] {
+        return InsertSnippet(m_host.Window(), m_pasteTarget, area.snippetMode,
+                             m_list.snippets[static_cast<size_t>(snippet)], area.snippetClearSec, 0);
+    });
     if (result != kInsertCopied && result != kInsertInserted) return;
     m_feedback = snippet;
     m_feedbackInserted = result == kInsertInserted;

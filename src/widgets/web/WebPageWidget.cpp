@@ -135,7 +135,7 @@ void WebPageWidget::Fail() {
     const AreaCfg& a = m_host.Record();
     Log::Write(Log::kError, L"WebView2 nicht verfuegbar: " + a.id);
     if (std::exchange(WarningShown(), true)) return;
-    fw::ShowMessageBox(m_host.Window(), Tr(72), Tr(0), MB_OK | MB_ICONWARNING);
+    m_host.RunModal([&] { fw::ShowMessageBox(m_host.Window(), Tr(72), Tr(0), MB_OK | MB_ICONWARNING); });
 }
 
 void WebPageWidget::OnWebViewFailed() { Fail(); }

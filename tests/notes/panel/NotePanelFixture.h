@@ -109,6 +109,19 @@ protected:
         MoveWindow(panel.Hwnd(), 0, 0, 600, 400, TRUE);
         return true;
     }
+    // Another program writes the note's file; its last-write time moves on.
+    void RewriteOutside(const std::wstring& id, const std::wstring& body) {
+        StoreNote(folder, MakeNote(id, L"Outside", body, 3000));
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+        t.QuadPart += 50000000;
+        const FILETIME later{t.LowPart, t.HighPart};
+        HANDLE f = CreateFileW(NotePath(id).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        SetFileTime(f, nullptr, nullptr, &later);
+        CloseHandle(f);
+    }
     // The menu shown next is recorded and answered with `command`.
     void Answer(UINT command) { menuAnswer = command; }
     std::wstring NotePath(const std::wstring& id) const { return folder + L"\\" + id + L".md"; }

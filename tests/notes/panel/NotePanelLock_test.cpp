@@ -339,12 +339,20 @@ TEST_F(NotePanelLock, CancelledLockChangesNothing) {
 TEST_F(NotePanelLock, AFailedSaveTakesTheLockBack) {
     ASSERT_TRUE(Create());
     ASSERT_TRUE(SetFileAttributesW(Path(kAlpha).c_str(), FILE_ATTRIBUTE_READONLY));
-    LockWithPassword(kAlpha, L"geheim1");
+    User user;
+    user.passwords = {L"geheim1"};
+    {
+        fw::DialogSeam seam(user.Handlers());
+        panel.LockNote(kAlpha, true);
+    }
     SetFileAttributesW(Path(kAlpha).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(panel.OpenNoteRecord().lock.empty());
     EXPECT_FALSE(panel.IsUnlocked(kAlpha));
     EXPECT_TRUE(panel.SaveFailed());
     EXPECT_EQ(OnDisk(kAlpha).body, L"first body");
+    // The user is told.
+    ASSERT_EQ(user.boxes.size(), 1u);
+    EXPECT_EQ(user.boxes[0].text, korv::Tr(479));
 }
 
 TEST_F(NotePanelLock, IdleMinutesRelockPasswordNotesOnTimerThree) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -65,19 +66,6 @@ private:
 
 class NotePanelReentry : public NotePanelFixture {
 protected:
-    // Another program writes the note's file; its last-write time moves on.
-    void RewriteOutside(const std::wstring& id, const std::wstring& body) {
-        korvtest::StoreNote(folder, MakeNote(id, L"Outside", body, 3000));
-        FILETIME now;
-        GetSystemTimeAsFileTime(&now);
-        ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
-        t.QuadPart += 50000000;
-        const FILETIME later{t.LowPart, t.HighPart};
-        HANDLE f = CreateFileW(NotePath(id).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE);
-        SetFileTime(f, nullptr, nullptr, &later);
-        CloseHandle(f);
-    }
     // Waits in the dialog for the timed open, then acts; what a modal dialog's user does.
     fw::DialogSeam::Handlers Driving(const TimedCall& open, std::function<void(HWND)> act) {
         fw::DialogSeam::Handlers h;
@@ -200,11 +188,13 @@ TEST_F(NotePanelReentry, OutsideCallsWaitInOrderWhileAMenuIsOpen) {
     added.title = L"Quick";
     bool addedNow = false;
     size_t waiting = 0;
+    std::vector<bool> reminded;
     fw::MenuTrackSeam menu{[&](HMENU, HWND, POINT) {
         EXPECT_TRUE(panel.ModalOpen());
         EXPECT_TRUE(panel.RestoreFromTrash(kBeta));
         panel.OpenNote(kBeta, L"");
-        EXPECT_TRUE(panel.SetReminder(kBeta, 7000, L""));
+        // Its outcome comes once it has run.
+        EXPECT_FALSE(panel.SetReminder(kBeta, 7000, L"", [&](bool saved) { reminded.push_back(saved); }));
         addedNow = panel.AddNote(added);
         waiting = panel.WaitingCalls();
         EXPECT_EQ(panel.OpenNoteRecord().id, kAlpha);
@@ -219,6 +209,7 @@ TEST_F(NotePanelReentry, OutsideCallsWaitInOrderWhileAMenuIsOpen) {
     EXPECT_TRUE(korvtest::PumpUntil([&] { return panel.WaitingCalls() == 0; }));
     EXPECT_EQ(panel.OpenNoteRecord().id, kBeta);
     EXPECT_EQ(Stored(kBeta).remind, 7000);
+    EXPECT_EQ(reminded, std::vector<bool>{true});
     EXPECT_EQ(Stored(kBeta).deleted, 0);
     EXPECT_EQ(panel.List().Rows().size(), 3u);
 }
