@@ -4,7 +4,10 @@
 
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
+#include "VirtualDesktopKeys.h"
+#include "core/ErrorText.h"
 #include "core/Popups.h"
+#include "core/Texts.h"
 #include "fw/FormatText.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@ namespace {
 using apptest::Area;
 using apptest::AreaShell;
 using apptest::kWaitMs;
+using apptest::LogCount;
 using apptest::LogHas;
 using korv::AreaCfg;
 using korv::CMainWnd;
@@ -204,26 +208,75 @@ TEST_F(AreaCallbacks, TheStackBelowIsFoundBreadthFirstAmongTheShownAreas) {
     EXPECT_TRUE(top->Host().callbacks.dockedBelow(nullptr).empty());
 }
 
-TEST_F(AreaCallbacks, ANewDesktopIsAskedForWithCtrlWinDAndAFailureIsToasted) {
+// The virtual-desktop keys of the profile belong to the test: none exist
+// before, and everything under them goes again afterwards.
+class NewDesktopShell : public AreaShell {
+protected:
+    void SetUp() override {
+        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
+        AreaShell::SetUp();
+    }
+    void TearDown() override {
+        if (!m_keys.Owned()) return;
+        AreaShell::TearDown();
+        m_keys.Release();
+    }
+
+    // A click on the "+ New desktop" button of the running-windows area.
+    static void ClickNewDesktop(CAreaWnd& area) {
+        UpdateWindow(area.Hwnd());
+        ASSERT_EQ(area.WidgetButtonRects().size(), 1u);
+        const RECT r = area.WidgetButtonRects()[0];
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(area.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(area.Hwnd(), WM_LBUTTONUP, 0, at);
+    }
+
+    apptest::DesktopKeysClaim m_keys;
     std::vector<std::vector<WORD>> batches;
     UINT taken = 1000;
-    korv::dhost::SendInputSeam keys([&](UINT count, const INPUT* inputs) {
-        std::vector<WORD> keys;
+    korv::dhost::SendInputSeam keys{[this](UINT count, const INPUT* inputs) {
+        std::vector<WORD> pressed;
         for (UINT i = 0; i < count; ++i)
-            keys.push_back(inputs[i].ki.wVk);
-        batches.push_back(keys);
+            pressed.push_back(inputs[i].ki.wVk);
+        batches.push_back(pressed);
+        if (taken < count) SetLastError(ERROR_ACCESS_DENIED);
         return std::min(count, taken);
-    });
+    }};
+};
+
+TEST_F(NewDesktopShell, ANewDesktopIsAskedForWithCtrlWinDAndAFailureIsToastedWithItsReason) {
+    ASSERT_TRUE(apptest::SetDesktopList({1}));
+    ASSERT_TRUE(apptest::SetCurrentDesktop(1));
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
     PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return batches.size() == 1; }, kWaitMs));
     EXPECT_EQ(batches[0], (std::vector<WORD>{VK_LCONTROL, VK_LWIN, 'D', 'D', VK_LWIN, VK_LCONTROL}));
-    EXPECT_NE(korv::ToastText(), korv::Tr(942));
+    EXPECT_EQ(korv::ToastText().find(korv::Tr(942)), std::wstring::npos);
 
     taken = 3;
+    const std::wstring toast = std::wstring(korv::Tr(942)) + L" " + korv::Win32ErrorSentence(ERROR_ACCESS_DENIED);
     PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == korv::Tr(942); }, kWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == toast; }, kWaitMs));
     EXPECT_EQ(batches.size(), 2u);
+    EXPECT_TRUE(LogHas(Log(), L"Neuer Desktop nicht angelegt: SendInput, Fehler 5"));
+}
+
+// Without virtual desktops the button of a running-windows area says so,
+// and no keys are sent that would do nothing.
+TEST_F(NewDesktopShell, WithoutVirtualDesktopsTheNewDesktopButtonSaysWhy) {
+    CMainWnd& w = Start({Area(L"w", 60, 60, 220, 200, L"windows")});
+    CAreaWnd* area = w.FindAreaWnd(L"w");
+    ASSERT_NE(area, nullptr);
+    for (const wchar_t* language : {L"de", L"en"}) {
+        korv::SetUiLanguage(language);
+        korv::CloseToast();
+        const std::wstring toast = std::wstring(korv::Tr(942)) + L" " + korv::Tr(1005);
+        ClickNewDesktop(*area);
+        ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == toast && korv::ToastWindow(); }, kWaitMs));
+    }
+    EXPECT_TRUE(batches.empty());
+    EXPECT_EQ(LogCount(Log(), L"Neuer Desktop nicht angelegt: keine virtuellen Desktops"), 2);
 }
 
 }  // namespace
