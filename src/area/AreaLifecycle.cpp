@@ -193,6 +193,16 @@ void CAreaWnd::OnDestroy() {
     m_armedTimers.clear();
 }
 
+void CAreaWnd::ApplyLanguage() {
+    if (!Hwnd()) return;
+    HideTooltip();
+    // The status line of an empty or unreadable portal is a text of the old language.
+    if (m_cfg.kind == L"items") ReadPortal();
+    m_widgets->Widget().OnLanguageChanged();
+    m_widgets->SetDisplayKey({});
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CAreaWnd::OnSettingChange() {
     korv::ForgetHighContrast();
     InvalidateRect(Hwnd(), nullptr, TRUE);

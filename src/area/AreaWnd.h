@@ -88,6 +88,9 @@ public:
     // --- lifecycle (AreaLifecycle.cpp)
     bool CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid);
     void ApplyConfig(const korv::AreaCfg& record);
+    // The UI language changed: the texts the area and its widget keep are made
+    // anew, and the window repaints with its children.
+    void ApplyLanguage();
     const korv::AreaCfg& Config() const { return m_cfg; }
     bool IsEmbedded() const { return m_embedded; }
     int ExpandedHeight() const { return m_expandedHeight; }
