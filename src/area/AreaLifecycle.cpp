@@ -16,6 +16,7 @@
 #include "areahost/AreaMessages.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
+#include "fw/WindowText.h"
 #include "mirror/ui/MirrorDetailPopup.h"
 
 #include <algorithm>
@@ -168,6 +169,7 @@ void CAreaWnd::ApplyConfig(const korv::AreaCfg& record) {
     m_cfg.rolledUp = old.rolledUp;
     m_cfg.EnsureTab();
     if (!Hwnd()) return;
+    SyncWindowTitle();
     ReadPortal();
     if (m_cfg.activeTab != oldTab || m_cfg.ActiveTabOrEmpty().portal != oldPortal) {
         StopPortalWatch();
@@ -328,7 +330,13 @@ void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void CAreaWnd::ReportChange() {
+    SyncWindowTitle();
     if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+}
+
+void CAreaWnd::SyncWindowTitle() {
+    // Other programs know the area by its window title.
+    if (Hwnd() && fw::WindowText(Hwnd()) != m_cfg.title) SetWindowTextW(Hwnd(), m_cfg.title.c_str());
 }
 
 void CAreaWnd::Repaint(bool erase) {

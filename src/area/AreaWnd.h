@@ -378,6 +378,8 @@ private:
     void OnCommand(WPARAM wp, LPARAM lp);
     // The record to the main window (areaChanged).
     void ReportChange();
+    // The window title is the area's title.
+    void SyncWindowTitle();
     void Repaint(bool erase);
 
     // placement
