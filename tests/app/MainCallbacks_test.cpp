@@ -4,7 +4,6 @@
 
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
-#include "VirtualDesktopKeys.h"
 #include "core/ErrorText.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -208,20 +207,9 @@ TEST_F(AreaCallbacks, TheStackBelowIsFoundBreadthFirstAmongTheShownAreas) {
     EXPECT_TRUE(top->Host().callbacks.dockedBelow(nullptr).empty());
 }
 
-// The virtual-desktop keys of the profile belong to the test: none exist
-// before, and everything under them goes again afterwards.
-class NewDesktopShell : public AreaShell {
+// The test's own virtual-desktop keys, and the keys the program sends.
+class NewDesktopShell : public apptest::DesktopKeysShell {
 protected:
-    void SetUp() override {
-        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
-        AreaShell::SetUp();
-    }
-    void TearDown() override {
-        if (!m_keys.Owned()) return;
-        AreaShell::TearDown();
-        m_keys.Release();
-    }
-
     // A click on the "+ New desktop" button of the running-windows area.
     static void ClickNewDesktop(CAreaWnd& area) {
         UpdateWindow(area.Hwnd());
@@ -232,7 +220,6 @@ protected:
         SendMessageW(area.Hwnd(), WM_LBUTTONUP, 0, at);
     }
 
-    apptest::DesktopKeysClaim m_keys;
     std::vector<std::vector<WORD>> batches;
     UINT taken = 1000;
     korv::dhost::SendInputSeam keys{[this](UINT count, const INPUT* inputs) {

@@ -385,7 +385,9 @@ TEST_F(SettingsShell, AfterALanguageSwitchEveryAreaShowsTheNewLanguageAtOnce) {
         GdiFlush();
         EXPECT_EQ(Differing(*shown, fresh, windows[i]), 0) << "shows what it paints in English: " << i;
         // The notes area's body is its note panel, looked at below.
-        if (area != notesArea) EXPECT_GT(Differing(*shown, *german[i], windows[i]), 0) << "not what it showed: " << i;
+        if (area != notesArea) {
+            EXPECT_GT(Differing(*shown, *german[i], windows[i]), 0) << "not what it showed: " << i;
+        }
     }
     const std::unique_ptr<fw::MemoryDc> shownPanel = Shown(panel.Hwnd());
     fw::MemoryDc freshPanel(shownPanel->Width(), shownPanel->Height());

@@ -97,12 +97,15 @@ TEST_F(SettingsDlgTest, EveryTabShowsItsTextsWholeAndClearOfTheFooterInBothLangu
                     for (const std::string& problem : korvtest::LayoutProblems(d, ids))
                         ADD_FAILURE() << problem << where;
                     ids.insert(ids.end(), {korv::kSettingsTabsId, IDOK, IDCANCEL});
-                    for (const std::string& problem : korvtest::LayoutProblems(d, ids))
+                    for (const std::string& problem : korvtest::LayoutProblems(d, ids)) {
                         if (problem.find("overlap") != std::string::npos) ADD_FAILURE() << problem << where;
+                    }
                     const int footer = korv::FooterTop(d);
-                    for (int id : korv::SettingsTabControls()[static_cast<size_t>(tab)])
-                        if (IsWindowVisible(GetDlgItem(d, id)))
+                    for (int id : korv::SettingsTabControls()[static_cast<size_t>(tab)]) {
+                        if (IsWindowVisible(GetDlgItem(d, id))) {
                             EXPECT_LE(korvtest::RectInParent(GetDlgItem(d, id)).bottom, footer) << id << where;
+                        }
+                    }
 
                     HWND tabs = GetDlgItem(d, korv::kSettingsTabsId);
                     const float s = fw::DpiScale(fw::DpiOf(tabs));
@@ -110,13 +113,8 @@ TEST_F(SettingsDlgTest, EveryTabShowsItsTextsWholeAndClearOfTheFooterInBothLangu
                     for (int i = 0; i < korv::kSettingsTabCount; ++i) {
                         RECT r{};
                         ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)));
-                        wchar_t text[64] = {};
-                        TCITEMW item{};
-                        item.mask = TCIF_TEXT;
-                        item.pszText = text;
-                        item.cchTextMax = 64;
-                        SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-                        const RECT need = korvtest::TextExtent(tabs, text, DT_SINGLELINE | DT_NOPREFIX, 0);
+                        const RECT need =
+                            korvtest::TextExtent(tabs, korvtest::TabText(tabs, i), DT_SINGLELINE | DT_NOPREFIX, 0);
                         items.push_back(korv::TabItemLayout(r, need.right - need.left, s));
                         EXPECT_GE(items.back().text.left, r.left) << i << where;
                         EXPECT_LE(items.back().text.right, r.right) << i << where;
