@@ -121,9 +121,6 @@ public:
     void SetColumnWidth(int column, int width) const {
         Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
     }
-    int ColumnWidth(int column) const {
-        return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
-    }
     // The width of the text in the list's font, without the cell's margins.
     int StringWidth(const std::wstring& text) const {
         return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));

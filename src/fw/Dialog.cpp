@@ -39,7 +39,7 @@ size_t SkipNameOrOrdinal(const BYTE* base, size_t at, size_t size) {
 }  // namespace
 
 std::vector<DWORD> ScaledTemplate(HINSTANCE module, int id, UINT dpi) {
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
     const DWORD size = found ? SizeofResource(module, found) : 0;
