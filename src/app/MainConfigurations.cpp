@@ -9,6 +9,7 @@
 #include "app/NewDesktopDlg.h"
 #include "area/AreaWnd.h"
 #include "core/DesktopHelpers.h"
+#include "core/ErrorText.h"
 #include "core/Log.h"
 #include "core/Popups.h"
 #include "core/Texts.h"
@@ -25,7 +26,8 @@ namespace korv {
 namespace {
 
 constexpr int kConfigurationToastMs = 3000;
-constexpr int kDesktopFailureToastMs = 4000;
+constexpr int kDesktopFailureToastMs = 6000;
+constexpr int kTextNoVirtualDesktops = 1005;
 
 }  // namespace
 
@@ -238,7 +240,22 @@ void CMainWnd::OnNewVirtualDesktop(const std::wstring& desktopId) {
 }
 
 void CMainWnd::OnNewVirtualDesktopMsg() {
-    if (!dhost::NewDesktop()) ShowToast(Tr(942), L"", {}, kDesktopFailureToastMs);
+    // Without virtual desktops the keys would do nothing, and nothing would
+    // tell the user why.
+    std::vector<VDesktop> desktops;
+    std::wstring current;
+    std::wstring reason;
+    if (!dhost::ListDesktops(desktops, current)) {
+        Log::Write(Log::kWarn, L"Neuer Desktop nicht angelegt: keine virtuellen Desktops");
+        reason = Tr(kTextNoVirtualDesktops);
+    } else if (!dhost::NewDesktop()) {
+        const DWORD error = GetLastError();
+        Log::Write(Log::kWarn, L"Neuer Desktop nicht angelegt: SendInput, Fehler " + std::to_wstring(error));
+        reason = Win32ErrorSentence(error);
+    } else {
+        return;
+    }
+    ShowToast(std::wstring(Tr(942)) + L" " + reason, L"", {}, kDesktopFailureToastMs);
 }
 
 }  // namespace korv

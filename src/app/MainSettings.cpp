@@ -5,6 +5,7 @@
 #include "app/MainWnd.h"
 
 #include "app/SettingsChanges.h"
+#include "area/AreaWnd.h"
 #include "core/Log.h"
 #include "core/Looks.h"
 #include "core/Popups.h"
@@ -65,6 +66,7 @@ void CMainWnd::ApplySettings(const SettingsValues& v) {
     if (changed.language) {
         m_store.config.language = v.language;
         SetUiLanguage(v.language);
+        RetextAreas();
     }
     const bool autostartFailed = changed.autostart && !StoreAutostart(v.autostart);
     if (changed.peekHotkey) {
@@ -101,6 +103,10 @@ void CMainWnd::ApplySettings(const SettingsValues& v) {
     } else {
         ShowToast(Tr(234), L"", {}, kSettingsSavedToastMs);
     }
+}
+
+void CMainWnd::RetextAreas() {
+    m_windows.ForEach([](CAreaWnd& w) { w.ApplyLanguage(); });
 }
 
 }  // namespace korv

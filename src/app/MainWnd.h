@@ -278,6 +278,9 @@ private:
     void OpenSettings(int page);
     SettingsActions MakeSettingsActions();
     void ApplySettings(const SettingsValues& values);
+    // The areas, shown and parked, take the UI language in force now: their
+    // texts are made anew and they repaint.
+    void RetextAreas();
     // Stores the value only when the registry took it.
     bool StoreAutostart(bool on);
     // Rules (MainRules.cpp)

@@ -17,6 +17,7 @@
 #include "areahost/AreaMessages.h"
 #include "core/DesktopHelpers.h"
 #include "core/Log.h"
+#include "fw/WindowText.h"
 #include "mirror/ui/MirrorDetailPopup.h"
 
 #include <algorithm>
@@ -183,6 +184,7 @@ void CAreaWnd::ApplyConfig(const korv::AreaCfg& record) {
     m_cfg.rolledUp = old.rolledUp;
     m_cfg.EnsureTab();
     if (!Hwnd()) return;
+    SyncWindowTitle();
     ReadPortal();
     if (m_cfg.activeTab != oldTab || m_cfg.ActiveTabOrEmpty().portal != oldPortal) {
         StopPortalWatch();
@@ -206,6 +208,16 @@ void CAreaWnd::OnDestroy() {
     for (const auto& [id, period] : m_armedTimers)
         KillTimer(Hwnd(), id);
     m_armedTimers.clear();
+}
+
+void CAreaWnd::ApplyLanguage() {
+    if (!Hwnd()) return;
+    HideTooltip();
+    // The status line of an empty or unreadable portal is a text of the old language.
+    if (m_cfg.kind == L"items") ReadPortal();
+    m_widgets->Widget().OnLanguageChanged();
+    m_widgets->SetDisplayKey({});
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CAreaWnd::OnSettingChange() {
@@ -339,7 +351,13 @@ void CAreaWnd::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void CAreaWnd::ReportChange() {
+    SyncWindowTitle();
     if (m_host.callbacks.areaChanged) m_host.callbacks.areaChanged(m_cfg);
+}
+
+void CAreaWnd::SyncWindowTitle() {
+    // Other programs know the area by its window title.
+    if (Hwnd() && fw::WindowText(Hwnd()) != m_cfg.title) SetWindowTextW(Hwnd(), m_cfg.title.c_str());
 }
 
 void CAreaWnd::Repaint(bool erase) {

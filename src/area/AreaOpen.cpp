@@ -8,12 +8,19 @@
 #include "area/BackgroundImageCache.h"
 #include "area/SettingsCarry.h"
 #include "core/Log.h"
+#include "core/Popups.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "mirror/ui/MirrorCompareDlg.h"
 #include "core/config/MirrorAreaOptions.h"
+
+namespace {
+
+constexpr int kOpenFailedToastMs = 6000;
+
+}  // namespace
 
 void CAreaWnd::OpenItem(int index) {
     if (index < 0 || static_cast<size_t>(index) >= m_view.Items().size()) return;
@@ -36,7 +43,9 @@ void CAreaWnd::OpenItem(int index) {
         return;
     }
     if (!korv::ShellOpen({Hwnd(), L"open", item.path})) {
+        const DWORD error = GetLastError();
         korv::Log::Write(korv::Log::kWarn, L"Öffnen fehlgeschlagen: " + item.path);
+        korv::ShowToast(korv::OpenFailureText(item.label, error), L"", {}, kOpenFailedToastMs);
         return;
     }
     if (m_host.callbacks.recordUsage) m_host.callbacks.recordUsage({item.path});

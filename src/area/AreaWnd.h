@@ -90,6 +90,9 @@ public:
     bool CreateArea(const korv::AreaCfg& record, HWND desktopHost, int grid,
                     korv::AreaOrigin origin = korv::AreaOrigin::kStored);
     void ApplyConfig(const korv::AreaCfg& record);
+    // The UI language changed: the texts the area and its widget keep are made
+    // anew, and the window repaints with its children.
+    void ApplyLanguage();
     const korv::AreaCfg& Config() const { return m_cfg; }
     bool IsEmbedded() const { return m_embedded; }
     int ExpandedHeight() const { return m_expandedHeight; }
@@ -380,6 +383,8 @@ private:
     void OnCommand(WPARAM wp, LPARAM lp);
     // The record to the main window (areaChanged).
     void ReportChange();
+    // The window title is the area's title.
+    void SyncWindowTitle();
     void Repaint(bool erase);
 
     // placement

@@ -1,11 +1,28 @@
 #include "core/ShellOpen.h"
 
+#include "core/ErrorText.h"
+#include "core/Texts.h"
+#include "fw/FormatText.h"
+
 #include <shellapi.h>
 #include <shlobj.h>
 
 namespace korv {
 
 namespace {
+
+constexpr int kTextOpenFailed = 986;
+constexpr int kTextNoAssociation = 1003;
+constexpr int kTextNotFound = 1004;
+
+// ShellExecuteW's result as a success, with the reason of a failure left as
+// the last error.
+bool ShellExecuteSucceeded(HINSTANCE result) {
+    const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+    if (code > 32) return true;
+    SetLastError(ShellExecuteErrorCode(code));
+    return false;
+}
 
 bool SelectInFolder(const ShellOpenRequest& request) {
     PIDLIST_ABSOLUTE item = nullptr;
@@ -18,9 +35,8 @@ bool SelectInFolder(const ShellOpenRequest& request) {
     const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     const ExplorerCommand command = ExplorerSelectCommand(windows, request.path);
-    const HINSTANCE result = ShellExecuteW(request.owner, L"open", command.program.c_str(), command.parameters.c_str(),
-                                           nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return ShellExecuteSucceeded(ShellExecuteW(request.owner, L"open", command.program.c_str(),
+                                               command.parameters.c_str(), nullptr, SW_SHOWNORMAL));
 }
 
 }  // namespace
@@ -44,9 +60,42 @@ bool SystemShellOpen(const ShellOpenRequest& request) {
         info.nShow = SW_SHOWNORMAL;
         return ShellExecuteExW(&info) != FALSE;
     }
-    const HINSTANCE result =
-        ShellExecuteW(request.owner, request.verb.c_str(), request.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return ShellExecuteSucceeded(
+        ShellExecuteW(request.owner, request.verb.c_str(), request.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+DWORD ShellExecuteErrorCode(INT_PTR result) {
+    switch (result) {
+        case 0:
+        case SE_ERR_OOM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case SE_ERR_SHARE:
+            return ERROR_SHARING_VIOLATION;
+        case SE_ERR_ASSOCINCOMPLETE:
+        case SE_ERR_NOASSOC:
+            return ERROR_NO_ASSOCIATION;
+        case SE_ERR_DDETIMEOUT:
+        case SE_ERR_DDEFAIL:
+        case SE_ERR_DDEBUSY:
+            return ERROR_DDE_FAIL;
+        case SE_ERR_DLLNOTFOUND:
+            return ERROR_DLL_NOT_FOUND;
+        default:
+            // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_BAD_FORMAT and
+            // SE_ERR_ACCESSDENIED (ERROR_ACCESS_DENIED) are Win32 codes already.
+            return static_cast<DWORD>(result);
+    }
+}
+
+std::wstring OpenFailureText(const std::wstring& label, DWORD error) {
+    std::wstring reason;
+    if (error == ERROR_NO_ASSOCIATION)
+        reason = Tr(kTextNoAssociation);
+    else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        reason = Tr(kTextNotFound);
+    else
+        reason = Win32ErrorSentence(error);
+    return fw::FormatText(Tr(kTextOpenFailed), {label, reason});
 }
 
 ShellOpener CurrentShellOpener() {

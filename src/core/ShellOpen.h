@@ -21,7 +21,8 @@ struct ShellOpenRequest {
     std::wstring path;
 };
 
-// True when the shell reports success.
+// True when the shell reports success; on failure the thread's last error
+// holds the reason (a Win32 code), as a Win32 function leaves it.
 using ShellOpener = std::function<bool(const ShellOpenRequest&)>;
 
 bool ShellOpen(const ShellOpenRequest& request);
@@ -32,6 +33,15 @@ ShellOpener CurrentShellOpener();
 // error UI for "properties", and for kShellVerbSelect the shell's folder view
 // with the item selected, or Explorer from the Windows folder when that fails.
 bool SystemShellOpen(const ShellOpenRequest& request);
+
+// The Win32 code of a ShellExecuteW result of 32 or less (its own SE_ERR_
+// codes and the few Win32 codes it returns as they are).
+DWORD ShellExecuteErrorCode(INT_PTR result);
+
+// What the user reads when an open failed: text 986 with the item's label and
+// the reason for the Win32 code (own texts for the common ones, else the
+// system's message).
+std::wstring OpenFailureText(const std::wstring& label, DWORD error);
 
 // Explorer started to show a path selected in its folder: the program by its
 // full path (a bare name would be looked up along a search path that may hold

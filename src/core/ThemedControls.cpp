@@ -110,6 +110,19 @@ bool IsAccentButton(HWND button) {
     return state && Contains(state->accentButtonIds, GetDlgCtrlID(button));
 }
 
+RECT PushButtonTextRect(const RECT& button, float scale) {
+    RECT r = button;
+    InflateRect(&r, -RoundHalfAway(8 * scale), -RoundHalfAway(2 * scale));
+    return r;
+}
+
+RECT CheckTextRect(const RECT& button, float scale) {
+    const int box = std::min<int>(button.bottom - button.top, RoundHalfAway(18 * scale));
+    RECT r = button;
+    r.left = button.left + 1 + box + RoundHalfAway(8 * scale);
+    return r;
+}
+
 LRESULT PaintPushButton(const NMCUSTOMDRAW& cd) {
     HWND button = cd.hdr.hwndFrom;
     HDC dc = cd.hdc;
@@ -128,8 +141,7 @@ LRESULT PaintPushButton(const NMCUSTOMDRAW& cd) {
         PaintButtonShape(surface.G(), rc, s, colors.face, colors.topBorder, colors.bottomBorder, focus, p.text);
     }
 
-    RECT textRect = rc;
-    InflateRect(&textRect, -RoundHalfAway(8 * s), -RoundHalfAway(2 * s));
+    const RECT textRect = PushButtonTextRect(rc, s);
     const LONG style = GetWindowLongW(button, GWL_STYLE);
     UINT format = (style & BS_MULTILINE) ? (DT_CENTER | DT_WORDBREAK)
                                          : (DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
@@ -208,8 +220,7 @@ LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio) {
         }
     }
 
-    RECT textRect = rc;
-    textRect.left = rc.left + 1 + size + RoundHalfAway(8 * s);
+    const RECT textRect = CheckTextRect(rc, s);
     const LONG style = GetWindowLongW(button, GWL_STYLE);
     UINT format = (style & BS_MULTILINE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     format |= PrefixFormat(button);
@@ -433,6 +444,22 @@ void PaintComboBox(HWND combo, HDC target, bool hot) {
                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
+TabItemGeometry TabItemLayout(const RECT& item, int textWidth, float scale) {
+    // The text is centred in the room the tab control's padding leaves on
+    // either side; the focus ring keeps 6 units around it but never leaves
+    // its own tab, or it would cover the next tab's first letter.
+    TabItemGeometry g;
+    const int width = item.right - item.left;
+    g.text = item;
+    g.text.left = textWidth < width ? item.left + (width - textWidth) / 2 : item.left + RoundHalfAway(scale);
+    g.text.right = g.text.left + textWidth;
+    const int margin = RoundHalfAway(6 * scale);
+    g.ring = g.text;
+    g.ring.left = std::max<LONG>(item.left + 1, g.text.left - margin);
+    g.ring.right = std::min<LONG>(item.right - 1, g.text.right + margin);
+    return g;
+}
+
 void PaintTabControl(HWND tab, HDC target, int hot) {
     const DialogPalette& p = Theme::Palette();
     const float s = fw::DpiScale(fw::DpiOf(tab));
@@ -459,10 +486,9 @@ void PaintTabControl(HWND tab, HDC target, int hot) {
         SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
         const std::wstring text = buf;
 
-        RECT t = rc;
-        t.left += RoundHalfAway(s);
-        const RECT measured = MeasureControlText(dc, tab, text, t, format);
-        t.right = std::max(t.right, measured.right);
+        const RECT measured = MeasureControlText(dc, tab, text, rc, format);
+        const TabItemGeometry geometry = TabItemLayout(rc, measured.right - measured.left, s);
+        const RECT& t = geometry.text;
         const COLORREF color = !enabled ? p.disabledText : (i == selected || i == hot) ? p.text : p.mutedText;
         DrawControlText(dc, tab, text, t, color, format);
 
@@ -472,9 +498,11 @@ void PaintTabControl(HWND tab, HDC target, int hot) {
             FillRoundRect(surface.G(), RectF(t.left + (tw - 16 * s) / 2, rc.bottom - 5 * s, 16 * s, 3 * s), 1.5f * s,
                           p.accent);
             if (focus) {
+                const RECT& ring = geometry.ring;
                 StrokeRoundRect(surface.G(),
-                                RectF(t.left - 6 * s, rc.top + 1.0f, tw + 12 * s, rc.bottom - rc.top - 2.0f), 4 * s,
-                                p.text, 1.5f * s);
+                                RectF(static_cast<float>(ring.left), rc.top + 1.0f,
+                                      static_cast<float>(ring.right - ring.left), rc.bottom - rc.top - 2.0f),
+                                4 * s, p.text, 1.5f * s);
             }
         }
     }

@@ -35,6 +35,11 @@ COLORREF ComboFaceColor(const DialogPalette& p, bool disabled, bool dropped, boo
 // Whether the push button is one of its themed dialog's accent buttons.
 bool IsAccentButton(HWND button);
 
+// Where the painters put the text of a push button and of a check box or
+// radio button, in the control's client rectangle, at the DPI scale.
+RECT PushButtonTextRect(const RECT& button, float scale);
+RECT CheckTextRect(const RECT& button, float scale);
+
 LRESULT PaintPushButton(const NMCUSTOMDRAW& cd);
 LRESULT PaintCheckOrRadio(const NMCUSTOMDRAW& cd, bool radio);
 LRESULT PaintTrackbar(const NMCUSTOMDRAW& cd);
@@ -43,6 +48,14 @@ LRESULT PaintListHeader(const NMCUSTOMDRAW& cd);
 void PaintListBoxItem(const DRAWITEMSTRUCT& item);
 void PaintComboBox(HWND combo, HDC dc, bool hot);
 void PaintTabControl(HWND tab, HDC dc, int hot);
+
+// Where a tab's text and its focus ring go in the tab's rectangle, for the
+// text's width and the DPI scale.
+struct TabItemGeometry {
+    RECT text{};
+    RECT ring{};
+};
+TabItemGeometry TabItemLayout(const RECT& item, int textWidth, float scale);
 void PaintControlBorder(HWND control);
 
 void ThemeComboBox(HWND dialog, HWND combo, bool dark);

@@ -121,6 +121,10 @@ public:
     void SetColumnWidth(int column, int width) const {
         Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
     }
+    // The width of the text in the list's font, without the cell's margins.
+    int StringWidth(const std::wstring& text) const {
+        return static_cast<int>(Send(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    }
     // The columns as shares in percent of the client width that a vertical
     // scroll bar leaves, in column order.
     void SizeColumnsToClient(std::initializer_list<int> percents) const;

@@ -8,7 +8,61 @@
 #include "fw/ModalDepth.h"
 #include "fw/Window.h"
 
+#include <cstring>
+#include <vector>
+
 namespace fw {
+
+namespace {
+
+constexpr WORD kExtendedSignature = 0xFFFF;
+// DLGTEMPLATEEX up to its menu: version, signature, help id, extended style,
+// style, item count and the four coordinates.
+constexpr size_t kExtendedHeaderBytes = 26;
+constexpr size_t kExtendedStyleOffset = 12;
+
+// Past a menu or class field: none, an ordinal, or a string.
+size_t SkipNameOrOrdinal(const BYTE* base, size_t at, size_t size) {
+    if (at + sizeof(WORD) > size) return size;
+    WORD first = 0;
+    memcpy(&first, base + at, sizeof(first));
+    if (first == 0) return at + sizeof(WORD);
+    if (first == 0xFFFF) return at + 2 * sizeof(WORD);
+    while (at + sizeof(WORD) <= size) {
+        WORD c = 0;
+        memcpy(&c, base + at, sizeof(c));
+        at += sizeof(WORD);
+        if (c == 0) break;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::vector<DWORD> ScaledTemplate(HINSTANCE module, int id, UINT dpi) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    const DWORD size = found ? SizeofResource(module, found) : 0;
+    if (!data || size < kExtendedHeaderBytes) return {};
+    std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
+    BYTE* bytes = reinterpret_cast<BYTE*>(copy.data());
+    memcpy(bytes, data, size);
+    WORD signature = 0;
+    DWORD style = 0;
+    memcpy(&signature, bytes + sizeof(WORD), sizeof(signature));
+    memcpy(&style, bytes + kExtendedStyleOffset, sizeof(style));
+    if (signature != kExtendedSignature || !(style & DS_SETFONT)) return {};
+    size_t at = SkipNameOrOrdinal(bytes, kExtendedHeaderBytes, size);  // menu
+    at = SkipNameOrOrdinal(bytes, at, size);                           // class
+    at = SkipNameOrOrdinal(bytes, at, size);                           // title
+    if (at + sizeof(WORD) > size) return {};
+    WORD points = 0;
+    memcpy(&points, bytes + at, sizeof(points));
+    points = static_cast<WORD>(MulDiv(points, static_cast<int>(dpi), 96));
+    memcpy(bytes + at, &points, sizeof(points));
+    return copy;
+}
 
 DialogTemplate DialogTemplate::FromResource(int id, HINSTANCE module) {
     DialogTemplate t;
@@ -46,6 +100,12 @@ HWND Dialog::CreateWindowFromTemplate(HWND parent) {
     if (m_template.Memory()) {
         return CreateDialogIndirectParamW(m_template.Module(), static_cast<LPCDLGTEMPLATEW>(m_template.Memory()),
                                           parent, &Dialog::StaticDialogProc, self);
+    }
+    if (const UINT dpi = DialogDpiSeam::Current()) {
+        const std::vector<DWORD> scaled = ScaledTemplate(m_template.Module(), m_template.ResourceId(), dpi);
+        if (!scaled.empty())
+            return CreateDialogIndirectParamW(m_template.Module(), reinterpret_cast<LPCDLGTEMPLATEW>(scaled.data()),
+                                              parent, &Dialog::StaticDialogProc, self);
     }
     return CreateDialogParamW(m_template.Module(), MAKEINTRESOURCEW(m_template.ResourceId()), parent,
                               &Dialog::StaticDialogProc, self);

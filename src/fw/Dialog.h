@@ -16,9 +16,19 @@
 // IDCANCEL and is posted again for the outer loop.
 #pragma once
 
+#include "fw/Seam.h"
 #include "fw/Win32.h"
 
+#include <vector>
+
 namespace fw {
+
+// The display DPI that dialogs made from resource templates are laid out for,
+// as the dialog manager does on such a display: the template's font (given
+// for 96 dpi) scaled, and with it every dialog unit. 0, the default, makes
+// them for the display they are on. Tests lay dialogs out at another DPI than
+// the display's with it (and with a DpiSeam for the code's own lengths).
+using DialogDpiSeam = Seam<UINT, struct DialogDpiTag>;
 
 // Where a dialog's template comes from.
 class DialogTemplate {
@@ -38,6 +48,10 @@ private:
     int m_id = 0;
     const void* m_memory = nullptr;
 };
+
+// A copy of the dialog resource whose font is scaled for the DPI; empty when
+// the template is not a DLGTEMPLATEEX with a font.
+std::vector<DWORD> ScaledTemplate(HINSTANCE module, int id, UINT dpi);
 
 class Dialog {
 public:

@@ -185,6 +185,9 @@ public:
     virtual void InvokeAccChild(int /*index*/) {}
     // After the settings dialog's OK: the record holds the carried settings, `edited` is the dialog's copy.
     virtual void OnSettingsApplied(const AreaCfg& /*edited*/) {}
+    // The UI language changed: texts the widget keeps (in its child windows
+    // and in rows it built) are made anew; the host repaints the body.
+    virtual void OnLanguageChanged() {}
     // Saves what waits to be saved (an open note) before others read the files.
     virtual void Flush() {}
     // The Windows session ends: saves what waits without asking anything and

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainWnd.h"
+#include "app/VirtualDesktopKeys.h"
 #include "app/fakeshell/ShellFixture.h"
 #include "area/AreaWnd.h"
 #include "core/Popups.h"
@@ -139,6 +140,23 @@ protected:
     std::function<bool(HWND, RECT&)> trayIconRect;
     // The keyboard as the text-expansion hook sees it; empty: the system's.
     korv::ExpanderSystem snippetKeys;
+};
+
+// The virtual-desktop keys of the profile belong to the test alone: they must
+// not exist before, and everything under them goes again afterwards.
+class DesktopKeysShell : public AreaShell {
+protected:
+    void SetUp() override {
+        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
+        AreaShell::SetUp();
+    }
+    void TearDown() override {
+        if (!m_keys.Owned()) return;
+        AreaShell::TearDown();
+        m_keys.Release();
+    }
+
+    DesktopKeysClaim m_keys;
 };
 
 }  // namespace apptest

@@ -4,7 +4,9 @@
 
 #include "app/AppMessages.h"
 #include "app/DesktopHost.h"
+#include "core/ErrorText.h"
 #include "core/Popups.h"
+#include "core/Texts.h"
 #include "fw/FormatText.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ namespace {
 using apptest::Area;
 using apptest::AreaShell;
 using apptest::kWaitMs;
+using apptest::LogCount;
 using apptest::LogHas;
 using korv::AreaCfg;
 using korv::CMainWnd;
@@ -204,26 +207,63 @@ TEST_F(AreaCallbacks, TheStackBelowIsFoundBreadthFirstAmongTheShownAreas) {
     EXPECT_TRUE(top->Host().callbacks.dockedBelow(nullptr).empty());
 }
 
-TEST_F(AreaCallbacks, ANewDesktopIsAskedForWithCtrlWinDAndAFailureIsToasted) {
+// The test's own virtual-desktop keys, and the keys the program sends.
+class NewDesktopShell : public apptest::DesktopKeysShell {
+protected:
+    // A click on the "+ New desktop" button of the running-windows area.
+    static void ClickNewDesktop(CAreaWnd& area) {
+        UpdateWindow(area.Hwnd());
+        ASSERT_EQ(area.WidgetButtonRects().size(), 1u);
+        const RECT r = area.WidgetButtonRects()[0];
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(area.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(area.Hwnd(), WM_LBUTTONUP, 0, at);
+    }
+
     std::vector<std::vector<WORD>> batches;
     UINT taken = 1000;
-    korv::dhost::SendInputSeam keys([&](UINT count, const INPUT* inputs) {
-        std::vector<WORD> keys;
+    korv::dhost::SendInputSeam keys{[this](UINT count, const INPUT* inputs) {
+        std::vector<WORD> pressed;
         for (UINT i = 0; i < count; ++i)
-            keys.push_back(inputs[i].ki.wVk);
-        batches.push_back(keys);
+            pressed.push_back(inputs[i].ki.wVk);
+        batches.push_back(pressed);
+        if (taken < count) SetLastError(ERROR_ACCESS_DENIED);
         return std::min(count, taken);
-    });
+    }};
+};
+
+TEST_F(NewDesktopShell, ANewDesktopIsAskedForWithCtrlWinDAndAFailureIsToastedWithItsReason) {
+    ASSERT_TRUE(apptest::SetDesktopList({1}));
+    ASSERT_TRUE(apptest::SetCurrentDesktop(1));
     CMainWnd& w = Start({Area(L"a", 60, 60, 150, 100)});
     PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return batches.size() == 1; }, kWaitMs));
     EXPECT_EQ(batches[0], (std::vector<WORD>{VK_LCONTROL, VK_LWIN, 'D', 'D', VK_LWIN, VK_LCONTROL}));
-    EXPECT_NE(korv::ToastText(), korv::Tr(942));
+    EXPECT_EQ(korv::ToastText().find(korv::Tr(942)), std::wstring::npos);
 
     taken = 3;
+    const std::wstring toast = std::wstring(korv::Tr(942)) + L" " + korv::Win32ErrorSentence(ERROR_ACCESS_DENIED);
     PostMessageW(w.Hwnd(), korv::kMsgNewVirtualDesktop, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == korv::Tr(942); }, kWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == toast; }, kWaitMs));
     EXPECT_EQ(batches.size(), 2u);
+    EXPECT_TRUE(LogHas(Log(), L"Neuer Desktop nicht angelegt: SendInput, Fehler 5"));
+}
+
+// Without virtual desktops the button of a running-windows area says so,
+// and no keys are sent that would do nothing.
+TEST_F(NewDesktopShell, WithoutVirtualDesktopsTheNewDesktopButtonSaysWhy) {
+    CMainWnd& w = Start({Area(L"w", 60, 60, 220, 200, L"windows")});
+    CAreaWnd* area = w.FindAreaWnd(L"w");
+    ASSERT_NE(area, nullptr);
+    for (const wchar_t* language : {L"de", L"en"}) {
+        korv::SetUiLanguage(language);
+        korv::CloseToast();
+        const std::wstring toast = std::wstring(korv::Tr(942)) + L" " + korv::Tr(1005);
+        ClickNewDesktop(*area);
+        ASSERT_TRUE(PumpUntil([&] { return korv::ToastText() == toast && korv::ToastWindow(); }, kWaitMs));
+    }
+    EXPECT_TRUE(batches.empty());
+    EXPECT_EQ(LogCount(Log(), L"Neuer Desktop nicht angelegt: keine virtuellen Desktops"), 2);
 }
 
 }  // namespace

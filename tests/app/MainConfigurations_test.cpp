@@ -276,22 +276,7 @@ using apptest::SetDesktopList;
 
 std::wstring IdOf(uint8_t seed) { return apptest::DesktopIdOf(seed); }
 
-// The virtual-desktop keys belong to the test alone: they must not exist
-// before, and everything under them goes again afterwards.
-class DesktopConfigShell : public AreaShell {
-protected:
-    void SetUp() override {
-        if (!m_keys.Take()) GTEST_SKIP() << "virtual-desktop keys exist in this profile; they are left alone";
-        AreaShell::SetUp();
-    }
-    void TearDown() override {
-        if (!m_keys.Owned()) return;
-        AreaShell::TearDown();
-        m_keys.Release();
-    }
-
-    apptest::DesktopKeysClaim m_keys;
-};
+using DesktopConfigShell = apptest::DesktopKeysShell;
 
 TEST_F(DesktopConfigShell, ADesktopChangeSwitchesToTheBoundConfigurationWithoutRebinding) {
     ASSERT_TRUE(SetDesktopList({1, 2}));

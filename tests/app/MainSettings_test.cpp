@@ -5,6 +5,7 @@
 
 #include "app/AppMessages.h"
 #include "app/SettingsChanges.h"
+#include "areahost/AreaMessages.h"
 #include "core/FileUtil.h"
 #include "core/Hotkey.h"
 #include "core/Looks.h"
@@ -13,12 +14,16 @@
 #include "dialogs/main/SettingsDlg.h"
 #include "dialogs/main/WizardDlg.h"
 #include "fw/DialogSeam.h"
+#include "fw/MemoryDc.h"
 #include "fw/WindowText.h"
+#include "support/MessagePump.h"
 #include "support/TempDir.h"
+#include "widgets/notes/NotesWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@ namespace {
 using apptest::Area;
 using apptest::AreaShell;
 using apptest::LogCount;
+using korv::AreaCfg;
 using korv::CMainWnd;
 using korv::Config;
 using korv::SettingsValues;
@@ -275,6 +281,132 @@ TEST_F(SettingsShell, ApplyToAllAreasTakesTheChosenLayoutAtOnce) {
     for (const korv::AreaCfg& a : Saved().areas)
         EXPECT_EQ(a.layout, korv::LayoutByIndex(4).id);
     EXPECT_EQ(Saved().defaultLayout, korv::LayoutByIndex(4).id) << "it stays in effect after Cancel";
+}
+
+// What a window shows now: its pixels read back from the screen.
+std::unique_ptr<fw::MemoryDc> Shown(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    auto dib = std::make_unique<fw::MemoryDc>(client.right, client.bottom);
+    HDC screen = GetDC(nullptr);
+    BitBlt(dib->Hdc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    return dib;
+}
+
+// The pixels in which two pictures of the window differ, outside its visible
+// child windows (they paint themselves).
+int Differing(const fw::MemoryDc& a, const fw::MemoryDc& b, HWND window) {
+    std::vector<RECT> children;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        RECT r{};
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        children.push_back(r);
+    }
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const POINT p{x, y};
+            bool covered = false;
+            for (const RECT& r : children)
+                covered = covered || PtInRect(&r, p);
+            if (!covered && (a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF)) ++count;
+        }
+    return count;
+}
+
+// No window of the tree waits for a repaint.
+bool AllPainted(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (!AllPainted(c)) return false;
+    return true;
+}
+
+TEST_F(SettingsShell, AfterALanguageSwitchEveryAreaShowsTheNewLanguageAtOnce) {
+    korvtest::TempDir empty;
+    AreaCfg items = Area(L"items", 20, 20, 200, 150);
+    items.EnsureTab();
+    items.tabs[0].portal = empty.Path();
+    AreaCfg countdown = Area(L"countdown", 240, 380, 200, 150, L"countdown");
+    countdown.cdRemainingMs = 0;  // run down: "Time is up!"
+    countdown.cdEndsAt = 0;
+    // Left of where the settings dialog stands, so that its closing uncovers
+    // none of them; in front, where the screen shows them.
+    AreaCfg snippets = Area(L"snippets", 20, 420, 200, 150, L"snippets");
+    snippets.snippetText = L"@favorit\n@stichworte: mail\nGruss\nViele Gruesse\n";
+    std::vector<AreaCfg> areas{items,
+                               Area(L"notes", 240, 20, 220, 170, L"notes"),
+                               Area(L"agenda", 20, 200, 200, 150, L"agenda"),
+                               Area(L"rss", 240, 200, 200, 150, L"rss"),
+                               countdown,
+                               snippets};
+    for (AreaCfg& a : areas)
+        a.onTop = true;
+    CMainWnd& w = StartQuiet(areas);
+    SetCursorPos(1200, 900);
+    std::vector<HWND> windows;
+    for (const auto& a : w.AreaWindows())
+        windows.push_back(a->Hwnd());
+    ASSERT_EQ(windows.size(), 6u);
+    CAreaWnd* notesArea = w.FindAreaWnd(L"notes");
+    ASSERT_NE(notesArea, nullptr);
+    korv::CNotePanel& panel = dynamic_cast<korv::NotesWidget&>(notesArea->AreaWidget()).Panel();
+    ASSERT_NE(panel.Hwnd(), nullptr);
+    panel.NewNote();  // its editor with the back button's caption
+    const auto painted = [&] {
+        for (HWND a : windows)
+            if (!AllPainted(a)) return false;
+        return true;
+    };
+    ASSERT_TRUE(korvtest::PumpUntil(painted));
+    std::vector<std::unique_ptr<fw::MemoryDc>> german;
+    for (HWND a : windows)
+        german.push_back(Shown(a));
+    const std::unique_ptr<fw::MemoryDc> germanPanel = Shown(panel.Hwnd());
+    Settings(w, [&](HWND d) {
+        Choose(d, korv::kSettingsLanguageId, 1);
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(korv::IsEnglish());
+    ASSERT_TRUE(korvtest::PumpUntil(painted));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        CAreaWnd* area = w.AreaWindows()[i].get();
+        const std::unique_ptr<fw::MemoryDc> shown = Shown(windows[i]);
+        RECT client{};
+        GetClientRect(windows[i], &client);
+        fw::MemoryDc fresh(client.right, client.bottom);
+        area->PaintArea(fresh.Hdc(), client, PaintMode::Normal);
+        GdiFlush();
+        EXPECT_EQ(Differing(*shown, fresh, windows[i]), 0) << "shows what it paints in English: " << i;
+        // The notes area's body is its note panel, looked at below.
+        if (area != notesArea) {
+            EXPECT_GT(Differing(*shown, *german[i], windows[i]), 0) << "not what it showed: " << i;
+        }
+    }
+    const std::unique_ptr<fw::MemoryDc> shownPanel = Shown(panel.Hwnd());
+    fw::MemoryDc freshPanel(shownPanel->Width(), shownPanel->Height());
+    panel.PaintInto(freshPanel.Hdc());
+    GdiFlush();
+    EXPECT_EQ(Differing(*shownPanel, freshPanel, panel.Hwnd()), 0) << "the note panel too";
+    EXPECT_GT(Differing(*shownPanel, *germanPanel, panel.Hwnd()), 0);
+    wchar_t cue[128] = {};
+    SendMessageW(GetDlgItem(panel.Hwnd(), korv::CNotePanel::kSearchId), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue),
+                 128);
+    EXPECT_EQ(std::wstring(cue), korv::Tr(1201)) << "and its search field's cue";
+    HWND snippetArea = w.FindAreaWnd(L"snippets")->Hwnd();
+    SendMessageW(GetDlgItem(snippetArea, korv::area::kSnippetSearchId), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue),
+                 128);
+    EXPECT_EQ(std::wstring(cue), korv::Tr(356)) << "the snippets' search field";
+    wchar_t all[128] = {};
+    SendDlgItemMessageW(snippetArea, korv::area::kSnippetKeywordId, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(all));
+    EXPECT_EQ(std::wstring(all), korv::Tr(407)) << "the first entry of the snippets' keyword list";
+    EXPECT_EQ(w.FindAreaWnd(L"items")->StatusText(), korv::Tr(25));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 namespace areatest {
 
-ShellOpens::ShellOpens(std::set<std::wstring> failing)
-    : m_state(std::make_shared<State>()), m_seam([state = m_state](const korv::ShellOpenRequest& r) {
+ShellOpens::ShellOpens(std::set<std::wstring> failing, DWORD error)
+    : m_state(std::make_shared<State>()), m_seam([state = m_state, error](const korv::ShellOpenRequest& r) {
           std::lock_guard<std::mutex> lock(state->mutex);
           state->calls.push_back(r);
-          return state->failing.count(r.path) == 0;
+          if (state->failing.count(r.path) == 0) return true;
+          SetLastError(error);
+          return false;
       }) {
     m_state->failing = std::move(failing);
 }

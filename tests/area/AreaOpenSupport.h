@@ -22,10 +22,11 @@ namespace areatest {
 
 using LogScope = korvtest::LogScope;
 
-// Records every shell open; paths in `failing` fail, all others succeed.
+// Records every shell open; paths in `failing` fail with `error` as the
+// shell's reason, all others succeed.
 class ShellOpens {
 public:
-    explicit ShellOpens(std::set<std::wstring> failing = {});
+    explicit ShellOpens(std::set<std::wstring> failing = {}, DWORD error = ERROR_FILE_NOT_FOUND);
 
     std::vector<korv::ShellOpenRequest> Calls() const;
     size_t Count() const;

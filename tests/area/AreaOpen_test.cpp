@@ -4,12 +4,14 @@
 #include "area/AreaTestSupport.h"
 #include "area/AreaWnd.h"
 #include "area/SettingsCarry.h"
+#include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
 #include "fw/MessageBoxSeam.h"
 #include "support/HostProcess.h"
 #include "support/MessagePump.h"
 #include "support/TempDir.h"
+#include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,33 @@ TEST_F(AreaOpen, EachKindOfItemGoesItsOwnWay) {
             EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
         }
     }
+}
+
+// A double click on an item that the shell cannot open says why, in a toast.
+TEST_F(AreaOpen, AFailedOpenSaysWhyInAToast) {
+    struct Case {
+        DWORD error;
+        int reasonText;
+    };
+    for (const wchar_t* language : {L"de", L"en"})
+        for (const Case& c : {Case{ERROR_NO_ASSOCIATION, 1003}, Case{ERROR_FILE_NOT_FOUND, 1004}}) {
+            korvtest::UiLanguage speaking(language);
+            korv::CloseToast();
+            areatest::ShellOpens shell({file}, c.error);
+            const RECT r = area->ItemRect(0);
+            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SendMessageW(area->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(area->Hwnd(), WM_LBUTTONUP, 0, at);
+            SendMessageW(area->Hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageW(area->Hwnd(), WM_LBUTTONUP, 0, at);
+            ASSERT_EQ(shell.Count(), 1u);
+            EXPECT_NE(korv::ToastWindow(), nullptr);
+            EXPECT_EQ(korv::ToastText(),
+                      fw::FormatText(korv::Tr(986), {area->Items()[0].label, korv::Tr(c.reasonText)}))
+                << c.error;
+            EXPECT_TRUE(used.empty());
+        }
+    korv::CloseToast();
 }
 
 TEST_F(AreaOpen, AScriptWithoutARunnerIsReportedAsNotStarted) {

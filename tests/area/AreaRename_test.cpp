@@ -154,6 +154,30 @@ TEST(AreaRename, TheSecondRenameDoneIsIgnored) {
     EXPECT_EQ(reports.records.size(), 1u) << "a commit after the cancel changes nothing";
 }
 
+// The window title is the area's title from its creation on: after a rename,
+// after the settings dialog and after a record handed in by the main window.
+TEST(AreaRename, TheWindowTitleFollowsTheAreasTitle) {
+    Reports reports;
+    auto area = MakeArea(TwoTabRecord({}), reports);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(TextOf(area->Hwnd()), L"Alt");
+    area->BeginRename(-1);
+    Finish(*area, L"Umbenannt", End::Enter);
+    EXPECT_EQ(TextOf(area->Hwnd()), L"Umbenannt");
+
+    area->Host().runSettingsDialog = [](korv::AreaCfg& copy, HWND, const std::wstring&) {
+        copy.title = L"Aus dem Dialog";
+        return true;
+    };
+    area->ShowSettings();
+    EXPECT_EQ(TextOf(area->Hwnd()), L"Aus dem Dialog");
+
+    korv::AreaCfg record = area->Config();
+    record.title = L"Vom Hauptfenster";
+    area->ApplyConfig(record);
+    EXPECT_EQ(TextOf(area->Hwnd()), L"Vom Hauptfenster");
+}
+
 TEST(AreaRename, ARenameWithoutAPlaceDoesNotStart) {
     Reports reports;
     korv::AreaCfg oneTab = TwoTabRecord({});

@@ -3,6 +3,13 @@
 // selection fails.
 #include "core/ShellOpen.h"
 
+#include "core/ErrorText.h"
+#include "core/Texts.h"
+#include "fw/FormatText.h"
+#include "support/UiLanguage.h"
+
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,6 +51,41 @@ TEST(ShellOpen, EveryVerbGoesToTheSeamInScope) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].verb, L"select");
     EXPECT_EQ(seen[1].path, L"C:\\b.txt");
+}
+
+TEST(ShellExecuteErrorCode, TurnsEachFailureResultIntoItsWin32Code) {
+    struct Case {
+        INT_PTR result;
+        DWORD code;
+    };
+    for (const Case& c :
+         {Case{0, ERROR_NOT_ENOUGH_MEMORY}, Case{SE_ERR_OOM, ERROR_NOT_ENOUGH_MEMORY},
+          Case{ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND}, Case{ERROR_PATH_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+          Case{ERROR_BAD_FORMAT, ERROR_BAD_FORMAT}, Case{SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED},
+          Case{SE_ERR_SHARE, ERROR_SHARING_VIOLATION}, Case{SE_ERR_ASSOCINCOMPLETE, ERROR_NO_ASSOCIATION},
+          Case{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION}, Case{SE_ERR_DDETIMEOUT, ERROR_DDE_FAIL},
+          Case{SE_ERR_DDEFAIL, ERROR_DDE_FAIL}, Case{SE_ERR_DDEBUSY, ERROR_DDE_FAIL},
+          Case{SE_ERR_DLLNOTFOUND, ERROR_DLL_NOT_FOUND}})
+        EXPECT_EQ(korv::ShellExecuteErrorCode(c.result), c.code) << c.result;
+}
+
+TEST(OpenFailureText, NamesTheItemAndTheReasonInTheUserInterfaceLanguage) {
+    for (const wchar_t* language : {L"de", L"en"}) {
+        korvtest::UiLanguage speaking(language);
+        struct Case {
+            DWORD error;
+            std::wstring reason;
+        };
+        for (const Case& c : {Case{ERROR_NO_ASSOCIATION, korv::Tr(1003)}, Case{ERROR_FILE_NOT_FOUND, korv::Tr(1004)},
+                              Case{ERROR_PATH_NOT_FOUND, korv::Tr(1004)},
+                              Case{ERROR_ACCESS_DENIED, korv::Win32ErrorText(ERROR_ACCESS_DENIED) + L"."}})
+            EXPECT_EQ(korv::OpenFailureText(L"Brief.xyz", c.error),
+                      fw::FormatText(korv::Tr(986), {L"Brief.xyz", c.reason}))
+                << c.error;
+    }
+    korvtest::UiLanguage english(L"en");
+    EXPECT_EQ(korv::OpenFailureText(L"Brief.xyz", ERROR_NO_ASSOCIATION),
+              L"Could not open \"Brief.xyz\". No program is associated with this file type.");
 }
 
 }  // namespace

@@ -10,15 +10,25 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace korv {
 
 namespace {
 
-constexpr int kTypeColumnWidth = 86;     // at 96 dpi
-constexpr int kStatusColumnWidth = 104;  // at 96 dpi
 constexpr int kMinNameColumnWidth = 60;  // pixels
+// A cell's margins around its text (the header's are 8 on either side), at 96 dpi.
+constexpr int kCellPadding = 16;
+
+// Wide enough for each of the texts with the cell's margins.
+int FittedWidth(const fw::ListView& list, const std::vector<std::wstring>& texts, UINT dpi) {
+    int width = 0;
+    for (const std::wstring& text : texts)
+        width = std::max(width, list.StringWidth(text) + fw::ScaleForDpi(kCellPadding, dpi));
+    return width;
+}
 
 bool PassesFilter(const HubItem& item, const std::wstring& filter) {
     if (filter.empty()) return true;
@@ -74,13 +84,30 @@ bool CHubDlg::OnInitDialog() {
 
 void CHubDlg::SizeColumns() const {
     const UINT dpi = fw::DpiOf(Hwnd());
-    const int type = MulDiv(kTypeColumnWidth, static_cast<int>(dpi), 96);
-    const int status = MulDiv(kStatusColumnWidth, static_cast<int>(dpi), 96);
+    std::vector<std::wstring> names{Tr(13)};
+    std::vector<std::wstring> types{Tr(200)};
+    std::vector<std::wstring> states{Tr(556)};
+    for (const HubItem& row : m_rows) {
+        names.push_back(row.title);
+        types.push_back(KindDisplayName(row.kind));
+        states.push_back(HubStatusText(row));
+    }
     RECT client{};
     GetClientRect(m_list.Hwnd(), &client);
-    const int width = client.right - client.left;
-    const int name = std::max(kMinNameColumnWidth, width - type - status - GetSystemMetrics(SM_CXVSCROLL));
-    m_list.SetColumnWidth(0, name);
+    const int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+    // Type and status show whole beside the name as far as the row has room;
+    // where it has too little the name keeps up to a third of it and the two
+    // share the rest by what they need.
+    int type = FittedWidth(m_list, types, dpi);
+    int status = FittedWidth(m_list, states, dpi);
+    const int name = std::min(FittedWidth(m_list, names, dpi), width / 3);
+    const int rest = width - name;
+    if (type + status > rest && type + status > 0) {
+        const int shared = std::max(0, rest);
+        type = MulDiv(shared, type, type + status);
+        status = shared - type;
+    }
+    m_list.SetColumnWidth(0, std::max(kMinNameColumnWidth, width - type - status));
     m_list.SetColumnWidth(1, type);
     m_list.SetColumnWidth(2, status);
 }
@@ -106,6 +133,7 @@ void CHubDlg::RefreshList() {
         const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const HubItem& r) { return r.id == keep; });
         m_list.Select(found == m_rows.end() ? 0 : static_cast<int>(found - m_rows.begin()));
     }
+    SizeColumns();
     UpdateButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DialogTheme.h"
 #include "core/Log.h"
+#include "core/Popups.h"
 #include "core/ShellOpen.h"
 #include "core/Texts.h"
 #include "fw/FormatText.h"
@@ -18,6 +19,7 @@ namespace korv {
 namespace {
 
 constexpr int kIconUnknown = -3;
+constexpr int kOpenFailedToastMs = 6000;
 
 int LookUpIcon(const std::wstring& path) {
     const int index = fw::SmallSystemIconIndex(path);
@@ -153,7 +155,11 @@ void CSearchDlg::OnOK() {
             m_noteRequests.push_back(NoteOpenRequest{item.areaId, item.noteId, m_query});
             continue;
         }
-        if (!ShellOpen({Hwnd(), L"open", item.path})) Log::Write(Log::kWarn, L"Öffnen fehlgeschlagen: " + item.path);
+        if (!ShellOpen({Hwnd(), L"open", item.path})) {
+            const DWORD error = GetLastError();
+            Log::Write(Log::kWarn, L"Öffnen fehlgeschlagen: " + item.path);
+            ShowToast(OpenFailureText(item.name, error), L"", {}, kOpenFailedToastMs);
+        }
     }
     End(IDOK);
 }

@@ -119,18 +119,6 @@ std::wstring PairWarningText(PairWarning kind) {
     }
 }
 
-std::wstring Win32ErrorText(uint32_t code) {
-    wchar_t buf[512] = {};
-    const DWORD n =
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf, 511, nullptr);
-    std::wstring text(buf, std::min<DWORD>(n, 511));
-    while (!text.empty() &&
-           (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-        text.pop_back();
-    if (text.empty()) return L"Error " + std::to_wstring(code);
-    return text;
-}
-
 std::wstring RunSizeText(uint64_t bytes) {
     if (bytes < 1024) return fw::FormatText(L"%llu B", {bytes});
     if (bytes < kMiB) return fw::FormatText(L"%.1f KB", {static_cast<double>(bytes) / 1024.0});

@@ -4,6 +4,7 @@
 // current language.
 #pragma once
 
+#include "core/ErrorText.h"
 #include "mirror/engine/PairStateFiles.h"
 #include "mirror/model/MirrorNames.h"
 #include "mirror/model/MirrorOptions.h"
@@ -32,9 +33,6 @@ std::wstring NextRunText(int64_t ms);
 // lookups).
 std::vector<PairWarning> CheckPairWarnings(const MirrorOptions& options, const MirrorPair& pair, bool lookAtDisk);
 std::wstring PairWarningText(PairWarning kind);
-// The system's one-line message without its final period; "Error N" when the
-// system has none.
-std::wstring Win32ErrorText(uint32_t code);
 // One block per pair: a header, a line per listed pass (newest first) and its
 // error lines; records[i] belongs to pairs[i]. CR LF line ends.
 std::wstring RunHistoryText(const std::vector<MirrorPair>& pairs,

@@ -117,13 +117,10 @@ LRESULT CNotePanel::OnCreate() {
     const struct {
         HWND field;
         int limit;
-        int cue;
-    } edits[] = {{m_title, 200, 1167}, {m_find, 0, 1189}, {m_searchField, 200, 1201}, {m_tags, 300, 1220}};
-    for (const auto& e : edits) {
-        if (!e.field) continue;
-        if (e.limit > 0) SendMessageW(e.field, EM_SETLIMITTEXT, static_cast<WPARAM>(e.limit), 0);
-        SendMessageW(e.field, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Tr(e.cue)));
-    }
+    } edits[] = {{m_title, 200}, {m_searchField, 200}, {m_tags, 300}};
+    for (const auto& e : edits)
+        if (e.field) SendMessageW(e.field, EM_SETLIMITTEXT, static_cast<WPARAM>(e.limit), 0);
+    SetFieldCues();
     m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                             0, Hwnd(), nullptr, inst, nullptr);
     SetAccessibleNames();
@@ -140,6 +137,26 @@ LRESULT CNotePanel::OnCreate() {
     if (!open.empty()) SelectNote(open, false);
     Relayout();
     return 0;
+}
+
+void CNotePanel::SetFieldCues() {
+    const struct {
+        HWND field;
+        int cue;
+    } cues[] = {{m_title, 1167}, {m_find, 1189}, {m_searchField, 1201}, {m_tags, 1220}};
+    for (const auto& c : cues)
+        if (c.field) SendMessageW(c.field, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Tr(c.cue)));
+}
+
+void CNotePanel::ApplyLanguage() {
+    if (!Hwnd()) return;
+    SetFieldCues();
+    SetAccessibleNames();
+    // The rows hold the texts of untitled and trashed notes; the buttons their
+    // captions and tooltips.
+    RebuildRows();
+    Relayout();
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CNotePanel::SetAccessibleNames() {

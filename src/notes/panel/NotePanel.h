@@ -90,6 +90,9 @@ public:
     bool Create(HWND parent, int id, const std::wstring& folder, const NotePanelOptions& options);
     void ApplyOptions(const NotePanelOptions& options);
     NotePanelOptions GetOptions() const;
+    // The UI language changed: cue texts, accessible names, rows and buttons
+    // are made anew and everything is repainted.
+    void ApplyLanguage();
     void SetColors(COLORREF text, COLORREF background, COLORREF accent);
     void SetAreaFont(HFONT font);
     // Without mayAsk no question is asked (program and session end): a note
@@ -350,6 +353,7 @@ private:
     void ApplyZoom();
     void RefreshAppearance();
     void SetAccessibleNames();
+    void SetFieldCues();
     void InvalidateTopBar();
     RowSpan Span() const;
     NoteListView View() const;

@@ -9,6 +9,8 @@
 #include "core/Texts.h"
 #include "fw/MessageBoxSeam.h"
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace korv {
@@ -19,7 +21,11 @@ int CNotePanel::Ask(const std::wstring& text, UINT type) {
 }
 
 UINT CNotePanel::TrackMenu(const fw::PopupMenu& menu, POINT screen) {
-    return Modal([&] { return menu.TrackCommand(Hwnd(), screen, 0); });
+    // A button's tooltip would stay over the menu that the button opened.
+    if (m_tip) SendMessageW(m_tip, TTM_ACTIVATE, FALSE, 0);
+    const UINT command = Modal([&] { return menu.TrackCommand(Hwnd(), screen, 0); });
+    if (m_tip) SendMessageW(m_tip, TTM_ACTIVATE, TRUE, 0);
+    return command;
 }
 
 bool CNotePanel::Defer(std::function<void()> call) {

@@ -11,6 +11,7 @@
 #include "notes/store/NoteSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korv {
 
@@ -202,27 +203,58 @@ void CNotePanel::DrawHighlightedText(HDC dc, const RECT& rect, const std::wstrin
                                      bool boldMatches) {
     if (text.empty() || rect.right <= rect.left) return;
     const auto ranges = NoteHighlightRanges(NormalizeForSearch(text), m_terms);
+    struct Run {
+        size_t from;
+        size_t to;
+        bool match;
+    };
+    std::vector<Run> runs;
+    size_t at = 0;
+    for (const auto& r : ranges) {
+        if (r.first > at) runs.push_back({at, r.first, false});
+        if (r.second > r.first) runs.push_back({r.first, r.second, true});
+        at = r.second;
+    }
+    if (at < text.size()) runs.push_back({at, text.size(), false});
+
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     const HFONT baseFont = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
-    int x = rect.left;
-    const auto run = [&](size_t from, size_t to, bool match) {
-        if (to <= from || x >= rect.right) return;
-        SelectObject(dc, match && boldMatches ? m_bold : baseFont);
-        SetTextColor(dc, match ? m_accent : base);
+    const auto fontOf = [&](const Run& run) { return run.match && boldMatches ? m_bold : baseFont; };
+    const auto extent = [&](const wchar_t* from, size_t n) {
         SIZE size{};
-        const int n = static_cast<int>(to - from);
-        GetTextExtentPoint32W(dc, text.c_str() + from, n, &size);
-        TextOutW(dc, x, rect.top + ((rect.bottom - rect.top) - size.cy) / 2, text.c_str() + from, n);
-        x += size.cx;
+        GetTextExtentPoint32W(dc, from, static_cast<int>(n), &size);
+        return size;
     };
-    size_t at = 0;
-    for (const auto& r : ranges) {
-        run(at, r.first, false);
-        run(r.first, r.second, true);
-        at = r.second;
+    std::vector<size_t> lengths;
+    for (const Run& run : runs)
+        lengths.push_back(run.to - run.from);
+    // A text longer than the row ends in an ellipsis, never cut in a letter.
+    static constexpr wchar_t kEllipsis[] = L"\u2026";
+    SelectObject(dc, baseFont);
+    const int ellipsisWidth = extent(kEllipsis, 1).cx;
+    const FittedLine line = FitHighlightLine(
+        lengths,
+        [&](size_t i, size_t n) {
+            SelectObject(dc, fontOf(runs[i]));
+            return static_cast<int>(extent(text.c_str() + runs[i].from, n).cx);
+        },
+        rect.right - rect.left, ellipsisWidth);
+    int x = rect.left;
+    for (size_t i = 0; i < runs.size() && line.shown[i] > 0; ++i) {
+        SelectObject(dc, fontOf(runs[i]));
+        const SIZE size = extent(text.c_str() + runs[i].from, line.shown[i]);
+        SetTextColor(dc, runs[i].match ? m_accent : base);
+        TextOutW(dc, x, rect.top + ((rect.bottom - rect.top) - size.cy) / 2, text.c_str() + runs[i].from,
+                 static_cast<int>(line.shown[i]));
+        x += size.cx;
     }
-    run(at, text.size(), false);
+    if (line.ellipsis) {
+        SelectObject(dc, baseFont);
+        SetTextColor(dc, base);
+        const SIZE size = extent(kEllipsis, 1);
+        TextOutW(dc, x, rect.top + ((rect.bottom - rect.top) - size.cy) / 2, kEllipsis, 1);
+    }
     RestoreDC(dc, saved);
 }
 

@@ -76,6 +76,38 @@ std::vector<std::pair<size_t, size_t>> NoteHighlightRanges(const std::wstring& f
     return merged;
 }
 
+FittedLine FitHighlightLine(const std::vector<size_t>& runLengths,
+                            const std::function<int(size_t run, size_t n)>& width, int available, int ellipsisWidth) {
+    FittedLine line;
+    int total = 0;
+    for (size_t i = 0; i < runLengths.size(); ++i)
+        total += width(i, runLengths[i]);
+    if (total <= available) {
+        line.shown = runLengths;
+        return line;
+    }
+    line.ellipsis = true;
+    const int limit = std::max(0, available - ellipsisWidth);
+    int x = 0;
+    for (size_t i = 0; i < runLengths.size(); ++i) {
+        // The longest start of the run that still fits before the ellipsis.
+        size_t low = 0;
+        size_t high = runLengths[i];
+        while (low < high) {
+            const size_t mid = (low + high + 1) / 2;
+            if (x + width(i, mid) <= limit)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        line.shown.push_back(low);
+        if (low < runLengths[i]) break;
+        x += width(i, low);
+    }
+    line.shown.resize(runLengths.size(), 0);
+    return line;
+}
+
 int NoteEmptyListText(bool trashView, bool trashHasNotes, bool anyNotes) {
     if (!trashView && !anyNotes) return 0;
     return trashView && !trashHasNotes ? 1247 : 1202;

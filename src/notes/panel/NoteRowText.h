@@ -3,6 +3,7 @@
 
 #include "notes/panel/NoteListModel.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,16 @@ std::wstring NoteItemDescription(const NoteListRow& row);
 // and merged where they overlap or touch.
 std::vector<std::pair<size_t, size_t>> NoteHighlightRanges(const std::wstring& folded,
                                                            const std::vector<std::wstring>& terms);
+
+// How much of a line of runs fits the width: the characters shown of each run
+// in order (a run cut short ends the line) and whether an ellipsis follows.
+// `width` gives the width of a run's first n characters.
+struct FittedLine {
+    std::vector<size_t> shown;
+    bool ellipsis = false;
+};
+FittedLine FitHighlightLine(const std::vector<size_t>& runLengths,
+                            const std::function<int(size_t run, size_t n)>& width, int available, int ellipsisWidth);
 
 // The text a list without visible rows shows: "The trash is empty." for an
 // empty trash, else "No matches."; 0 when it shows none.

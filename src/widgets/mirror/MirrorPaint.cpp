@@ -117,26 +117,35 @@ struct Painter {
         return text;
     }
 
-    void Graph(const RECT& g, const ThroughputSampler* sampler) {
+    // The rate text stands at the right of the graph's band; the plot takes
+    // what is left of it, so the two never overlap. Returns the plot.
+    RECT Graph(const RECT& g, const ThroughputSampler* sampler) {
         Fill(dc, g, pal.graphBackground);
+        RECT t = g;
+        InflateRect(&t, -S(4), 0);
+        const float latest = sampler ? sampler->Latest() : 0.0f;
+        const std::wstring rate = std::wstring(Tr(852)) + L" " + FormatByteSize(latest) + L"/s";
+        SIZE rateSize{};
+        GetTextExtentPoint32W(dc, rate.c_str(), static_cast<int>(rate.size()), &rateSize);
+        const RECT plot{g.left, g.top, std::max<LONG>(g.left, t.right - rateSize.cx - S(8)), g.bottom};
         const std::vector<float> samples = sampler ? sampler->Stored() : std::vector<float>();
         const float peak = sampler ? sampler->Peak() : 0.0f;
-        if (samples.size() > 1 && peak > 0) {
+        if (samples.size() > 1 && peak > 0 && plot.right > plot.left) {
             const int n = static_cast<int>(samples.size());
             std::vector<POINT> points;
             points.reserve(samples.size() + 2);
-            const int width = g.right - g.left;
-            const int height = g.bottom - g.top;
+            const int width = plot.right - plot.left;
+            const int height = plot.bottom - plot.top;
             for (int k = 0; k < n; ++k) {
-                const int x = g.right - static_cast<int>(std::lround((n - 1 - k) * width / 59.0));
-                const int y =
-                    g.bottom - static_cast<int>(std::lround(samples[static_cast<size_t>(k)] / peak * (height - 3))) - 1;
+                const int x = plot.right - static_cast<int>(std::lround((n - 1 - k) * width / 59.0));
+                const int y = plot.bottom -
+                              static_cast<int>(std::lround(samples[static_cast<size_t>(k)] / peak * (height - 3))) - 1;
                 points.push_back({x, y});
             }
             if (!hc) {
                 std::vector<POINT> poly = points;
-                poly.push_back({points.back().x, g.bottom});
-                poly.push_back({points.front().x, g.bottom});
+                poly.push_back({points.back().x, plot.bottom});
+                poly.push_back({points.front().x, plot.bottom});
                 HBRUSH brush = CreateSolidBrush(pal.graphFill);
                 HGDIOBJ oldBrush = SelectObject(dc, brush);
                 HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -151,10 +160,8 @@ struct Painter {
             SelectObject(dc, oldPen);
             DeleteObject(pen);
         }
-        RECT t = g;
-        InflateRect(&t, -S(4), 0);
-        const float latest = sampler ? sampler->Latest() : 0.0f;
-        DrawLine(dc, std::wstring(Tr(852)) + L" " + FormatByteSize(latest) + L"/s", t, pal.text, Style::RightPlain);
+        DrawLine(dc, rate, t, pal.text, Style::RightPlain);
+        return plot;
     }
 
     void Cards(const RECT& L) {
@@ -249,11 +256,10 @@ struct Painter {
         }
         if (HasGraph(i)) {
             const RECT g{L.left + S(18), W + S(2), L.right - S(2), W + S(28)};
-            Graph(g, SamplerOf(i));
+            const RECT plot = Graph(g, SamplerOf(i));
             if (!st->currentOp.empty()) {
-                RECT t = g;
+                RECT t = plot;
                 InflateRect(&t, -S(4), 0);
-                t.right -= S(130);
                 DrawLine(dc, st->currentOp, t, pal.neutral, Style::Path);
             }
         }

@@ -44,6 +44,8 @@ public:
     void AppendAccChildren(std::vector<acc::AccChild>& children) override;
     void InvokeAccChild(int index) override;
     void OnSettingsApplied(const AreaCfg& edited) override;
+    // The rows hold the label of the ungrouped entries.
+    void OnLanguageChanged() override { RebuildRssList(); }
 
     // The bold and small fonts of one paint.
     struct PaintFonts;

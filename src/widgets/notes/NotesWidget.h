@@ -23,6 +23,7 @@ public:
     void Paint(HDC dc, const RECT& body, const WidgetColors& colors) override;
     void OnLayout(const RECT& body) override;
     void OnSettingsApplied(const AreaCfg& edited) override;
+    void OnLanguageChanged() override { m_panel.ApplyLanguage(); }
     void Flush() override;
     void SaveForSessionEnd() override;
     bool ShowsNotes() const override { return m_panel.Hwnd() != nullptr; }

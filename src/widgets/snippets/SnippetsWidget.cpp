@@ -38,6 +38,7 @@ constexpr int kEditGap = 4;
 constexpr int kEditMinWidth = 30;
 constexpr int kHintMinHeight = 8;
 constexpr int kSearchLimit = 100;
+constexpr int kSearchCue = 356;
 constexpr UINT kFeedbackMs = 1400;
 constexpr int kWheelNotch = 120;
 constexpr COLORREF kThumbColor = RGB(120, 130, 150);
@@ -75,6 +76,12 @@ void SnippetsWidget::DestroyControls() {
     m_keywordBox.AttachWindow(nullptr);
     m_loadedKeywords.clear();
     m_searchRow = RECT{};
+}
+
+void SnippetsWidget::OnLanguageChanged() {
+    if (m_edit.Hwnd()) fw::EditBox(m_host.Window(), kSnippetSearchId).SetCueBanner(Tr(kSearchCue));
+    // The next layout fills the keyword list again, with its first entry in the new language.
+    m_loadedKeywords.clear();
 }
 
 void SnippetsWidget::Paint(HDC dc, const RECT& body, const WidgetColors& colors) {
@@ -176,7 +183,7 @@ void SnippetsWidget::LayoutSnippetControls(const RECT& body, bool show) {
         if (m_edit.Create(parent, kSnippetSearchId, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, RECT{0, 0, 10, 10})) {
             SendMessageW(m_edit.Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(m_host.AreaFont()), FALSE);
             SendMessageW(m_edit.Hwnd(), EM_LIMITTEXT, kSearchLimit, 0);
-            fw::EditBox(parent, kSnippetSearchId).SetCueBanner(Tr(356));
+            fw::EditBox(parent, kSnippetSearchId).SetCueBanner(Tr(kSearchCue));
         }
     }
     const bool withBox = show && !m_list.keywords.empty();

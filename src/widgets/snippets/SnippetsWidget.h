@@ -36,6 +36,7 @@ public:
     bool OnControl(int id, int code) override;
     void AppendHints(std::vector<WidgetHint>& hints) const override;
     void OnSettingsApplied(const AreaCfg& edited) override;
+    void OnLanguageChanged() override;
 
     void PaintSnippets(HDC dc, const RECT& body, COLORREF text, COLORREF background, COLORREF accent);
     void BuildSnippetList();

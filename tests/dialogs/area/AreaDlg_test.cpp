@@ -43,15 +43,8 @@ std::vector<std::wstring> TabNames(HWND dialog) {
     HWND tabs = GetDlgItem(dialog, korv::kAreaTabsId);
     std::vector<std::wstring> names;
     const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[64] = {};
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = 64;
-        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        names.push_back(text);
-    }
+    for (int i = 0; i < count; ++i)
+        names.push_back(korvtest::TabText(tabs, i));
     return names;
 }
 

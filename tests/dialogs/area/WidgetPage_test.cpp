@@ -10,6 +10,8 @@
 #include "dialogs/area/WidgetCfgDlg.h"
 #include "fw/ClockSeam.h"
 #include "support/TempDir.h"
+#include "support/TextFit.h"
+#include "support/UiLanguage.h"
 #include "support/TimeZones.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,22 @@ TEST_F(WidgetPage, BrowsingPutsTheFileIntoTheFieldAndChecksIt) {
     EXPECT_EQ(fileOptions.filter, korv::Tr(70));
     EXPECT_EQ(fileOptions.defaultExtension, L"html");
     EXPECT_TRUE(fileOptions.fileMustExist);
+}
+
+TEST_F(WidgetPage, TheWebPageGroupShowsItsTextsWholeInBothLanguagesAtBothScales) {
+    for (const wchar_t* language : {L"de", L"en"})
+        for (UINT dpi : {96u, 144u}) {
+            korvtest::UiLanguage speaking(language);
+            korvtest::DialogScale scale(dpi);
+            AreaCfg record = Record(L"html");
+            Run(record, [&](HWND dialog, HWND page) {
+                for (const std::string& problem :
+                     korvtest::LayoutProblems(page, {korv::kHtmlLabelId, korv::kHtmlUrlId, korv::kHtmlBrowseId,
+                                                     korv::kHtmlRefreshLabelId, korv::kHtmlRefreshId}))
+                    ADD_FAILURE() << problem << " (" << std::string(language, language + 2) << ", " << dpi << " dpi)";
+                Click(dialog, IDCANCEL);
+            });
+        }
 }
 
 TEST_F(WidgetPage, TheReloadIntervalIsCappedAndTextIsOff) {

@@ -8,6 +8,8 @@
 #include "fw/DialogSeam.h"
 #include "fw/Dpi.h"
 #include "support/DialogDriver.h"
+#include "support/TextFit.h"
+#include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -121,17 +123,62 @@ TEST_F(Hub, ListsTheAreasWithTypeAndStatusAndSelectsTheFirst) {
         for (int id : kRowButtons)
             EXPECT_TRUE(Enabled(dialog, id)) << id;
 
-        const int dpi = static_cast<int>(fw::DpiOf(dialog));
-        EXPECT_EQ(korvtest::ListColumnWidth(list, 1), MulDiv(86, dpi, 96));
-        EXPECT_EQ(korvtest::ListColumnWidth(list, 2), MulDiv(104, dpi, 96));
+        // The name takes what the type and status leave of the row.
         RECT client{};
         GetClientRect(list, &client);
-        EXPECT_EQ(korvtest::ListColumnWidth(list, 0),
-                  std::max(60, static_cast<int>(client.right) - MulDiv(86, dpi, 96) - MulDiv(104, dpi, 96) -
-                                   GetSystemMetrics(SM_CXVSCROLL)));
+        EXPECT_EQ(korvtest::ListColumnWidth(list, 0) + korvtest::ListColumnWidth(list, 1) +
+                      korvtest::ListColumnWidth(list, 2),
+                  static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL));
         Click(dialog, IDCANCEL);
     });
     EXPECT_TRUE(calls.empty());
+}
+
+// The type and status of each row show whole beside the name where the row
+// has room, in both languages at 100 and 150 %; where it has too little the
+// name keeps up to a third of it.
+TEST_F(Hub, TypeAndStatusShowWholeBesideTheNameInBothLanguagesAtBothScales) {
+    const std::vector<HubItem> usual = {{L"area-1", L"Arbeit", L"items", false, false},
+                                        {L"area-2", L"Uhr", L"clock", true, false},
+                                        {L"area-3", L"Zeitung", L"rss", false, false},
+                                        {L"area-4", L"Termine", L"agenda", false, false},
+                                        {L"area-5", L"Notizblock", L"notes", false, false}};
+    std::vector<HubItem> longest = usual;
+    longest.push_back({L"area-6", L"Vom Desktop", L"unsorted", false, true});
+    longest.push_back({L"area-7", L"Ablage", L"mirror", false, false});
+    for (const wchar_t* language : {L"de", L"en"})
+        for (UINT dpi : {96u, 144u})
+            for (const bool roomy : {true, false}) {
+                const std::string where =
+                    " (" + std::string(language, language + 2) + ", " + std::to_string(dpi) + " dpi)";
+                korvtest::UiLanguage speaking(language);
+                korvtest::DialogScale scale(dpi);
+                areas = roomy ? usual : longest;
+                RunHub([&](HWND dialog) {
+                    HWND list = List(dialog);
+                    RECT client{};
+                    GetClientRect(list, &client);
+                    const int row = static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL);
+                    const int margins = fw::ScaleForDpi(16, fw::DpiOf(list));
+                    const auto need = [&](const std::wstring& text) {
+                        return margins + static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                                       reinterpret_cast<LPARAM>(text.c_str())));
+                    };
+                    int names = 0;
+                    for (int i = 0; i < ListRows(list); ++i) {
+                        names = std::max(names, need(ListCell(list, i, 0)));
+                        if (!roomy) continue;
+                        EXPECT_LE(need(ListCell(list, i, 1)), korvtest::ListColumnWidth(list, 1)) << i << where;
+                        EXPECT_LE(need(ListCell(list, i, 2)), korvtest::ListColumnWidth(list, 2)) << i << where;
+                    }
+                    EXPECT_GE(korvtest::ListColumnWidth(list, 0), std::min(names, row / 3)) << where;
+                    EXPECT_EQ(korvtest::ListColumnWidth(list, 0) + korvtest::ListColumnWidth(list, 1) +
+                                  korvtest::ListColumnWidth(list, 2),
+                              row)
+                        << "no wider than the list" << where;
+                    Click(dialog, IDCANCEL);
+                });
+            }
 }
 
 TEST_F(Hub, TheFilterMatchesTitleTypeAndStatusWithoutRegardToCase) {

@@ -19,6 +19,8 @@
 #include "support/HostProcess.h"
 #include "support/LogScope.h"
 #include "support/TempDir.h"
+#include "support/TextFit.h"
+#include "support/UiLanguage.h"
 #include "support/Waits.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,36 @@ TEST_F(NewEntry, NewEntryModeOffersThreePagesAndShowsOnlyTheCurrentOnesControls)
         EXPECT_EQ(dialog.CurrentPage(), 2) << "an index outside the pages is ignored";
     });
     EXPECT_TRUE(dialog.CreatedPaths().empty());
+}
+
+TEST_F(NewEntry, TheScriptPageShowsItsTextsWholeAndUncoveredInBothLanguagesAtBothScales) {
+    const std::vector<int> page{korv::kScriptNameLabelId,
+                                korv::kScriptNameId,
+                                korv::kScriptIconLabelId,
+                                korv::kScriptIconId,
+                                korv::kScriptIconBrowseId,
+                                korv::kScriptDirLabelId,
+                                korv::kScriptDirId,
+                                korv::kScriptDirBrowseId,
+                                korv::kScriptLanguageLabelId,
+                                korv::kScriptLanguageId,
+                                korv::kScriptSourceLabelId,
+                                korv::kScriptSampleId,
+                                korv::kScriptSourceId,
+                                IDOK,
+                                IDCANCEL};
+    for (const wchar_t* language : {L"de", L"en"})
+        for (UINT dpi : {96u, 144u}) {
+            korvtest::UiLanguage speaking(language);
+            korvtest::DialogScale scale(dpi);
+            CNewEntryDlg dialog(links, nullptr, L"");
+            Run(dialog, [&](HWND hwnd) {
+                dialog.SelectPage(2);
+                for (const std::string& problem : korvtest::LayoutProblems(hwnd, page))
+                    ADD_FAILURE() << problem << " (" << std::string(language, language + 2) << ", " << dpi << " dpi)";
+                Click(hwnd, IDCANCEL);
+            });
+        }
 }
 
 TEST_F(NewEntry, EditModeHasOnlyTheScriptPageInANarrowerDialog) {

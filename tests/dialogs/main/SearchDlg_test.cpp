@@ -4,6 +4,7 @@
 #include "dialogs/main/SearchDlg.h"
 
 #include "core/ShellOpen.h"
+#include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/DialogSeam.h"
 #include "fw/FormatText.h"
@@ -171,7 +172,9 @@ protected:
     std::set<std::wstring> failing;
     korv::ShellOpenSeam shell{[this](const korv::ShellOpenRequest& r) {
         opened.push_back(r);
-        return !failing.count(r.path);
+        if (!failing.count(r.path)) return true;
+        SetLastError(ERROR_NO_ASSOCIATION);
+        return false;
     }};
     fw::SystemIconIndexSeam icons{[](const std::wstring&) { return -1; }};
 };
@@ -268,7 +271,7 @@ TEST_F(SearchDialog, ShowAreaIsThereOnlyForRowsWithAnArea) {
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"area-1", L"area-1"}));
 }
 
-TEST_F(SearchDialog, OpenOpensEverySelectedFileHandsNotesBackAndSkipsAFailureAfterLoggingIt) {
+TEST_F(SearchDialog, OpenOpensEverySelectedFileHandsNotesBackAndSkipsAFailureAfterReportingIt) {
     korvtest::LogScope log;
     failing = {L"C:\\Docs\\cafe.xlsx"};
     const auto notes = [](const std::wstring&) {
@@ -293,6 +296,9 @@ TEST_F(SearchDialog, OpenOpensEverySelectedFileHandsNotesBackAndSkipsAFailureAft
     EXPECT_EQ(opened[1].path, L"C:\\Docs\\cafe.xlsx");
     EXPECT_EQ(run.notes, (std::vector<NoteOpenRequest>{{L"area-9", L"aaaaaaaaaaa1", L"c"}}));
     EXPECT_EQ(log.Count(L"Öffnen fehlgeschlagen: C:\\Docs\\cafe.xlsx"), 1);
+    EXPECT_EQ(korv::ToastText(), fw::FormatText(korv::Tr(986), {L"Café Rechnung", korv::Tr(1003)}))
+        << "and the user reads why";
+    korv::CloseToast();
 }
 
 TEST_F(SearchDialog, EnterOpensTheFirstResultAndDoesNothingWithoutOne) {

@@ -4,8 +4,12 @@
 #include "dialogs/main/SettingsDlg.h"
 
 #include "support/DialogDriving.h"
+#include "support/TextFit.h"
+#include "support/UiLanguage.h"
 
+#include "core/DialogTheme.h"
 #include "core/Looks.h"
+#include "core/ThemedControls.h"
 #include "core/Texts.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,53 @@ protected:
     Calls calls;
     std::vector<Box> boxes;
 };
+
+// Each tab's controls show their texts whole, none covers another, none
+// reaches into the band behind the buttons, and the focus ring of a tab stays
+// off the next tab's text: in both languages at 100 and 150 %.
+TEST_F(SettingsDlgTest, EveryTabShowsItsTextsWholeAndClearOfTheFooterInBothLanguagesAtBothScales) {
+    for (const wchar_t* language : {L"de", L"en"})
+        for (UINT dpi : {96u, 144u})
+            for (int tab = 0; tab < korv::kSettingsTabCount; ++tab) {
+                const std::string where = " (" + std::string(language, language + 2) + ", " + std::to_string(dpi) +
+                                          " dpi, tab " + std::to_string(tab) + ")";
+                korvtest::UiLanguage speaking(language);
+                korvtest::DialogScale scale(dpi);
+                CSettingsDlg dialog(StoredValues(), calls.Actions(), nullptr);
+                dialog.SetStartTab(tab);
+                Run(dialog, [&](HWND d) {
+                    std::vector<int> ids = korv::SettingsTabControls()[static_cast<size_t>(tab)];
+                    for (const std::string& problem : korvtest::LayoutProblems(d, ids))
+                        ADD_FAILURE() << problem << where;
+                    ids.insert(ids.end(), {korv::kSettingsTabsId, IDOK, IDCANCEL});
+                    for (const std::string& problem : korvtest::LayoutProblems(d, ids)) {
+                        if (problem.find("overlap") != std::string::npos) ADD_FAILURE() << problem << where;
+                    }
+                    const int footer = korv::FooterTop(d);
+                    for (int id : korv::SettingsTabControls()[static_cast<size_t>(tab)]) {
+                        if (IsWindowVisible(GetDlgItem(d, id))) {
+                            EXPECT_LE(korvtest::RectInParent(GetDlgItem(d, id)).bottom, footer) << id << where;
+                        }
+                    }
+
+                    HWND tabs = GetDlgItem(d, korv::kSettingsTabsId);
+                    const float s = fw::DpiScale(fw::DpiOf(tabs));
+                    std::vector<korv::TabItemGeometry> items;
+                    for (int i = 0; i < korv::kSettingsTabCount; ++i) {
+                        RECT r{};
+                        ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)));
+                        const RECT need =
+                            korvtest::TextExtent(tabs, korvtest::TabText(tabs, i), DT_SINGLELINE | DT_NOPREFIX, 0);
+                        items.push_back(korv::TabItemLayout(r, need.right - need.left, s));
+                        EXPECT_GE(items.back().text.left, r.left) << i << where;
+                        EXPECT_LE(items.back().text.right, r.right) << i << where;
+                    }
+                    for (size_t i = 0; i + 1 < items.size(); ++i)
+                        EXPECT_FALSE(korvtest::Overlap(items[i].ring, items[i + 1].text)) << i << where;
+                    Click(d, IDCANCEL);
+                });
+            }
+}
 
 TEST_F(SettingsDlgTest, ShowsTheStoredValuesAndTheGeneralTab) {
     CSettingsDlg dialog(StoredValues(), calls.Actions(), nullptr);

@@ -3,6 +3,8 @@
 #include "core/Texts.h"
 #include "fw/WindowText.h"
 #include "notes/store/NoteCipher.h"
+#include "app/fakeshell/RealInput.h"
+#include "support/MessagePump.h"
 #include "support/UiLanguage.h"
 
 using korv::Note;
@@ -563,4 +565,36 @@ TEST_F(NotePanelMenus, DrawnButtonsReachTheirMenusTheReminderAndTheFormatCommand
     SendMessageW(editor, EM_SETSEL, 0, 5);
     click(korv::kCmdBold);
     EXPECT_EQ(fw::WindowText(editor), L"**first** body");
+}
+
+// The hover text of the button that opens a menu goes while the menu is
+// open: it would cover the menu's first entries. Its timer runs on after the
+// press, so it may come up just as the menu opens; here it shows already.
+TEST_F(NotePanelMenus, AButtonsHoverTextMakesWayForItsMenu) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real mouse input";
+    korvtest::UiLanguage language(L"en");
+    ASSERT_TRUE(Create());
+    HWND tip = panel.TooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    const int i = panel.IndexOfButton(korv::kButtonTagMenu);
+    ASSERT_GE(i, 0);
+    const RECT r = panel.Buttons()[static_cast<size_t>(i)].rect;
+    POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(panel.Hwnd(), &screen);
+    // The mouse comes to rest on the button until its hover text shows.
+    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(screen.x - 3) + L" " + std::to_wstring(screen.y) +
+                                   L" mousemove " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y)));
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
+    EXPECT_EQ(fw::WindowText(tip), korv::Tr(1204));
+
+    bool tipShownWithMenu = true;
+    int menusShown = 0;
+    fw::MenuTrackSeam menu([&](HMENU, HWND, POINT) {
+        ++menusShown;
+        tipShownWithMenu = IsWindowVisible(tip) != FALSE;
+        return 0u;
+    });
+    panel.RunButton(korv::kButtonTagMenu);
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_FALSE(tipShownWithMenu);
 }

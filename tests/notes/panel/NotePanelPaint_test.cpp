@@ -4,6 +4,7 @@
 
 #include "core/FileUtil.h"
 #include "core/PaintHelpers.h"
+#include "core/Popups.h"
 #include "core/Texts.h"
 #include "fw/Dpi.h"
 #include "fw/MemoryDc.h"
@@ -313,3 +314,45 @@ TEST(NotePanelPaintEdges, EmptyClientPaintsNothingAndAClosedStoreOnlyItsError) {
     panel.Destroy();
     DestroyWindow(host);
 }
+
+namespace {
+
+// A search row's text longer than the row ends in an ellipsis: no letter is
+// cut by the row's edge. Upper halves of capital letters show where letters
+// stand; the ellipsis has its dots at the foot of the line.
+TEST(NotePanelPaintEdges, AHighlightedLineLongerThanItsRowEndsInAnEllipsis) {
+    korvtest::TempDir dir;
+    HWND host = korvtest::MakeNotePanelHost(400, 300);
+    CNotePanel panel;
+    ASSERT_TRUE(panel.Create(host, 4001, dir / L"area", {}));
+    for (UINT dpi : {96u, 144u}) {
+        fw::MemoryDc buffer(fw::ScaleForDpi(300, dpi), fw::ScaleForDpi(40, dpi));
+        const RECT all{0, 0, buffer.Width(), buffer.Height()};
+        korv::FillSolid(buffer.Hdc(), all, RGB(255, 255, 255));
+        const HFONT font = korv::CreateMessageFontForDpi(dpi);
+        const HGDIOBJ old = SelectObject(buffer.Hdc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(buffer.Hdc(), &metrics);
+        SIZE dots{};
+        GetTextExtentPoint32W(buffer.Hdc(), L"\u2026", 1, &dots);
+        const RECT row{0, 0, fw::ScaleForDpi(200, dpi), buffer.Height()};
+        panel.DrawHighlightedText(buffer.Hdc(), row, std::wstring(200, L'H'), RGB(0, 0, 0), false);
+        SelectObject(buffer.Hdc(), old);
+        DeleteObject(font);
+        GdiFlush();
+        const int top = (buffer.Height() - metrics.tmHeight) / 2 + metrics.tmInternalLeading;
+        const int middle = (buffer.Height() - metrics.tmHeight) / 2 + metrics.tmAscent / 2;
+        const RECT letters{0, top, row.right - dots.cx, middle};
+        const RECT end{row.right - dots.cx, top, row.right, middle};
+        EXPECT_LT(Count(buffer, letters, RGB(255, 255, 255)), (letters.right - letters.left) * (middle - top)) << dpi;
+        EXPECT_EQ(Count(buffer, end, RGB(255, 255, 255)), (end.right - end.left) * (middle - top))
+            << "no letter at the row's end: " << dpi;
+        EXPECT_EQ(Count(buffer, RECT{row.right, 0, buffer.Width(), buffer.Height()}, RGB(255, 255, 255)),
+                  (buffer.Width() - row.right) * buffer.Height())
+            << "nothing beyond the row: " << dpi;
+    }
+    panel.Destroy();
+    DestroyWindow(host);
+}
+
+}  // namespace

@@ -65,3 +65,32 @@ TEST(NoteColors, SevenNamesExactlyCompared) {
     EXPECT_EQ(korv::NoteColorValue(L"Blue"), 0u);
     EXPECT_EQ(korv::NoteColorValue(L""), 0u);
 }
+
+namespace {
+
+// A line of runs in a row too short for it keeps its first characters and an
+// ellipsis after them, never a letter cut by the row's edge.
+TEST(FitHighlightLine, KeepsWhatFitsBeforeTheEllipsis) {
+    struct Case {
+        std::vector<size_t> runs;
+        int boldRun;  // its characters are twice as wide; -1 for none
+        int available;
+        std::vector<size_t> shown;
+        bool ellipsis;
+    };
+    const Case cases[] = {
+        {{3, 2}, -1, 50, {3, 2}, false}, {{3, 4}, -1, 50, {3, 1}, true},      {{6, 4}, -1, 50, {4, 0}, true},
+        {{3, 4}, -1, 5, {0, 0}, true},   {{2, 2, 2}, 1, 60, {2, 1, 0}, true}, {{2, 2, 2}, 1, 80, {2, 2, 2}, false},
+        {{}, -1, 10, {}, false},
+    };
+    for (const Case& c : cases) {
+        const korv::FittedLine line = korv::FitHighlightLine(
+            c.runs,
+            [&](size_t run, size_t n) { return static_cast<int>(n) * (static_cast<int>(run) == c.boldRun ? 20 : 10); },
+            c.available, 10);
+        EXPECT_EQ(line.shown, c.shown) << c.available;
+        EXPECT_EQ(line.ellipsis, c.ellipsis) << c.available;
+    }
+}
+
+}  // namespace

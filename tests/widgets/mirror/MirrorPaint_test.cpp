@@ -4,7 +4,10 @@
 // 96 and 144 dpi and in high contrast.
 #include "widgets/mirror/MirrorPaint.h"
 
+#include "core/Popups.h"
 #include "core/Texts.h"
+#include "fw/Dpi.h"
+#include "widgets/WidgetFormat.h"
 #include "fw/MemoryDc.h"
 #include "mirror/engine/MirrorEngine.h"
 #include "support/Pixels.h"
@@ -150,6 +153,42 @@ TEST(PaintMirrorSnapshot, At144DpiEverythingScales) {
     ASSERT_EQ(l.hits.size(), 2u);
     EXPECT_EQ(l.hits[0].first.top, 6 + 27 + 9);
     EXPECT_EQ(l.hits[1].first.top - l.hits[0].first.top, 66);
+}
+
+// The rate text of a copying pair stands beside its graph, never over it: in
+// both languages, at 96 and 144 dpi, with the font the area paints with.
+TEST(PaintMirrorSnapshot, TheThroughputTextStandsBesideItsGraph) {
+    constexpr COLORREF kGraphFill = RGB(52, 96, 140);
+    for (const wchar_t* language : {L"de", L"en"})
+        for (UINT dpi : {96u, 144u}) {
+            korvtest::UiLanguage speaking(language);
+            MirrorSnapshot s = Snapshot(1, kEngineRunning);
+            s.statuses[0].state = PairState::Applying;
+            ThroughputSampler sampler;
+            for (uint64_t second = 0; second <= 20; ++second)
+                sampler.Update(second * 1000, second * 3000000);  // a steady flow: the graph fills its band
+            s.samplers = {sampler};
+            fw::MemoryDc dc(fw::ScaleForDpi(320, dpi), fw::ScaleForDpi(200, dpi));
+            const HFONT font = CreateMessageFontForDpi(dpi);
+            const HGDIOBJ old = SelectObject(dc.Hdc(), font);
+            const MirrorLayout l = Paint(dc, s, dpi);
+            const std::wstring rate = std::wstring(Tr(852)) + L" " + FormatByteSize(sampler.Latest()) + L"/s";
+            SIZE size{};
+            GetTextExtentPoint32W(dc.Hdc(), rate.c_str(), static_cast<int>(rate.size()), &size);
+            SelectObject(dc.Hdc(), old);
+            DeleteObject(font);
+            // Right-aligned in the graph's band, 2 + 4 units from the list's right edge.
+            const int textRight = l.list.right - fw::ScaleForDpi(6, dpi);
+            const RECT under{textRight - size.cx, 0, textRight, dc.Height()};
+            const RECT left{l.list.left, 0, under.left, dc.Height()};
+            const std::string where = " (" + std::string(language, language + 2) + ", " + std::to_string(dpi) + " dpi)";
+            const auto graphPixels = [&](const RECT& r) {
+                return (r.right - r.left) * (r.bottom - r.top) -
+                       korvtest::CountDiffering(dc, r, korvtest::Rgb(kGraphFill));
+            };
+            EXPECT_EQ(graphPixels(under), 0) << "no graph under the rate text" << where;
+            EXPECT_GT(graphPixels(left), 0) << "the graph beside it" << where;
+        }
 }
 
 TEST(PaintMirrorSnapshot, TheDifferencesPanelMakesOneBlockPerPairAndTheHistoryNone) {
