@@ -495,7 +495,7 @@ const wchar_t* const kTextTable[1376][2] = {
     /* 484 */ {L"", L""},
     /* 485 */ {L"", L""},
     /* 486 */ {L"", L""},
-    /* 487 */ {L"", L""},
+    /* 487 */ {L"Die Datei „%s“ gibt es schon. Ersetzen?", L"The file \"%s\" already exists. Replace it?"},
     /* 488 */ {L"Einige Termine ausgelassen", L"Some events left out"},
     /* 489 */ {L"", L""},
     /* 490 */ {L"", L""},
