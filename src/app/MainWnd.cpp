@@ -135,7 +135,8 @@ bool CMainWnd::Start() {
     m_backdrop.SetPercent(m_store.config.bgDim);
     RemoveOldScriptTempFiles();
     m_hotkeys.Start();
-    m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp);
+    // A click ends the word that text expansion collects.
+    m_mouseHook.Start(Hwnd(), kMsgDesktopMouseDown, kMsgDesktopMouseUp, &SnippetExpander::NotePointerPress);
     StartTimer(kTimerNotes, 5000);
     InstallSnippetHook();
 

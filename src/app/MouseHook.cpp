@@ -18,13 +18,19 @@ MouseReport ClassifyMouseEvent(WPARAM message, DWORD flags) {
     }
 }
 
+bool IsButtonPress(WPARAM message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_XBUTTONDOWN;
+}
+
 MouseHook::~MouseHook() { Stop(); }
 
-bool MouseHook::Start(HWND owner, UINT downMsg, UINT otherMsg) {
+bool MouseHook::Start(HWND owner, UINT downMsg, UINT otherMsg, PressObserver onPress) {
     Stop();
     m_owner = owner;
     m_downMsg = downMsg;
     m_otherMsg = otherMsg;
+    m_onPress = onPress;
     s_current.store(this);
     if (StartHookThread(m_thread, WH_MOUSE_LL, &MouseHook::HookProc)) return true;
     Stop();
@@ -42,6 +48,7 @@ LRESULT CALLBACK MouseHook::HookProc(int code, WPARAM wp, LPARAM lp) noexcept {
     MouseHook* self = code == HC_ACTION ? s_current.load() : nullptr;
     if (self) {
         const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
+        if (self->m_onPress && IsButtonPress(wp)) self->m_onPress(mouse->pt);
         switch (ClassifyMouseEvent(wp, mouse->flags)) {
             case MouseReport::kLeftDown:
                 PostMessageW(self->m_owner, self->m_downMsg, static_cast<WPARAM>(static_cast<LONG_PTR>(mouse->pt.x)),

@@ -15,6 +15,12 @@ enum class MouseReport { kNone, kLeftDown, kOther };
 // kLeftDown for a real left press, kOther for a real left release or right or
 // middle press, kNone for everything else and for every injected event.
 MouseReport ClassifyMouseEvent(WPARAM message, DWORD flags);
+// Any button going down, injected or not.
+bool IsButtonPress(WPARAM message);
+
+// Told on the hook thread of every button press with its screen point,
+// before the press goes on; must not block.
+using PressObserver = void (*)(POINT at) noexcept;
 
 class MouseHook {
 public:
@@ -25,7 +31,7 @@ public:
 
     // downMsg carries the screen point (wParam x, lParam y, sign-extended);
     // otherMsg carries nothing. Stops a running hook first.
-    bool Start(HWND owner, UINT downMsg, UINT otherMsg);
+    bool Start(HWND owner, UINT downMsg, UINT otherMsg, PressObserver onPress = nullptr);
     void Stop();
     bool Running() const { return m_thread.Running(); }
 
@@ -38,6 +44,7 @@ private:
     HWND m_owner = nullptr;
     UINT m_downMsg = 0;
     UINT m_otherMsg = 0;
+    PressObserver m_onPress = nullptr;
 };
 
 }  // namespace korv

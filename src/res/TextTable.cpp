@@ -495,7 +495,7 @@ const wchar_t* const kTextTable[1376][2] = {
     /* 484 */ {L"Dieses Paar überschneidet sich mit dem Paar %s: Zwei Paare dürfen nicht in denselben Ordner schreiben, sonst hält jedes die Dateien des anderen für Änderungen und Löschungen.", L"This pair overlaps the pair %s: two pairs must not write into the same folder, or each takes the other's files for changes and deletions."},
     /* 485 */ {L"%s (Bereich „%s“)", L"%s (area \"%s\")"},
     /* 486 */ {L"Nicht verfügbar: überschneidet sich mit dem Paar %s", L"Unavailable: overlaps the pair %s"},
-    /* 487 */ {L"", L""},
+    /* 487 */ {L"Die Datei „%s“ gibt es schon. Ersetzen?", L"The file \"%s\" already exists. Replace it?"},
     /* 488 */ {L"Einige Termine ausgelassen", L"Some events left out"},
     /* 489 */ {L"", L""},
     /* 490 */ {L"", L""},

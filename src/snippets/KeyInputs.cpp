@@ -26,6 +26,14 @@ void AddPress(std::vector<INPUT>& list, WORD vk, WORD scan = 0) {
     list.push_back(KeyEvent(vk, scan, KEYEVENTF_KEYUP));
 }
 
+// A chunk must not end here: after a Unicode press (its release follows) or
+// after half of a surrogate pair, the next look could leave the target
+// with a key down or half a character.
+bool PartsAPair(const INPUT& in) {
+    if (!(in.ki.dwFlags & KEYEVENTF_UNICODE)) return false;
+    return !(in.ki.dwFlags & KEYEVENTF_KEYUP) || (in.ki.wScan >= 0xD800 && in.ki.wScan <= 0xDBFF);
+}
+
 }  // namespace
 
 std::vector<INPUT> KeyPressInputs(WORD vk, UINT presses, WORD scan) {
@@ -58,26 +66,46 @@ std::vector<INPUT> TypingInputs(const std::wstring& text) {
     return list;
 }
 
-KeySend SendKeyInputs(const std::vector<INPUT>& events, HWND target) {
+KeySend SendKeyInputs(const std::vector<INPUT>& events, HWND target, size_t chunk, const KeyGuard& goOn) {
     const SnippetPlatform& platform = CurrentSnippetPlatform();
-    const bool paced = events.size() > kKeyInputChunk;
-    for (size_t at = 0; at < events.size(); at += kKeyInputChunk) {
-        // A window switch while a long text is typed must not send the rest elsewhere.
+    const bool paced = events.size() > kKeyInputPacing;
+    size_t sincePause = 0;
+    for (size_t at = 0; at < events.size();) {
+        // A window switch stops the rest within a chunk: it must not go elsewhere.
         if (target && platform.foreground() != target) return KeySend::kLostForeground;
-        const UINT count = static_cast<UINT>(std::min(kKeyInputChunk, events.size() - at));
-        if (platform.sendInput(events.data() + at, count) != count) return KeySend::kRefused;
-        if (paced) platform.pause(kKeyInputChunkPauseMs);
+        if (goOn && !goOn()) return KeySend::kHeldBack;
+        size_t count = std::min(std::max<size_t>(chunk, 1), events.size() - at);
+        while (at + count < events.size() && PartsAPair(events[at + count - 1]))
+            ++count;
+        const UINT n = static_cast<UINT>(count);
+        if (platform.sendInput(events.data() + at, n) != n) return KeySend::kRefused;
+        at += count;
+        sincePause += count;
+        if (paced && (sincePause >= kKeyInputPacing || at == events.size())) {
+            platform.pause(kKeyInputChunkPauseMs);
+            sincePause = 0;
+        }
     }
     return KeySend::kSent;
 }
 
-KeySend SendCtrlV(HWND target) { return SendKeyInputs(CtrlVInputs(), target); }
+KeySend SendErase(UINT count, HWND target, const KeyGuard& goOn) {
+    return SendKeyInputs(KeyPressInputs(VK_BACK, count), target, kEraseChunk, goOn);
+}
 
-KeySend TypeSnippetText(const std::wstring& text, HWND target) { return SendKeyInputs(TypingInputs(text), target); }
+KeySend SendCtrlV(HWND target, const KeyGuard& goOn) {
+    const std::vector<INPUT> events = CtrlVInputs();
+    return SendKeyInputs(events, target, events.size(), goOn);
+}
 
-KeySend SendLeftArrows(int count, HWND target) {
+KeySend TypeSnippetText(const std::wstring& text, HWND target, const KeyGuard& goOn) {
+    return SendKeyInputs(TypingInputs(text), target, kTypingChunk, goOn);
+}
+
+KeySend SendLeftArrows(int count, HWND target, const KeyGuard& goOn) {
     if (count < 1) return KeySend::kSent;
-    return SendKeyInputs(KeyPressInputs(VK_LEFT, std::min<UINT>(static_cast<UINT>(count), kMaxLeftArrows)), target);
+    return SendKeyInputs(KeyPressInputs(VK_LEFT, std::min<UINT>(static_cast<UINT>(count), kMaxLeftArrows)), target,
+                         kTypingChunk, goOn);
 }
 
 }  // namespace korv

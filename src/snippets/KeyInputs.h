@@ -1,16 +1,23 @@
 // Synthetic key input for snippet insertion: the event lists, built in full
-// before they are sent, and their sending in chunks, each only while the
-// target window still has the foreground.
+// before they are sent, and their sending in small chunks, each only while
+// the target window still has the foreground and the caller lets it go on.
 #pragma once
 
 #include "fw/Win32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace korv {
 
-constexpr size_t kKeyInputChunk = 200;
+// Events between two looks at the foreground: a Backspace press at a time,
+// typed text and Left presses four keys at a time.
+constexpr size_t kEraseChunk = 2;
+constexpr size_t kTypingChunk = 8;
+// A list longer than this pauses 4 ms after every that many events (and at
+// its end), so that the target drains its input queue on long texts.
+constexpr size_t kKeyInputPacing = 200;
 constexpr DWORD kKeyInputChunkPauseMs = 4;
 constexpr UINT kMaxLeftArrows = 3000;
 
@@ -25,15 +32,23 @@ enum class KeySend {
     kSent,
     kLostForeground,  // another window took the foreground: the rest was not sent
     kRefused,         // the system took fewer events than it was given
+    kHeldBack,        // the caller's check said no: the rest was not sent
 };
 
-// In order, in chunks of 200 events; with more than 200 events a pause of
-// 4 ms follows every chunk. Before each chunk the target must be the
-// foreground window (no check without a target).
-KeySend SendKeyInputs(const std::vector<INPUT>& events, HWND target);
-KeySend SendCtrlV(HWND target);
-KeySend TypeSnippetText(const std::wstring& text, HWND target);
+// Asked before every chunk, after the foreground: false stops the sending.
+using KeyGuard = std::function<bool()>;
+
+// In order, in chunks of at most `chunk` events that never part the two
+// halves of a surrogate pair. Before each chunk the target must be the
+// foreground window (no check without a target) and `goOn`, when given, must
+// agree.
+KeySend SendKeyInputs(const std::vector<INPUT>& events, HWND target, size_t chunk, const KeyGuard& goOn = {});
+// `count` Backspace presses, one chunk each.
+KeySend SendErase(UINT count, HWND target, const KeyGuard& goOn = {});
+// The four events in one chunk: Ctrl is never left down.
+KeySend SendCtrlV(HWND target, const KeyGuard& goOn = {});
+KeySend TypeSnippetText(const std::wstring& text, HWND target, const KeyGuard& goOn = {});
 // min(count, 3000) presses of Left; nothing below 1.
-KeySend SendLeftArrows(int count, HWND target);
+KeySend SendLeftArrows(int count, HWND target, const KeyGuard& goOn = {});
 
 }  // namespace korv

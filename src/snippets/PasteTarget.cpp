@@ -65,7 +65,11 @@ HWND GetPasteTarget() {
 
 bool HandOverFocus(HWND target) {
     const SnippetPlatform& platform = CurrentSnippetPlatform();
-    if (platform.foreground() == target) return true;
+    const HWND now = platform.foreground();
+    if (now == target) return true;
+    // The user went on in another program: taking the foreground from it would
+    // pull the target back over what the user is looking at.
+    if (IsPasteTargetCandidate(now)) return false;
     platform.setForeground(target);
     for (int i = 0; i < kHandOverTries; ++i) {
         if (platform.foreground() == target) return true;

@@ -18,6 +18,8 @@ HWND GetPasteTarget();
 
 // Gives the target the foreground when it does not have it and waits for it,
 // up to 25 times 20 ms; whether the target is the foreground window then.
+// Only from the program's own windows, the desktop or the taskbar: another
+// program in front keeps the foreground, and the result is false.
 bool HandOverFocus(HWND target);
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include "snippets/SnippetClipboard.h"
 
+#include "core/Log.h"
 #include "snippets/HtmlHelpers.h"
 #include "snippets/SnippetPlatform.h"
 
@@ -15,17 +16,6 @@ constexpr UINT kDspEnhMetafile = 0x8E;
 bool IsHandleFormat(UINT f) {
     return f == CF_BITMAP || f == CF_METAFILEPICT || f == CF_PALETTE || f == CF_ENHMETAFILE || f == kDspEnhMetafile ||
            (f >= CF_PRIVATEFIRST && f <= CF_PRIVATELAST) || (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
-}
-
-// Another program may hold the clipboard for a moment (a clipboard viewer
-// reading a change, say): a few tries before it counts as busy.
-bool OpenForOwner(HWND owner) {
-    const SnippetPlatform& platform = CurrentSnippetPlatform();
-    for (int attempt = 1;; ++attempt) {
-        if (platform.openClipboard(owner)) return true;
-        if (attempt == kClipboardOpenTries) return false;
-        platform.pause(kClipboardRetryPauseMs);
-    }
 }
 
 // Sets a block with the bytes under the format on the opened clipboard.
@@ -53,6 +43,13 @@ UINT RegisteredOnce(const wchar_t* name) {
     return format;
 }
 
+// Empties the opened clipboard and sets the formats; one that cannot be set is skipped.
+void PutFormats(const std::vector<SavedClipboardFormat>& formats) {
+    EmptyClipboard();
+    for (const SavedClipboardFormat& f : formats)
+        SetBlock(f.format, f.bytes.data(), f.bytes.size());
+}
+
 struct ClipboardJob {
     HWND owner = nullptr;
     std::vector<SavedClipboardFormat> formats;
@@ -60,6 +57,7 @@ struct ClipboardJob {
     DWORD sequence = 0;
     UINT delayMs = 0;
     UINT_PTR timer = 0;
+    int failedTries = 0;
 };
 
 ClipboardJob& Job() {
@@ -71,18 +69,55 @@ void CALLBACK RestoreClipboardTimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept
     KillTimer(nullptr, id);
     ClipboardJob& pending = Job();
     if (pending.timer != id) return;
-    const ClipboardJob job = std::exchange(pending, ClipboardJob{});
+    pending.timer = 0;
     // Whatever anyone put on the clipboard since the job was armed stays.
-    if (!IsWindow(job.owner) || GetClipboardSequenceNumber() != job.sequence) return;
-    if (job.restore) {
-        RestoreClipboardFormats(job.owner, job.formats);
-    } else if (OpenForOwner(job.owner)) {
-        EmptyClipboard();
+    if (!IsWindow(pending.owner) || GetClipboardSequenceNumber() != pending.sequence) {
+        pending = ClipboardJob{};
+        return;
+    }
+    if (CurrentSnippetPlatform().openClipboard(pending.owner)) {
+        const ClipboardJob job = std::exchange(pending, ClipboardJob{});
+        PutFormats(job.restore ? job.formats : std::vector<SavedClipboardFormat>{});
         CloseClipboard();
+        return;
+    }
+    // Another program holds the clipboard: without a further try the user's
+    // text, images and private formats would be gone for good.
+    if (++pending.failedTries < kClipboardJobTries)
+        pending.timer = SetTimer(nullptr, 0, kClipboardJobRetryMs, &RestoreClipboardTimerProc);
+    if (!pending.timer) {
+        Log::Write(Log::kWarn, pending.restore ? L"Textbaustein: Zwischenablage nicht wiederhergestellt, ein anderes "
+                                                 L"Programm hielt sie belegt"
+                                               : L"Textbaustein: Zwischenablage nicht geleert, ein anderes Programm "
+                                                 L"hielt sie belegt");
+        pending = ClipboardJob{};
     }
 }
 
+// A pending job whose remembered number equals `savedAt` had not run yet on
+// a clipboard still as it left it: its list and flag replace the given ones
+// and the job ends.
+void TakeOwedJob(DWORD savedAt, std::vector<SavedClipboardFormat>& formats, bool& restore) {
+    ClipboardJob& job = Job();
+    if (!job.timer || savedAt == 0 || job.sequence != savedAt) return;
+    KillTimer(nullptr, job.timer);
+    formats = std::move(job.formats);
+    restore = job.restore;
+    job = ClipboardJob{};
+}
+
 }  // namespace
+
+// Another program may hold the clipboard for a moment (a clipboard viewer
+// reading a change, say): a few tries before it counts as busy.
+bool OpenClipboardWithTries(HWND owner) {
+    const SnippetPlatform& platform = CurrentSnippetPlatform();
+    for (int attempt = 1;; ++attempt) {
+        if (platform.openClipboard(owner)) return true;
+        if (attempt == kClipboardOpenTries) return false;
+        platform.pause(kClipboardRetryPauseMs);
+    }
+}
 
 UINT HtmlClipboardFormat() { return RegisteredOnce<0>(L"HTML Format"); }
 UINT ExcludeFromMonitorFormat() { return RegisteredOnce<1>(L"ExcludeClipboardContentFromMonitorProcessing"); }
@@ -90,7 +125,7 @@ UINT ClipboardHistoryFormat() { return RegisteredOnce<2>(L"CanIncludeInClipboard
 UINT CloudClipboardFormat() { return RegisteredOnce<3>(L"CanUploadToCloudClipboard"); }
 
 std::optional<std::vector<SavedClipboardFormat>> SaveClipboardFormats(HWND owner) {
-    if (!OpenForOwner(owner)) return std::nullopt;
+    if (!OpenClipboardWithTries(owner)) return std::nullopt;
     std::vector<SavedClipboardFormat> saved;
     for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
         if (IsHandleFormat(f)) continue;
@@ -107,18 +142,28 @@ std::optional<std::vector<SavedClipboardFormat>> SaveClipboardFormats(HWND owner
     return saved;
 }
 
-void RestoreClipboardFormats(HWND owner, const std::vector<SavedClipboardFormat>& formats) {
-    if (!OpenForOwner(owner)) return;
-    EmptyClipboard();
-    for (const SavedClipboardFormat& f : formats)
-        SetBlock(f.format, f.bytes.data(), f.bytes.size());
+bool RestoreClipboardFormats(HWND owner, const std::vector<SavedClipboardFormat>& formats) {
+    if (!OpenClipboardWithTries(owner)) return false;
+    PutFormats(formats);
     CloseClipboard();
+    return true;
+}
+
+void RestoreClipboardSoon(HWND owner, std::vector<SavedClipboardFormat> formats, DWORD savedAt) {
+    bool restore = true;
+    TakeOwedJob(savedAt, formats, restore);
+    if (OpenClipboardWithTries(owner)) {
+        PutFormats(restore ? formats : std::vector<SavedClipboardFormat>{});
+        CloseClipboard();
+        return;
+    }
+    ScheduleClipboardRestore(owner, std::move(formats), restore, kClipboardJobRetryMs, 0);
 }
 
 void SetClipboardDword(UINT format, DWORD value) { SetBlock(format, &value, sizeof(value)); }
 
 bool SetSnippetClipboard(HWND owner, const std::wstring& text, bool isProtected, const std::wstring* html) {
-    if (!OpenForOwner(owner)) return false;
+    if (!OpenClipboardWithTries(owner)) return false;
     EmptyClipboard();
     if (!SetBlock(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t))) {
         CloseClipboard();
@@ -139,14 +184,9 @@ bool SetSnippetClipboard(HWND owner, const std::wstring& text, bool isProtected,
 
 void ScheduleClipboardRestore(HWND owner, std::vector<SavedClipboardFormat> formats, bool restore, UINT delayMs,
                               DWORD savedAt) {
+    TakeOwedJob(savedAt, formats, restore);
     ClipboardJob& job = Job();
-    if (job.timer) {
-        KillTimer(nullptr, job.timer);
-        if (savedAt != 0 && job.sequence == savedAt) {
-            formats = std::move(job.formats);
-            restore = job.restore;
-        }
-    }
+    if (job.timer) KillTimer(nullptr, job.timer);
     job = ClipboardJob{};
     job.owner = owner;
     job.formats = std::move(formats);
@@ -159,7 +199,7 @@ void ScheduleClipboardRestore(HWND owner, std::vector<SavedClipboardFormat> form
 
 ClipboardJobState PendingClipboardJob() {
     const ClipboardJob& job = Job();
-    return {job.timer != 0, job.restore, job.formats.size(), job.delayMs};
+    return {job.timer != 0, job.restore, job.formats.size(), job.delayMs, job.failedTries};
 }
 
 void CancelClipboardJob() {

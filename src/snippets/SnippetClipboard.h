@@ -24,6 +24,15 @@ struct SavedClipboardFormat {
 
 constexpr int kClipboardOpenTries = 5;
 constexpr DWORD kClipboardRetryPauseMs = 20;
+// The clipboard job tries again this often while another program holds the
+// clipboard, up to that many times (some five seconds), as long as the
+// clipboard still holds what the program put there.
+constexpr UINT kClipboardJobRetryMs = 50;
+constexpr int kClipboardJobTries = 100;
+
+// Opens the clipboard for the owner; another program may hold it for a
+// moment, so up to five tries 20 ms apart.
+bool OpenClipboardWithTries(HWND owner);
 
 // Every memory-backed format in enumeration order; handle formats (bitmaps,
 // metafiles, palettes, private and GDI object ranges), empty blocks and
@@ -31,7 +40,13 @@ constexpr DWORD kClipboardRetryPauseMs = 20;
 // opened: another program holds it, and its contents are unknown.
 std::optional<std::vector<SavedClipboardFormat>> SaveClipboardFormats(HWND owner);
 // Replaces the clipboard by the list; a format that cannot be set is skipped.
-void RestoreClipboardFormats(HWND owner, const std::vector<SavedClipboardFormat>& formats);
+// False when the clipboard could not be opened.
+bool RestoreClipboardFormats(HWND owner, const std::vector<SavedClipboardFormat>& formats);
+// Puts back what a paste saved at clipboard sequence number `savedAt` when it
+// did not paste after all: at once, or, while another program holds the
+// clipboard, by the clipboard job once it lets go. A pending job whose
+// outcome is still owed (as ScheduleClipboardRestore says) is what comes back.
+void RestoreClipboardSoon(HWND owner, std::vector<SavedClipboardFormat> formats, DWORD savedAt);
 
 // The Unicode text, the HTML payload when `html` is given, and for a
 // protected snippet the three marks that keep it out of clipboard history,
@@ -46,7 +61,9 @@ UINT ClipboardHistoryFormat();
 UINT CloudClipboardFormat();
 
 // Arms the clipboard job: after `delayMs` the list is restored (restore set)
-// or the clipboard emptied, unless the clipboard changed in the meantime.
+// or the clipboard emptied, unless the clipboard changed in the meantime;
+// while another program holds it, the job tries again (and logs when it
+// gives up).
 // `savedAt` is the clipboard sequence number at which the list was taken (0
 // when there is none). A pending job whose remembered number equals it had
 // not run yet on a clipboard still as it left it: its outcome is still owed,
@@ -60,6 +77,7 @@ struct ClipboardJobState {
     bool restore = false;
     size_t formats = 0;
     UINT delayMs = 0;
+    int failedTries = 0;  // the clipboard was held by another program
 };
 ClipboardJobState PendingClipboardJob();
 // Drops a pending job without running it (the program's shutdown, tests).

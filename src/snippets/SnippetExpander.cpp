@@ -1,6 +1,7 @@
 #include "snippets/SnippetExpander.h"
 
 #include "core/FileUtil.h"
+#include "core/Log.h"
 #include "fw/ClockSeam.h"
 #include "fw/Fault.h"
 #include "fw/UniqueHandle.h"
@@ -43,6 +44,13 @@ bool IsModifierOrLock(UINT vk) {
 
 bool IsEndKey(UINT vk) { return vk == VK_TAB || vk == VK_RETURN || vk == VK_SPACE; }
 
+// Keys with which the user switches an input method on, off or into another
+// mode (Kana, Hangul, Kanji, convert, the Japanese keyboard's width and
+// alphabet keys), so that its state is asked again at the next key.
+bool IsImeModeKey(UINT vk) { return (vk >= 0x15 && vk <= 0x1F) || vk == VK_PROCESSKEY || (vk >= 0xF0 && vk <= 0xF6); }
+
+DWORD Now() { return static_cast<DWORD>(fw::TickCount()); }
+
 bool SystemPasswordFocus(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
@@ -78,6 +86,12 @@ ExpanderSystem WithSystemCalls(ExpanderSystem s) {
     if (!s.passwordFocus) s.passwordFocus = &SystemPasswordFocus;
     if (!s.imeComposing) s.imeComposing = &SystemImeComposing;
     if (!s.ownWindow) s.ownWindow = &SystemOwnWindow;
+    if (!s.layout) s.layout = [](HWND w) { return GetKeyboardLayout(GetWindowThreadProcessId(w, nullptr)); };
+    if (!s.sendInput) {
+        s.sendInput = [](const INPUT* events, UINT count) {
+            return SendInput(count, const_cast<INPUT*>(events), sizeof(INPUT));
+        };
+    }
     if (!s.keyDown) s.keyDown = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
     if (!s.capsLockOn) s.capsLockOn = [] { return (GetKeyState(VK_CAPITAL) & 1) != 0; };
     if (!s.translate) {
@@ -92,6 +106,8 @@ ExpanderSystem WithSystemCalls(ExpanderSystem s) {
 }  // namespace
 
 std::atomic<SnippetExpander*> SnippetExpander::s_running{nullptr};
+std::atomic<uint32_t> SnippetExpander::s_presses{0};
+std::atomic<uint32_t> SnippetExpander::s_outsidePresses{0};
 
 std::wstring ForegroundProgramName(HWND window) {
     DWORD pid = 0;
@@ -114,9 +130,16 @@ bool SnippetExpander::Start(HWND owner, UINT message) {
     Stop();
     m_owner = owner;
     m_message = message;
-    ClearBuffer();
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        ClearBuffer();
+        m_lastTick = 0;
+        m_pressesSeen = s_presses.load();
+        m_imeStale = true;
+        m_layout = nullptr;
+        m_hold = KeyHold{};
+    }
     m_window.store(nullptr);
-    m_lastTick = 0;
     s_running.store(this);
     if (m_thread.Start(WH_KEYBOARD_LL, &SnippetExpander::HookProc)) return true;
     Stop();
@@ -124,10 +147,33 @@ bool SnippetExpander::Start(HWND owner, UINT message) {
 }
 
 void SnippetExpander::Stop() {
+    HandOn rest;
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        rest = m_hold.TakeAll(m_system.foreground());
+    }
+    // Nothing the user typed stays behind.
+    Deliver(rest);
     m_thread.Stop();
     SnippetExpander* self = this;
     s_running.compare_exchange_strong(self, nullptr);
+    std::lock_guard<std::mutex> lock(m_keyMutex);
     ClearBuffer();
+    // The hook thread's timers ended with it; the caller kills only its own
+    // (thread timer ids of two threads may be equal).
+    if (m_holdTimer && m_holdTimerThread == GetCurrentThreadId()) KillTimer(nullptr, m_holdTimer);
+    m_holdTimer = 0;
+}
+
+void SnippetExpander::NotePress(bool outsideProgram) noexcept {
+    s_presses.fetch_add(1);
+    if (outsideProgram) s_outsidePresses.fetch_add(1);
+}
+
+void SnippetExpander::NotePointerPress(POINT at) noexcept {
+    DWORD pid = 0;
+    if (const HWND w = WindowFromPoint(at)) GetWindowThreadProcessId(w, &pid);
+    NotePress(pid != GetCurrentProcessId());
 }
 
 void SnippetExpander::SetShortcuts(const std::vector<std::wstring>& shortcuts) {
@@ -167,11 +213,44 @@ void SnippetExpander::Append(wchar_t c) {
     if (m_buffer.size() > kExpanderBufferChars) m_buffer.erase(0, m_buffer.size() - kExpanderBufferChars);
 }
 
+bool SnippetExpander::OnKeyEvent(const KBDLLHOOKSTRUCT& event, bool down) {
+    const bool injected = (event.flags & LLKHF_INJECTED) != 0;
+    const bool handedOn = injected && event.dwExtraInfo == kHandedOnKeyMark;
+    // The insertion's own input and other programs' input are not the user's typing.
+    if (injected && !handedOn) return false;
+    HookKey key;
+    key.vk = static_cast<WORD>(event.vkCode);
+    key.scan = static_cast<WORD>(event.scanCode);
+    key.flags = event.flags & (LLKHF_EXTENDED | LLKHF_UP);
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    if (m_hold.Active()) {
+        key.window = m_system.foreground();
+        if (handedOn ? m_hold.OnHandedOn(key) : m_hold.OnTyped(key)) return true;
+    }
+    return down && OnKeyLocked(key.vk, key.scan, key.flags);
+}
+
 bool SnippetExpander::OnKey(UINT vk, UINT scan) {
-    const DWORD now = static_cast<DWORD>(fw::TickCount());
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return OnKeyLocked(vk, scan, 0);
+}
+
+bool SnippetExpander::OnKeyLocked(UINT vk, UINT scan, DWORD flags) {
+    const DWORD now = Now();
     if (static_cast<DWORD>(now - m_lastTick) > kExpanderPauseResetMs) ClearBuffer();
     m_lastTick = now;
-    if (IsModifierOrLock(vk)) return false;
+    // A click may have put the caret elsewhere: what was typed before is no
+    // longer in front of it.
+    const uint32_t presses = s_presses.load();
+    if (presses != m_pressesSeen) {
+        m_pressesSeen = presses;
+        ClearBuffer();
+    }
+    if (IsModifierOrLock(vk)) {
+        // Shift alone, Ctrl+Shift and the like switch some input methods.
+        m_imeStale = true;
+        return false;
+    }
 
     const HWND foreground = m_system.foreground();
     if (foreground != m_window.load()) {
@@ -181,19 +260,34 @@ bool SnippetExpander::OnKey(UINT vk, UINT scan) {
         // no place to expand in: the snippets area inserts its own way.
         m_ownWindow = foreground && m_system.ownWindow(foreground);
         m_excludedWindow = m_ownWindow || IsExcluded(foreground);
+        m_imeStale = true;
     }
-    const bool swallow = Collect(vk, scan, foreground);
-    if (!swallow && foreground && !m_ownWindow) m_keysSeen.fetch_add(1);
+    const bool swallow = Collect(vk, scan, flags, foreground);
+    if (IsImeModeKey(vk)) m_imeStale = true;
     return swallow;
 }
 
-bool SnippetExpander::Collect(UINT vk, UINT scan, HWND foreground) {
-    if (!foreground || m_excludedWindow || m_system.passwordFocus(foreground) || m_system.imeComposing(foreground)) {
+bool SnippetExpander::Composing(HWND foreground) {
+    const HKL layout = m_system.layout(foreground);
+    if (layout != m_layout) {
+        m_layout = layout;
+        m_imeStale = true;
+    }
+    if (m_imeStale) {
+        m_imeComposing = m_system.imeComposing(foreground);
+        m_imeStale = false;
+    }
+    return m_imeComposing;
+}
+
+bool SnippetExpander::Collect(UINT vk, UINT scan, DWORD flags, HWND foreground) {
+    if (!foreground || m_excludedWindow || m_system.passwordFocus(foreground) || Composing(foreground)) {
         ClearBuffer();
         return false;
     }
     const bool ctrl = m_system.keyDown(VK_CONTROL);
     const bool alt = m_system.keyDown(VK_MENU);
+    if (ctrl || alt) m_imeStale = true;  // Ctrl+Space, Alt+` and kin switch input methods
     if (m_system.keyDown(VK_LWIN) || m_system.keyDown(VK_RWIN) || ctrl != alt) {
         ClearBuffer();
         return false;
@@ -204,15 +298,28 @@ bool SnippetExpander::Collect(UINT vk, UINT scan, HWND foreground) {
     }
     if (IsEndKey(vk)) {
         SnippetMatch match;
-        match.index = FindShortcut(match.length, match.generation);
+        // While an insertion is pending the user's keys wait and do not come here.
+        match.index = m_hold.AllowsMatch() ? FindShortcut(match.length, match.generation) : -1;
         if (match.index >= 0) {
             ClearBuffer();
             match.window = foreground;
-            match.endKey = static_cast<WORD>(vk);
-            match.endScan = static_cast<WORD>(scan);
-            match.keysAt = m_keysSeen.load();
-            // Swallowed only when the owner will hear of it.
-            return m_matches.Post(m_owner, m_message, 0, std::make_unique<SnippetMatch>(match));
+            match.hold = m_lastHold + 1;
+            // Swallowed only when the owner will hear of it. It answers on
+            // another thread, and every answer about the hold waits for this
+            // key's lock, so the hold begins before any answer is read.
+            if (!m_matches.Post(m_owner, m_message, 0, std::make_unique<SnippetMatch>(match))) return false;
+            m_lastHold = match.hold;
+            HookKey end;
+            end.vk = static_cast<WORD>(vk);
+            end.scan = static_cast<WORD>(scan);
+            end.flags = flags & LLKHF_EXTENDED;
+            end.window = foreground;
+            m_hold.Begin(match.hold, end, Now(), s_outsidePresses.load());
+            if (!m_holdTimer) {
+                m_holdTimer = SetTimer(nullptr, 0, kHeldKeysTickMs, &SnippetExpander::HoldTimerProc);
+                m_holdTimerThread = GetCurrentThreadId();
+            }
+            return true;
         }
         Append(L' ');
         return false;
@@ -258,13 +365,106 @@ SnippetExpander::TakenMatch SnippetExpander::TakeMatch(LPARAM token) {
     return taken;
 }
 
+bool SnippetExpander::MayGoOn(uint32_t hold) {
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return m_hold.MayGoOn(hold, s_outsidePresses.load(), Now());
+}
+
+bool SnippetExpander::HoldPending(uint32_t hold) const {
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return m_hold.Pending(hold);
+}
+
+bool SnippetExpander::HoldsTypedKeys(uint32_t hold) const {
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return m_hold.HoldsTyped(hold);
+}
+
+bool SnippetExpander::PressedSince(uint32_t hold) const {
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return m_hold.PressedSince(hold, s_outsidePresses.load());
+}
+
+void SnippetExpander::FinishHold(uint32_t hold) {
+    const HWND foreground = m_system.foreground();
+    HandOn out;
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        out = m_hold.Finish(hold, foreground, Now());
+    }
+    Deliver(out);
+}
+
+bool SnippetExpander::Holding() const {
+    std::lock_guard<std::mutex> lock(m_keyMutex);
+    return m_hold.Active();
+}
+
+void SnippetExpander::OnHoldTick() {
+    const HWND foreground = m_system.foreground();
+    const bool own = foreground && m_system.ownWindow(foreground);
+    HandOn out;
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        out = m_hold.Tick(Now(), own, s_outsidePresses.load(), foreground);
+        if (!m_hold.Active() && m_holdTimer) {
+            KillTimer(nullptr, m_holdTimer);
+            m_holdTimer = 0;
+        }
+    }
+    Deliver(out);
+}
+
+void SnippetExpander::Deliver(const HandOn& out) {
+    if (out.dropped > 0) {
+        // Counts only: what the user typed is never logged.
+        Log::Write(Log::kInfo, L"Textbaustein-Kuerzel: " + std::to_wstring(out.dropped) +
+                                   L" zurueckgehaltene Tasten verworfen, ein anderes Fenster ist im Vordergrund");
+    }
+    if (out.keys.empty()) return;
+    std::vector<INPUT> events;
+    events.reserve(out.keys.size());
+    for (const HookKey& k : out.keys) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = k.vk;
+        in.ki.wScan = k.scan;
+        in.ki.dwFlags = ((k.flags & LLKHF_EXTENDED) ? KEYEVENTF_EXTENDEDKEY : 0) | (k.Up() ? KEYEVENTF_KEYUP : 0);
+        in.ki.dwExtraInfo = kHandedOnKeyMark;
+        events.push_back(in);
+    }
+    const UINT count = static_cast<UINT>(events.size());
+    // Not under the key lock: the hook sees these keys before SendInput returns.
+    const UINT sent = m_system.sendInput(events.data(), count);
+    if (sent >= count) return;
+    {
+        std::lock_guard<std::mutex> lock(m_keyMutex);
+        m_hold.NotSent(count - sent);
+    }
+    Log::Write(Log::kWarn, L"Textbaustein-Kuerzel: " + std::to_wstring(count - sent) +
+                               L" zurueckgehaltene Tasten nahm das System nicht an");
+}
+
+void CALLBACK SnippetExpander::HoldTimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    try {
+        SnippetExpander* self = s_running.load();
+        if (!self || self->m_holdTimer != id) {
+            KillTimer(nullptr, id);
+            return;
+        }
+        self->OnHoldTick();
+    } catch (...) {
+        fw::ReportFault(L"korv::SnippetExpander::HoldTimerProc");
+    }
+}
+
 LRESULT CALLBACK SnippetExpander::HookProc(int code, WPARAM wp, LPARAM lp) noexcept {
     try {
         SnippetExpander* self = s_running.load();
         const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
-        if (code == HC_ACTION && self && key && !(key->flags & LLKHF_INJECTED) &&
-            (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN) && self->OnKey(key->vkCode, key->scanCode))
-            return 1;
+        const bool down = wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN;
+        const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
+        if (code == HC_ACTION && self && key && (down || up) && self->OnKeyEvent(*key, down)) return 1;
     } catch (...) {
         fw::ReportFault(L"korv::SnippetExpander::HookProc");
     }

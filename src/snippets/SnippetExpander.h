@@ -3,7 +3,9 @@
 // kept) and, when Space, Tab or Enter completes a known shortcut, swallows that
 // key and posts the match to its owner window. The owner replaces the typed
 // shortcut on the UI thread (HandleSnippetExpansion), in the window it was
-// typed into and only while no key reached that window since (KeysSeen).
+// typed into. Meanwhile the hook holds back what the user types on there
+// (KeyHold) and hands it on afterwards, so no key lands ahead of the
+// insertion's Backspaces; the owner says when the insertion is over.
 //
 // A match travels as a token of the expander's own registry, never as an
 // index in the message, so a message that another process posts finds
@@ -14,6 +16,7 @@
 #include "fw/HookThread.h"
 #include "fw/PostedPayloads.h"
 #include "fw/Win32.h"
+#include "snippets/KeyHold.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,15 +29,18 @@ namespace korv {
 
 constexpr size_t kExpanderBufferChars = 64;
 constexpr DWORD kExpanderPauseResetMs = 5000;
+// The extra information of the held-back keys the expander hands on: the
+// hook takes them for the user's typing, which they are.
+constexpr ULONG_PTR kHandedOnKeyMark = 0x4B6F7248;  // "KorH"
+// How often the hook thread looks after held-back keys while there are any.
+constexpr UINT kHeldKeysTickMs = 50;
 
 struct SnippetMatch {
     int32_t index = -1;       // position in the shortcut list
     int32_t length = 0;       // UTF-16 units typed for the shortcut
     uint64_t generation = 0;  // of the shortcut list it was found in
     HWND window = nullptr;    // the foreground window it was typed into
-    WORD endKey = 0;          // the swallowed end key and its scan code
-    WORD endScan = 0;
-    uint32_t keysAt = 0;  // SnippetExpander::KeysSeen just after the match
+    uint32_t hold = 0;        // the serial of the keys held back behind it
 };
 
 // What the expander asks of the system for each key; empty members use the
@@ -49,6 +55,10 @@ struct ExpanderSystem {
     std::function<bool(HWND)> imeComposing;
     // Whether the window belongs to this program.
     std::function<bool(HWND)> ownWindow;
+    // The keyboard layout (input language) of the window's thread.
+    std::function<HKL(HWND)> layout;
+    // SendInput, for the held-back keys handed on.
+    std::function<UINT(const INPUT* events, UINT count)> sendInput;
     std::function<bool(int vk)> keyDown;
     std::function<bool()> capsLockOn;
     // ToUnicodeEx in the layout of the window's thread: its result, the
@@ -70,6 +80,7 @@ public:
     // Stops a running hook first; matches are posted as `message` to the owner
     // with the match's token in lParam. False when the hook cannot be installed.
     bool Start(HWND owner, UINT message);
+    // Hands on what it holds back, then ends the hook thread.
     void Stop();
     bool IsRunning() const { return m_thread.Running(); }
     // The hook thread while it runs, else 0.
@@ -81,11 +92,19 @@ public:
     void SetExcludedPrograms(const std::vector<std::wstring>& programs);
     uint64_t Generation() const;
 
-    // One key press (not injected) seen by the hook; true swallows it.
+    // A mouse button pressed anywhere (the desktop mouse hook calls it on its
+    // thread, before the press goes on): the caret may have moved, so the
+    // collected keys are dropped, and a press outside the program gives up
+    // an insertion that has not started. `outsideProgram` false: on one of
+    // the program's own windows.
+    static void NotePress(bool outsideProgram) noexcept;
+    // The same for a press at a screen point.
+    static void NotePointerPress(POINT at) noexcept;
+
+    // Every key event the hook sees (down: WM_KEYDOWN or WM_SYSKEYDOWN); true swallows it.
+    bool OnKeyEvent(const KBDLLHOOKSTRUCT& key, bool down);
+    // One key press (not injected) as the collection sees it; true swallows it.
     bool OnKey(UINT vk, UINT scan);
-    // Keys other than modifiers that reached windows of other programs since
-    // the start: a change since a match means the user typed on after it.
-    uint32_t KeysSeen() const { return m_keysSeen.load(); }
     // The longest shortcut that ends the typed text at a word boundary: its
     // index (or -1), its length and the generation it belongs to.
     int FindShortcut(int& length, uint64_t& generation) const;
@@ -101,15 +120,39 @@ public:
     // replaced after the match.
     TakenMatch TakeMatch(LPARAM token);
 
+    // The owner's side of the keys held back behind a match (its `hold`).
+    // Asked before every chunk of the insertion: false once it must not go on
+    // (given up, or the pointer pressed outside the program since the match).
+    bool MayGoOn(uint32_t hold);
+    // Nothing of the insertion went out yet.
+    bool HoldPending(uint32_t hold) const;
+    // The user typed on after the end key.
+    bool HoldsTypedKeys(uint32_t hold) const;
+    bool PressedSince(uint32_t hold) const;
+    // The insertion is over: what the hook holds back goes on to the window,
+    // the end key first unless the insertion sent anything.
+    void FinishHold(uint32_t hold);
+    // Keys wait or are on their way.
+    bool Holding() const;
+
 private:
     static LRESULT CALLBACK HookProc(int code, WPARAM wp, LPARAM lp) noexcept;
+    static void CALLBACK HoldTimerProc(HWND, UINT, UINT_PTR id, DWORD) noexcept;
     void ClearBuffer() { m_buffer.clear(); }
     void Append(wchar_t c);
     bool IsExcluded(HWND window) const;
+    // Under the key lock.
+    bool OnKeyLocked(UINT vk, UINT scan, DWORD flags);
     // OnKey past the modifiers, for a key into `foreground`.
-    bool Collect(UINT vk, UINT scan, HWND foreground);
+    bool Collect(UINT vk, UINT scan, DWORD flags, HWND foreground);
+    bool Composing(HWND foreground);
+    void OnHoldTick();
+    // Sends the keys a hand-on gives out, marked as handed on.
+    void Deliver(const HandOn& out);
 
     static std::atomic<SnippetExpander*> s_running;
+    static std::atomic<uint32_t> s_presses;
+    static std::atomic<uint32_t> s_outsidePresses;
 
     ExpanderSystem m_system;
     fw::HookThread m_thread;
@@ -122,12 +165,23 @@ private:
     std::vector<std::wstring> m_excluded;
     uint64_t m_generation = 1;
 
-    // The hook thread's own while it runs.
+    // Taken for every key event on the hook thread and by the owner's calls
+    // about the held-back keys; never while input is sent.
+    mutable std::mutex m_keyMutex;
     std::wstring m_buffer;
     bool m_excludedWindow = false;
     bool m_ownWindow = false;
     DWORD m_lastTick = 0;
-    std::atomic<uint32_t> m_keysSeen{0};
+    uint32_t m_pressesSeen = 0;
+    // The input method's state, asked again only when the window, its input
+    // language or a mode key may have changed it.
+    bool m_imeStale = true;
+    bool m_imeComposing = false;
+    HKL m_layout = nullptr;
+    KeyHold m_hold;
+    uint32_t m_lastHold = 0;
+    UINT_PTR m_holdTimer = 0;  // a thread timer of the thread that takes the keys
+    DWORD m_holdTimerThread = 0;
     // Forgotten by SetExcludedPrograms on the UI thread.
     std::atomic<HWND> m_window{nullptr};
 };

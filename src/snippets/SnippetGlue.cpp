@@ -94,15 +94,14 @@ void SnippetGlue::InstallHook(HWND owner, UINT message, const Config& config) {
 }
 
 int SnippetGlue::OnExpand(HWND owner, LPARAM token) {
-    return HandleSnippetExpansion(*m_expander, token, [&](const SnippetMatch& match) {
+    return HandleSnippetExpansion(*m_expander, token, [&](const SnippetMatch& match, const InsertGuard& guard) {
         if (match.index < 0 || static_cast<size_t>(match.index) >= m_expansion.size()) return kInsertCancelled;
         // A copy: the list may be rebuilt while a variables dialog runs.
         const SnippetEntry entry = m_expansion[static_cast<size_t>(match.index)];
         if (static_cast<size_t>(match.length) != entry.snippet.shortcut.size()) return kInsertCancelled;
         // The window it was typed into, never whichever has the foreground by now.
         return InsertSnippet(owner, match.window, entry.mode, entry.snippet, entry.clearSeconds,
-                             static_cast<uint32_t>(match.length),
-                             [this, match] { return NoKeySince(*m_expander, match); });
+                             static_cast<uint32_t>(match.length), guard);
     });
 }
 

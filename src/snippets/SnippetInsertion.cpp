@@ -25,7 +25,8 @@ constexpr DWORD kBeforeCaretAfterPasteMs = 150;
 
 std::wstring ClipboardUnicodeText(HWND owner) {
     std::wstring text;
-    if (!CurrentSnippetPlatform().openClipboard(owner)) return text;
+    // Busy for a moment (a clipboard viewer reading it) is not empty.
+    if (!OpenClipboardWithTries(owner)) return text;
     text = fw::OpenClipboardText();
     CloseClipboard();
     return text;
@@ -35,11 +36,22 @@ UINT ClearDelayMs(uint32_t seconds) {
     return static_cast<UINT>(std::min<uint64_t>(static_cast<uint64_t>(seconds) * 1000, USER_TIMER_MAXIMUM));
 }
 
-void LogStop(KeySend why) {
-    Log::Write(Log::kWarn,
-               why == KeySend::kLostForeground
-                   ? L"Textbaustein: Einfuegen abgebrochen, das Zielfenster ist nicht mehr im Vordergrund"
-                   : L"Textbaustein: Einfuegen abgebrochen, das System nahm nicht alle Tastenereignisse an");
+void LogStop(KeySend why, bool started) {
+    switch (why) {
+        case KeySend::kHeldBack:
+            Log::Write(Log::kInfo, started ? L"Textbaustein-Kuerzel: Einfuegen abgebrochen, geklickt oder zu lange "
+                                             L"gewartet"
+                                           : L"Textbaustein-Kuerzel: weitergetippt oder geklickt, nichts ersetzt");
+            break;
+        case KeySend::kLostForeground:
+            Log::Write(Log::kWarn,
+                       L"Textbaustein: Einfuegen abgebrochen, das Zielfenster ist nicht mehr im Vordergrund");
+            break;
+        default:
+            Log::Write(Log::kWarn,
+                       L"Textbaustein: Einfuegen abgebrochen, das System nahm nicht alle Tastenereignisse an");
+            break;
+    }
 }
 
 // What the insertion into the target needs beyond the snippet.
@@ -50,7 +62,7 @@ struct Insertion {
     std::wstring expanded;
     int caret = -1;
     uint32_t eraseCount = 0;
-    const std::function<bool()>* untouched = nullptr;
+    const InsertGuard* guard = nullptr;
 };
 
 // Steps after the hand-over: erase, paste or type, move the caret. Pasting
@@ -58,27 +70,27 @@ struct Insertion {
 int InsertIntoTarget(const Insertion& in, std::vector<SavedClipboardFormat>& saved, DWORD savedAt) {
     const SnippetPlatform& platform = CurrentSnippetPlatform();
     platform.pause(kBeforeInputMs);
-    if (*in.untouched && !(*in.untouched)()) {
-        // Backspace would now erase what was typed after the shortcut.
-        if (in.paste) RestoreClipboardFormats(in.owner, saved);
-        Log::Write(Log::kInfo, L"Textbaustein-Kuerzel: nach dem Kuerzel weitergetippt, nichts ersetzt");
-        return kInsertStopped;
-    }
+    bool started = false;
+    const KeyGuard goOn = [&] {
+        if (in.guard->mayGoOn && !in.guard->mayGoOn()) return false;
+        started = true;
+        return true;
+    };
     KeySend sent = KeySend::kSent;
     if (in.eraseCount >= 1) {
-        sent = SendKeyInputs(KeyPressInputs(VK_BACK, std::min(in.eraseCount, kMaxEraseCount)), in.target);
+        sent = SendErase(std::min(in.eraseCount, kMaxEraseCount), in.target, goOn);
         if (sent == KeySend::kSent) platform.pause(kAfterEraseMs);
     }
     bool pasted = false;
     if (sent == KeySend::kSent) {
-        sent = in.paste ? SendCtrlV(in.target) : TypeSnippetText(in.expanded, in.target);
+        sent = in.paste ? SendCtrlV(in.target, goOn) : TypeSnippetText(in.expanded, in.target, goOn);
         pasted = in.paste && sent == KeySend::kSent;
     }
     if (sent == KeySend::kSent) {
         const int left = CaretLeftPresses(in.expanded, in.caret);
         if (left >= 1) {
             if (in.paste) platform.pause(kBeforeCaretAfterPasteMs);
-            sent = SendLeftArrows(left, in.target);
+            sent = SendLeftArrows(left, in.target, goOn);
         }
     }
     if (in.paste) {
@@ -87,10 +99,10 @@ int InsertIntoTarget(const Insertion& in, std::vector<SavedClipboardFormat>& sav
         if (pasted)
             ScheduleClipboardRestore(in.owner, std::move(saved), true, kPasteRestoreDelayMs, savedAt);
         else
-            RestoreClipboardFormats(in.owner, saved);
+            RestoreClipboardSoon(in.owner, std::move(saved), savedAt);
     }
     if (sent == KeySend::kSent) return kInsertInserted;
-    LogStop(sent);
+    LogStop(sent, started);
     return kInsertStopped;
 }
 
@@ -102,7 +114,7 @@ int CaretLeftPresses(const std::wstring& text, int caret) {
 }
 
 int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet snippet, uint32_t clearSeconds,
-                  uint32_t eraseCount, const std::function<bool()>& untouched) {
+                  uint32_t eraseCount, const InsertGuard& guard) {
     const std::wstring text = std::move(snippet.text);
     SnippetVarContext context = MakeSnippetVarContext();
     const bool isHtml = snippet.format == L"html";
@@ -112,6 +124,10 @@ int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet sni
     if (!text.empty() && text.find(L'{') != std::wstring::npos) {
         std::vector<SnippetVariable> variables = ListSnippetVariables(text);
         if (!variables.empty()) {
+            if (guard.mayAsk && !guard.mayAsk()) {
+                LogStop(KeySend::kHeldBack, false);
+                return kInsertStopped;
+            }
             CSnippetVarsDlg dialog(std::move(variables), owner);
             if (dialog.Run() != IDOK) return kInsertCancelled;
             context.askedValues = dialog.Answers();
@@ -146,10 +162,10 @@ int InsertSnippet(HWND owner, HWND target, const std::wstring& mode, Snippet sni
             }
         }
         if (ready && HandOverFocus(target)) {
-            const Insertion in{owner, target, paste, expansion.text, expansion.caret, eraseCount, &untouched};
+            const Insertion in{owner, target, paste, expansion.text, expansion.caret, eraseCount, &guard};
             return InsertIntoTarget(in, saved, savedAt);
         }
-        if (paste && !saved.empty()) RestoreClipboardFormats(owner, saved);
+        if (paste && !saved.empty()) RestoreClipboardSoon(owner, std::move(saved), savedAt);
     }
 
     if (SetSnippetClipboard(owner, clipboardText, snippet.isProtected, htmlText)) {

@@ -49,6 +49,19 @@ bool ParseBool(const std::wstring& text) {
     return t == L"1" || t == L"true" || t == L"ja" || t == L"yes" || t == L"x" || t == L"wahr";
 }
 
+std::wstring StoredGroup(std::wstring group) {
+    // A group is one header line of the stored snippet text.
+    group = WithoutCr(std::move(group));
+    std::replace(group.begin(), group.end(), L'\n', L' ');
+    return TrimWhitespace(group);
+}
+
+std::wstring StoredKeywords(const std::wstring& keywords) {
+    // A keyword cut at 40 characters may end in a blank, which the reader's
+    // own pass would trim; the second pass gives what the reader gives.
+    return NormalizeKeywords(NormalizeKeywords(keywords));
+}
+
 bool NormalizeSnippet(Snippet& s) {
     s.title = TrimWhitespace(WithoutCr(std::move(s.title)));
     if (const size_t lf = s.title.find(L'\n'); lf != std::wstring::npos) s.title.resize(lf);
@@ -64,13 +77,8 @@ bool NormalizeSnippet(Snippet& s) {
     if (s.text.empty()) s.text = s.title;
     s.text = CutText(std::move(s.text), kMaxSnippetTextChars);
 
-    // A group is one header line of the stored snippet text.
-    s.group = WithoutCr(std::move(s.group));
-    std::replace(s.group.begin(), s.group.end(), L'\n', L' ');
-    s.group = TrimWhitespace(s.group);
-    // A keyword cut at 40 characters may end in a blank, which the reader's
-    // own pass would trim; the second pass gives what the reader gives.
-    s.keywords = NormalizeKeywords(NormalizeKeywords(s.keywords));
+    s.group = StoredGroup(std::move(s.group));
+    s.keywords = StoredKeywords(s.keywords);
     std::erase_if(s.shortcut, [](wchar_t c) { return c <= L' '; });
     s.format = (s.format == L"html" || s.format == L"rtf") ? L"html" : L"text";
     s.text = DefuseSeparatorLines(s.text);

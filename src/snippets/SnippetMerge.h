@@ -33,6 +33,11 @@ std::wstring DefuseSeparatorLines(const std::wstring& text);
 std::wstring TrimWhitespace(const std::wstring& text);
 // "1", "true", "ja", "yes", "x", "wahr", whatever the case and surrounding blanks.
 bool ParseBool(const std::wstring& text);
+// A group and keywords as the snippet text's reader gives them back: the
+// group on one line without blanks at its ends; the keywords normalised so
+// that another pass changes nothing.
+std::wstring StoredGroup(std::wstring group);
+std::wstring StoredKeywords(const std::wstring& keywords);
 
 // Cleans the snippet in place; false when it has neither title nor text.
 // Favorite and protected flags stay as they are.

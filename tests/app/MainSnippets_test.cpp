@@ -246,6 +246,36 @@ TEST_F(MainSnippets, TheHooksMessageReplacesTheTypedShortcut) {
     EXPECT_EQ(target.Text(), L"Gruss Text C");
 }
 
+// Typed for real: "mf", a click that puts the caret elsewhere in the text,
+// then "g" and Space. The click ends the word, so nothing is erased there
+// and no snippet comes; the keys stand where the caret went.
+TEST_F(MainSnippets, AClickInTheTextEndsTheWordBeingTyped) {
+    if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
+    CMainWnd& w = StartWith({SnippetsArea(L"s1", 700, L"@kuerzel: mfg\nM\nMit freundlichen Gruessen\n")}, true);
+    ASSERT_TRUE(w.Snippets().Expander().IsRunning());
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Activate());
+    Typed(L"WWWW ");
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f"));
+    ASSERT_TRUE(target.WaitForText(L"WWWW mf"));
+    // A quarter into the third character: the caret goes in front of it.
+    const LRESULT third = SendMessageW(target.Edit(), EM_POSFROMCHAR, 2, 0);
+    const LRESULT fourth = SendMessageW(target.Edit(), EM_POSFROMCHAR, 3, 0);
+    POINT at{static_cast<short>(LOWORD(third)) +
+                 (static_cast<short>(LOWORD(fourth)) - static_cast<short>(LOWORD(third))) / 4,
+             static_cast<short>(HIWORD(third)) + 3};
+    ClientToScreen(target.Edit(), &at);
+    ASSERT_EQ(WindowFromPoint(at), target.Edit());
+    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 1"));
+    ASSERT_TRUE(target.WaitForCaret(2)) << target.Selection().first;
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 g space"));
+    EXPECT_TRUE(target.WaitForText(L"WWg WW mf")) << testing::PrintToString(target.Text());
+    // Nothing else is on its way: a key typed now comes right behind.
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 period"));
+    EXPECT_TRUE(target.WaitForText(L"WWg .WW mf")) << testing::PrintToString(target.Text());
+    EXPECT_FALSE(w.Snippets().Expander().Holding());
+}
+
 // Configurations 1 (active: "alt"), 2 ("neu") and 3 (no abbreviation).
 void ThreeConfigurations(korv::Config& cfg) {
     cfg.snippetExpand = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,31 @@ TEST_F(MouseHookLive, RightAndMiddlePressesAreReportedButNotTheirReleases) {
     EXPECT_EQ(m_owner.got[1].msg, kOther);
     EXPECT_EQ(m_owner.got[2].msg, kDown);
     EXPECT_EQ(m_owner.got[3].msg, kOther);
+}
+
+std::atomic<int> g_pressesSeen{0};
+std::atomic<LONG> g_lastPressX{0};
+
+void CountPress(POINT at) noexcept {
+    g_lastPressX.store(at.x);
+    g_pressesSeen.fetch_add(1);
+}
+
+// The observer hears of every button press, injected ones too, with its
+// point, before the window under the pointer does.
+TEST_F(MouseHookLive, ThePressObserverHearsOfEveryPressFirst) {
+    ASSERT_TRUE(m_hook.Start(m_owner.Hwnd(), kDown, kOther, &CountPress));
+    g_pressesSeen.store(0);
+    INPUT injected[2] = {MouseAt(POINT{250, 250}, MOUSEEVENTF_LEFTDOWN), MouseAt(POINT{250, 250}, MOUSEEVENTF_LEFTUP)};
+    ASSERT_EQ(SendInput(2, injected, sizeof(INPUT)), 2u);
+    ASSERT_TRUE(fakeshell::Xdotool(L"mousemove 400 300 click 3 click 1"));
+    const auto downs = [&] {
+        return std::count_if(m_target.seen.begin(), m_target.seen.end(),
+                             [](UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN; });
+    };
+    ASSERT_TRUE(korvtest::PumpUntil([&] { return downs() >= 3; }));
+    EXPECT_EQ(g_pressesSeen.load(), 3);
+    EXPECT_EQ(g_lastPressX.load(), 400);
 }
 
 TEST_F(MouseHookLive, StopRemovesTheHook) {

@@ -1,9 +1,10 @@
 // Text expansion with real key presses: xdotool types into the other program
 // through the X server, so the keyboard hook sees them as the user's keys (not
-// injected); the owner window replaces the typed shortcut by its snippet. With
-// the program's glue and two other programs: only the window the shortcut was
-// typed into may change, and the user's clipboard stays as it was, formats
-// and bytes.
+// injected); the owner window replaces the typed shortcut by its snippet, and
+// keys typed on meanwhile follow it. With the program's glue and two other
+// programs: only the window the shortcut was typed into may change, and the
+// user's clipboard stays as it was, formats and bytes, also when another
+// program holds it across the restore.
 #include "snippets/ExpansionMessage.h"
 
 #include "SnippetTestSupport.h"
@@ -61,10 +62,11 @@ protected:
         RealKeys::TearDown();
     }
     int Handle(LPARAM token) override {
-        return korv::HandleSnippetExpansion(expander, token, [this](const korv::SnippetMatch& m) {
-            if (m.index < 0 || static_cast<size_t>(m.index) >= snippets.size()) return korv::kInsertCancelled;
-            return korv::InsertSnippet(owner.Hwnd(), m.window, mode, snippets[m.index], 0, m.length);
-        });
+        return korv::HandleSnippetExpansion(
+            expander, token, [this](const korv::SnippetMatch& m, const korv::InsertGuard& guard) {
+                if (m.index < 0 || static_cast<size_t>(m.index) >= snippets.size()) return korv::kInsertCancelled;
+                return korv::InsertSnippet(owner.Hwnd(), m.window, mode, snippets[m.index], 0, m.length, guard);
+            });
     }
 
     void Use(std::vector<std::pair<std::wstring, std::wstring>> list) {
@@ -124,11 +126,37 @@ TEST_F(RealExpansion, ACancelledDialogGivesTheEndKeyBack) {
     cancel.modal = [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); };
     fw::DialogSeam seam(cancel);
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
-    EXPECT_TRUE(target.WaitForText(L"mfg "));
+    EXPECT_TRUE(target.WaitForText(L"mfg ")) << testing::PrintToString(target.Text());
     EXPECT_EQ(results, std::vector<int>{korv::kInsertCancelled});
     // The next word goes on as typed.
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 o k"));
     EXPECT_TRUE(target.WaitForText(L"mfg ok"));
+}
+
+// Typed on right after the end key, at 60 and 80 ms a key: the keys typed
+// after it wait and follow the snippet, or, when the insertion is given up,
+// follow the end key as typed. None is lost, erased or put ahead of the erase.
+TEST_F(RealExpansion, KeysTypedRightAfterTheEndKeyFollowTheSnippet) {
+    Use({{L";sig", L"Eva Muster"}});
+    for (int delay : {60, 80}) {
+        SCOPED_TRACE(delay);
+        target.SetText(L"");
+        results.clear();
+        ASSERT_TRUE(
+            fakeshell::Xdotool(L"key --delay " + std::to_wstring(delay) + L" a space semicolon s i g space x y z"));
+        const std::wstring inserted = L"a Eva Musterxyz";
+        const std::wstring asTyped = L"a ;sig xyz";
+        EXPECT_TRUE(PollUntil([&] {
+            const std::wstring text = target.Text();
+            return text == inserted || text == asTyped;
+        })) << testing::PrintToString(target.Text());
+        ASSERT_TRUE(PollUntil([&] { return !results.empty() && !expander.Holding(); }));
+        // Nothing more is on its way: a key typed now comes right behind.
+        const std::wstring text = target.Text();
+        ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 period"));
+        EXPECT_TRUE(target.WaitForText(text + L".")) << testing::PrintToString(target.Text());
+        EXPECT_EQ(results.size(), 1u);
+    }
 }
 
 TEST_F(RealExpansion, NothingIsCollectedInAPasswordField) {
@@ -183,6 +211,14 @@ protected:
         glue.InstallHook(owner.Hwnd(), kMatchMessage, cfg);
         ASSERT_TRUE(glue.Expander().IsRunning());
     }
+    // The first program in front, the second behind it, each with its text.
+    static bool TwoWindows(TargetProgram& first, TargetProgram& second) {
+        if (!second.Start() || !first.Start()) return false;
+        Typed(second, L"Anderes Dokument");
+        if (!first.Activate()) return false;
+        Typed(first, L"Wichtiger Text ");
+        return true;
+    }
     static void Typed(const TargetProgram& p, const std::wstring& text) {
         p.SetText(text);
         SendMessageW(p.Edit(), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
@@ -218,11 +254,7 @@ TEST_F(TwoPrograms, ATypedShortcutIsReplacedWhereItWasTyped) {
 TEST_F(TwoPrograms, AForegroundSwitchBeforeTheInsertionChangesNeitherWindow) {
     TargetProgram first;
     TargetProgram second;
-    ASSERT_TRUE(second.Start());
-    ASSERT_TRUE(first.Start());
-    Typed(second, L"Anderes Dokument");
-    ASSERT_TRUE(first.Activate());
-    Typed(first, L"Wichtiger Text ");
+    ASSERT_TRUE(TwoWindows(first, second));
     Install(L"paste");
     beforeHandling = [&] { EXPECT_TRUE(second.Activate()); };
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
@@ -232,6 +264,61 @@ TEST_F(TwoPrograms, AForegroundSwitchBeforeTheInsertionChangesNeitherWindow) {
     EXPECT_EQ(first.Text(), L"Wichtiger Text mfg");
     EXPECT_FALSE(korv::PendingClipboardJob().pending);
     EXPECT_TRUE(ClipboardAsBefore());
+}
+
+// The user switches to another program while the typed shortcut is erased.
+// The system hands the events of one SendInput call to whatever window is in
+// front as each comes up; the seam sends them one at a time and switches
+// once the first Backspace has reached the window, as such a switch would.
+// The other program's text stays as it was, nothing pulls the window left
+// behind to the front again, and it keeps what was erased until then.
+TEST_F(TwoPrograms, AWindowSwitchDuringTheBackspacesLeavesTheOtherProgramAlone) {
+    TargetProgram first;
+    TargetProgram second;
+    ASSERT_TRUE(TwoWindows(first, second));
+    Install(L"type");
+    bool switched = false;
+    korv::SnippetPlatform oneByOne;
+    oneByOne.sendInput = [&](const INPUT* events, UINT count) {
+        for (UINT i = 0; i < count; ++i) {
+            if (SendInput(1, const_cast<INPUT*>(events + i), sizeof(INPUT)) != 1) return i;
+            const bool backspaceUp = events[i].ki.wVk == VK_BACK && (events[i].ki.dwFlags & KEYEVENTF_KEYUP);
+            if (backspaceUp && !switched) {
+                switched = true;
+                EXPECT_TRUE(first.WaitForText(L"Wichtiger Text mf"));
+                EXPECT_TRUE(second.Activate());
+            }
+        }
+        return count;
+    };
+    korv::SnippetPlatformSeam seam(oneByOne);
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+    ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(results, std::vector<int>{korv::kInsertStopped});
+    EXPECT_TRUE(Settled(second, L"Anderes Dokument")) << testing::PrintToString(second.Text());
+    EXPECT_EQ(first.Text(), L"Wichtiger Text mf");
+    EXPECT_EQ(GetForegroundWindow(), second.Window());
+    EXPECT_TRUE(ClipboardAsBefore());
+}
+
+// Another program takes the clipboard right after the paste and holds it
+// past the moment the user's clipboard is due back: the restore tries again
+// and puts every format back once the program lets go.
+TEST_F(TwoPrograms, AClipboardHeldAcrossTheRestoreComesBackWhole) {
+    TargetProgram first;
+    ASSERT_TRUE(first.Start(L"holdafterpaste"));
+    ASSERT_TRUE(first.Activate());
+    Typed(first, L"x ");
+    Install(L"paste");
+    ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
+    EXPECT_TRUE(first.WaitForText(L"x Mit freundlichen Gruessen")) << first.Text().size();
+    ASSERT_TRUE(first.WaitForTitle(L"holding"));
+    // The restore came due and found the clipboard held.
+    ASSERT_TRUE(PollUntil([] { return korv::PendingClipboardJob().failedTries >= 1; }));
+    first.LetGoOfClipboard();
+    EXPECT_TRUE(PollUntil([&] { return ClipboardAsBefore(); }));
+    EXPECT_FALSE(korv::PendingClipboardJob().pending);
 }
 
 // Another program holds the clipboard open while the shortcut is replaced:

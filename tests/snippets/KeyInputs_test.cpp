@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Event {
@@ -46,23 +48,78 @@ TEST(KeyInputs, CtrlVAndPresses) {
     EXPECT_TRUE(korv::KeyPressInputs(VK_BACK, 0).empty());
 }
 
-TEST(KeyInputs, LongListsGoInChunksWithPauses) {
+std::vector<size_t> ChunkSizes(const snippettest::KeyRecord& record) {
+    std::vector<size_t> sizes;
+    for (const auto& chunk : record.chunks)
+        sizes.push_back(chunk.size());
+    return sizes;
+}
+
+// Small chunks; a long list pauses after every 200 events and at its end.
+TEST(KeyInputs, ListsGoInSmallChunksAndLongOnesWithPauses) {
     struct Case {
         size_t events;
-        std::vector<size_t> chunks;
+        size_t chunk;
+        size_t chunks;
         size_t pauses;
     };
-    const Case cases[] = {{2, {2}, 0}, {200, {200}, 0}, {202, {200, 2}, 2}, {450, {200, 200, 50}, 3}, {0, {}, 0}};
+    const Case cases[] = {{2, 8, 1, 0},    {200, 8, 25, 0},  {202, 8, 26, 2},
+                          {450, 8, 57, 3}, {400, 2, 200, 2}, {0, 8, 0, 0}};
     for (const Case& c : cases) {
         snippettest::RecordingPlatform platform(false);
-        EXPECT_EQ(korv::SendKeyInputs(korv::KeyPressInputs('X', static_cast<UINT>(c.events / 2)), nullptr),
+        EXPECT_EQ(korv::SendKeyInputs(korv::KeyPressInputs('X', static_cast<UINT>(c.events / 2)), nullptr, c.chunk),
                   korv::KeySend::kSent);
-        std::vector<size_t> chunks;
-        for (const auto& chunk : platform.Record().chunks)
-            chunks.push_back(chunk.size());
-        EXPECT_EQ(chunks, c.chunks) << c.events;
+        const std::vector<size_t> sizes = ChunkSizes(platform.Record());
+        EXPECT_EQ(sizes.size(), c.chunks) << c.events;
+        EXPECT_EQ(std::count(sizes.begin(), sizes.end(), c.chunk), static_cast<std::ptrdiff_t>(c.events / c.chunk))
+            << c.events;
         EXPECT_EQ(platform.Record().pauses, std::vector<DWORD>(c.pauses, korv::kKeyInputChunkPauseMs)) << c.events;
     }
+}
+
+// Typed text goes four keys at a time; a chunk never ends inside a key or
+// between the halves of a surrogate pair.
+TEST(KeyInputs, TypedTextIsNeverCutInsideACharacter) {
+    const std::pair<std::wstring, std::vector<size_t>> cases[] = {
+        {L"abcdefghij", {8, 8, 4}},
+        {L"abc\U0001F600", {10}},
+        {L"ab\U0001F600c", {8, 2}},
+        {L"\U0001F600\U0001F600\U0001F600", {8, 4}},
+    };
+    for (const auto& [text, sizes] : cases) {
+        snippettest::RecordingPlatform platform(false);
+        EXPECT_EQ(korv::TypeSnippetText(text, nullptr), korv::KeySend::kSent);
+        EXPECT_EQ(ChunkSizes(platform.Record()), sizes) << text.size();
+        EXPECT_EQ(platform.Record().TypedText(), text);
+    }
+}
+
+// A switch to another window, or the caller's no, stops the rest within a
+// Backspace or four typed keys.
+TEST(KeyInputs, ASwitchOrTheGuardStopsWithinAFewKeys) {
+    const HWND target = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1000));
+    const HWND other = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x2000));
+    int calls = 0;
+    snippettest::RecordingPlatform platform(
+        false, [&] { return calls >= 3 ? other : target; },
+        [&](const INPUT*, UINT count) {
+            ++calls;
+            return count;
+        });
+    EXPECT_EQ(korv::SendErase(10, target), korv::KeySend::kLostForeground);
+    EXPECT_EQ(platform.Record().Presses(VK_BACK), 3);
+    calls = 0;
+    EXPECT_EQ(korv::TypeSnippetText(std::wstring(599, L'g'), target), korv::KeySend::kLostForeground);
+    EXPECT_EQ(platform.Record().TypedText(), std::wstring(12, L'g'));
+    calls = 0;
+    int asked = 0;
+    EXPECT_EQ(korv::SendErase(10, target, [&] { return ++asked <= 2; }), korv::KeySend::kHeldBack);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(platform.Record().Presses(VK_BACK), 5);
+    // Ctrl+V is one chunk: Ctrl is never left down.
+    calls = 0;
+    EXPECT_EQ(korv::SendCtrlV(target), korv::KeySend::kSent);
+    EXPECT_EQ(platform.Record().chunks.back().size(), 4u);
 }
 
 TEST(KeyInputs, LeftArrowsAreCapped) {

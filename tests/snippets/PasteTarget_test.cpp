@@ -65,7 +65,7 @@ TEST(PasteTarget, TheForegroundOrTheLastOtherProgramWhileItIsVisible) {
     EXPECT_EQ(korv::GetPasteTarget(), nullptr) << "a hidden target is none";
 }
 
-TEST(PasteTarget, HandOverWaitsForTheTargetToComeToTheFront) {
+TEST(PasteTarget, HandOverWaitsForTheTargetAndNeverTakesTheForegroundFromAnotherProgram) {
     TargetProgram t;
     ASSERT_TRUE(t.Start());
     snippettest::OwnerWindow own;
@@ -74,6 +74,22 @@ TEST(PasteTarget, HandOverWaitsForTheTargetToComeToTheFront) {
     SetForegroundWindow(own.Hwnd());
     EXPECT_TRUE(korv::HandOverFocus(t.Window()));
     EXPECT_EQ(GetForegroundWindow(), t.Window());
+    // Another program in front (the user went there): it keeps the foreground.
+    TargetProgram other;
+    ASSERT_TRUE(other.Start());
+    ASSERT_TRUE(other.Activate());
+    int asked = 0;
+    korv::SnippetPlatform counting;
+    counting.setForeground = [&](HWND) {
+        ++asked;
+        return true;
+    };
+    {
+        korv::SnippetPlatformSeam seam(counting);
+        EXPECT_FALSE(korv::HandOverFocus(t.Window()));
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(GetForegroundWindow(), other.Window());
     // Never in front: 25 looks, 20 ms apart.
     snippettest::RecordingPlatform recording(false, [&] { return own.Hwnd(); });
     EXPECT_FALSE(korv::HandOverFocus(t.Window()));

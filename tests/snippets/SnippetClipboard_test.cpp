@@ -6,8 +6,10 @@
 #include "SnippetTestSupport.h"
 #include "core/FileUtil.h"
 #include "core/Json.h"
+#include "core/Log.h"
 #include "snippets/HtmlHelpers.h"
 #include "support/HostProcess.h"
+#include "support/MessagePump.h"
 #include "support/TempDir.h"
 #include "support/Waits.h"
 
@@ -85,6 +87,70 @@ TEST_F(SnippetClipboard, ASaveThatCannotOpenTheClipboardFailsAfterItsTries) {
     korv::SnippetPlatformSeam lateSeam(late);
     EXPECT_TRUE(korv::SaveClipboardFormats(owner.Hwnd()));
     EXPECT_EQ(opens, 3);
+}
+
+// Another program holds the clipboard when the job comes due, longer than the
+// job's first look: it tries again until it can open it and puts every
+// format back; a copy made meanwhile ends its tries and stays.
+TEST_F(SnippetClipboard, TheRestoreTriesAgainWhileAnotherProgramHoldsTheClipboard) {
+    korv::CancelClipboardJob();
+    const std::string bytes("\x01\x02 user", 7);
+    ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", bytes));
+    const auto before = snippettest::ClipboardSnapshot(owner.Hwnd());
+    ASSERT_TRUE(before);
+    std::optional<std::vector<korv::SavedClipboardFormat>> saved = korv::SaveClipboardFormats(owner.Hwnd());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(korv::SetSnippetClipboard(owner.Hwnd(), L"Baustein", false, nullptr));
+    int opens = 0;
+    const int busyOpens = korv::kClipboardOpenTries * 2;
+    korv::SnippetPlatform held;
+    held.openClipboard = [&](HWND w) { return ++opens > busyOpens && OpenClipboard(w); };
+    {
+        korv::SnippetPlatformSeam seam(held);
+        korv::ScheduleClipboardRestore(owner.Hwnd(), std::move(*saved), true, 10, 0);
+        ASSERT_TRUE(korvtest::PumpUntil([] { return !korv::PendingClipboardJob().pending; }));
+    }
+    EXPECT_EQ(opens, busyOpens + 1);
+    EXPECT_EQ(snippettest::ClipboardSnapshot(owner.Hwnd()), before);
+
+    // Busy for good: the user copies something meanwhile, and that stays.
+    saved = korv::SaveClipboardFormats(owner.Hwnd());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(korv::SetSnippetClipboard(owner.Hwnd(), L"Baustein", false, nullptr));
+    korv::SnippetPlatform shut;
+    shut.openClipboard = [](HWND) { return false; };
+    korv::SnippetPlatformSeam seam(shut);
+    korv::ScheduleClipboardRestore(owner.Hwnd(), std::move(*saved), true, 10, 0);
+    ASSERT_TRUE(korvtest::PumpUntil([] { return korv::PendingClipboardJob().failedTries >= 2; }));
+    ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"neu", bytes));
+    ASSERT_TRUE(korvtest::PumpUntil([] { return !korv::PendingClipboardJob().pending; }));
+    EXPECT_EQ(snippettest::ClipboardText(owner.Hwnd()), std::wstring(L"neu"));
+}
+
+// Held for longer than the job waits: it gives up, says so in the log and
+// leaves the clipboard alone.
+TEST_F(SnippetClipboard, TheJobGivesUpAfterItsTriesAndLogsIt) {
+    korv::CancelClipboardJob();
+    korvtest::TempDir dir;
+    korv::Log::Init(dir / L"app.log", korv::Log::kInfo, 1 << 20);
+    ASSERT_TRUE(korv::SetSnippetClipboard(owner.Hwnd(), L"Baustein", false, nullptr));
+    int opens = 0;
+    korv::SnippetPlatform shut;
+    shut.openClipboard = [&](HWND) {
+        ++opens;
+        return false;
+    };
+    {
+        korv::SnippetPlatformSeam seam(shut);
+        korv::ScheduleClipboardRestore(owner.Hwnd(), {}, true, 10, 0);
+        ASSERT_TRUE(korvtest::PumpUntil([] { return !korv::PendingClipboardJob().pending; }));
+    }
+    EXPECT_EQ(opens, korv::kClipboardJobTries);
+    EXPECT_EQ(snippettest::ClipboardText(owner.Hwnd()), std::wstring(L"Baustein"));
+    std::wstring log;
+    ASSERT_TRUE(korv::ReadUtf8File(dir / L"app.log", log));
+    EXPECT_NE(log.find(L"Zwischenablage nicht wiederhergestellt"), std::wstring::npos);
+    korv::Log::Init(L"", korv::Log::kInfo, 0x100000);
 }
 
 TEST_F(SnippetClipboard, TheSnippetWithItsHtmlAndPrivacyMarks) {

@@ -139,6 +139,15 @@ protected:
             glue.Expander().OnKey(static_cast<UINT>(c - L'a' + 'A'), 0);
         return glue.Expander().OnKey(end, 0x39);
     }
+    // A key pressed and released as the hook sees it (it may wait behind a match).
+    void TypeOn(UINT vk) {
+        KBDLLHOOKSTRUCT k{};
+        k.vkCode = vk;
+        k.scanCode = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+        glue.Expander().OnKeyEvent(k, true);
+        k.flags = LLKHF_UP;
+        glue.Expander().OnKeyEvent(k, false);
+    }
 
     snippettest::HookKeyboard keys;
     SnippetGlue glue{keys.System()};
@@ -253,29 +262,37 @@ TEST_F(Glue, AMatchOvertakenByARebuiltListInsertsNothing) {
     EXPECT_EQ(target.Text(), L"Gruss bb ");
 }
 
-// Backspace would erase what reached the window after the shortcut instead
-// of the shortcut: a key there before the match is handled, or while its
-// variables dialog waits, gives up with nothing sent and the user's
-// clipboard as it was. Keys typed into the dialog itself do not count.
-TEST_F(Glue, KeysThatReachedTheWindowAfterTheShortcutAreNeverErased) {
+// What the user types on after the shortcut waits and follows the snippet,
+// before it is handled and while its variables dialog waits alike. Typed on
+// before a dialog would open, or after a click outside the program, nothing
+// is erased: the end key and the keys come back as typed. Keys typed into
+// the dialog itself go there. The user's clipboard is as it was.
+TEST_F(Glue, KeysTypedOnAfterTheShortcutFollowItAndAreNeverErased) {
     ASSERT_TRUE(StartTarget());
     Config cfg = TwoAreas();
     cfg.areas[0].snippetText = L"@kuerzel: bb\nB\nText B\n---\n@kuerzel: vv\nV\nHallo {?Name}";
     glue.InstallHook(owner.Hwnd(), kExpandMessage, cfg);
     const HWND own = owner.Hwnd();
+    enum class Then { kNothing, kKeyBefore, kKeyInDialog, kClickInDialog };
     struct Case {
         const char* name;
         const wchar_t* shortcut;
-        HWND typedAfter;  // the window a key goes to after the end key, or none
-        bool inDialog;    // that key comes while the variables dialog waits
+        Then then;
+        HWND typedInto;  // the foreground for the key typed on
         int result;
         const wchar_t* text;
     };
     const Case cases[] = {
-        {"no key after it", L"vv", nullptr, true, korv::kInsertInserted, L"Gruss Hallo Eva"},
-        {"a key into the target first", L"bb", target.Window(), false, korv::kExpansionAbandoned, L"Gruss bb"},
-        {"a key into the target meanwhile", L"vv", target.Window(), true, korv::kInsertStopped, L"Gruss vv"},
-        {"a key into the dialog", L"vv", own, true, korv::kInsertInserted, L"Gruss Hallo Eva"},
+        {"nothing typed on", L"vv", Then::kNothing, nullptr, korv::kInsertInserted, L"Gruss Hallo Eva"},
+        {"a key before it is handled", L"bb", Then::kKeyBefore, target.Window(), korv::kInsertInserted,
+         L"Gruss Text Bx"},
+        {"a key before the dialog would open", L"vv", Then::kKeyBefore, target.Window(), korv::kInsertStopped,
+         L"Gruss vv x"},
+        {"a key while the dialog waits", L"vv", Then::kKeyInDialog, target.Window(), korv::kInsertInserted,
+         L"Gruss Hallo Evax"},
+        {"a key into the dialog", L"vv", Then::kKeyInDialog, own, korv::kInsertInserted, L"Gruss Hallo Eva"},
+        {"a click into the target while the dialog waits", L"vv", Then::kClickInDialog, nullptr, korv::kInsertStopped,
+         L"Gruss vv "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,23 +302,29 @@ TEST_F(Glue, KeysThatReachedTheWindowAfterTheShortcutAreNeverErased) {
         keys.foreground = target.Window();
         glue.Expander().OnKey(VK_ESCAPE, 0);  // a fresh word
         Typed(std::wstring(L"Gruss ") + c.shortcut);
-        const auto typeAfter = [&] {
-            keys.foreground = c.typedAfter;
-            glue.Expander().OnKey('X', 0);
+        const auto typeOn = [&] {
+            keys.foreground = c.typedInto;
+            TypeOn('X');
             keys.foreground = target.Window();
         };
         fw::DialogSeam::Handlers answer;
         answer.modal = [&](HWND dialog) {
-            if (c.typedAfter && c.inDialog) typeAfter();
+            if (c.then == Then::kKeyInDialog) typeOn();
+            if (c.then == Then::kClickInDialog) {
+                // The click brings the target to the front over the dialog.
+                EXPECT_TRUE(target.Activate());
+                korv::SnippetExpander::NotePress(true);
+            }
             SetWindowTextW(GetDlgItem(dialog, korv::kSnippetVarInputFirstId), L"Eva");
             korvtest::Click(dialog, IDOK);
         };
         fw::DialogSeam seam(answer);
         EXPECT_TRUE(Feed(c.shortcut));
-        if (c.typedAfter && !c.inDialog) typeAfter();
+        if (c.then == Then::kKeyBefore) typeOn();
         ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
         EXPECT_EQ(results, std::vector<int>{c.result});
         EXPECT_TRUE(target.WaitForText(c.text)) << target.Text().size();
+        EXPECT_TRUE(PollUntil([&] { return !glue.Expander().Holding(); }));
         EXPECT_TRUE(PollUntil([] { return !korv::PendingClipboardJob().pending; }));
         EXPECT_EQ(snippettest::ClipboardText(owner.Hwnd()), std::wstring(L"Nutzertext"));
     }

@@ -354,28 +354,85 @@ TEST_F(Insertion, AClipboardThatCouldNotBeSavedIsNeverPastedThrough) {
     }
 }
 
-// Keys reached the target after the shortcut: nothing is erased or sent,
-// and the paste's clipboard is back at once.
-TEST_F(Insertion, TypingOnAfterTheShortcutGivesUpBeforeTheErase) {
-    for (const wchar_t* mode : {L"type", L"paste"}) {
+// The guard of a typed shortcut says no before the first key, after two
+// Backspaces, or before the variables dialog: nothing more is sent, no
+// dialog opens, and the paste's clipboard is back at once.
+TEST_F(Insertion, TheGuardStopsTheInsertionAndTheClipboardIsBack) {
+    struct Case {
+        const char* name;
+        const wchar_t* mode;
+        const wchar_t* text;
+        int yes;  // chunks the guard lets go
+        bool mayAsk;
+        int asked;
+        int backspaces;
+    };
+    const Case cases[] = {
+        {"typing, no at once", L"type", L"Text", 0, true, 1, 0},
+        {"pasting, no at once", L"paste", L"Text", 0, true, 1, 0},
+        {"typing, no after two Backspaces", L"type", L"Text", 2, true, 3, 2},
+        {"pasting, no after two Backspaces", L"paste", L"Text", 2, true, 3, 2},
+        {"no dialog", L"paste", L"Hallo {?Name}", 5, false, 0, 0},
+    };
+    int dialogs = 0;
+    fw::DialogSeam::Handlers counting;
+    counting.modal = [&](HWND dialog) {
+        ++dialogs;
+        Click(dialog, IDCANCEL);
+    };
+    fw::DialogSeam dialogSeam(counting);
+    for (const Case& c : cases) {
+        target.SetText(L"");
         RecordingPlatform platform(true);
         int asked = 0;
-        const auto typedOn = [&] {
-            ++asked;
-            return false;
-        };
-        EXPECT_EQ(korv::InsertSnippet(owner.Hwnd(), target.Window(), mode, MakeSnippet(L"Text"), 0, 3, typedOn),
-                  korv::kInsertStopped);
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(platform.Record().Events(), 0u);
-        EXPECT_FALSE(korv::PendingClipboardJob().pending);
-        EXPECT_TRUE(UserClipboardIsBack());
+        korv::InsertGuard guard;
+        guard.mayAsk = [&] { return c.mayAsk; };
+        guard.mayGoOn = [&] { return ++asked <= c.yes; };
+        EXPECT_EQ(korv::InsertSnippet(owner.Hwnd(), target.Window(), c.mode, MakeSnippet(c.text), 0, 3, guard),
+                  korv::kInsertStopped)
+            << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(platform.Record().Presses(VK_BACK), c.backspaces) << c.name;
+        EXPECT_EQ(platform.Record().Presses('V'), 0) << c.name;
+        EXPECT_TRUE(platform.Record().TypedText().empty()) << c.name;
+        EXPECT_FALSE(korv::PendingClipboardJob().pending) << c.name;
+        EXPECT_TRUE(UserClipboardIsBack()) << c.name;
     }
-    EXPECT_TRUE(target.Text().empty());
+    EXPECT_EQ(dialogs, 0);
 }
 
-// A window switch while a long text is typed must not send the rest to the
-// other window: every chunk checks the foreground first.
+// A second paste gives up before its Ctrl+V while the first one's clipboard
+// job waits: the user's clipboard comes back, not the first snippet.
+TEST_F(Insertion, AGivenUpPasteAfterAnotherBringsBackTheUsersClipboard) {
+    const bool quietly = false;
+    RecordingPlatform platform(true);
+    EXPECT_EQ(Insert(L"paste", MakeSnippet(L"eins")), korv::kInsertInserted);
+    ASSERT_TRUE(target.WaitForText(L"eins", quietly));
+    ASSERT_TRUE(korv::PendingClipboardJob().pending);
+    korv::InsertGuard no;
+    no.mayGoOn = [] { return false; };
+    EXPECT_EQ(korv::InsertSnippet(owner.Hwnd(), target.Window(), L"paste", MakeSnippet(L"zwei"), 0, 0, no),
+              korv::kInsertStopped);
+    EXPECT_FALSE(korv::PendingClipboardJob().pending);
+    EXPECT_TRUE(UserClipboardIsBack());
+}
+
+// "{zwischenablage}" reads a clipboard that another program holds for a
+// moment, as the paste's own save does.
+TEST_F(Insertion, TheClipboardPlaceholderWaitsForABusyClipboard) {
+    int opens = 0;
+    korv::SnippetPlatform busyAtFirst;
+    busyAtFirst.openClipboard = [&](HWND w) { return ++opens > 2 && OpenClipboard(w); };
+    RecordingPlatform platform(true);
+    korv::SnippetPlatformSeam seam(busyAtFirst);
+    EXPECT_EQ(Insert(L"type", MakeSnippet(L"aus {zwischenablage}")), korv::kInsertInserted);
+    EXPECT_EQ(opens, 3);
+    EXPECT_TRUE(target.WaitForText(L"aus Nutzertext"));
+}
+
+// A window switch during the erase or while a long text is typed must not
+// send the rest to the other window: every Backspace and every four typed
+// keys look at the foreground first.
 TEST_F(Insertion, TypingStopsWhenTheTargetLosesTheForeground) {
     const HWND tgt = target.Window();
     const HWND other = owner.Hwnd();
@@ -385,8 +442,8 @@ TEST_F(Insertion, TypingStopsWhenTheTargetLosesTheForeground) {
         int backspaces;
         std::wstring typed;
     };
-    // The first chunk goes out (the erase, or the start of the text); then another window is in front.
-    const Case cases[] = {{L"type", 5, 5, L""}, {L"paste", 5, 5, L""}, {L"type", 0, 0, std::wstring(100, L'g')}};
+    // The first chunk goes out (one Backspace, or four typed keys); then another window is in front.
+    const Case cases[] = {{L"type", 5, 1, L""}, {L"paste", 5, 1, L""}, {L"type", 0, 0, std::wstring(4, L'g')}};
     for (const Case& c : cases) {
         ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", kUserBytes));
         int calls = 0;
@@ -415,9 +472,9 @@ TEST_F(Insertion, EventsTheSystemRefusesStopTheInsertion) {
         int refuseCall;  // 1-based call of SendInput that takes one event less
         bool jobPending;
     };
-    // Refused: the erase, the Ctrl+V, the caret move after the paste.
+    // Refused: the first or second Backspace, the Ctrl+V, the caret move after the paste.
     for (const Case& c : {Case{L"type", 1, false}, Case{L"type", 2, false}, Case{L"paste", 1, false},
-                          Case{L"paste", 2, false}, Case{L"paste", 3, true}}) {
+                          Case{L"paste", 3, false}, Case{L"paste", 4, true}}) {
         ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", kUserBytes));
         int calls = 0;
         RecordingPlatform platform(

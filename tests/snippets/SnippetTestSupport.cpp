@@ -135,6 +135,12 @@ bool TargetProgram::Activate() const {
     });
 }
 
+bool TargetProgram::WaitForTitle(const std::wstring& title) const {
+    return PollUntil([&] { return WindowTitle(m_window) == title; });
+}
+
+void TargetProgram::LetGoOfClipboard() const { PostMessageW(m_window, WM_APP + 1, 0, 0); }
+
 bool TargetProgram::WaitForText(const std::wstring& text, bool pump) const {
     if (pump) return PollUntil([&] { return Text() == text; });
     return korvtest::WaitUntil([&] { return Text() == text; });

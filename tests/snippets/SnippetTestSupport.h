@@ -44,6 +44,11 @@ public:
     bool WaitForText(const std::wstring& text, bool pump = true) const;
     // Waits until the caret stands at `position` with nothing selected.
     bool WaitForCaret(int position) const;
+    // Waits until the window's title reads `title` ("holding" and "ready" in
+    // the "holdafterpaste" mode).
+    bool WaitForTitle(const std::wstring& title) const;
+    // "holdafterpaste": closes the clipboard it holds.
+    void LetGoOfClipboard() const;
 
 private:
     fw::UniqueHandle m_process;

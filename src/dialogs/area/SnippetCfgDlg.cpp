@@ -356,9 +356,15 @@ void CSnippetCfgDlg::ExportSnippets(bool groupOnly) {
     options.fileName = kExportFileName;
     options.filter = Tr(385);
     options.overwritePrompt = true;
-    const std::optional<std::wstring> path = fw::ShowSaveFileDialog(Owner(), options);
-    if (!path) return;
-    if (WriteFileAtomic(*path, SnippetExportText(*path, snippets))) {
+    const std::optional<std::wstring> chosen = fw::ShowSaveFileDialog(Owner(), options);
+    if (!chosen) return;
+    const std::wstring path = SnippetExportPath(*chosen);
+    // The save dialog asked about replacing the name the user gave, not this one.
+    if (path != *chosen && PathExists(path) &&
+        fw::ShowMessageBox(Owner(), fw::FormatText(Tr(487), {path}), Tr(0),
+                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+    if (WriteFileAtomic(path, SnippetExportText(path, snippets))) {
         fw::ShowMessageBox(Owner(), fw::FormatText(Tr(393), {snippets.size()}), Tr(0), MB_OK | MB_ICONINFORMATION);
     } else {
         fw::ShowMessageBox(Owner(), Tr(394), Tr(0), MB_OK | MB_ICONWARNING);

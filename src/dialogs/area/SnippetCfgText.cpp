@@ -40,6 +40,12 @@ SnippetRefusal FindSnippetRefusal(const std::vector<Snippet>& snippets) {
 
 void PrepareSnippetsForText(std::vector<Snippet>& snippets) {
     for (Snippet& s : snippets) {
+        s.group = StoredGroup(std::move(s.group));
+        s.keywords = StoredKeywords(s.keywords);
+        // The reader drops a block's empty lines at its end; a line with
+        // blanks stays, the writer marks its end.
+        while (!s.text.empty() && s.text.back() == L'\n')
+            s.text.pop_back();
         if (s.text.empty()) s.text = s.title;
         s.text = DefuseSeparatorLines(s.text);
     }
@@ -68,6 +74,12 @@ std::vector<Snippet> SnippetsOfGroup(const std::vector<Snippet>& snippets, const
     for (const Snippet& s : snippets)
         if (s.group == group) out.push_back(s);
     return out;
+}
+
+std::wstring SnippetExportPath(const std::wstring& chosen) {
+    const std::wstring extension = LowerExtension(chosen);
+    if (extension == L"csv" || extension == L"txt" || extension == L"json") return chosen;
+    return chosen + L".json";
 }
 
 std::wstring SnippetExportText(const std::wstring& path, const std::vector<Snippet>& snippets) {

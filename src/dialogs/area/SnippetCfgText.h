@@ -29,7 +29,10 @@ struct SnippetRefusal {
 };
 SnippetRefusal FindSnippetRefusal(const std::vector<Snippet>& snippets);
 
-// An empty text becomes the title; no line may read as the block separator.
+// Each snippet as the snippet text's reader will give it back: the group
+// without blanks at its ends, the keywords normalised, the text without
+// empty lines at its end (and the title when it is empty then), no line that
+// reads as the block separator.
 void PrepareSnippetsForText(std::vector<Snippet>& snippets);
 
 // Every distinct non-empty group in order of first appearance, exactly compared.
@@ -44,5 +47,9 @@ std::vector<Snippet> SnippetsOfGroup(const std::vector<Snippet>& snippets, const
 // The file text by the extension: "csv" the CSV export behind a byte-order
 // mark, "txt" the snippet text format, anything else the JSON document.
 std::wstring SnippetExportText(const std::wstring& path, const std::vector<Snippet>& snippets);
+// The name an export is written under: the chosen one when its extension is
+// "csv", "txt" or "json" (any case), else the chosen one with ".json" added,
+// so that an import reads the file as what it holds.
+std::wstring SnippetExportPath(const std::wstring& chosen);
 
 }  // namespace korv

@@ -374,26 +374,40 @@ TEST_F(SnippetPage, ApplyRefusesATitleLessSnippetAndAShortcutUsedTwice) {
 struct StoreCase {
     const char* what;
     const wchar_t* typed;  // into the text of the only snippet, titled "T"
-    std::wstring stored;   // its text in the record
+    std::wstring stored;   // the record's snippet text
+    const wchar_t* group = L"";
+    std::wstring keywords = L"";
 };
 
-// What Apply makes of a text so that the snippet text reads back the same.
-TEST_F(SnippetPage, ApplyMakesTextsSafeForTheSnippetText) {
+// What Apply makes of the fields so that the snippet text reads back as it
+// was stored: the first save and load change nothing.
+TEST_F(SnippetPage, ApplyStoresWhatTheSnippetTextReadsBack) {
+    const std::wstring longKeyword = std::wstring(39, L'k') + L" zz";
     const StoreCase cases[] = {
         {"an empty text takes the title", L"", L"T\nT\n"},
         {"a separator line", L"oben\r\n---\r\nunten", L"T\noben\n- - -\nunten\n"},
         {"a separator line with blanks behind it", L"oben\r\n--- \t\r\nunten", L"T\noben\n- - -\nunten\n"},
         {"dashes within a line stay", L"a --- b\r\n ---\r\n----", L"T\na --- b\n ---\n----\n"},
+        {"empty lines at the end go", L"x\r\n\r\n\r\n", L"T\nx\n"},
+        {"only empty lines: the title", L"\r\n\r\n", L"T\nT\n"},
+        {"blanks at the end of a line stay", L"x  \r\n", L"T\nx  \u2060\n"},
+        {"empty lines within stay", L"\r\nx\r\n\r\ny", L"T\n\nx\n\ny\n"},
+        {"blanks around the group go", L"x", L"@gruppe: Arbeit\nT\nx\n", L"  Arbeit \t"},
+        {"a keyword cut at 40 characters loses its blank", L"x",
+         L"@stichworte: " + std::wstring(39, L'k') + L"\nT\nx\n", L"", longKeyword},
     };
     for (const StoreCase& c : cases) {
         AreaCfg record = SnippetsArea(L"T\nalt\n");
         Run(record, [&](HWND dialog, HWND p) {
             Type(p, korv::kSnippetCfgTextId, c.typed);
+            if (*c.group) TypeGroup(p, c.group);
+            if (!c.keywords.empty()) Type(p, korv::kSnippetCfgKeywordsId, c.keywords);
             Click(dialog, IDOK);
         });
         EXPECT_EQ(record.snippetText, c.stored) << c.what;
         const std::vector<Snippet> back = korv::ParseSnippetText(record.snippetText);
         ASSERT_EQ(back.size(), 1u) << c.what << ": read back as one snippet";
+        EXPECT_EQ(korv::SnippetsToText(back), record.snippetText) << c.what;
     }
 }
 

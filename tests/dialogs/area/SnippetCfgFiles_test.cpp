@@ -383,6 +383,64 @@ TEST_F(SnippetFiles, ExportsReadBackAsTheSameSnippets) {
     }
 }
 
+// A name with another extension than the three formats' gets ".json", so that
+// the import reads the file as the JSON it holds; a file of that name that is
+// there already is replaced only when the user says so (the save dialog asked
+// about the other name).
+TEST_F(SnippetFiles, AnExportNamedOtherwiseGetsTheExtensionOfItsFormat) {
+    struct Case {
+        const char* what;
+        const wchar_t* chosen;
+        const wchar_t* written;
+        bool existing;  // the written name is there before
+        int answer;     // to the question whether to replace it
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"another extension", L"bausteine.yaml", L"bausteine.yaml.json", false, 0, true},
+        {"none", L"bausteine", L"bausteine.json", false, 0, true},
+        {"json in capitals", L"B.JSON", L"B.JSON", false, 0, true},
+        {"the new name is there: yes", L"da.yml", L"da.yml.json", true, IDYES, true},
+        {"the new name is there: no", L"da2.yml", L"da2.yml.json", true, IDNO, false},
+    };
+    for (const Case& c : cases) {
+        const std::wstring written = dir / c.written;
+        if (c.existing) {
+            ASSERT_TRUE(korvtest::WriteBytes(written, "alt")) << c.what;
+        }
+        AreaCfg record = SnippetsArea(kTwo);
+        savePath = dir / c.chosen;
+        boxes.clear();
+        boxAnswers.clear();
+        if (c.existing) boxAnswers.push_back(c.answer);
+        Run(record, [&](HWND dialog, HWND p) {
+            FileMenu(p, korv::kSnippetFileExportAll);
+            Click(dialog, IDCANCEL);
+        });
+        if (c.existing) {
+            ASSERT_FALSE(boxes.empty()) << c.what;
+            EXPECT_EQ(boxes[0].text, L"The file \"" + written + L"\" already exists. Replace it?") << c.what;
+            EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO)) << c.what;
+            EXPECT_EQ(boxes[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << c.what;
+        }
+        if (written != *savePath) {
+            EXPECT_FALSE(korvtest::FileExists(*savePath)) << c.what;
+        }
+        if (!c.replaced) {
+            EXPECT_EQ(korvtest::ReadBytes(written), "alt") << c.what;
+            EXPECT_EQ(boxes.size(), 1u) << c.what << ": nothing more said";
+            continue;
+        }
+        std::wstring text;
+        ASSERT_TRUE(korv::ReadUtf8File(written, text)) << c.what;
+        std::vector<Snippet> back;
+        std::wstring reason;
+        ASSERT_TRUE(korv::ImportSnippetsFile(written, text, back, reason)) << c.what;
+        EXPECT_EQ(Titles(back), (std::vector<std::wstring>{L"Gru\u00df", L"Adresse"})) << c.what;
+        EXPECT_EQ(back[0].shortcut, L"mfg") << c.what;
+    }
+}
+
 TEST_F(SnippetFiles, ExportFailuresAndNothingToExport) {
     // A "folder" that is a file: the write fails and nothing is left behind.
     AreaCfg record = SnippetsArea(kTwo);

@@ -2,7 +2,10 @@
 // one edit control that keeps the keyboard focus. "password" on the command
 // line makes it a password field; "class:NAME" registers the window class
 // under NAME instead (to play a desktop or taskbar window); "holdclip" keeps
-// the clipboard open until the window closes (another program busy with it).
+// the clipboard open until the window closes (another program busy with it);
+// "holdafterpaste" opens it right after each paste into the edit and keeps it
+// until the window gets kLetGo (WM_APP + 1), its title reading "holding" in
+// between and "ready" again after.
 // The window's title reads "ready" once the edit has the focus; it closes on
 // WM_CLOSE or after two minutes, so that a forgotten instance ends by itself.
 #include "fw/Win32.h"
@@ -15,9 +18,22 @@ namespace {
 constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr UINT kGiveUpMs = 120000;
 constexpr int kEditId = 100;
+constexpr UINT kLetGo = WM_APP + 1;
 
+HWND g_window = nullptr;
 HWND g_edit = nullptr;
 bool g_holdsClipboard = false;
+bool g_holdAfterPaste = false;
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = CallWindowProcW(g_editProc, hwnd, msg, wp, lp);
+    if (msg == WM_PASTE && g_holdAfterPaste && !g_holdsClipboard && OpenClipboard(g_window)) {
+        g_holdsClipboard = true;
+        SetWindowTextW(g_window, L"holding");
+    }
+    return result;
+}
 
 LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -33,6 +49,11 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_TIMER:
             if (wp == kGiveUpTimer) DestroyWindow(hwnd);
             return 0;
+        case kLetGo:
+            if (g_holdsClipboard) CloseClipboard();
+            g_holdsClipboard = false;
+            SetWindowTextW(hwnd, L"ready");
+            return 0;
         case WM_DESTROY:
             if (g_holdsClipboard) CloseClipboard();
             PostQuitMessage(0);
@@ -46,7 +67,8 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     const bool password = commandLine && std::wcsstr(commandLine, L"password");
-    const bool holdClipboard = commandLine && std::wcsstr(commandLine, L"holdclip");
+    g_holdAfterPaste = commandLine && std::wcsstr(commandLine, L"holdafterpaste");
+    const bool holdClipboard = !g_holdAfterPaste && commandLine && std::wcsstr(commandLine, L"holdclip");
     std::wstring className = L"KorvSnippetTarget";
     if (const wchar_t* named = commandLine ? std::wcsstr(commandLine, L"class:") : nullptr) {
         className.assign(named + 6);
@@ -70,6 +92,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     g_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | editStyle, 0, 0, client.right, client.bottom, w,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
     if (!g_edit) return 1;
+    g_window = w;
+    g_editProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
     ShowWindow(w, SW_SHOW);
     SetForegroundWindow(w);
     SetFocus(g_edit);
