@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace korvtest {
 
@@ -13,5 +14,11 @@ inline constexpr unsigned kWaitLimitMs = 60000;
 // returns done(). Dispatches no messages: for what other threads and
 // processes do (MessagePump.h waits for this thread's windows).
 bool WaitUntil(const std::function<bool()>& done, unsigned timeoutMs = kWaitLimitMs);
+
+// For long work that shows how far it has come (a count in a file, say):
+// waits until done() holds, and gives up only once progress() has stayed the
+// same for stallMs, so that the bound grows with the work and the machine.
+bool WaitUntilProgressing(const std::function<bool()>& done, const std::function<std::string()>& progress,
+                          unsigned stallMs = kWaitLimitMs);
 
 }  // namespace korvtest
