@@ -128,10 +128,17 @@ bool TargetProgram::Activate() const {
     if (!m_window) return false;
     // Asked again while it is not in front: a program started just before may
     // still take the foreground for its own window after the first request.
+    // In front is not yet enough: keys typed before its thread has taken the
+    // activation and focused its edit go to the window that had the keyboard.
+    const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
     return PollUntil([&] {
-        if (GetForegroundWindow() == m_window) return true;
-        SetForegroundWindow(m_window);
-        return false;
+        if (GetForegroundWindow() != m_window) {
+            SetForegroundWindow(m_window);
+            return false;
+        }
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == Edit();
     });
 }
 

@@ -37,7 +37,7 @@ public:
     void SetText(const std::wstring& text) const;
     // The caret (start and end of the selection).
     std::pair<int, int> Selection() const;
-    // Gives it the foreground and waits until it has it.
+    // Gives it the foreground and waits until it has it and its edit has the keyboard.
     bool Activate() const;
     // Waits until its text equals `text`; with `pump` clear, this thread's
     // messages (and timers) wait meanwhile.
