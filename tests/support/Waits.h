@@ -9,6 +9,9 @@
 namespace korvtest {
 
 inline constexpr unsigned kWaitLimitMs = 60000;
+// For the few steps that take many seconds under Wine even on a quiet machine
+// and show no progress on the way (a crash dump of a whole process).
+inline constexpr unsigned kSlowStepLimitMs = 5 * kWaitLimitMs;
 
 // Looks every few milliseconds until done() holds or timeoutMs has passed;
 // returns done(). Dispatches no messages: for what other threads and
