@@ -246,11 +246,14 @@ protected:
             return out;
         }
         const POINT from = Centre(helper.Rect());
+        const POINT aside{from.x - 40, from.y - 40};
+        // Each xdotool runs as a process of its own: a step counts once its own
+        // move has shown, or the next one could overtake it. The drag loop
+        // gives feedback at the press point too, before the move aside.
         InputScript script(
             {
                 {L"mousemove " + At(from) + L" mousedown 1", [&] { return helper.Title() != L"ready"; }},
-                {L"mousemove " + At(POINT{from.x - 40, from.y - 40}),
-                 [&] { return helper.Title().rfind(L"fb ", 0) == 0; }},
+                {L"mousemove " + At(aside), [&] { return helper.Title().rfind(L"fb " + At(aside) + L" ", 0) == 0; }},
                 {L"mousemove " + At(to), FeedbackAt(helper, to, out.shown)},
                 {L"mouseup 1", [&] { return korvtest::FileExists(result); }},
             },
