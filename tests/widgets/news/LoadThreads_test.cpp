@@ -43,7 +43,7 @@ TEST(LoadThreads, TheShutdownCancelsAHeldFetchAndWaitsForItsThread) {
     threads.Reopen();
     std::atomic<bool> ranAgain{false};
     EXPECT_TRUE(threads.Start(std::make_shared<korv::HttpCancel>(), [&ranAgain] { ranAgain = true; }));
-    EXPECT_TRUE(threads.Shutdown(30000));
+    EXPECT_TRUE(threads.Shutdown(korvtest::kWaitLimitMs));
     EXPECT_TRUE(ranAgain);
     CloseHandle(begun);
 }
