@@ -1,5 +1,6 @@
 #include "SnippetTestSupport.h"
 
+#include "app/fakeshell/RealInput.h"
 #include "support/HostPath.h"
 #include "support/MessagePump.h"
 #include "support/Waits.h"
@@ -139,6 +140,23 @@ bool TargetProgram::Activate() const {
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
         return GetGUIThreadInfo(thread, &info) && info.hwndFocus == Edit();
+    });
+}
+
+bool TargetProgram::TakeRealKeys() const {
+    if (!Activate()) return false;
+    const auto keyDowns = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, L"KorvKeyDowns")); };
+    const UINT_PTR before = keyDowns();
+    // A press that is only late does no harm: End again changes nothing.
+    constexpr ULONGLONG kPressAgainMs = 1000;
+    ULONGLONG pressed = 0;
+    return PollUntil([&] {
+        if (keyDowns() != before) return true;
+        if (GetTickCount64() - pressed >= kPressAgainMs) {
+            fakeshell::Xdotool(L"key End");
+            pressed = GetTickCount64();
+        }
+        return false;
     });
 }
 
