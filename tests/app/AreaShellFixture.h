@@ -28,7 +28,7 @@ namespace apptest {
 using korv::AreaCfg;
 using korv::CMainWnd;
 
-inline constexpr unsigned kWaitMs = 20000;
+inline constexpr unsigned kWaitMs = korvtest::kWaitLimitMs;
 
 inline AreaCfg Area(const wchar_t* id, int x, int y, int w, int h, const wchar_t* kind = L"items") {
     AreaCfg a;

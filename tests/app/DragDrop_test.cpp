@@ -43,7 +43,9 @@ public:
         std::function<bool()> until;
     };
 
-    explicit InputScript(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    // `describe` tells what the test bed shows when a step is given up.
+    explicit InputScript(std::vector<Step> steps, std::function<std::wstring()> describe = {})
+        : m_steps(std::move(steps)), m_describe(std::move(describe)) {}
     ~InputScript() {
         if (m_timer) KillTimer(nullptr, m_timer);
         if (Current() == this) Current() = nullptr;
@@ -60,7 +62,7 @@ public:
         Advance();
         PumpUntil([&] { return Done() || m_failed; }, kLimit + 5000);
         if (Done()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "input step " << m_next << " showed no effect";
+        return ::testing::AssertionFailure() << "input step " << m_next << " showed no effect" << m_seen;
     }
     bool Done() const { return m_next >= m_steps.size(); }
 
@@ -82,6 +84,7 @@ private:
             if (!s.until()) {
                 if (GetTickCount64() > m_deadline) {
                     m_failed = true;
+                    if (m_describe) m_seen = L": " + m_describe();
                     fakeshell::Xdotool(L"mouseup 1");
                 }
                 return;
@@ -92,6 +95,8 @@ private:
     }
 
     std::vector<Step> m_steps;
+    std::function<std::wstring()> m_describe;
+    std::wstring m_seen;
     size_t m_next = 0;
     bool m_sent = false;
     bool m_failed = false;
@@ -241,12 +246,23 @@ protected:
             return out;
         }
         const POINT from = Centre(helper.Rect());
-        InputScript script({
-            {L"mousemove " + At(from) + L" mousedown 1", [&] { return helper.Title() != L"ready"; }},
-            {L"mousemove " + At(POINT{from.x - 40, from.y - 40}), [&] { return helper.Title().rfind(L"fb ", 0) == 0; }},
-            {L"mousemove " + At(to), FeedbackAt(helper, to, out.shown)},
-            {L"mouseup 1", [&] { return korvtest::FileExists(result); }},
-        });
+        const POINT aside{from.x - 40, from.y - 40};
+        // Each xdotool runs as a process of its own: a step counts once its own
+        // move has shown, or the next one could overtake it. The drag loop
+        // gives feedback at the press point too, before the move aside.
+        InputScript script(
+            {
+                {L"mousemove " + At(from) + L" mousedown 1", [&] { return helper.Title() != L"ready"; }},
+                {L"mousemove " + At(aside), [&] { return helper.Title().rfind(L"fb " + At(aside) + L" ", 0) == 0; }},
+                {L"mousemove " + At(to), FeedbackAt(helper, to, out.shown)},
+                {L"mouseup 1", [&] { return korvtest::FileExists(result); }},
+            },
+            [&] {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                return L"aimed at " + At(to) + L", the helper says \"" + helper.Title() + L"\", the cursor is at " +
+                       At(cursor);
+            });
         EXPECT_TRUE(script.Run());
         out.effect = ReadResult(result)[L"effect"];
         return out;

@@ -60,6 +60,18 @@ bool ClickAt(POINT p) {
     return fakeshell::Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" click 1");
 }
 
+// The keys typed next reach the window: its program is in front and the
+// window has that program's keyboard focus.
+bool TakesTheKeys(HWND w) {
+    DWORD pid = 0;
+    const DWORD thread = GetWindowThreadProcessId(w, &pid);
+    DWORD front = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &front);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return front == pid && GetGUIThreadInfo(thread, &info) && info.hwndFocus == w;
+}
+
 std::wstring FileText(const std::wstring& path) {
     std::wstring text;
     korv::ReadUtf8File(path, text);
@@ -118,11 +130,11 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
     RECT field{};
     GetWindowRect(search, &field);
     ASSERT_TRUE(ClickAt(POINT{field.left + 30, field.bottom + 40}));
-    Sleep(300);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(panel); })) << "the clicked list has the keyboard";
     ASSERT_TRUE(ClickAt(CentreOf(editor)));
-    Sleep(300);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(editor); })) << "the clicked editor has the keyboard";
     ASSERT_TRUE(fakeshell::Xdotool(L"key ctrl+End type --delay 30 \" words\""));
-    EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(migrated).find(L" words") != std::wstring::npos; }, 8000))
+    EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(migrated).find(L" words") != std::wstring::npos; }))
         << fw::WindowText(editor).size() << " target: " << target.Text().size();
     EXPECT_NE(FileText(migrated).find(kOldText), std::wstring::npos);
     EXPECT_EQ(target.Text().find(L"words"), std::wstring::npos);
@@ -141,8 +153,8 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
             if (f.name != std::wstring(korv::kMigratedNoteId) + L".md" && f.name.size() == 15) fresh = f.path;
         return !fresh.empty();
     }));
-    Sleep(300);
+    ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(editor); })) << "the new note's editor has the keyboard";
     ASSERT_TRUE(fakeshell::Xdotool(L"type --delay 30 fresh"));
-    EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(fresh).find(L"fresh") != std::wstring::npos; }, 8000));
+    EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(fresh).find(L"fresh") != std::wstring::npos; }));
     EXPECT_EQ(target.Text().find(L"fresh"), std::wstring::npos);
 }

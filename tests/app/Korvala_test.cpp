@@ -149,7 +149,7 @@ TEST(Korvala, CrashTestWritesADumpAndTheTwoLogLines) {
     WriteQuietConfig(data);
     KorvalaProcess p;
     ASSERT_TRUE(p.Start(data.Path(), L"--crash-test"));
-    ASSERT_TRUE(p.WaitForExit());
+    ASSERT_TRUE(p.WaitForExit(korvtest::kSlowStepLimitMs));
     EXPECT_NE(p.ExitCode(), 0u);
 
     std::vector<korv::ListedFile> files;

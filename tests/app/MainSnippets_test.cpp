@@ -208,7 +208,7 @@ TEST_F(MainSnippets, TheRealHotkeyOpensThePickerOverAnotherProgram) {
     if (!fakeshell::HaveXdotool()) GTEST_SKIP() << "xdotool is missing: no real keyboard input";
     CMainWnd& w = StartWith(TwoSnippetsAreas(), false);
     ASSERT_TRUE(target.Start());
-    ASSERT_TRUE(target.Activate());
+    ASSERT_TRUE(target.TakeRealKeys());
     Typed(L"");
     fw::DialogSeam::Handlers handlers;
     handlers.modal = [](HWND dialog) {
@@ -254,7 +254,7 @@ TEST_F(MainSnippets, AClickInTheTextEndsTheWordBeingTyped) {
     CMainWnd& w = StartWith({SnippetsArea(L"s1", 700, L"@kuerzel: mfg\nM\nMit freundlichen Gruessen\n")}, true);
     ASSERT_TRUE(w.Snippets().Expander().IsRunning());
     ASSERT_TRUE(target.Start());
-    ASSERT_TRUE(target.Activate());
+    ASSERT_TRUE(target.TakeRealKeys());
     Typed(L"WWWW ");
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f"));
     ASSERT_TRUE(target.WaitForText(L"WWWW mf"));
@@ -330,7 +330,7 @@ TEST_F(MainSnippets, AfterASwitchTheNewConfigurationsAbbreviationExpands) {
     CMainWnd& w = Start({SnippetsArea(L"s1", 60, L"@kuerzel: alt\nAlt\nAlter Text")}, ThreeConfigurations);
     w.SwitchConfiguration(L"profile-2", false);
     ASSERT_TRUE(target.Start());
-    ASSERT_TRUE(target.Activate());
+    ASSERT_TRUE(target.TakeRealKeys());
     Typed(L"");
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 a l t space n e u space"));
     EXPECT_TRUE(target.WaitForText(L"alt Neuer Text")) << target.Text().size();

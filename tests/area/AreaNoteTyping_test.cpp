@@ -48,21 +48,20 @@ protected:
 
 }  // namespace
 
-// Types into the field after a real click at its centre; true when the
-// note's file then holds the words.
-bool ClickAndType(CNotePanel& panel, HWND field, const std::wstring& words, const std::function<std::wstring()>& file) {
+// Types into the field after a real click at its centre, once the hover has
+// brought the area to the front; true when the note's file then holds the words.
+bool ClickAndType(const CAreaWnd& area, CNotePanel& panel, HWND field, const std::wstring& words,
+                  const std::function<std::wstring()>& file) {
     RECT inside{};
     GetClientRect(field, &inside);
     POINT at{(inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2};
     ClientToScreen(field, &at);
     if (!fakeshell::Xdotool(L"mousemove " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" click 1"))
         return false;
-    korvtest::PumpUntil([&] { return GetFocus() == field; }, 3000);
-    // Long enough for the hover to bring the area to the front.
-    const uint64_t until = GetTickCount64() + 600;
-    korvtest::PumpUntil([&] { return GetTickCount64() >= until; }, 2000);
+    if (!korvtest::PumpUntil([&] { return area.IsHoverRaised() && GetFocus() == field; }))
+        ADD_FAILURE() << "raised " << area.IsHoverRaised() << ", focus " << ClassOf(GetFocus());
     if (!fakeshell::Xdotool(L"key End type --delay 30 " + words)) return false;
-    const bool arrived = korvtest::PumpUntil([&] { return file().find(words) != std::wstring::npos; }, 8000);
+    const bool arrived = korvtest::PumpUntil([&] { return file().find(words) != std::wstring::npos; });
     if (!arrived)
         ADD_FAILURE() << "focus " << ClassOf(GetFocus()) << ", foreground " << ClassOf(GetForegroundWindow())
                       << ", field " << ClassOf(field) << ", editor text " << panel.GetEditorText().size();
@@ -85,10 +84,10 @@ TEST_F(AreaNoteTyping, ClickedFieldsTakeTheKeyboardFromTheProgramInFront) {
         fakeshell::Xdotool(L"mousemove " + std::to_wstring(second.x) + L" " + std::to_wstring(second.y) + L" click 1"));
     ASSERT_TRUE(korvtest::PumpUntil([&] { return panel->OpenNoteRecord().id == L"bbbbbbbbbbbb"; }));
     const auto file = [this] { return File(L"bbbbbbbbbbbb"); };
-    EXPECT_TRUE(ClickAndType(*panel, panel->Field(CNotePanel::kEditorId), L"words", file));
+    EXPECT_TRUE(ClickAndType(*area, *panel, panel->Field(CNotePanel::kEditorId), L"words", file));
     ASSERT_TRUE(target.Activate());
-    EXPECT_TRUE(ClickAndType(*panel, panel->Field(CNotePanel::kTitleId), L"Heading", file));
+    EXPECT_TRUE(ClickAndType(*area, *panel, panel->Field(CNotePanel::kTitleId), L"Heading", file));
     ASSERT_TRUE(target.Activate());
-    EXPECT_TRUE(ClickAndType(*panel, panel->Field(CNotePanel::kTagsId), L"urgent", file));
+    EXPECT_TRUE(ClickAndType(*area, *panel, panel->Field(CNotePanel::kTagsId), L"urgent", file));
     EXPECT_EQ(target.Text(), L"");
 }

@@ -36,10 +36,17 @@ protected:
         return AreaNotesFixture::StartPanel(RECT{40, 40, 740, 600}, cb);
     }
     // Keys as the keyboard gives them, through the thread's message loop.
+    // Only they are taken from the queue: a timer of the panel that falls due
+    // meanwhile on a slow machine (the save 800 ms after a key) waits until
+    // the test has looked.
     void Type(HWND field, const std::wstring& text) {
         for (wchar_t c : text)
             PostMessageW(field, WM_CHAR, c, 1);
-        korvtest::PumpPending();
+        MSG msg;
+        while (PeekMessageW(&msg, field, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
     }
     void Click(HWND hwnd, POINT p) {
         PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));

@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "support/HostProcess.h"
 #include "support/TempDir.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(CivilCalendar, IsoWeeksAgreeWithPythonOverTwoCenturies) {
     const std::string hostOut = korvtest::HostPathOf(out);
     ASSERT_FALSE(hostOut.empty()) << "not running under Wine";
     ASSERT_TRUE(korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/core/iso_weeks.py", {hostOut}));
-    ASSERT_TRUE(korvtest::WaitForFile(out, 60000));
+    ASSERT_TRUE(korvtest::WaitForFile(out, korvtest::kWaitLimitMs));
     std::istringstream lines(korvtest::ReadBytes(out));
     int64_t day = 0;
     int week = 0;

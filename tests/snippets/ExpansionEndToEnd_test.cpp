@@ -55,7 +55,7 @@ protected:
         if (!Ready()) return;
         ASSERT_TRUE(expander.Start(owner.Hwnd(), kMatchMessage));
         ASSERT_TRUE(target.Start());
-        ASSERT_TRUE(target.Activate());
+        ASSERT_TRUE(target.TakeRealKeys());
     }
     void TearDown() override {
         expander.Stop();
@@ -92,7 +92,8 @@ protected:
 TEST_F(RealExpansion, ATypedShortcutIsReplacedByItsSnippet) {
     Use({{L"mfg", L"Mit freundlichen Gr\u00fc\u00dfen\nEva"}, {L"adr", L"Hauptstra\u00dfe 1"}});
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 G r u s s space m f g space"));
-    EXPECT_TRUE(target.WaitForText(L"Gruss Mit freundlichen Gr\u00fc\u00dfen\r\nEva")) << target.Text().size();
+    EXPECT_TRUE(target.WaitForText(L"Gruss Mit freundlichen Gr\u00fc\u00dfen\r\nEva"))
+        << testing::PrintToString(target.Text());
     EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
 }
 
@@ -101,7 +102,7 @@ TEST_F(RealExpansion, PastedWithTheCaretMarkAndTheClipboardBack) {
     ASSERT_TRUE(snippettest::PutUserClipboard(owner.Hwnd(), L"Nutzertext", "p"));
     Use({{L";gr", L"Gr\u00fc\u00dfe {cursor}aus Bonn"}});
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 x semicolon g r Return"));
-    EXPECT_TRUE(target.WaitForText(L"xGr\u00fc\u00dfe aus Bonn"));
+    EXPECT_TRUE(target.WaitForText(L"xGr\u00fc\u00dfe aus Bonn")) << testing::PrintToString(target.Text());
     EXPECT_TRUE(target.WaitForCaret(7)) << target.Selection().first;
     EXPECT_TRUE(snippettest::PollUntil([] { return !korv::PendingClipboardJob().pending; }));
     EXPECT_EQ(snippettest::ClipboardText(owner.Hwnd()), std::wstring(L"Nutzertext"));
@@ -115,7 +116,7 @@ TEST_F(RealExpansion, TheInsertionsOwnKeysAreNotCollected) {
     ASSERT_TRUE(target.WaitForText(L"xy mfg"))
         << testing::PrintToString(target.Text()) << " " << testing::PrintToString(results);
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 space z"));
-    EXPECT_TRUE(target.WaitForText(L"xy mfg z"));
+    EXPECT_TRUE(target.WaitForText(L"xy mfg z")) << testing::PrintToString(target.Text());
     EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
 }
 
@@ -130,7 +131,7 @@ TEST_F(RealExpansion, ACancelledDialogGivesTheEndKeyBack) {
     EXPECT_EQ(results, std::vector<int>{korv::kInsertCancelled});
     // The next word goes on as typed.
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 o k"));
-    EXPECT_TRUE(target.WaitForText(L"mfg ok"));
+    EXPECT_TRUE(target.WaitForText(L"mfg ok")) << testing::PrintToString(target.Text());
 }
 
 // Typed on right after the end key, at 60 and 80 ms a key: the keys typed
@@ -162,7 +163,7 @@ TEST_F(RealExpansion, KeysTypedRightAfterTheEndKeyFollowTheSnippet) {
 TEST_F(RealExpansion, NothingIsCollectedInAPasswordField) {
     snippettest::TargetProgram secret;
     ASSERT_TRUE(secret.Start(L"password"));
-    ASSERT_TRUE(secret.Activate());
+    ASSERT_TRUE(secret.TakeRealKeys());
     Use({{L"mfg", L"nie"}});
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space x"));
     // A password field tells other programs its length only.
@@ -172,9 +173,9 @@ TEST_F(RealExpansion, NothingIsCollectedInAPasswordField) {
     // X server's keyboard focus too).
     snippettest::TargetProgram plain;
     ASSERT_TRUE(plain.Start());
-    ASSERT_TRUE(plain.Activate());
+    ASSERT_TRUE(plain.TakeRealKeys());
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
-    EXPECT_TRUE(plain.WaitForText(L"nie"));
+    EXPECT_TRUE(plain.WaitForText(L"nie")) << testing::PrintToString(plain.Text());
 }
 
 const std::string kUserBytes("\x05\x00\x07 user", 8);
@@ -215,7 +216,7 @@ protected:
     static bool TwoWindows(TargetProgram& first, TargetProgram& second) {
         if (!second.Start() || !first.Start()) return false;
         Typed(second, L"Anderes Dokument");
-        if (!first.Activate()) return false;
+        if (!first.TakeRealKeys()) return false;
         Typed(first, L"Wichtiger Text ");
         return true;
     }
@@ -238,11 +239,11 @@ protected:
 TEST_F(TwoPrograms, ATypedShortcutIsReplacedWhereItWasTyped) {
     TargetProgram first;
     ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(first.Activate());
+    ASSERT_TRUE(first.TakeRealKeys());
     Typed(first, L"Wichtiger Text ");
     Install(L"paste");
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
-    EXPECT_TRUE(first.WaitForText(L"Wichtiger Text Mit freundlichen Gruessen")) << first.Text().size();
+    EXPECT_TRUE(first.WaitForText(L"Wichtiger Text Mit freundlichen Gruessen")) << testing::PrintToString(first.Text());
     EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
     EXPECT_TRUE(PollUntil([] { return !korv::PendingClipboardJob().pending; }));
     EXPECT_TRUE(ClipboardAsBefore());
@@ -260,7 +261,7 @@ TEST_F(TwoPrograms, AForegroundSwitchBeforeTheInsertionChangesNeitherWindow) {
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
     ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<int>{korv::kExpansionAbandoned});
-    EXPECT_TRUE(Settled(second, L"Anderes Dokument")) << second.Text().size();
+    EXPECT_TRUE(Settled(second, L"Anderes Dokument")) << testing::PrintToString(second.Text());
     EXPECT_EQ(first.Text(), L"Wichtiger Text mfg");
     EXPECT_FALSE(korv::PendingClipboardJob().pending);
     EXPECT_TRUE(ClipboardAsBefore());
@@ -308,7 +309,7 @@ TEST_F(TwoPrograms, AWindowSwitchDuringTheBackspacesLeavesTheOtherProgramAlone) 
 TEST_F(TwoPrograms, AClipboardHeldAcrossTheRestoreComesBackWhole) {
     TargetProgram first;
     ASSERT_TRUE(first.Start(L"holdafterpaste"));
-    ASSERT_TRUE(first.Activate());
+    ASSERT_TRUE(first.TakeRealKeys());
     Typed(first, L"x ");
     Install(L"paste");
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
@@ -329,11 +330,11 @@ TEST_F(TwoPrograms, AClipboardHeldByAnotherProgramStaysAndTheSnippetIsTyped) {
     {
         TargetProgram holder;
         ASSERT_TRUE(holder.Start(L"holdclip"));
-        ASSERT_TRUE(first.Activate());
+        ASSERT_TRUE(first.TakeRealKeys());
         Typed(first, L"x ");
         Install(L"paste");
         ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
-        EXPECT_TRUE(first.WaitForText(L"x Mit freundlichen Gruessen")) << first.Text().size();
+        EXPECT_TRUE(first.WaitForText(L"x Mit freundlichen Gruessen")) << testing::PrintToString(first.Text());
         EXPECT_EQ(results, std::vector<int>{korv::kInsertInserted});
         EXPECT_FALSE(korv::PendingClipboardJob().pending);
         EXPECT_FALSE(snippettest::ClipboardSnapshot(owner.Hwnd())) << "the other program holds it";

@@ -1,5 +1,6 @@
 #include "SnippetTestSupport.h"
 
+#include "app/fakeshell/RealInput.h"
 #include "support/HostPath.h"
 #include "support/MessagePump.h"
 #include "support/Waits.h"
@@ -128,9 +129,33 @@ bool TargetProgram::Activate() const {
     if (!m_window) return false;
     // Asked again while it is not in front: a program started just before may
     // still take the foreground for its own window after the first request.
+    // In front is not yet enough: keys typed before its thread has taken the
+    // activation and focused its edit go to the window that had the keyboard.
+    const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
     return PollUntil([&] {
-        if (GetForegroundWindow() == m_window) return true;
-        SetForegroundWindow(m_window);
+        if (GetForegroundWindow() != m_window) {
+            SetForegroundWindow(m_window);
+            return false;
+        }
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == Edit();
+    });
+}
+
+bool TargetProgram::TakeRealKeys() const {
+    if (!Activate()) return false;
+    const auto keyDowns = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, L"KorvKeyDowns")); };
+    const UINT_PTR before = keyDowns();
+    // A press that is only late does no harm: End again changes nothing.
+    constexpr ULONGLONG kPressAgainMs = 1000;
+    ULONGLONG pressed = 0;
+    return PollUntil([&] {
+        if (keyDowns() != before) return true;
+        if (GetTickCount64() - pressed >= kPressAgainMs) {
+            fakeshell::Xdotool(L"key End");
+            pressed = GetTickCount64();
+        }
         return false;
     });
 }

@@ -37,8 +37,13 @@ public:
     void SetText(const std::wstring& text) const;
     // The caret (start and end of the selection).
     std::pair<int, int> Selection() const;
-    // Gives it the foreground and waits until it has it.
+    // Gives it the foreground and waits until it has it and its edit has the keyboard.
     bool Activate() const;
+    // Activates it for keys typed with xdotool: under Wine the first real key
+    // after the start of the program now and then never arrives while a
+    // keyboard hook runs, so End (which changes no text and collects nothing)
+    // is pressed until one has reached it.
+    bool TakeRealKeys() const;
     // Waits until its text equals `text`; with `pump` clear, this thread's
     // messages (and timers) wait meanwhile.
     bool WaitForText(const std::wstring& text, bool pump = true) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fw/Win32.h"
+#include "support/Waits.h"
 
 namespace widgettest {
 
@@ -23,7 +24,7 @@ public:
         m_hwnd = nullptr;
     }
     // The next result posted to the window, within the time limit.
-    bool Next(MSG& msg, DWORD limitMs = 30000) const {
+    bool Next(MSG& msg, DWORD limitMs = korvtest::kWaitLimitMs) const {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < limitMs) {
             if (PeekMessageW(&msg, m_hwnd, m_message, m_message, PM_REMOVE)) return true;

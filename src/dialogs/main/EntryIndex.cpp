@@ -43,6 +43,10 @@ std::shared_ptr<const EntryList> BuildEntries(const std::vector<EntryRoot>& root
 
 }  // namespace
 
+// Made before the index, the seam's value is destroyed after it: the
+// process-wide index still reads it when it shuts down at exit.
+EntryIndex::EntryIndex() { (void)EntryIndexStopSeam::Current(); }
+
 EntryIndex::~EntryIndex() { Shutdown(); }
 
 EntryIndex& EntryIndex::Instance() {
@@ -93,12 +97,14 @@ std::shared_ptr<const EntryList> EntryIndex::Snapshot() {
 
 void EntryIndex::Shutdown() {
     std::thread worker;
+    bool stopped = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         worker = std::move(m_worker);
         // A walk still under way ends at its next entry instead of holding up the exit.
-        if (m_building) m_stop = true;
+        if (m_building) m_stop = stopped = true;
     }
+    if (stopped && EntryIndexStopSeam::Current()) EntryIndexStopSeam::Current()();
     if (worker.joinable()) worker.join();
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "dialogs/main/FoundEntry.h"
+#include "fw/Seam.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,12 +20,16 @@ namespace korv {
 
 using EntryList = std::vector<FoundEntry>;
 
+// Lets a test act in Shutdown once it has stopped a running build, before it
+// joins the worker.
+using EntryIndexStopSeam = fw::Seam<std::function<void()>, struct EntryIndexStopTag>;
+
 class EntryIndex {
 public:
     static constexpr uint64_t kRebuildIntervalMs = 120000;
     static constexpr int kMaxDepth = 6;
 
-    EntryIndex() = default;
+    EntryIndex();
     // Joins a worker that Shutdown did not take.
     ~EntryIndex();
     EntryIndex(const EntryIndex&) = delete;

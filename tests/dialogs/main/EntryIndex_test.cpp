@@ -161,16 +161,19 @@ TEST_F(EntryIndexTest, ShutdownStopsAndJoinsARunningBuildThatThenPublishesNothin
     CloseGate();
     index.StartRebuild();
     ASSERT_TRUE(Signalled(apps->entered.Get()));
-    fw::UniqueHandle joining = Event(false);
-    std::thread opener([&] {
-        if (Signalled(joining.Get())) SetEvent(apps->gate.Get());
+    // The build is let through only once Shutdown has stopped it: it is still
+    // under way when the shutdown begins, however the threads are scheduled.
+    int stops = 0;
+    korv::EntryIndexStopSeam stopped([&] {
+        ++stops;
+        SetEvent(apps->gate.Get());
     });
-    SetEvent(joining.Get());
     index.Shutdown();
+    EXPECT_EQ(stops, 1);
     EXPECT_TRUE(apps->returned) << "Shutdown came back only after the build";
-    opener.join();
     EXPECT_TRUE(index.Snapshot()->empty()) << "a stopped build publishes no list";
     index.Shutdown();  // nothing left to join
+    EXPECT_EQ(stops, 1) << "no build under way, none stopped";
 
     // The next build is a whole one again.
     index.StartRebuild();

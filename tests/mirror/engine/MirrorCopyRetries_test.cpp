@@ -93,14 +93,16 @@ TEST_F(MirrorCopyRetries, AStopWhileWaiting) {
     MirrorOptions options;
     options.retryWaitMs = 60000;
     MirrorControl control;
-    std::thread stopper([&] {
-        Sleep(300);
+    // The stop comes while the copy waits to try again, whatever the speed.
+    int sleeps = 0;
+    MirrorSleepSeam waiting([&](unsigned) {
+        ++sleeps;
         control.stop = true;
     });
     MirrorOp op = ChangedOp(L"a.bin", 16);
     MirrorRunStats stats;
     EXPECT_FALSE(ExecuteMirrorOp(Src(), Dst(), op, options, &control, stats)) << "the pass must stop";
-    stopper.join();
+    EXPECT_EQ(sleeps, 1) << "the wait ends at its next step";
     EXPECT_EQ(stats.errors, 0) << "a stop is no error";
     EXPECT_EQ(stats.retries, 1);
     EXPECT_TRUE(op.recordInState);

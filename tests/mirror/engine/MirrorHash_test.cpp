@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace korv {
@@ -99,17 +97,16 @@ TEST(MirrorHash, FailuresLeaveNoDigest) {
     // Paused, the hash waits; once resumed it finishes.
     control.stop = false;
     control.pause = true;
-    std::atomic<bool> done{false};
-    bool ok = false;
-    std::thread hashing([&] {
-        ok = FileSha256(path, hex, &control, &error);
-        done = true;
-    });
-    Sleep(300);
-    EXPECT_FALSE(done.load()) << "finished while paused";
-    control.pause = false;
-    hashing.join();
-    EXPECT_TRUE(ok);
+    int waits = 0;
+    {
+        // Resumed from inside its wait, whatever the speed.
+        MirrorSleepSeam resume([&](unsigned) {
+            ++waits;
+            control.pause = false;
+        });
+        EXPECT_TRUE(FileSha256(path, hex, &control, &error));
+    }
+    EXPECT_EQ(waits, 1) << "it waited while paused";
     EXPECT_EQ(hex, HashOf(path));
 }
 

@@ -6,6 +6,7 @@
 #include "mirror/engine/MirrorPath.h"
 
 #include "support/HostProcess.h"
+#include "support/TempDir.h"
 #include "core/CivilDate.h"
 #include "core/FileUtil.h"
 #include "core/LocalZone.h"
@@ -167,19 +168,23 @@ inline bool MakeJunction(const std::wstring& link, const std::wstring& target, D
     return false;
 }
 
-// Runs the host helper on a folder and waits for its marker.
+// Runs the host helper on a folder and waits for its marker while its count
+// of entries done moves.
 inline ::testing::AssertionResult OnTheHost(const std::wstring& folder, const std::vector<std::string>& ops) {
     static int round = 0;
     const std::wstring marker = korv::ParentPath(folder) + L"\\host-done-" + std::to_wstring(++round);
+    const std::wstring progress = marker + L".progress";
     const std::string hostFolder = korvtest::HostPathOf(folder);
     if (hostFolder.empty()) return ::testing::AssertionFailure() << "no host path";
     std::vector<std::string> args = {korvtest::HostPathOf(marker), hostFolder};
     args.insert(args.end(), ops.begin(), ops.end());
     if (!korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/mirror/engine/host_entries.py", args))
         return ::testing::AssertionFailure() << "python3 did not start";
-    if (!korvtest::WaitForFile(marker, korvtest::kWaitLimitMs))
+    if (!korvtest::WaitUntilProgressing([&] { return korvtest::FileExists(marker); },
+                                        [&] { return korvtest::ReadBytes(progress); }))
         return ::testing::AssertionFailure() << "the host helper gave no answer";
     DeleteFileW(marker.c_str());
+    DeleteFileW(progress.c_str());
     return ::testing::AssertionSuccess();
 }
 

@@ -20,7 +20,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace korv {
@@ -221,11 +220,14 @@ TEST_F(OneWay, StopWhilePaused) {
     MirrorControl control;
     control.pause = true;
     Collected c;
-    bool ok = true;
-    std::thread walk([&] { ok = OneWaySync(Src(), Dst(), L"", m_options, &control, c.Sink()); });
-    Sleep(200);
-    control.stop = true;
-    walk.join();
+    // The stop comes while the walk waits, paused.
+    int waits = 0;
+    MirrorSleepSeam stopping([&](unsigned) {
+        ++waits;
+        control.stop = true;
+    });
+    const bool ok = OneWaySync(Src(), Dst(), L"", m_options, &control, c.Sink());
+    EXPECT_EQ(waits, 1);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(c.ops.empty());
 }

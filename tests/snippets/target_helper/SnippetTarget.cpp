@@ -8,6 +8,7 @@
 // between and "ready" again after.
 // The window's title reads "ready" once the edit has the focus; it closes on
 // WM_CLOSE or after two minutes, so that a forgotten instance ends by itself.
+// Its property "KorvKeyDowns" counts the key presses that reached it.
 #include "fw/Win32.h"
 
 #include <cwchar>
@@ -105,7 +106,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     }
     SetWindowTextW(w, L"ready");
     MSG msg;
+    UINT_PTR keyDowns = 0;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_KEYDOWN) SetPropW(w, L"KorvKeyDowns", reinterpret_cast<HANDLE>(++keyDowns));
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -248,12 +248,12 @@ TEST_F(AgendaLoad, AnAreaThatStopsEndsItsLoadInsideALongExpansionWithoutAResult)
     korv::ExpansionCheckSeam seam([&] {
         if (checks++ > 0) return;
         SetEvent(reached);
-        WaitForSingleObject(stopped, 30000);
+        WaitForSingleObject(stopped, korvtest::kWaitLimitMs);
     });
     const size_t outstanding = korv::AgendaLoadResults().Outstanding();
     AgendaWidget widget(host);
     widget.StartAgendaRefresh();
-    ASSERT_EQ(WaitForSingleObject(reached, 30000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(reached, korvtest::kWaitLimitMs), WAIT_OBJECT_0);
     // The area's kind changes or its window goes: the widget stops.
     widget.Stop();
     SetEvent(stopped);

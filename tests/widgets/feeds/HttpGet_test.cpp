@@ -3,6 +3,7 @@
 #include "LocalServer.h"
 #include "support/HostProcess.h"
 #include "support/TempDir.h"
+#include "support/Waits.h"
 
 #include <winsock2.h>
 
@@ -350,7 +351,7 @@ TEST(HttpGetCancel, ACancelFromAnotherThreadEndsATricklingAnswer) {
     t.deadlineMs = 600000;
     HANDLE begun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread canceller([&] {
-        WaitForSingleObject(begun, 30000);
+        WaitForSingleObject(begun, korvtest::kWaitLimitMs);
         cancel.Cancel();
     });
     Got g;

@@ -5,15 +5,13 @@
 #include "fw/Win32.h"
 #include "support/HostProcess.h"
 #include "support/TempDir.h"
+#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
 namespace feedtest {
 
 namespace {
-
-constexpr unsigned kStartTimeoutMs = 30000;
-constexpr unsigned kStopTimeoutMs = 5000;
 
 // The folder outlives the server object's members so that the server can
 // still see its stop file while it shuts down.
@@ -36,7 +34,7 @@ LocalServer::LocalServer() : m_root(ServerDir().Path()) {
     if (!korvtest::StartHostPython(std::string(KORV_TESTS_DIR) + "/widgets/feeds/feed_test_server.py", {hostRoot}))
         return;
     const std::wstring portsFile = m_root + L"\\ports.json";
-    if (!korvtest::WaitForFile(portsFile, kStartTimeoutMs)) return;
+    if (!korvtest::WaitForFile(portsFile, korvtest::kWaitLimitMs)) return;
     korv::JsonValue ports;
     std::wstring text = korv::Utf8ToWide(korvtest::ReadBytes(portsFile));
     if (!korv::JsonParse(text, ports)) return;
@@ -47,7 +45,7 @@ LocalServer::LocalServer() : m_root(ServerDir().Path()) {
 LocalServer::~LocalServer() {
     if (!Running()) return;
     korvtest::WriteBytes(m_root + L"\\stop", "1");
-    korvtest::WaitForFile(m_root + L"\\stopped", kStopTimeoutMs);
+    korvtest::WaitForFile(m_root + L"\\stopped", korvtest::kWaitLimitMs);
 }
 
 std::wstring LocalServer::Url(const std::wstring& path) const {

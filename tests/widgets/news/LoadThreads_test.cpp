@@ -1,6 +1,7 @@
 #include "widgets/LoadThreads.h"
 
 #include "fw/Win32.h"
+#include "support/Waits.h"
 #include "widgets/feeds/LocalServer.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ TEST(LoadThreads, TheShutdownCancelsAHeldFetchAndWaitsForItsThread) {
         korv::HttpGet(url, korv::kFeedBodyCap, nullptr, body, &error, t);
         *outcome = error;
     }));
-    ASSERT_EQ(WaitForSingleObject(begun, 30000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(begun, korvtest::kWaitLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(threads.Running(), 1);
     // The answer would take 100 s; the cancel ends it at its next step.
-    EXPECT_TRUE(threads.Shutdown(60000));
+    EXPECT_TRUE(threads.Shutdown(korvtest::kWaitLimitMs));
     EXPECT_EQ(threads.Running(), 0);
     EXPECT_EQ(*outcome, L"Abgebrochen");
     // After the shutdown no load starts.
@@ -42,7 +43,7 @@ TEST(LoadThreads, TheShutdownCancelsAHeldFetchAndWaitsForItsThread) {
     threads.Reopen();
     std::atomic<bool> ranAgain{false};
     EXPECT_TRUE(threads.Start(std::make_shared<korv::HttpCancel>(), [&ranAgain] { ranAgain = true; }));
-    EXPECT_TRUE(threads.Shutdown(30000));
+    EXPECT_TRUE(threads.Shutdown(korvtest::kWaitLimitMs));
     EXPECT_TRUE(ranAgain);
     CloseHandle(begun);
 }
