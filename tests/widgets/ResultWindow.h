@@ -24,16 +24,23 @@ public:
         m_hwnd = nullptr;
     }
     // The next result posted to the window, within the time limit.
-    bool Next(MSG& msg, DWORD limitMs = korvtest::kWaitLimitMs) const {
+    bool Next(MSG& msg, DWORD limitMs = korvtest::kWaitLimitMs) const { return Wait(msg, limitMs, PM_REMOVE); }
+    // A result is in the queue, left there for Next.
+    bool Posted(DWORD limitMs = korvtest::kWaitLimitMs) const {
+        MSG msg{};
+        return Wait(msg, limitMs, PM_NOREMOVE);
+    }
+
+private:
+    bool Wait(MSG& msg, DWORD limitMs, UINT remove) const {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < limitMs) {
-            if (PeekMessageW(&msg, m_hwnd, m_message, m_message, PM_REMOVE)) return true;
+            if (PeekMessageW(&msg, m_hwnd, m_message, m_message, remove)) return true;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
         }
         return false;
     }
 
-private:
     UINT m_message;
     HWND m_hwnd = nullptr;
 };

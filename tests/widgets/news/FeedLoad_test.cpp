@@ -4,6 +4,7 @@
 #include "areahost/AreaKeyActions.h"
 #include "areahost/AreaMessages.h"
 #include "support/TempDir.h"
+#include "support/Waits.h"
 #include "widgets/LoadThreads.h"
 #include "widgets/ResultWindow.h"
 #include "widgets/WidgetTestHost.h"
@@ -132,29 +133,42 @@ TEST_F(NewsLoad, AResultFillsTheStateAndAFailedLoadKeepsIt) {
     EXPECT_NE(widget.RssError().find(L"Datei nicht lesbar"), std::wstring::npos);
 }
 
+// The second refresh comes while the first load runs (it is cancelled, or its
+// result comes and the widget drops it for its generation) or once its result
+// is posted (the refresh drops it, so that its message carries a token that
+// gives nothing, as the area's handler takes it).
 TEST_F(NewsLoad, OnlyTheSecondOfTwoQuickRefreshesIsTaken) {
-    SetAddresses({Feed(L"a.xml", "a", 3)});
-    NewsWidget widget(host);
-    const size_t outstanding = korv::FeedLoadResults().Outstanding();
-    widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
-    const int first = host.Generations().feed;
-    Feed(L"a.xml", "a", 4);
-    widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
-    EXPECT_EQ(host.Generations().feed, first + 1);
-    // The first load is cancelled, or its result comes and is dropped.
-    MSG msg{};
-    int taken = 0;
-    while (window.Next(msg, taken ? 500 : 30000)) {
-        auto payload = korv::FeedLoadResults().Take(msg.lParam);
-        ASSERT_TRUE(payload);
-        const bool current = payload->generation == host.Generations().feed;
-        widget.OnRssLoaded(std::move(payload));
-        if (current) ++taken;
-        EXPECT_EQ(widget.RssLoading(), !current && taken == 0);
+    for (const bool firstPosted : {false, true}) {
+        SCOPED_TRACE(firstPosted);
+        SetAddresses({Feed(L"a.xml", "a", 3)});
+        NewsWidget widget(host);
+        const size_t outstanding = korv::FeedLoadResults().Outstanding();
+        widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
+        const int first = host.Generations().feed;
+        if (firstPosted) {
+            ASSERT_TRUE(window.Posted());
+        }
+        Feed(L"a.xml", "a", 4);
+        widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
+        EXPECT_EQ(host.Generations().feed, first + 1);
+        MSG msg{};
+        int taken = 0;
+        int given = 0;
+        while (window.Next(msg, taken ? 500 : korvtest::kWaitLimitMs)) {
+            auto payload = korv::FeedLoadResults().Take(msg.lParam);
+            const bool current = payload && payload->generation == host.Generations().feed;
+            if (payload) ++given;
+            widget.OnRssLoaded(std::move(payload));
+            if (current) ++taken;
+            EXPECT_EQ(widget.RssLoading(), !current && taken == 0);
+        }
+        EXPECT_EQ(taken, 1);
+        if (firstPosted) {
+            EXPECT_EQ(given, 1);
+        }
+        EXPECT_EQ(widget.RssItems().size(), 4u);
+        EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding);
     }
-    EXPECT_EQ(taken, 1);
-    EXPECT_EQ(widget.RssItems().size(), 4u);
-    EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding);
 }
 
 TEST_F(NewsLoad, StaleAndForeignResultsChangeNothing) {
