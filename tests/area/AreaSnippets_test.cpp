@@ -182,12 +182,14 @@ protected:
     snippettest::TargetProgram target;
 };
 
-// What the area answered to WM_MOUSEACTIVATE, and whether the press arrived.
+// What the area answered to WM_MOUSEACTIVATE, whether the press arrived and
+// whether a click made the area the foreground window.
 class MouseLog {
 public:
     explicit MouseLog(HWND w) : m_window(w) {
         s_answers.clear();
         s_pressed = false;
+        s_clickActivated = false;
         s_before = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     }
     ~MouseLog() { SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_before)); }
@@ -195,17 +197,20 @@ public:
     MouseLog& operator=(const MouseLog&) = delete;
     static const std::vector<LRESULT>& Answers() { return s_answers; }
     static bool Pressed() { return s_pressed; }
+    static bool ClickActivated() { return s_clickActivated; }
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         const LRESULT r = CallWindowProcW(s_before, w, msg, wp, lp);
         if (msg == WM_MOUSEACTIVATE) s_answers.push_back(r);
         if (msg == WM_LBUTTONDOWN) s_pressed = true;
+        if (msg == WM_ACTIVATE && LOWORD(wp) == WA_CLICKACTIVE && GetForegroundWindow() == w) s_clickActivated = true;
         return r;
     }
     static inline WNDPROC s_before = nullptr;
     static inline std::vector<LRESULT> s_answers;
     static inline bool s_pressed = false;
+    static inline bool s_clickActivated = false;
     HWND m_window;
 };
 
@@ -254,10 +259,17 @@ TEST_P(AreaSnippetClick, TheOtherProgramKeepsTheForegroundAndGetsTheSnippet) {
     const RECT row = w.RowRects()[1];
     const uint32_t fill = areatest::RgbAt(*during, row.left + 4, row.top + 3);
     if (mode == L"copy") {
-        // Without an insertion into another program the click activates the area.
+        // Without an insertion into another program the click activates the area,
+        // and nothing gives the foreground back to the other program. Under Wine
+        // that program learns of the lost X focus whenever it runs next; on a busy
+        // machine that can come after the area's activation and give the
+        // foreground to the desktop, so the activation is checked where it happens.
         EXPECT_NE(log.Answers()[0], MA_NOACTIVATE);
-        EXPECT_TRUE(korvtest::PumpUntil([&] { return GetForegroundWindow() == area->Hwnd(); }))
-            << ClassOf(GetForegroundWindow());
+        EXPECT_TRUE(MouseLog::ClickActivated());
+        EXPECT_TRUE(korvtest::PumpUntil([&] {
+            const HWND front = GetForegroundWindow();
+            return front == area->Hwnd() || front == GetDesktopWindow();
+        })) << ClassOf(GetForegroundWindow());
         EXPECT_EQ(snippettest::ClipboardText(area->Hwnd()), std::optional<std::wstring>(L"for (;;) {}"));
     } else {
         EXPECT_EQ(log.Answers()[0], MA_NOACTIVATE);
