@@ -273,12 +273,15 @@ TEST_F(AgendaLoad, ResultsNobodyTakesAreFreedWhenTheGenerationChangesOrTheAreaSt
     struct Case {
         const char* what;
         void (*act)(AgendaWidget& widget, widgettest::TestWidgetHost& host);
+        bool loads;  // a load starts, whose own result comes behind
     };
     const Case cases[] = {
-        {"stop (kind changed, window going)", [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.Stop(); }},
-        {"settings applied", [](AgendaWidget& w, widgettest::TestWidgetHost& h) { w.OnSettingsApplied(h.record); }},
+        {"stop (kind changed, window going)", [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.Stop(); }, false},
+        {"settings applied", [](AgendaWidget& w, widgettest::TestWidgetHost& h) { w.OnSettingsApplied(h.record); },
+         false},
         {"new load",
-         [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.OnMenuCommand(korv::area::kCmdAgendaRefresh); }},
+         [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.OnMenuCommand(korv::area::kCmdAgendaRefresh); },
+         true},
     };
     for (const Case& c : cases) {
         AgendaWidget widget(host);
@@ -290,11 +293,19 @@ TEST_F(AgendaLoad, ResultsNobodyTakesAreFreedWhenTheGenerationChangesOrTheAreaSt
         ASSERT_TRUE(korv::AgendaLoadResults().Post(window.Hwnd(), korv::area::kMsgAgendaLoaded, 0, std::move(result)));
         EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding + 1) << c.what;
         c.act(widget, host);
-        EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding) << c.what;
         // Its message finds nothing any more.
         MSG msg{};
         ASSERT_TRUE(window.Next(msg)) << c.what;
         EXPECT_FALSE(korv::AgendaLoadResults().Take(msg.lParam)) << c.what;
+        if (c.loads) {
+            // Posted whenever the new load's thread gets there; once it is
+            // taken, nothing else is held.
+            ASSERT_TRUE(window.Next(msg)) << c.what;
+            auto fresh = korv::AgendaLoadResults().Take(msg.lParam);
+            ASSERT_TRUE(fresh) << c.what;
+            EXPECT_EQ(fresh->generation, host.Generations().agenda) << c.what;
+        }
+        EXPECT_EQ(korv::AgendaLoadResults().Outstanding(), outstanding) << c.what;
         widget.Stop();
         while (window.Next(msg, 2000))
             korv::AgendaLoadResults().Take(msg.lParam);

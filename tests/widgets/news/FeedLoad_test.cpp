@@ -260,10 +260,18 @@ TEST_F(NewsLoad, AResultNobodyTakesIsFreedWhenTheAreaStopsOrLoadsAnew) {
             widget.Stop();
         else
             widget.StartRssRefresh();
-        EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding) << stop;
         MSG msg{};
         ASSERT_TRUE(window.Next(msg));
         EXPECT_FALSE(korv::FeedLoadResults().Take(msg.lParam));
+        if (!stop) {
+            // The new load's own result comes behind it, whenever its thread
+            // gets there; once it is taken, nothing else is held.
+            ASSERT_TRUE(window.Next(msg));
+            auto fresh = korv::FeedLoadResults().Take(msg.lParam);
+            ASSERT_TRUE(fresh);
+            EXPECT_EQ(fresh->generation, host.Generations().feed);
+        }
+        EXPECT_EQ(korv::FeedLoadResults().Outstanding(), outstanding) << stop;
         widget.Stop();
         while (window.Next(msg, 2000))
             korv::FeedLoadResults().Take(msg.lParam);
