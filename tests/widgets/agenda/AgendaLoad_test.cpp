@@ -280,8 +280,7 @@ TEST_F(AgendaLoad, ResultsNobodyTakesAreFreedWhenTheGenerationChangesOrTheAreaSt
         {"settings applied", [](AgendaWidget& w, widgettest::TestWidgetHost& h) { w.OnSettingsApplied(h.record); },
          false},
         {"new load",
-         [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.OnMenuCommand(korv::area::kCmdAgendaRefresh); },
-         true},
+         [](AgendaWidget& w, widgettest::TestWidgetHost&) { w.OnMenuCommand(korv::area::kCmdAgendaRefresh); }, true},
     };
     for (const Case& c : cases) {
         AgendaWidget widget(host);
