@@ -13,7 +13,6 @@
 #include "notes/store/NoteMigration.h"
 #include "snippets/SnippetTestSupport.h"
 #include "support/TempDir.h"
-#include "support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -59,19 +58,6 @@ POINT CentreOf(HWND w) {
 
 bool ClickAt(POINT p) {
     return fakeshell::Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" click 1");
-}
-
-// A click into Korvala while the other program is in front. Under Wine the
-// pointer's move can take the X focus from that program; should it see that
-// only after the click has made Korvala the foreground, it hands the
-// foreground to the desktop and the keys typed next go nowhere. So the click
-// comes once the other program has answered a message, which its thread does
-// only after it has looked at its input again.
-bool ClickAtFrom(const snippettest::TargetProgram& front, POINT p) {
-    if (!fakeshell::Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y))) return false;
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(front.Window(), WM_NULL, 0, 0, SMTO_NORMAL, korvtest::kWaitLimitMs, &answer)) return false;
-    return fakeshell::Xdotool(L"click 1");
 }
 
 // The keys typed next reach the window: its program is in front and the
@@ -143,7 +129,7 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
     // The one note's row, just below the search field.
     RECT field{};
     GetWindowRect(search, &field);
-    ASSERT_TRUE(ClickAtFrom(target, POINT{field.left + 30, field.bottom + 40}));
+    ASSERT_TRUE(ClickAt(POINT{field.left + 30, field.bottom + 40}));
     ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(panel); })) << "the clicked list has the keyboard";
     ASSERT_TRUE(ClickAt(CentreOf(editor)));
     ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(editor); })) << "the clicked editor has the keyboard";
@@ -158,7 +144,7 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
     ASSERT_TRUE(target.Activate());
     RECT bar{};
     GetWindowRect(panel, &bar);
-    ASSERT_TRUE(ClickAtFrom(target, POINT{bar.right - 103, bar.top + 14}));
+    ASSERT_TRUE(ClickAt(POINT{bar.right - 103, bar.top + 14}));
     std::wstring fresh;
     ASSERT_TRUE(apptest::WaitUntil([&] {
         std::vector<korv::ListedFile> files;
