@@ -5,6 +5,7 @@
 #include "RulesTestSupport.h"
 
 #include "core/FileUtil.h"
+#include "fw/ClockSeam.h"
 #include "fw/UniqueHandle.h"
 #include "rules/Inbox.h"
 #include "support/TempDir.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -190,17 +192,23 @@ TEST(Inbox, FileWrittenInStepsGoesOutOnceWhenComplete) {
     EXPECT_EQ(inbox.PendingCount(), 0u);
 }
 
+// The file is held from its creation on, and the clock jumps past the
+// longest wait only once the intake has been seen waiting for it.
 TEST(Inbox, HeldFileIsGivenUpSilentlyAfterMaxWait) {
+    std::atomic<uint64_t> ahead{0};
+    fw::ClockSeam clock([&ahead] { return GetTickCount64() + ahead.load(); }, nullptr);
     TempDir dir;
     Collector got;
     Inbox inbox;
-    Inbox::Options o = Fast();
-    o.maxWaitMs = 400;
+    const Inbox::Options o = Fast();
     inbox.StartBatch({dir.Path()}, got.Fn(), o);
-    WriteBytes(dir / L"held.bin", "data");
-    fw::UniqueHandle held(CreateFileW((dir / L"held.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    fw::UniqueHandle held(CreateFileW((dir / L"held.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(held.Get(), "data", 4, &written, nullptr));
     ASSERT_TRUE(PollUntil([&] { return inbox.PendingCount() == 1; }));
+    ahead = static_cast<uint64_t>(o.maxWaitMs) + 1000;
     ASSERT_TRUE(PollUntil([&] { return inbox.PendingCount() == 0; }));
     held.Reset();
     WriteBytes(dir / L"marker.txt", "x");
