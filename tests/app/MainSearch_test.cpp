@@ -226,7 +226,8 @@ TEST_F(MainSearch, TypedQueriesAsATable) {
     const Case cases[] = {
         {L"", 500, 503, L"Beleg 0.pdf"},
         {L"beleg", 500, 501, L"Beleg 0.pdf"},
-        {L"BELEGE 250", 1, 1, L"Beleg 250.pdf"},
+        // The number with its ending: the temporary folder's name has digits of its own.
+        {L"BELEGE 250.pdf", 1, 1, L"Beleg 250.pdf"},
         {L"rechnung muller", 1, 1, L"Müller Rechnung 2024.pdf"},
         {L"MÜLLER 2024 verschiedenes", 1, 1, L"Müller Rechnung 2024.pdf"},
         {L"verschiedenes", 2, 2, L"Müller Rechnung 2024.pdf"},
