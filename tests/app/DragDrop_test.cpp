@@ -426,14 +426,15 @@ namespace {
 class DragOut : public DragIn {
 protected:
     // Presses on item `index` of the area, drags it beyond the drag distance
-    // and on to `to`, where `arrived` must show the target noticed it, and
-    // releases the button there.
-    ::testing::AssertionResult DragItem(const wchar_t* id, int index, POINT to, std::function<bool()> arrived) {
+    // (and over its title bar first, where asked) and on to `to`, where
+    // `arrived` must show the target noticed it, and releases the button there.
+    ::testing::AssertionResult DragItem(const wchar_t* id, int index, POINT to, std::function<bool()> arrived,
+                                        bool overTitleBar = false) {
         CAreaWnd* src = main->FindAreaWnd(id);
         const POINT at = ToScreen(src->Hwnd(), Centre(src->ItemRect(index)));
         // A press too soon after the one before at the same place would be a double click.
         const ULONGLONG quiet = m_lastPress + GetDoubleClickTime() + 100;
-        InputScript script({
+        std::vector<InputScript::Step> steps{
             {L"mousemove " + At(at),
              [=] {
                  POINT cur{};
@@ -445,11 +446,29 @@ protected:
                  m_lastPress = GetTickCount64();
                  return src->IsPressed();
              }},
-            {L"mousemove " + At(POINT{at.x + 30, at.y + 5}), [=] { return src->Busy().Busy(); }},
-            {L"mousemove " + At(to), std::move(arrived)},
-            {L"mouseup 1", [=] { return !src->Busy().Busy(); }},
+            {L"mousemove " + At(POINT{at.x + 30, at.y + 5}),
+             [=] { return src->Busy().Busy() && (!overTitleBar || src->IsDropHover()); }},
+        };
+        if (overTitleBar)
+            steps.push_back({L"mousemove " + At(ToScreen(src->Hwnd(), POINT{20, src->TitleBarHeight() / 2})),
+                             [=] { return !src->IsDropHover(); }});
+        steps.push_back({L"mousemove " + At(to), std::move(arrived)});
+        steps.push_back({L"mouseup 1", [=] { return !src->Busy().Busy(); }});
+        InputScript script(std::move(steps), [=] {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            return L"the cursor is at " + At(cursor) + L", the drop hover of the dragged item's area is " +
+                   (src->IsDropHover() ? L"on" : L"off");
         });
         return script.Run();
+    }
+    // A drag within the area: its drop hover, on from the drag's start, is off
+    // while the drag passes over its title bar, so once it is on again the drag
+    // has seen the pointer at `to`, not only near the press.
+    ::testing::AssertionResult DragItemWithin(const wchar_t* id, int index, POINT to) {
+        CAreaWnd* area = main->FindAreaWnd(id);
+        const auto hover = [area] { return area->IsDropHover(); };
+        return DragItem(id, index, to, hover, true);
     }
     POINT ItemPoint(const wchar_t* id, int index, int dx = 0) {
         CAreaWnd* a = main->FindAreaWnd(id);
@@ -508,8 +527,7 @@ TEST_F(DragOut, ToAFileManagerToAnotherAreaReorderedAndOntoAGroup) {
         SCOPED_TRACE("reordered onto the right half of C");
         CAreaWnd* area = main->FindAreaWnd(L"s");
         const RECT c = area->ItemRect(2);
-        ASSERT_TRUE(
-            DragItem(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3), [=] { return area->IsDropHover(); }));
+        ASSERT_TRUE(DragItemWithin(L"s", 0, ItemPoint(L"s", 2, (c.right - c.left) / 2 - 3)));
         EXPECT_TRUE(PumpUntil([&] { return Tab(L"s", 0) == Paths{abc[1], abc[2], abc[0]}; }, kLimit));
         EXPECT_EQ(Saved().FindArea(L"s")->tabs[0].items, (Paths{abc[1], abc[2], abc[0]}));
     }
