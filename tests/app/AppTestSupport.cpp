@@ -11,6 +11,7 @@
 #include "support/HostPath.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <memory>
 
@@ -207,13 +208,22 @@ bool KorvalaProcess::Start(const std::wstring& dataDir, const std::wstring& argu
     CloseHandle(pi.hThread);
     m_process.Reset(pi.hProcess);
     m_pid = pi.dwProcessId;
+    m_dataDir = dataDir;
     return true;
 }
 
 HWND KorvalaProcess::WaitForMainWindow(DWORD timeoutMs) {
     HWND found = nullptr;
     WaitUntil([&] { return (found = FindMainWindowOf(m_pid)) != nullptr || !Running(); }, timeoutMs);
-    return found;
+    if (found) return found;
+    std::wstring log;
+    for (const LogLine& line : ReadLog(m_dataDir + L"\\app.log"))
+        log += L"\n  " + line.level + L" " + line.msg;
+    wchar_t code[16] = {};
+    swprintf(code, 16, L"0x%08lX", ExitCode());
+    ADD_FAILURE() << "no main window: the program " << (Running() ? "still runs" : "ended with exit code ")
+                  << korv::WideToUtf8(Running() ? L"" : code) << "; its log:" << korv::WideToUtf8(log);
+    return nullptr;
 }
 
 bool KorvalaProcess::WaitForExit(DWORD timeoutMs) {

@@ -75,7 +75,9 @@ public:
     // extra environment variables.
     bool Start(const std::wstring& dataDir, const std::wstring& arguments = L"",
                const std::vector<std::pair<std::wstring, std::wstring>>& env = {});
-    // Polls for the process's hidden window until it appears or the time is up.
+    // Polls for the process's hidden window until it appears or the time is up;
+    // without it the test's failure says whether the program ended (with its
+    // exit code) and what its log holds.
     HWND WaitForMainWindow(DWORD timeoutMs = korvtest::kWaitLimitMs);
     bool WaitForExit(DWORD timeoutMs = korvtest::kWaitLimitMs);
     bool Running() const;
@@ -85,6 +87,7 @@ public:
 private:
     fw::UniqueHandle m_process;
     DWORD m_pid = 0;
+    std::wstring m_dataDir;
 };
 
 // A window class of this process that only does what DefWindowProc does, for
