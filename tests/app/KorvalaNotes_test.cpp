@@ -12,7 +12,6 @@
 #include "notes/store/NoteFrontMatter.h"
 #include "notes/store/NoteMigration.h"
 #include "snippets/SnippetTestSupport.h"
-#include "support/HostProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,33 +60,6 @@ bool ClickAt(POINT p) {
     return fakeshell::Xdotool(L"mousemove " + std::to_wstring(p.x) + L" " + std::to_wstring(p.y) + L" click 1");
 }
 
-// The name of the X window that has the X server's input focus, as xdotool
-// reads it; empty when it cannot be asked. Under Wine a program that takes the
-// foreground asks the X server for the focus itself, a little later; a program
-// that learns it has lost the focus while it is still the foreground hands
-// the foreground to the desktop, and the keys typed next go nowhere.
-std::wstring XFocusName(const TempDir& scratch) {
-    static int asked = 0;
-    const std::wstring out = scratch / (L"xfocus-" + std::to_wstring(++asked) + L".txt");
-    const std::string host = korvtest::HostPathOf(out);
-    if (host.empty()) return {};
-    const std::string script = "/usr/bin/xdotool getwindowfocus getwindowname >'" + host + ".part' 2>/dev/null; mv '" +
-                               host + ".part' '" + host + "'";
-    if (!korvtest::StartHostCommand(L"Z:\\bin\\sh -c \"" + korv::Utf8ToWide(script) + L"\"", L"Z:\\bin\\sh")) return {};
-    if (!korvtest::WaitForFile(out, korvtest::kWaitLimitMs)) return {};
-    std::wstring name = korv::Utf8ToWide(korvtest::ReadBytes(out));
-    while (!name.empty() && (name.back() == L'\n' || name.back() == L'\r'))
-        name.pop_back();
-    return name;
-}
-
-// Until the X server's input focus is on the top-level window: its program's
-// own request for it has come through, and no later one of it is pending.
-bool XFocusOn(const TempDir& scratch, HWND top) {
-    const std::wstring title = fw::WindowText(top);
-    return apptest::WaitUntil([&] { return XFocusName(scratch) == title; });
-}
-
 // The keys typed next reach the window: its program is in front and the
 // window has that program's keyboard focus.
 bool TakesTheKeys(HWND w) {
@@ -127,7 +99,6 @@ protected:
     }
 
     TempDir data;
-    TempDir scratch;
     std::wstring folder;
     KorvalaProcess p;
     snippettest::TargetProgram target;
@@ -166,14 +137,11 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
                (pid == p.Pid() ? " of Korvala"
                 : pid == other ? " of the other program"
                                : " of another process") +
-               ", the X focus on \"" + korv::WideToUtf8(XFocusName(scratch)) + "\"";
+               ", the X focus on \"" + korv::WideToUtf8(snippettest::XFocusName()) + "\"";
     };
 
     ASSERT_TRUE(target.Start());
-    // Each click into Korvala comes while the other program is in front and
-    // has the X focus, and what is typed next once the X focus is Korvala's.
-    ASSERT_TRUE(target.Activate());
-    ASSERT_TRUE(XFocusOn(scratch, target.Window())) << state();
+    ASSERT_TRUE(target.Activate()) << state();
     // The one note's row, just below the search field.
     RECT field{};
     GetWindowRect(search, &field);
@@ -181,7 +149,6 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
     ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(panel); })) << "the clicked list has the keyboard";
     ASSERT_TRUE(ClickAt(CentreOf(editor)));
     ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(editor); })) << "the clicked editor has the keyboard";
-    ASSERT_TRUE(XFocusOn(scratch, area)) << state();
     ASSERT_TRUE(fakeshell::Xdotool(L"key ctrl+End type --delay 30 \" words\""));
     EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(migrated).find(L" words") != std::wstring::npos; }))
         << fw::WindowText(editor).size() << " target: " << target.Text().size() << ", " << state();
@@ -190,8 +157,7 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
 
     // The area's "New note" button while the other program is in front again:
     // what is typed next lands in the new note.
-    ASSERT_TRUE(target.Activate());
-    ASSERT_TRUE(XFocusOn(scratch, target.Window())) << state();
+    ASSERT_TRUE(target.Activate()) << state();
     RECT bar{};
     GetWindowRect(panel, &bar);
     ASSERT_TRUE(ClickAt(POINT{bar.right - 103, bar.top + 14}));
@@ -204,7 +170,6 @@ TEST_F(KorvalaNotes, RealClicksAndKeysPutTheWordsIntoTheNoteFile) {
         return !fresh.empty();
     })) << state();
     ASSERT_TRUE(apptest::WaitUntil([&] { return TakesTheKeys(editor); })) << "the new note's editor has the keyboard";
-    ASSERT_TRUE(XFocusOn(scratch, area)) << state();
     ASSERT_TRUE(fakeshell::Xdotool(L"type --delay 30 fresh"));
     EXPECT_TRUE(apptest::WaitUntil([&] { return FileText(fresh).find(L"fresh") != std::wstring::npos; }))
         << testing::PrintToString(FileText(fresh)) << " editor: " << testing::PrintToString(fw::WindowText(editor))

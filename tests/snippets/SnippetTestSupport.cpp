@@ -1,8 +1,11 @@
 #include "SnippetTestSupport.h"
 
 #include "app/fakeshell/RealInput.h"
+#include "core/FileUtil.h"
 #include "support/HostPath.h"
+#include "support/HostProcess.h"
 #include "support/MessagePump.h"
+#include "support/TempDir.h"
 #include "support/Waits.h"
 
 #include <cstring>
@@ -40,6 +43,24 @@ HWND FindWindowOf(DWORD pid) {
 }  // namespace
 
 bool PollUntil(const std::function<bool()>& done) { return korvtest::PumpUntil(done); }
+
+std::wstring XFocusName() {
+    if (!fakeshell::HaveXdotool()) return {};
+    static const korvtest::TempDir scratch;
+    static int asked = 0;
+    const std::wstring out = scratch / (L"xfocus-" + std::to_wstring(++asked) + L".txt");
+    const std::string host = korvtest::HostPathOf(out);
+    if (host.empty()) return {};
+    const std::string script = "/usr/bin/xdotool getwindowfocus getwindowname >'" + host + ".part' 2>/dev/null; mv '" +
+                               host + ".part' '" + host + "'";
+    if (!korvtest::StartHostCommand(L"Z:\\bin\\sh -c \"" + korv::Utf8ToWide(script) + L"\"", L"Z:\\bin\\sh")) return {};
+    if (!PollUntil([&] { return GetFileAttributesW(out.c_str()) != INVALID_FILE_ATTRIBUTES; })) return {};
+    std::wstring name = korv::Utf8ToWide(korvtest::ReadBytes(out));
+    DeleteFileW(out.c_str());
+    while (!name.empty() && (name.back() == L'\n' || name.back() == L'\r'))
+        name.pop_back();
+    return name;
+}
 
 korv::Snippet MakeSnippet(const std::wstring& title, const std::wstring& text, const std::wstring& group,
                           const std::wstring& shortcut, const std::wstring& keywords, bool favorite, bool isProtected) {
@@ -132,6 +153,7 @@ bool TargetProgram::Activate() const {
     // In front is not yet enough: keys typed before its thread has taken the
     // activation and focused its edit go to the window that had the keyboard.
     const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
+    const bool xFocus = fakeshell::HaveXdotool() && korvtest::RunningUnderWine();
     return PollUntil([&] {
         if (GetForegroundWindow() != m_window) {
             SetForegroundWindow(m_window);
@@ -139,7 +161,8 @@ bool TargetProgram::Activate() const {
         }
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == Edit();
+        if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus != Edit()) return false;
+        return !xFocus || XFocusName() == WindowTitle(m_window);
     });
 }
 

@@ -37,7 +37,12 @@ public:
     void SetText(const std::wstring& text) const;
     // The caret (start and end of the selection).
     std::pair<int, int> Selection() const;
-    // Gives it the foreground and waits until it has it and its edit has the keyboard.
+    // Gives it the foreground and waits until it has it, its edit has the
+    // keyboard and, under Wine with xdotool, the X server has given its window
+    // the input focus: Wine's program asks for that itself after it has taken
+    // the foreground, and should the request come through only after a click
+    // into another program, that program, in front by then, learns it has
+    // lost the X focus and hands the foreground to the desktop.
     bool Activate() const;
     // Activates it for keys typed with xdotool: under Wine the first real key
     // after the start of the program now and then never arrives while a
@@ -60,6 +65,11 @@ private:
     DWORD m_pid = 0;
     HWND m_window = nullptr;
 };
+
+// The name of the X window that has the X server's input focus, as xdotool
+// reads it (its program dispatching this thread's messages meanwhile); empty
+// when it cannot be asked.
+std::wstring XFocusName();
 
 // A hidden top-level window of this process, as the main window is: owner of
 // the clipboard work and of the variables dialog. Messages go to `onMessage`
