@@ -7,6 +7,7 @@
 #include "core/LocalZone.h"
 #include "core/Json.h"
 #include "rules/RuleLogRows.h"
+#include "support/HostProcess.h"
 #include "support/TempDir.h"
 #include "support/TimeZones.h"
 #include "support/Waits.h"
@@ -244,14 +245,9 @@ TEST(RuleLogRows, SavedCsvReadsBackThroughPython) {
                          "with open(src + '.tmp', 'w', encoding='utf-8') as f:\n"
                          "    json.dump(rows, f)\n"
                          "os.replace(src + '.tmp', src + '.json')\n");
-    std::wstring cmd = L"Z:\\usr\\bin\\python3 \"" + korv::Utf8ToWide(UnixNameOf(script)) + L"\" \"" +
-                       korv::Utf8ToWide(unixCsv) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const std::wstring cmd = L"Z:\\usr\\bin\\python3 \"" + korv::Utf8ToWide(UnixNameOf(script)) + L"\" \"" +
+                             korv::Utf8ToWide(unixCsv) + L"\"";
+    ASSERT_TRUE(korvtest::StartHostCommand(cmd));
     // Wine tells nothing of a host program's end: wait for its answer.
     const std::wstring answer = csvPath + L".json";
     const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;

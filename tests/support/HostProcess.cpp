@@ -57,10 +57,10 @@ bool StartHostCommand(const std::wstring& commandLine, const wchar_t* applicatio
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(application, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (pi.hThread) CloseHandle(pi.hThread);
-    return true;
+    // Nothing it hands back is closed: for a host program Wine leaves values in
+    // the thread handle and id that are no handle of ours, and closing one
+    // could close whichever handle of this process has that value now.
+    return CreateProcessW(application, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
 }
 
 bool StartHostPython(const std::string& script, const std::vector<std::string>& args) {

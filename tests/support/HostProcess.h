@@ -12,7 +12,7 @@ bool RunningUnderWine();
 // The host file-system path of a Windows path; empty when not under Wine.
 std::string HostPathOf(const std::wstring& windowsPath);
 // Starts a program by its command line; a host program is named by its Z:
-// path ("Z:\bin\sh -c ...").
+// path ("Z:\bin\sh -c ..."). Every start of a host program goes through here.
 bool StartHostCommand(const std::wstring& commandLine, const wchar_t* application = nullptr);
 // Starts the host's python3 with a script and its arguments (host paths).
 bool StartHostPython(const std::string& script, const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fw/Win32.h"
+#include "support/HostProcess.h"
 
 #include <string>
 
@@ -15,14 +16,7 @@ inline bool HaveXdotool() { return GetFileAttributesW(kXdotool) != INVALID_FILE_
 
 // xdotool with the given arguments, e.g. L"mousemove 400 300 click 1".
 inline bool Xdotool(const std::wstring& args) {
-    std::wstring command = std::wstring(kXdotool) + L" " + args;
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(kXdotool, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    return true;
+    return korvtest::StartHostCommand(std::wstring(kXdotool) + L" " + args, kXdotool);
 }
 
 }  // namespace fakeshell
