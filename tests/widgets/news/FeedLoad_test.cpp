@@ -138,9 +138,13 @@ TEST_F(NewsLoad, AResultFillsTheStateAndAFailedLoadKeepsIt) {
 // is posted (the refresh drops it, so that its message carries a token that
 // gives nothing, as the area's handler takes it).
 TEST_F(NewsLoad, OnlyTheSecondOfTwoQuickRefreshesIsTaken) {
+    // The second refresh reads another file: the first load may still have
+    // its own open, and a file open for reading cannot be written meanwhile.
+    const std::wstring three = Feed(L"a.xml", "a", 3);
+    const std::wstring four = Feed(L"b.xml", "a", 4);
     for (const bool firstPosted : {false, true}) {
         SCOPED_TRACE(firstPosted);
-        SetAddresses({Feed(L"a.xml", "a", 3)});
+        SetAddresses({three});
         NewsWidget widget(host);
         const size_t outstanding = korv::FeedLoadResults().Outstanding();
         widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
@@ -148,7 +152,7 @@ TEST_F(NewsLoad, OnlyTheSecondOfTwoQuickRefreshesIsTaken) {
         if (firstPosted) {
             ASSERT_TRUE(window.Posted());
         }
-        Feed(L"a.xml", "a", 4);
+        SetAddresses({four});
         widget.OnMenuCommand(korv::area::kCmdNewsRefresh);
         EXPECT_EQ(host.Generations().feed, first + 1);
         MSG msg{};
