@@ -126,13 +126,14 @@ TEST_F(AgendaLoad, F5DuringALoadWaitsAndRefreshNowTwiceTakesOnlyTheSecond) {
     Serve(L"ag-f5.ics", Calendar("Zweite", 9));
     widget.OnMenuCommand(korv::area::kCmdAgendaRefresh);
     EXPECT_EQ(host.Generations().agenda, generation + 2);
-    // The first load is cancelled, or its result comes and is dropped.
+    // The first load is cancelled, or its result comes and is dropped, or it
+    // was posted before the second refresh, which dropped it: its message then
+    // gives nothing, as the area's handler takes it.
     MSG msg{};
     int taken = 0;
-    while (window.Next(msg, taken ? 500 : 30000)) {
+    while (window.Next(msg, taken ? 500 : korvtest::kWaitLimitMs)) {
         auto result = korv::AgendaLoadResults().Take(msg.lParam);
-        ASSERT_TRUE(result);
-        const bool current = result->generation == host.Generations().agenda;
+        const bool current = result && result->generation == host.Generations().agenda;
         widget.OnAgendaLoaded(std::move(result));
         if (current) ++taken;
     }
