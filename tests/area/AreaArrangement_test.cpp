@@ -306,13 +306,18 @@ TEST_F(HelperWindows, ALaunchedHelpersWindowIsPutBackOnTwoTicksInsideTheWorkArea
     EXPECT_EQ(area->PendingPlacements()[0].program, program);
     EXPECT_TRUE(area->IsTimerArmed(korv::area::kTimerArrangement));
 
-    // The ticks are sent here, so that each one is seen on its own.
+    // The ticks are sent here, so that each one is seen on its own. The area's
+    // own timer ticks too while this waits: the window counts as found by
+    // whichever tick found it, before a further one is sent.
     HWND window = nullptr;
+    const auto found = [&] {
+        const std::vector<korv::PendingPlacement>& pending = area->PendingPlacements();
+        return pending.empty() || (window = pending[0].window) != nullptr;
+    };
     ASSERT_TRUE(areatest::PollUntil([&] {
+        if (found()) return true;
         SendMessageW(area->Hwnd(), WM_TIMER, korv::area::kTimerArrangement, 0);
-        if (area->PendingPlacements().empty()) return true;
-        window = area->PendingPlacements()[0].window;
-        return window != nullptr;
+        return found();
     }));
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(area->PendingPlacements().size(), 1u);
