@@ -280,7 +280,7 @@ std::wstring TitleOf(HWND w) {
 
 TEST(Korvala, ShowsTheAreasOfItsConfigurationOnTheDesktopAndTakesThemAlongAtTheEnd) {
     fakeshell::FakeShell shell;
-    ASSERT_TRUE(shell.Ok());
+    ASSERT_TRUE(shell.Ok()) << shell.Failure();
     HWND host = korv::dhost::FindDesktopHost();
     ASSERT_NE(host, nullptr);
 
@@ -358,7 +358,7 @@ std::wstring ActiveProfileIn(const std::wstring& path) {
 
 TEST_F(KorvalaDesktops, ADesktopSwitchShowsItsConfigurationAndTheWayBackReusesTheWindows) {
     fakeshell::FakeShell shell;
-    ASSERT_TRUE(shell.Ok());
+    ASSERT_TRUE(shell.Ok()) << shell.Failure();
     ASSERT_TRUE(SetCurrent(1));
 
     TempDir data;
