@@ -15,6 +15,8 @@ namespace snippettest {
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"KorvSnippetTestOwner";
+// The helper's request to report its next wait for input (its "KorvIdle").
+constexpr UINT kReportIdle = WM_APP + 2;
 
 std::wstring WindowTitle(HWND w) {
     wchar_t text[64] = {};
@@ -151,18 +153,31 @@ bool TargetProgram::Activate() const {
     // Asked again while it is not in front: a program started just before may
     // still take the foreground for its own window after the first request.
     // In front is not yet enough: keys typed before its thread has taken the
-    // activation and focused its edit go to the window that had the keyboard.
+    // activation and focused its edit go to the window that had the keyboard;
+    // and its thread must have waited for input once since, for Wine to have
+    // sent its request for the X focus on to the X server.
     const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
-    const bool xFocus = fakeshell::HaveXdotool() && korvtest::RunningUnderWine();
+    const auto idles = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, L"KorvIdle")); };
+    bool asked = false;
+    UINT_PTR before = 0;
     return PollUntil([&] {
-        if (GetForegroundWindow() != m_window) {
-            SetForegroundWindow(m_window);
-            return false;
-        }
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
-        if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus != Edit()) return false;
-        return !xFocus || XFocusName() == WindowTitle(m_window);
+        if (GetForegroundWindow() != m_window) {
+            SetForegroundWindow(m_window);
+            asked = false;
+            return false;
+        }
+        if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus != Edit()) {
+            asked = false;
+            return false;
+        }
+        if (!asked) {
+            before = idles();
+            asked = PostMessageW(m_window, kReportIdle, 0, 0) != FALSE;
+            return false;
+        }
+        return idles() != before;
     });
 }
 

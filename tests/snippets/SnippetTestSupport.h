@@ -38,8 +38,8 @@ public:
     // The caret (start and end of the selection).
     std::pair<int, int> Selection() const;
     // Gives it the foreground and waits until it has it, its edit has the
-    // keyboard and, under Wine with xdotool, the X server has given its window
-    // the input focus: Wine's program asks for that itself after it has taken
+    // keyboard and its thread has waited for input once since: under Wine a
+    // program asks the X server for the input focus itself after it has taken
     // the foreground, and should the request come through only after a click
     // into another program, that program, in front by then, learns it has
     // lost the X focus and hands the foreground to the desktop.

@@ -8,7 +8,10 @@
 // between and "ready" again after.
 // The window's title reads "ready" once the edit has the focus; it closes on
 // WM_CLOSE or after two minutes, so that a forgotten instance ends by itself.
-// Its property "KorvKeyDowns" counts the key presses that reached it.
+// Its property "KorvKeyDowns" counts the key presses that reached it; after
+// kReportIdle (WM_APP + 2) its property "KorvIdle" counts up once its thread
+// has next waited for input with nothing queued, which is where Wine sends
+// what the program asked of the X server (the input focus of an activation).
 #include "fw/Win32.h"
 
 #include <cwchar>
@@ -20,6 +23,8 @@ constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr UINT kGiveUpMs = 120000;
 constexpr int kEditId = 100;
 constexpr UINT kLetGo = WM_APP + 1;
+constexpr UINT kReportIdle = WM_APP + 2;
+constexpr DWORD kQuietMs = 10;
 
 HWND g_window = nullptr;
 HWND g_edit = nullptr;
@@ -107,10 +112,23 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     SetWindowTextW(w, L"ready");
     MSG msg;
     UINT_PTR keyDowns = 0;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_KEYDOWN) SetPropW(w, L"KorvKeyDowns", reinterpret_cast<HANDLE>(++keyDowns));
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    UINT_PTR idles = 0;
+    bool idleAsked = false;
+    for (;;) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return 0;
+            if (msg.message == kReportIdle) {
+                idleAsked = true;
+                continue;
+            }
+            if (msg.message == WM_KEYDOWN) SetPropW(w, L"KorvKeyDowns", reinterpret_cast<HANDLE>(++keyDowns));
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const DWORD waited = MsgWaitForMultipleObjects(0, nullptr, FALSE, idleAsked ? kQuietMs : INFINITE, QS_ALLINPUT);
+        if (idleAsked && waited == WAIT_TIMEOUT) {
+            idleAsked = false;
+            SetPropW(w, L"KorvIdle", reinterpret_cast<HANDLE>(++idles));
+        }
     }
-    return 0;
 }
