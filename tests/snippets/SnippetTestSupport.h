@@ -67,8 +67,8 @@ private:
 };
 
 // The name of the X window that has the X server's input focus, as xdotool
-// reads it (its program dispatching this thread's messages meanwhile); empty
-// when it cannot be asked.
+// reads it, for the text of a failed wait; this thread's messages are
+// dispatched meanwhile. Empty when it cannot be asked.
 std::wstring XFocusName();
 
 // A hidden top-level window of this process, as the main window is: owner of
