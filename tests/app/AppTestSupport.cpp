@@ -11,7 +11,7 @@
 #include "support/HostPath.h"
 
 #include <algorithm>
-#include <cwchar>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -219,10 +219,9 @@ HWND KorvalaProcess::WaitForMainWindow(DWORD timeoutMs) {
     std::wstring log;
     for (const LogLine& line : ReadLog(m_dataDir + L"\\app.log"))
         log += L"\n  " + line.level + L" " + line.msg;
-    wchar_t code[16] = {};
-    swprintf(code, 16, L"0x%08lX", ExitCode());
-    ADD_FAILURE() << "no main window: the program " << (Running() ? "still runs" : "ended with exit code ")
-                  << korv::WideToUtf8(Running() ? L"" : code) << "; its log:" << korv::WideToUtf8(log);
+    char ended[48] = "still runs";
+    if (!Running()) snprintf(ended, sizeof ended, "ended with exit code 0x%08lX", ExitCode());
+    ADD_FAILURE() << "no main window: the program " << ended << "; its log:" << korv::WideToUtf8(log);
     return nullptr;
 }
 

@@ -185,30 +185,12 @@ TEST(RuleLogRows, EmptyLogIsTheHeaderAlone) {
     EXPECT_EQ(BuildRuleLogCsv({}, L';', false, 0), L"Zeit;Datei;Regel;Aktion;Ziel;Ergebnis\r\n");
 }
 
-namespace {
-
-using WineUnixName = char*(__cdecl*)(const wchar_t*);
-
-// The host path of a file under Wine, from Wine's own export; empty elsewhere.
-std::string UnixNameOf(const std::wstring& path) {
-    const auto fn = reinterpret_cast<WineUnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!fn) return {};
-    char* name = fn(path.c_str());
-    if (!name) return {};
-    std::string out = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
-}  // namespace
-
 // The saved file (byte-order mark, CRLF lines) read by Python's csv module
 // gives back every field, and no cell starts with a formula character.
 TEST(RuleLogRows, SavedCsvReadsBackThroughPython) {
     korvtest::TempDir dir;
     const std::wstring csvPath = dir / L"Regelprotokoll.csv";
-    const std::string unixCsv = UnixNameOf(csvPath);
+    const std::string unixCsv = korvtest::HostPathOf(csvPath);
     if (unixCsv.empty() || !korv::PathExists(L"Z:\\usr\\bin\\python3"))
         GTEST_SKIP() << "needs Wine's host paths and /usr/bin/python3";
 
@@ -245,14 +227,10 @@ TEST(RuleLogRows, SavedCsvReadsBackThroughPython) {
                          "with open(src + '.tmp', 'w', encoding='utf-8') as f:\n"
                          "    json.dump(rows, f)\n"
                          "os.replace(src + '.tmp', src + '.json')\n");
-    const std::wstring cmd = L"Z:\\usr\\bin\\python3 \"" + korv::Utf8ToWide(UnixNameOf(script)) + L"\" \"" +
-                             korv::Utf8ToWide(unixCsv) + L"\"";
-    ASSERT_TRUE(korvtest::StartHostCommand(cmd));
+    ASSERT_TRUE(korvtest::StartHostPython(korvtest::HostPathOf(script), {unixCsv}));
     // Wine tells nothing of a host program's end: wait for its answer.
     const std::wstring answer = csvPath + L".json";
-    const ULONGLONG end = GetTickCount64() + korvtest::kWaitLimitMs;
-    while (!korv::PathExists(answer) && GetTickCount64() < end)
-        Sleep(20);
+    korvtest::WaitForFile(answer, korvtest::kWaitLimitMs);
     std::wstring text;
     ASSERT_TRUE(korv::ReadUtf8File(answer, text)) << "python3 gave no answer";
     korv::JsonValue rows;
