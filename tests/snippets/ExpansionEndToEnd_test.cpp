@@ -257,7 +257,13 @@ TEST_F(TwoPrograms, AForegroundSwitchBeforeTheInsertionChangesNeitherWindow) {
     TargetProgram second;
     ASSERT_TRUE(TwoWindows(first, second));
     Install(L"paste");
-    beforeHandling = [&] { EXPECT_TRUE(second.Activate()); };
+    // The user switches once the typed keys show: a key still in the first
+    // program's queue when it loses the focus goes nowhere (under Wine it is
+    // dropped when the program next reads its input).
+    beforeHandling = [&] {
+        EXPECT_TRUE(first.WaitForText(L"Wichtiger Text mfg")) << testing::PrintToString(first.Text());
+        EXPECT_TRUE(second.Activate());
+    };
     ASSERT_TRUE(fakeshell::Xdotool(L"key --delay 80 m f g space"));
     ASSERT_TRUE(PollUntil([&] { return !results.empty(); }));
     EXPECT_EQ(results, std::vector<int>{korv::kExpansionAbandoned});
