@@ -2,6 +2,7 @@
 
 #include "app/fakeshell/RealInput.h"
 #include "core/FileUtil.h"
+#include "snippets/target_helper/SnippetTargetProtocol.h"
 #include "support/HostPath.h"
 #include "support/HostProcess.h"
 #include "support/MessagePump.h"
@@ -15,8 +16,6 @@ namespace snippettest {
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"KorvSnippetTestOwner";
-// The helper's request to report its next wait for input (its "KorvIdle").
-constexpr UINT kReportIdle = WM_APP + 2;
 
 std::wstring WindowTitle(HWND w) {
     wchar_t text[64] = {};
@@ -157,7 +156,7 @@ bool TargetProgram::Activate() const {
     // and its thread must have waited for input once since, for Wine to have
     // sent its request for the X focus on to the X server.
     const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
-    const auto idles = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, L"KorvIdle")); };
+    const auto idles = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, snippettarget::kIdleProp)); };
     bool asked = false;
     UINT_PTR before = 0;
     return PollUntil([&] {
@@ -174,7 +173,7 @@ bool TargetProgram::Activate() const {
         }
         if (!asked) {
             before = idles();
-            asked = PostMessageW(m_window, kReportIdle, 0, 0) != FALSE;
+            asked = PostMessageW(m_window, snippettarget::kReportIdle, 0, 0) != FALSE;
             return false;
         }
         return idles() != before;
@@ -183,7 +182,9 @@ bool TargetProgram::Activate() const {
 
 bool TargetProgram::TakeRealKeys() const {
     if (!Activate()) return false;
-    const auto keyDowns = [this] { return reinterpret_cast<UINT_PTR>(GetPropW(m_window, L"KorvKeyDowns")); };
+    const auto keyDowns = [this] {
+        return reinterpret_cast<UINT_PTR>(GetPropW(m_window, snippettarget::kKeyDownsProp));
+    };
     const UINT_PTR before = keyDowns();
     // A press that is only late does no harm: End again changes nothing.
     constexpr ULONGLONG kPressAgainMs = 1000;
@@ -202,7 +203,7 @@ bool TargetProgram::WaitForTitle(const std::wstring& title) const {
     return PollUntil([&] { return WindowTitle(m_window) == title; });
 }
 
-void TargetProgram::LetGoOfClipboard() const { PostMessageW(m_window, WM_APP + 1, 0, 0); }
+void TargetProgram::LetGoOfClipboard() const { PostMessageW(m_window, snippettarget::kLetGo, 0, 0); }
 
 bool TargetProgram::WaitForText(const std::wstring& text, bool pump) const {
     if (pump) return PollUntil([&] { return Text() == text; });

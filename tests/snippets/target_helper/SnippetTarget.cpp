@@ -4,14 +4,15 @@
 // under NAME instead (to play a desktop or taskbar window); "holdclip" keeps
 // the clipboard open until the window closes (another program busy with it);
 // "holdafterpaste" opens it right after each paste into the edit and keeps it
-// until the window gets kLetGo (WM_APP + 1), its title reading "holding" in
-// between and "ready" again after.
+// until the window gets kLetGo, its title reading "holding" in between and
+// "ready" again after.
 // The window's title reads "ready" once the edit has the focus; it closes on
 // WM_CLOSE or after two minutes, so that a forgotten instance ends by itself.
-// Its property "KorvKeyDowns" counts the key presses that reached it; after
-// kReportIdle (WM_APP + 2) its property "KorvIdle" counts up once its thread
-// has next waited for input with nothing queued, which is where Wine sends
-// what the program asked of the X server (the input focus of an activation).
+// Its property kKeyDownsProp counts the key presses that reached it; after
+// kReportIdle its property kIdleProp counts up once its thread has next
+// waited for input with nothing queued, which is where Wine sends what the
+// program asked of the X server (the input focus of an activation).
+#include "SnippetTargetProtocol.h"
 #include "fw/Win32.h"
 
 #include <cwchar>
@@ -22,8 +23,10 @@ namespace {
 constexpr UINT_PTR kGiveUpTimer = 1;
 constexpr UINT kGiveUpMs = 120000;
 constexpr int kEditId = 100;
-constexpr UINT kLetGo = WM_APP + 1;
-constexpr UINT kReportIdle = WM_APP + 2;
+using snippettarget::kIdleProp;
+using snippettarget::kKeyDownsProp;
+using snippettarget::kLetGo;
+using snippettarget::kReportIdle;
 constexpr DWORD kQuietMs = 10;
 
 HWND g_window = nullptr;
@@ -121,14 +124,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
                 idleAsked = true;
                 continue;
             }
-            if (msg.message == WM_KEYDOWN) SetPropW(w, L"KorvKeyDowns", reinterpret_cast<HANDLE>(++keyDowns));
+            if (msg.message == WM_KEYDOWN) SetPropW(w, kKeyDownsProp, reinterpret_cast<HANDLE>(++keyDowns));
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         const DWORD waited = MsgWaitForMultipleObjects(0, nullptr, FALSE, idleAsked ? kQuietMs : INFINITE, QS_ALLINPUT);
         if (idleAsked && waited == WAIT_TIMEOUT) {
             idleAsked = false;
-            SetPropW(w, L"KorvIdle", reinterpret_cast<HANDLE>(++idles));
+            SetPropW(w, kIdleProp, reinterpret_cast<HANDLE>(++idles));
         }
     }
 }
